@@ -1,0 +1,331 @@
+#include "platform/CArchive.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t kNullTag = 0x0000;
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kClassTag = 0x8000;
+constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+constexpr std::uint32_t kBigClassTag = 0x80000000u;
+// The index sequence never grows past what a DWORD reference can name.
+constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
+
+static_assert(std::endian::native == std::endian::little, "archives are little-endian");
+
+} // namespace
+
+CArchiveException::CArchiveException(Cause cause, const std::string& what)
+    : std::runtime_error(what), m_cause(cause)
+{
+}
+
+void CArchive::ThrowError(CArchiveException::Cause cause, const std::string& what)
+{
+    throw CArchiveException(cause, what);
+}
+
+CArchive::CArchive(CDocument* pDocument) : m_pDocument(pDocument), m_mode(store) {}
+
+CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
+    : m_pDocument(pDocument), m_mode(load), m_buffer(bytes)
+{
+    m_loadMap.emplace_back(); // index 0: null
+}
+
+CArchive::~CArchive() = default;
+
+QByteArray CArchive::TakeBuffer()
+{
+    QByteArray out;
+    out.swap(m_buffer);
+    return out;
+}
+
+void CArchive::Write(const void* data, std::size_t size)
+{
+    if (!IsStoring())
+        ThrowError(CArchiveException::readOnly, "write to a loading archive");
+    m_buffer.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+void CArchive::Read(void* data, std::size_t size)
+{
+    if (!IsLoading())
+        ThrowError(CArchiveException::writeOnly, "read from a storing archive");
+    if (static_cast<std::uint64_t>(BytesRemaining()) < size)
+        ThrowError(CArchiveException::endOfFile, "unexpected end of file");
+    if (size)
+        std::memcpy(data, m_buffer.constData() + m_pos, size);
+    m_pos += static_cast<qsizetype>(size);
+}
+
+template <class T> void CArchive::WriteValue(T v)
+{
+    Write(&v, sizeof v);
+}
+
+template <class T> T CArchive::ReadValue()
+{
+    T v;
+    Read(&v, sizeof v);
+    return v;
+}
+
+CArchive& CArchive::operator<<(std::uint8_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::int8_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::uint16_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::int16_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::uint32_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::int32_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::uint64_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(std::int64_t v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(float v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator<<(double v) { WriteValue(v); return *this; }
+CArchive& CArchive::operator>>(std::uint8_t& v) { v = ReadValue<std::uint8_t>(); return *this; }
+CArchive& CArchive::operator>>(std::int8_t& v) { v = ReadValue<std::int8_t>(); return *this; }
+CArchive& CArchive::operator>>(std::uint16_t& v) { v = ReadValue<std::uint16_t>(); return *this; }
+CArchive& CArchive::operator>>(std::int16_t& v) { v = ReadValue<std::int16_t>(); return *this; }
+CArchive& CArchive::operator>>(std::uint32_t& v) { v = ReadValue<std::uint32_t>(); return *this; }
+CArchive& CArchive::operator>>(std::int32_t& v) { v = ReadValue<std::int32_t>(); return *this; }
+CArchive& CArchive::operator>>(std::uint64_t& v) { v = ReadValue<std::uint64_t>(); return *this; }
+CArchive& CArchive::operator>>(std::int64_t& v) { v = ReadValue<std::int64_t>(); return *this; }
+CArchive& CArchive::operator>>(float& v) { v = ReadValue<float>(); return *this; }
+CArchive& CArchive::operator>>(double& v) { v = ReadValue<double>(); return *this; }
+
+CArchive& CArchive::operator<<(const QString& s)
+{
+    WriteStringBytes(s.toLatin1());
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const QByteArray& s)
+{
+    WriteStringBytes(s);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(QString& s)
+{
+    s = QString::fromLatin1(ReadStringBytes());
+    return *this;
+}
+
+CArchive& CArchive::operator>>(QByteArray& s)
+{
+    s = ReadStringBytes();
+    return *this;
+}
+
+void CArchive::WriteCount(std::uint32_t count)
+{
+    if (count < 0xFFFF) {
+        *this << static_cast<std::uint16_t>(count);
+    } else {
+        *this << static_cast<std::uint16_t>(0xFFFF) << count;
+    }
+}
+
+std::uint32_t CArchive::ReadCount()
+{
+    const auto w = ReadValue<std::uint16_t>();
+    if (w != 0xFFFF)
+        return w;
+    return ReadValue<std::uint32_t>();
+}
+
+std::uint32_t CArchive::ReadCount(std::size_t minItemBytes)
+{
+    const std::uint32_t count = ReadCount();
+    CheckRemaining(count, minItemBytes);
+    return count;
+}
+
+void CArchive::CheckRemaining(std::uint64_t count, std::uint64_t itemBytes) const
+{
+    if (itemBytes && count > static_cast<std::uint64_t>(BytesRemaining()) / itemBytes)
+        ThrowError(CArchiveException::endOfFile, "count runs past the end of the file");
+}
+
+void CArchive::WriteStringBytes(const QByteArray& s)
+{
+    const auto len = static_cast<std::uint64_t>(s.size());
+    if (len < 255) {
+        *this << static_cast<std::uint8_t>(len);
+    } else if (len < 0xFFFE) {
+        *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(len);
+    } else {
+        *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(0xFFFF)
+              << static_cast<std::uint32_t>(len);
+    }
+    Write(s.constData(), static_cast<std::size_t>(len));
+}
+
+QByteArray CArchive::ReadStringBytes()
+{
+    // The length prefix; 0xFF 0xFFFE announces 16-bit characters, length coded again.
+    bool wide = false;
+    std::uint32_t len = 0;
+    for (;;) {
+        const auto b = ReadValue<std::uint8_t>();
+        if (b < 0xFF) {
+            len = b;
+            break;
+        }
+        const auto w = ReadValue<std::uint16_t>();
+        if (w == 0xFFFE) {
+            if (wide)
+                ThrowError(CArchiveException::generic, "malformed string length");
+            wide = true;
+            continue;
+        }
+        len = (w == 0xFFFF) ? ReadValue<std::uint32_t>() : w;
+        break;
+    }
+    if (!wide) {
+        CheckRemaining(len, 1);
+        QByteArray s(m_buffer.constData() + m_pos, static_cast<qsizetype>(len));
+        m_pos += static_cast<qsizetype>(len);
+        return s;
+    }
+    CheckRemaining(len, 2);
+    QString text(static_cast<qsizetype>(len), Qt::Uninitialized);
+    for (std::uint32_t i = 0; i < len; ++i)
+        text[static_cast<qsizetype>(i)] = QChar(ReadValue<std::uint16_t>());
+    return text.toLatin1();
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClass)
+{
+    const auto it = m_storeMap.find(pClass);
+    if (it != m_storeMap.end()) {
+        const std::uint32_t c = it->second;
+        if (c < kBigObjectTag) {
+            *this << static_cast<std::uint16_t>(kClassTag | c);
+        } else {
+            *this << kBigObjectTag << static_cast<std::uint32_t>(kBigClassTag | c);
+        }
+        return;
+    }
+    const std::size_t nameLen = std::strlen(pClass->m_lpszClassName);
+    *this << kNewClassTag << pClass->m_wSchema << static_cast<std::uint16_t>(nameLen);
+    Write(pClass->m_lpszClassName, nameLen);
+    m_storeMap.emplace(pClass, m_nextIndex++);
+}
+
+void CArchive::WriteObject(const CObject* pObject)
+{
+    if (!IsStoring())
+        ThrowError(CArchiveException::readOnly, "write to a loading archive");
+    if (!pObject) {
+        *this << kNullTag;
+        return;
+    }
+    const auto it = m_storeMap.find(pObject);
+    if (it != m_storeMap.end()) {
+        const std::uint32_t i = it->second;
+        if (i < kBigObjectTag) {
+            *this << static_cast<std::uint16_t>(i);
+        } else {
+            *this << kBigObjectTag << i;
+        }
+        return;
+    }
+    const CRuntimeClass* pClass = pObject->GetRuntimeClass();
+    if (!pClass->m_pfnCreateObject)
+        ThrowError(CArchiveException::badClass, "class cannot be stored");
+    WriteClass(pClass);
+    m_storeMap.emplace(pObject, m_nextIndex++);
+    // The record itself is written through the object's own Serialize.
+    const_cast<CObject*>(pObject)->Serialize(*this);
+}
+
+const CRuntimeClass* CArchive::ReadClassDefinition()
+{
+    const auto schema = ReadValue<std::uint16_t>();
+    const auto nameLen = ReadValue<std::uint16_t>();
+    CheckRemaining(nameLen, 1);
+    const std::string name(m_buffer.constData() + m_pos, nameLen);
+    m_pos += nameLen;
+    const CRuntimeClass* pClass = CRuntimeClass::FromName(name);
+    if (!pClass || !pClass->m_pfnCreateObject)
+        ThrowError(CArchiveException::badClass, "unknown class '" + name + "'");
+    if (schema != pClass->m_wSchema)
+        ThrowError(CArchiveException::badSchema, "wrong schema for class '" + name + "'");
+    return pClass;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+{
+    if (!IsLoading())
+        ThrowError(CArchiveException::writeOnly, "read from a storing archive");
+    const auto tag = ReadValue<std::uint16_t>();
+    std::uint32_t obTag;
+    if (tag == kBigObjectTag)
+        obTag = ReadValue<std::uint32_t>();
+    else
+        obTag = (static_cast<std::uint32_t>(tag & kClassTag) << 16) | (tag & ~kClassTag & 0xFFFFu);
+
+    if (tag != kNewClassTag && !(obTag & kBigClassTag)) {
+        // Back reference to an object (or null).
+        if (obTag == 0)
+            return nullptr;
+        if (obTag >= m_loadMap.size() || !m_loadMap[obTag].pObject)
+            ThrowError(CArchiveException::badIndex, "reference to an object not yet read");
+        CObject* pObject = m_loadMap[obTag].pObject;
+        if (pClassRefRequested && !pObject->IsKindOf(pClassRefRequested))
+            ThrowError(CArchiveException::badClass, "object of an unexpected class");
+        return pObject;
+    }
+
+    const CRuntimeClass* pClass;
+    if (tag == kNewClassTag) {
+        pClass = ReadClassDefinition();
+        if (m_loadMap.size() > kMaxIndex)
+            ThrowError(CArchiveException::badIndex, "too many objects");
+        m_loadMap.push_back({pClass, nullptr});
+    } else {
+        const std::uint32_t c = obTag & ~kBigClassTag;
+        if (c == 0 || c >= m_loadMap.size() || !m_loadMap[c].pClass)
+            ThrowError(CArchiveException::badIndex, "reference to a class not yet read");
+        pClass = m_loadMap[c].pClass;
+    }
+    if (pClassRefRequested && !pClass->IsDerivedFrom(pClassRefRequested))
+        ThrowError(CArchiveException::badClass,
+                   std::string("object of an unexpected class '") + pClass->m_lpszClassName + "'");
+    if (m_loadMap.size() > kMaxIndex)
+        ThrowError(CArchiveException::badIndex, "too many objects");
+
+    std::unique_ptr<CObject> owned(pClass->CreateObject());
+    CObject* pObject = owned.get();
+    // The object receives its index before its record is read, so references inside the
+    // record that lead back to it resolve.
+    m_loadMap.push_back({nullptr, pObject});
+    m_unclaimed.emplace(pObject, std::move(owned));
+    pObject->Serialize(*this);
+    return pObject;
+}
+
+std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
+{
+    if (!pObject)
+        return nullptr;
+    const auto it = m_unclaimed.find(pObject);
+    if (it == m_unclaimed.end())
+        ThrowError(CArchiveException::generic, "object owned twice");
+    std::unique_ptr<CObject> owned = std::move(it->second);
+    m_unclaimed.erase(it);
+    return owned;
+}
+
+std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested)
+{
+    return Claim(ReadObject(pClassRefRequested));
+}
+
+std::size_t CArchive::UnclaimedCount() const
+{
+    return m_unclaimed.size();
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/CObject.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CDocument;
+
+// The error every archive reader and writer throws. Callers catch it where an operation
+// starts (opening a file, pasting) and turn it into a message.
+class CArchiveException : public std::runtime_error {
+public:
+    enum Cause {
+        none = 0,
+        generic,
+        readOnly,
+        endOfFile,
+        writeOnly,
+        badIndex,
+        badClass,
+        badSchema,
+    };
+    CArchiveException(Cause cause, const std::string& what);
+    Cause m_cause;
+};
+
+// Binary archive in the class library's format: little-endian values, counts, 8-bit strings
+// and object references with class and object back references sharing one index sequence.
+// A loading archive reads from a byte buffer it holds whole, so every count and length is
+// checked against what remains before anything is allocated or followed.
+//
+// Ownership while loading: every object the archive creates is held by the archive until
+// someone claims it with ReadOwnedObject (or Claim). Objects nobody claimed are deleted with
+// the archive, so a load that fails half-way frees what it built. A reader that follows
+// a pointer it does not own uses ReadObject.
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    // Storing archive: appends to an internal buffer, taken with Buffer() / TakeBuffer().
+    explicit CArchive(CDocument* pDocument = nullptr);
+    // Loading archive over a copy of the bytes.
+    explicit CArchive(const QByteArray& bytes, CDocument* pDocument = nullptr);
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    CDocument* m_pDocument = nullptr;
+
+    const QByteArray& Buffer() const { return m_buffer; }
+    QByteArray TakeBuffer();
+
+    // Loading position and what remains of the input.
+    qsizetype Position() const { return m_pos; }
+    qsizetype BytesRemaining() const { return m_buffer.size() - m_pos; }
+    bool AtEnd() const { return BytesRemaining() == 0; }
+
+    // Raw bytes.
+    void Write(const void* data, std::size_t size);
+    void Read(void* data, std::size_t size); // throws endOfFile when short
+
+    CArchive& operator<<(std::uint8_t v);
+    CArchive& operator<<(std::int8_t v);
+    CArchive& operator<<(std::uint16_t v);
+    CArchive& operator<<(std::int16_t v);
+    CArchive& operator<<(std::uint32_t v);
+    CArchive& operator<<(std::int32_t v);
+    CArchive& operator<<(std::uint64_t v);
+    CArchive& operator<<(std::int64_t v);
+    CArchive& operator<<(float v);
+    CArchive& operator<<(double v);
+    CArchive& operator<<(const QString& s); // 8-bit string, Latin-1 so bytes survive
+    CArchive& operator<<(const QByteArray& s);
+
+    CArchive& operator>>(std::uint8_t& v);
+    CArchive& operator>>(std::int8_t& v);
+    CArchive& operator>>(std::uint16_t& v);
+    CArchive& operator>>(std::int16_t& v);
+    CArchive& operator>>(std::uint32_t& v);
+    CArchive& operator>>(std::int32_t& v);
+    CArchive& operator>>(std::uint64_t& v);
+    CArchive& operator>>(std::int64_t& v);
+    CArchive& operator>>(float& v);
+    CArchive& operator>>(double& v);
+    CArchive& operator>>(QString& s);
+    CArchive& operator>>(QByteArray& s);
+
+    // Counts of lists and arrays: a WORD below 0xFFFF, else 0xFFFF and a DWORD.
+    void WriteCount(std::uint32_t count);
+    std::uint32_t ReadCount();
+    // Reads a count and checks that count items of at least minItemBytes each fit in what
+    // remains; throws endOfFile otherwise.
+    std::uint32_t ReadCount(std::size_t minItemBytes);
+    // Throws endOfFile unless count * itemBytes bytes remain.
+    void CheckRemaining(std::uint64_t count, std::uint64_t itemBytes) const;
+
+    void WriteStringBytes(const QByteArray& s);
+    QByteArray ReadStringBytes();
+
+    // Object references.
+    void WriteObject(const CObject* pObject);
+    // A reference that does not take ownership (back references, links). With a class given,
+    // an object of another class is a badClass error.
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested = nullptr);
+    // A reference whose object the caller owns from now on. Claiming an object twice is
+    // an error (a file that makes two owners of one object).
+    std::unique_ptr<CObject> ReadOwnedObject(const CRuntimeClass* pClassRefRequested = nullptr);
+    template <class T> T* ReadObjectT() { return static_cast<T*>(ReadObject(T::ThisClass())); }
+    template <class T> std::unique_ptr<T> ReadOwnedObjectT()
+    {
+        return std::unique_ptr<T>(static_cast<T*>(ReadOwnedObject(T::ThisClass()).release()));
+    }
+    // Claims an object that was read with ReadObject.
+    std::unique_ptr<CObject> Claim(CObject* pObject);
+    // Objects read but not claimed yet (a successful load of a whole file expects none).
+    std::size_t UnclaimedCount() const;
+
+    [[noreturn]] static void ThrowError(CArchiveException::Cause cause, const std::string& what);
+
+private:
+    Mode m_mode;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+
+    // Storing: index of every class and object written so far.
+    std::unordered_map<const void*, std::uint32_t> m_storeMap;
+    // Loading: entry i is what received index i (0 is the null reference).
+    struct LoadEntry {
+        const CRuntimeClass* pClass = nullptr; // set for a class entry
+        CObject* pObject = nullptr;            // set for an object entry
+    };
+    std::vector<LoadEntry> m_loadMap;
+    std::unordered_map<CObject*, std::unique_ptr<CObject>> m_unclaimed;
+    std::uint32_t m_nextIndex = 1;
+
+    void WriteClass(const CRuntimeClass* pClass);
+    const CRuntimeClass* ReadClassDefinition();
+    template <class T> void WriteValue(T v);
+    template <class T> T ReadValue();
+};

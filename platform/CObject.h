@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class CArchive;
+class CObject;
+
+// Run-time class information of a serialisable class: its name (the name stored in archives),
+// its schema number and a factory that makes a default-constructed object.
+struct CRuntimeClass {
+    const char* m_lpszClassName;
+    std::uint16_t m_wSchema;
+    CObject* (*m_pfnCreateObject)();
+    const CRuntimeClass* m_pBaseClass;
+
+    // A new default-constructed object, or nullptr for an abstract class.
+    CObject* CreateObject() const;
+    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+
+    // Looks a registered class up by its archive name; nullptr when unknown.
+    static const CRuntimeClass* FromName(std::string_view name);
+    // Called by the registration macro; a name is registered once.
+    static void Register(const CRuntimeClass* pClass);
+};
+
+class CObject {
+public:
+    CObject() = default;
+    CObject(const CObject&) = default;
+    CObject& operator=(const CObject&) = default;
+    virtual ~CObject() = default;
+
+    virtual const CRuntimeClass* GetRuntimeClass() const;
+    virtual void Serialize(CArchive& ar);
+
+    bool IsKindOf(const CRuntimeClass* pClass) const;
+
+    static const CRuntimeClass classCObject;
+    static const CRuntimeClass* ThisClass() { return &classCObject; }
+};
+
+#define TAVO_RUNTIME_CLASS(name) (&name::class##name)
+
+// In the class body: the run-time class, its accessor and the factory.
+#define TAVO_DECLARE_SERIAL(name)                                                                  \
+public:                                                                                            \
+    static const CRuntimeClass class##name;                                                        \
+    static const CRuntimeClass* ThisClass() { return &class##name; }                               \
+    const CRuntimeClass* GetRuntimeClass() const override;                                         \
+    static CObject* CreateObject();
+
+// In one source file: defines the run-time class and registers it by name at start-up.
+#define TAVO_IMPLEMENT_SERIAL(name, base, schema)                                                  \
+    CObject* name::CreateObject() { return new name; }                                             \
+    const CRuntimeClass name::class##name = {#name, static_cast<std::uint16_t>(schema),            \
+                                             &name::CreateObject, TAVO_RUNTIME_CLASS(base)};       \
+    const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }        \
+    namespace {                                                                                    \
+    const bool kRegistered##name = (CRuntimeClass::Register(TAVO_RUNTIME_CLASS(name)), true);      \
+    }
+
+// A class that has a run-time class but is never created by name (abstract or not stored).
+#define TAVO_DECLARE_DYNAMIC(name)                                                                 \
+public:                                                                                            \
+    static const CRuntimeClass class##name;                                                        \
+    static const CRuntimeClass* ThisClass() { return &class##name; }                               \
+    const CRuntimeClass* GetRuntimeClass() const override;
+
+#define TAVO_IMPLEMENT_DYNAMIC(name, base)                                                         \
+    const CRuntimeClass name::class##name = {#name, 0xFFFF, nullptr, TAVO_RUNTIME_CLASS(base)};    \
+    const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what Tavo PCB needs to build and test on Debian 12, when it is missing.
+# Idempotent: returns quickly when everything is already there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
+    libtriangle-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libpolyclipping-dev
+    hershey-fonts-data locales
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    # Triangle lives in Debian's non-free component; enable it when no source offers it.
+    if ! grep -rqsE '^(Components:.*\bnon-free\b|deb .*\bnon-free\b)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            as_root sed -i -E '/^Components:/{/non-free( |$)/!s/$/ non-free/}' /etc/apt/sources.list.d/debian.sources
+        else
+            echo 'deb http://deb.debian.org/debian bookworm main non-free' | as_root tee /etc/apt/sources.list.d/tavopcb-non-free.list >/dev/null
+        fi
+    fi
+    as_root apt-get update -q
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# A comma-decimal locale for the locale-independence tests.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
+    as_root sed -i -E 's/^# *(de_DE\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+fi

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs all tests: first a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the normal build, whose CTest summary ends the output.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh || exit 1
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+jobs=$(nproc)
+rc=0
+
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_BENCH=OFF || exit 1
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 || rc=1
+
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_WERROR=ON || exit 1
+echo "== tests"
+ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || rc=1
+exit $rc

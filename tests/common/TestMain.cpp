@@ -1,0 +1,56 @@
+#include "tests/common/TestEnvironment.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#ifdef TAVO_TEST_WIDGETS
+#include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace {
+QTemporaryDir* g_settingsDir = nullptr;
+}
+
+QString TestSettingsDir()
+{
+    return g_settingsDir ? g_settingsDir->path() : QString();
+}
+
+void ClearTestSettings()
+{
+    QDir dir(TestSettingsDir());
+    if (!TestSettingsDir().isEmpty())
+        dir.removeRecursively();
+    QDir().mkpath(TestSettingsDir());
+}
+
+int main(int argc, char** argv)
+{
+    // Tests never need a display and never touch the user's settings.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settingsDir;
+    g_settingsDir = &settingsDir;
+    qputenv("XDG_CONFIG_HOME", settingsDir.path().toLocal8Bit());
+    qputenv("HOME", settingsDir.path().toLocal8Bit());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+
+#ifdef TAVO_TEST_WIDGETS
+    QApplication app(argc, argv);
+#else
+    QGuiApplication app(argc, argv);
+#endif
+    // Qt sets the user's locale; numbers in files must not depend on it.
+    std::setlocale(LC_NUMERIC, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    g_settingsDir = nullptr;
+    return rc;
+}

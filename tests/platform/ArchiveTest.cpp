@@ -1,0 +1,283 @@
+#include "platform/CArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A small object graph: a node owns its children and points (not owning) at a peer.
+class CTestNode : public CObject {
+    TAVO_DECLARE_SERIAL(CTestNode)
+public:
+    std::int32_t m_value = 0;
+    QString m_name;
+    CTestNode* m_peer = nullptr;
+    std::vector<std::unique_ptr<CTestNode>> m_children;
+
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_value << m_name;
+            ar.WriteObject(m_peer);
+            ar.WriteCount(static_cast<std::uint32_t>(m_children.size()));
+            for (const auto& c : m_children)
+                ar.WriteObject(c.get());
+        } else {
+            ar >> m_value >> m_name;
+            m_peer = ar.ReadObjectT<CTestNode>();
+            const std::uint32_t n = ar.ReadCount(2);
+            for (std::uint32_t i = 0; i < n; ++i)
+                m_children.push_back(ar.ReadOwnedObjectT<CTestNode>());
+        }
+    }
+};
+TAVO_IMPLEMENT_SERIAL(CTestNode, CObject, 3)
+
+class CTestLeaf : public CObject {
+    TAVO_DECLARE_SERIAL(CTestLeaf)
+public:
+    double m_d = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_d;
+        else
+            ar >> m_d;
+    }
+};
+TAVO_IMPLEMENT_SERIAL(CTestLeaf, CObject, 1)
+
+QByteArray Store(const std::vector<const CObject*>& roots)
+{
+    CArchive ar;
+    for (const CObject* o : roots)
+        ar.WriteObject(o);
+    return ar.TakeBuffer();
+}
+
+std::unique_ptr<CTestNode> MakeGraph()
+{
+    auto root = std::make_unique<CTestNode>();
+    root->m_value = -7;
+    root->m_name = QStringLiteral("r\xe9sum\xe9");
+    for (int i = 0; i < 3; ++i) {
+        auto c = std::make_unique<CTestNode>();
+        c->m_value = i;
+        c->m_name = QString(300 * i, QChar('x')); // lengths 0, 300, 600: short and WORD forms
+        c->m_peer = root.get();                   // back reference to an object being written
+        root->m_children.push_back(std::move(c));
+    }
+    root->m_children[2]->m_peer = root->m_children[1].get();
+    root->m_peer = root->m_children[0].get(); // forward reference resolved by the later record
+    return root;
+}
+
+QByteArray Hex(const char* s)
+{
+    return QByteArray::fromHex(s);
+}
+
+} // namespace
+
+TEST(Archive, GraphRoundTripsByteIdentical)
+{
+    auto root = MakeGraph();
+    const QByteArray first = Store({root.get()});
+
+    CArchive in(first);
+    auto loaded = in.ReadOwnedObjectT<CTestNode>();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.UnclaimedCount(), 0u);
+    EXPECT_EQ(loaded->m_name, root->m_name);
+    ASSERT_EQ(loaded->m_children.size(), 3u);
+    EXPECT_EQ(loaded->m_peer, loaded->m_children[0].get());
+    EXPECT_EQ(loaded->m_children[0]->m_peer, loaded.get());
+    EXPECT_EQ(loaded->m_children[2]->m_peer, loaded->m_children[1].get());
+    EXPECT_EQ(loaded->m_children[2]->m_name.size(), 600);
+
+    EXPECT_EQ(Store({loaded.get()}), first);
+}
+
+TEST(Archive, ReferenceTagsFollowTheSharedIndexSequence)
+{
+    // class CTestLeaf gets index 1, the first leaf 2, the second leaf 3.
+    CTestLeaf a, b;
+    a.m_d = 1.0;
+    b.m_d = -2.5;
+    const QByteArray bytes = Store({&a, &b, &a, nullptr, &b});
+    QByteArray expected;
+    expected += Hex("ffff") + Hex("0100") + Hex("0900") + QByteArray("CTestLeaf");
+    expected += Hex("000000000000f03f");
+    expected += Hex("0180") + Hex("00000000000004c0"); // class back reference 0x8000 + 1
+    expected += Hex("0200");                           // object 2
+    expected += Hex("0000");                           // null
+    expected += Hex("0300");                           // object 3
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+}
+
+TEST(Archive, CountsAndStringLengthForms)
+{
+    struct Case {
+        std::uint32_t count;
+        const char* hex;
+    };
+    for (const Case& c : {Case{0, "0000"}, Case{0xFFFE, "feff"}, Case{0xFFFF, "ffffffff0000"},
+                          Case{0x12345, "ffff45230100"}}) {
+        SCOPED_TRACE(c.count);
+        CArchive ar;
+        ar.WriteCount(c.count);
+        EXPECT_EQ(ar.Buffer().toHex(), QByteArray(c.hex));
+        CArchive in(ar.Buffer());
+        EXPECT_EQ(in.ReadCount(), c.count);
+    }
+    struct SCase {
+        int len;
+        const char* prefix;
+    };
+    for (const SCase& c : {SCase{254, "fe"}, SCase{255, "ffff00"}, SCase{0xFFFD, "fffdff"},
+                           SCase{0xFFFE, "ffffff feff0000"}, SCase{0x10000, "ffffff00000100"}}) {
+        SCOPED_TRACE(c.len);
+        const QByteArray s(c.len, 'a');
+        CArchive ar;
+        ar << s;
+        const QByteArray prefix = QByteArray::fromHex(QByteArray(c.prefix).replace(' ', ""));
+        EXPECT_EQ(ar.Buffer().left(prefix.size()).toHex(), prefix.toHex());
+        EXPECT_EQ(ar.Buffer().size(), prefix.size() + c.len);
+        CArchive in(ar.Buffer());
+        QByteArray back;
+        in >> back;
+        EXPECT_EQ(back, s);
+    }
+}
+
+TEST(Archive, EightBitStringsSurviveLosslessly)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(static_cast<char>(i));
+    CArchive ar;
+    ar << QString::fromLatin1(all);
+    CArchive in(ar.Buffer());
+    QString s;
+    in >> s;
+    CArchive again;
+    again << s;
+    EXPECT_EQ(again.Buffer(), ar.Buffer());
+}
+
+TEST(Archive, ReadsSixteenBitStrings)
+{
+    // 0xFF, WORD 0xFFFE, then the length in characters and UTF-16 code units.
+    CArchive in(Hex("fffeff03") + Hex("41004200e900"));
+    QString s;
+    in >> s;
+    EXPECT_EQ(s, QString::fromLatin1("AB\xe9"));
+    EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(Archive, MalformedInputFailsWithTheRightCause)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        CArchiveException::Cause cause;
+    };
+    const QByteArray leafClass = Hex("ffff01000900") + QByteArray("CTestLeaf");
+    const std::vector<Case> cases = {
+        {"unknown class", Hex("ffff01000700") + QByteArray("CNoSuch"), CArchiveException::badClass},
+        {"wrong schema", Hex("ffff02000900") + QByteArray("CTestLeaf") + QByteArray(8, 0),
+         CArchiveException::badSchema},
+        {"back reference to nothing", Hex("0500"), CArchiveException::badIndex},
+        {"class reference to nothing", Hex("0180"), CArchiveException::badIndex},
+        {"big class reference to nothing", Hex("ff7f09000080"), CArchiveException::badIndex},
+        {"object index names a class", leafClass + QByteArray(8, 0) + Hex("0100"),
+         CArchiveException::badIndex},
+        {"class index names an object", leafClass + QByteArray(8, 0) + Hex("0280"),
+         CArchiveException::badIndex},
+        {"name runs past the end", Hex("ffff0100ff00") + QByteArray("CTest"),
+         CArchiveException::endOfFile},
+        {"record cut short", leafClass + QByteArray(3, 0), CArchiveException::endOfFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArchive in(c.bytes);
+        try {
+            std::vector<std::unique_ptr<CObject>> read;
+            while (!in.AtEnd())
+                read.push_back(in.ReadOwnedObject());
+            ADD_FAILURE() << "no error";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, c.cause) << e.what();
+        }
+    }
+}
+
+TEST(Archive, WrongClassWhereAnotherIsExpected)
+{
+    CTestLeaf leaf;
+    CArchive in(Store({&leaf}));
+    try {
+        in.ReadOwnedObjectT<CTestNode>();
+        ADD_FAILURE() << "no error";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+    }
+}
+
+TEST(Archive, OneObjectCannotHaveTwoOwners)
+{
+    // The second child is a back reference to the first: two owners of one object.
+    CTestNode root;
+    auto child = std::make_unique<CTestNode>();
+    CTestNode* raw = child.get();
+    root.m_children.push_back(std::move(child));
+    QByteArray bytes = Store({&root});
+    // Patch the count to 2 and append a back reference to the child (index 3).
+    const int countPos = bytes.size() - (2 + 4 + 1 + 2 + 2) - 2; // root count before the child
+    ASSERT_EQ(bytes.mid(countPos, 2).toHex(), QByteArray("0100"));
+    bytes[countPos] = 2;
+    bytes.append(Hex("0300"));
+    (void)raw;
+    CArchive in(bytes);
+    EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
+}
+
+TEST(Archive, CountPastTheEndAllocatesNothing)
+{
+    CArchive in(Hex("ffffffffff7f"));
+    EXPECT_THROW(in.ReadCount(2), CArchiveException);
+}
+
+TEST(Archive, EveryTruncationFailsCleanly)
+{
+    auto root = MakeGraph();
+    const QByteArray bytes = Store({root.get()});
+    for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        CArchive in(bytes.left(cut));
+        EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
+    }
+}
+
+TEST(Archive, RandomByteFlipsNeverCrash)
+{
+    auto root = MakeGraph();
+    const QByteArray bytes = Store({root.get()});
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray copy = bytes;
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            copy[static_cast<qsizetype>(seed % static_cast<std::uint32_t>(copy.size()))] =
+                static_cast<char>(seed >> 24);
+        }
+        CArchive in(copy);
+        try {
+            in.ReadOwnedObject();
+        } catch (const CArchiveException&) {
+        }
+    }
+}
