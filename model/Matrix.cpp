@@ -1,5 +1,6 @@
 #include "model/Matrix.h"
 
+#include "model/Geometry.h"
 #include "platform/CArchive.h"
 
 #include <cmath>
@@ -52,27 +53,14 @@ bool Matrix::IsMirroring(const Matrix* M)
     return cross < 0;
 }
 
-namespace {
-
-// Reflection of one point about the line through (x1, y1) and (x2, y2), each displacement
-// rounded to a whole number. The caller guarantees that the two points differ.
-void ReflectPoint(double& x, double& y, double x1, double y1, double x2, double y2)
-{
-    const double L = (y1 - y2) * (y1 - y2) + (x2 - x1) * (x2 - x1);
-    const double s = (y - y1) * (x2 - x1) + (x - x1) * (y1 - y2);
-    x -= std::floor(2.0 * s * (y1 - y2) / L + 0.5);
-    y -= std::floor(2.0 * s * (x2 - x1) / L + 0.5);
-}
-
-} // namespace
 
 Matrix Matrix::MirrorAboutLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
-    double px[3] = {1.0, 0.0, 0.0};
-    double py[3] = {0.0, 1.0, 0.0};
-    for (int i = 0; i < 3; ++i)
-        ReflectPoint(px[i], py[i], x1, y1, x2, y2);
-    return {px[0] - px[2], px[1] - px[2], px[2], py[0] - py[2], py[1] - py[2], py[2]};
+    // The images of (1, 0), (0, 1) and (0, 0) are whole points, so the entries are whole numbers.
+    CPoint p[3] = {{1, 0}, {0, 1}, {0, 0}};
+    MirrorPoints(p, 3, x1, y1, x2, y2);
+    return {double(p[0].x - p[2].x), double(p[1].x - p[2].x), double(p[2].x),
+            double(p[0].y - p[2].y), double(p[1].y - p[2].y), double(p[2].y)};
 }
 
 CPoint Matrix::Apply(CPoint p) const
