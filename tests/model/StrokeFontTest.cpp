@@ -350,10 +350,13 @@ TEST_F(StrokeFontTest, GeneratedFontHoldsHersheyGlyphs)
     SetStrokeFontFolder(TAVO_BUILD_DIR);
     const CStrokeFont* font = FindStrokeFont("standard");
     ASSERT_TRUE(font);
-    // Every printable ASCII character, in code order, the space first.
+    // Every printable ASCII character and the Latin-1 signs, the space first.
     std::optional<StrokeGlyph> first = FindGlyph(0, font);
     EXPECT_EQ(first->Code(), ' ');
+    std::vector<int> codes = {0xB0, 0xB1, 0xB5, 0xB7, 0xD7, 0xF7};
     for (int code = 32; code <= 126; ++code)
+        codes.push_back(code);
+    for (int code : codes)
         EXPECT_EQ(FindGlyph(static_cast<std::uint8_t>(code), font)->Code(), code);
 
     // futural 'L' is "HYLFL[ RL[X[": cell -10..7, a stem from y -12 down to the base line 9
@@ -391,7 +394,7 @@ TEST_F(StrokeFontTest, GeneratedFontHoldsHersheyGlyphs)
         SCOPED_TRACE(face);
         const CStrokeFont* f = FindStrokeFont(face);
         ASSERT_TRUE(f);
-        for (int code = 32; code <= 126; ++code) {
+        for (int code : codes) {
             const StrokeGlyph g = *FindGlyph(static_cast<std::uint8_t>(code), f);
             StrokeGlyph::Stroke st = g.FirstStroke();
             for (int i = 0; i < g.StrokeCount(); ++i, st = st.Next()) {
@@ -432,8 +435,10 @@ TEST_F(StrokeFontTest, GeneratedFontsRenderWithinTheirMeasuredWidth)
 {
     SetStrokeFontFolder(TAVO_BUILD_DIR);
     const QByteArray lines[] = {"THE QUICK BROWN FOX JUMPS", "over the lazy dog 0123456789",
-                                "R1 C22 U3 +5V GND !\"#$%&'()*,-./", ":;<=>?@[\\]^_`{|}~"};
-    QImage image(1400, 900, QImage::Format_RGB32);
+                                "R1 C22 U3 +5V GND !\"#$%&'()*,-./", ":;<=>?@[\\]^_`{|}~",
+                                // Latin-1: degree, plus-minus, micro, times, divide, dot.
+                                "25\xB0""C \xB1""5% 10\xB5H 3\xD7""4 8\xF7""2 a\xB7""b"};
+    QImage image(1400, 1100, QImage::Format_RGB32);
     image.fill(Qt::white);
     int baseline = 60;
     for (const char* face : {"standard", "serif", "script"}) {
