@@ -47,8 +47,8 @@ CDocument* CDocManager::OpenDocumentFile(const QString& path)
         }
     }
     if (!pBest) {
-        GetUiServices().MessageBox(QStringLiteral("%1\nThis file type is not supported.")
-                                       .arg(QFileInfo(path).fileName()));
+        GetUiServices().MessageBox(
+            QStringLiteral("%1\nThis file type is not supported.").arg(QFileInfo(path).fileName()));
         return nullptr;
     }
     return pBest->OpenDocumentFile(path);

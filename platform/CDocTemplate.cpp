@@ -149,8 +149,8 @@ void CDocTemplate::RemoveDocument(CDocument* pDocument)
     pDocument->m_pDocTemplate = nullptr;
     m_closed.push_back(std::move(*it));
     m_documents.erase(it);
-    QMetaObject::invokeMethod(&m_deleteContext, [this] { DeleteClosedDocuments(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_deleteContext, [this] { DeleteClosedDocuments(); }, Qt::QueuedConnection);
 }
 
 void CDocTemplate::DeleteClosedDocuments()

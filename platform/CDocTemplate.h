@@ -31,15 +31,21 @@ public:
     // Fields of the document string, "\n"-separated in this order.
     enum DocStringIndex {
         windowTitle = 0,
-        docName,         // base of untitled titles ("Untitled" -> "Untitled1")
-        fileNewName,     // name in File New; empty keeps the template out of it
-        filterName,      // "Tavo PCB Files (*.pcb)"
-        filterExt,       // ".pcb"; empty: never picked for a file
+        docName,     // base of untitled titles ("Untitled" -> "Untitled1")
+        fileNewName, // name in File New; empty keeps the template out of it
+        filterName,  // "Tavo PCB Files (*.pcb)"
+        filterExt,   // ".pcb"; empty: never picked for a file
         regFileTypeId,
         regFileTypeName,
     };
-    enum Confidence { noAttempt = 0, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign,
-                      yesAttemptNative, yesAlreadyOpen };
+    enum Confidence {
+        noAttempt = 0,
+        maybeAttemptForeign,
+        maybeAttemptNative,
+        yesAttemptForeign,
+        yesAttemptNative,
+        yesAlreadyOpen
+    };
 
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
     // Makes the frame and its views for a document (views attached with AddView); nullptr
@@ -47,7 +53,7 @@ public:
     using FrameFactory = std::function<CFrameBase*(CDocument&)>;
 
     struct Options {
-        bool addToMru = true;     // opened paths enter the recent-file list
+        bool addToMru = true; // opened paths enter the recent-file list
         bool showInFileNew = true;
     };
 

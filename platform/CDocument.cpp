@@ -219,7 +219,8 @@ bool CDocument::DoSave(const QString& path, bool replace)
             const QString filterName = m_pDocTemplate->GetDocString(CDocTemplate::filterName);
             if (!ext.isEmpty()) {
                 request.defaultExt = ext.mid(1);
-                request.filter = QStringLiteral("%1|*%2|All Files (*.*)|*.*||").arg(filterName, ext);
+                request.filter =
+                    QStringLiteral("%1|*%2|All Files (*.*)|*.*||").arg(filterName, ext);
                 if (!request.fileName.endsWith(ext))
                     request.fileName += ext;
             }

@@ -1,8 +1,7 @@
-#include "tests/platform/TestDocuments.h"
-
 #include "platform/CDocManager.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/platform/TestDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,9 +9,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
@@ -212,8 +210,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
         EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to save document.")))
             << m_ui.LastMessage().toStdString();
         // No temporary file is left behind.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(),
-                  failure == folderIsAFile ? 2 : 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), failure == folderIsAFile ? 2 : 1);
     }
 }
 
@@ -292,9 +289,9 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
     CDocManager manager;
     CDocTemplate* pBoards = manager.AddDocTemplate(MakeTemplate(kBoardString, true));
     // No extension: never picked for a file; no frame: a hidden document.
-    CDocTemplate* pHidden = manager.AddDocTemplate(
-        MakeTemplate(QStringLiteral("\nFootprint\nTest Footprint\n"), false,
-                     {.addToMru = false, .showInFileNew = false}));
+    CDocTemplate* pHidden =
+        manager.AddDocTemplate(MakeTemplate(QStringLiteral("\nFootprint\nTest Footprint\n"), false,
+                                            {.addToMru = false, .showInFileNew = false}));
     CDocTemplate* pOthers = manager.AddDocTemplate(MakeTemplate(
         QStringLiteral("\nUntitled\nTest Template\nTest Templates (*.ttm)\n.ttm\n"), true));
     WriteAll(Path("a.tbd"), TestDocBytes("a"));

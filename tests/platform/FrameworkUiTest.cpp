@@ -1,5 +1,3 @@
-#include "tests/platform/TestDocuments.h"
-
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CDocManager.h"
@@ -9,6 +7,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "platform/CScrollView.h"
 #include "platform/CWidgetIdleGuard.h"
+#include "tests/platform/TestDocuments.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,7 +21,6 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -249,9 +247,10 @@ TEST_F(FrameworkUiTest, MessageBoxAnswerReachesTheCaller)
 
 TEST(QtUiServices, FiltersBecomeQtNameFilters)
 {
-    EXPECT_EQ(CQtUiServices::QtNameFilters(
-                  QStringLiteral("Tavo PCB Files (*.pcb)|*.pcb|All Files (*.*)|*.*||")),
-              (QStringList{QStringLiteral("Tavo PCB Files (*.pcb)"), QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(
+        CQtUiServices::QtNameFilters(
+            QStringLiteral("Tavo PCB Files (*.pcb)|*.pcb|All Files (*.*)|*.*||")),
+        (QStringList{QStringLiteral("Tavo PCB Files (*.pcb)"), QStringLiteral("All Files (*)")}));
     EXPECT_EQ(CQtUiServices::QtNameFilters(QStringLiteral("Netlists|*.net;*.NET||")),
               (QStringList{QStringLiteral("Netlists (*.net *.NET)")}));
     EXPECT_TRUE(CQtUiServices::QtNameFilters(QString()).isEmpty());
