@@ -129,3 +129,14 @@ void CDocManager::AddToRecentFileList(const QString& path)
 {
     m_recentFiles.Add(path);
 }
+
+CDocument* CDocManager::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.Files().size())
+        return nullptr;
+    const QString path = m_recentFiles.Files()[index];
+    CDocument* pDocument = OpenDocumentFile(path);
+    if (!pDocument)
+        m_recentFiles.Remove(static_cast<int>(m_recentFiles.Files().indexOf(path)));
+    return pDocument;
+}

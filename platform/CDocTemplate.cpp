@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+void CFrameBase::OnUpdateFrameTitle(const CDocument&) {}
+
 CDocTemplate::CDocTemplate(std::uint32_t resourceId, const QString& docString,
                            DocumentFactory documents, FrameFactory frames, Options options)
     : m_resourceId(resourceId), m_docString(docString), m_documentFactory(std::move(documents)),

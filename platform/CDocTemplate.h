@@ -21,6 +21,8 @@ public:
     // frame is shown and activated when makeVisible is set.
     virtual void InitialUpdateFrame(CDocument& document, bool makeVisible) = 0;
     virtual void DestroyFrame() = 0;
+    // The document's title changed.
+    virtual void OnUpdateFrameTitle(const CDocument& document);
 };
 
 // One kind of document: how to make it and its frame, the file type it opens, whether it
@@ -98,6 +100,7 @@ public:
     void RemoveDocument(CDocument* pDocument);
     // Deletes closed documents now (tests, shut-down).
     void DeleteClosedDocuments();
+
 
 private:
     friend class CDocManager;

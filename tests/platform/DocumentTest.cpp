@@ -339,6 +339,15 @@ TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
     next.LoadStdProfileSettings();
     EXPECT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("3"), Path("1")}));
 
+    // An entry that no longer opens leaves the list; one that opens moves to the front.
+    next.AddDocTemplate(MakeTemplate(kBoardString, false));
+    WriteAll(Path("1.tbd"), TestDocBytes("1"));
+    next.GetRecentFileList().Add(Path("1.tbd"));
+    ASSERT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("1.tbd"), Path("3")}));
+    EXPECT_EQ(next.OpenRecentFile(1), nullptr);
+    EXPECT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("1.tbd")}));
+    EXPECT_NE(next.OpenRecentFile(0), nullptr);
+
     QSettings().remove(QStringLiteral("Settings/MRU File Size"));
     CDocManager defaults;
     defaults.LoadStdProfileSettings();
