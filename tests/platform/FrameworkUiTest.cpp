@@ -7,16 +7,20 @@
 #include "platform/CScriptedUiServices.h"
 #include "platform/CScrollView.h"
 #include "platform/CWidgetIdleGuard.h"
+#include "resources/CommandData.h"
+#include "resources/CommandIcons.h"
 #include "tests/platform/TestDocuments.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTimer>
 #include <QToolBar>
 
@@ -269,4 +273,30 @@ TEST_F(FrameworkUiTest, ClosingTheLastWindowAsksAndCancelKeepsTheDocument)
     EXPECT_TRUE(pFrame->close());
     EXPECT_EQ(m_pTemplate->GetDocumentCount(), 0u);
     EXPECT_EQ(m_ui.Messages().size(), 2u);
+}
+
+TEST(CommandIcons, EveryPlainToolbarButtonHasAPicture)
+{
+    // Buttons that the main frame replaces by controls or drop buttons with pictures of
+    // their own.
+    const std::vector<std::uint32_t> controls{57643, 57644, 32771, 32790, 32779,
+                                              32780, 32781, 32782, 57669};
+    QImage strip(18 * 26, 18, QImage::Format_ARGB32);
+    strip.fill(QColor(0xC0, 0xC0, 0xC0));
+    QPainter painter(&strip);
+    int x = 1;
+    for (const ToolbarData& bar : Toolbars()) {
+        for (std::uint32_t id : bar.buttons) {
+            if (id == 0 || std::find(controls.begin(), controls.end(), id) != controls.end())
+                continue;
+            SCOPED_TRACE(id);
+            const QIcon icon = CommandIcon(id);
+            ASSERT_FALSE(icon.isNull());
+            painter.drawPixmap(x, 1, icon.pixmap(16, 16));
+            x += 18;
+        }
+    }
+    painter.end();
+    // For a look at them: build/command-icons.png.
+    strip.save(QStringLiteral(TAVO_BUILD_DIR "/command-icons.png"));
 }
