@@ -2,10 +2,10 @@
 
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
+#include "platform/CProfile.h"
 #include "platform/CUiServices.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 CDocManager::CDocManager() = default;
 
@@ -115,7 +115,8 @@ void CDocManager::CloseAllDocuments()
 
 void CDocManager::LoadStdProfileSettings()
 {
-    const int size = QSettings().value(QStringLiteral("Settings/MRU File Size"), 4).toInt();
+    const int size =
+        CProfile::GetInt(QStringLiteral("Settings"), QStringLiteral("MRU File Size"), 4);
     m_recentFiles = CRecentFileList(size);
     m_recentFiles.ReadList();
 }

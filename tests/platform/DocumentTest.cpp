@@ -1,4 +1,5 @@
 #include "platform/CDocManager.h"
+#include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/platform/TestDocuments.h"
@@ -6,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -322,7 +322,7 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
 
 TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
 {
-    QSettings().setValue(QStringLiteral("Settings/MRU File Size"), 2);
+    CProfile::WriteInt(QStringLiteral("Settings"), QStringLiteral("MRU File Size"), 2);
     CDocManager manager;
     manager.LoadStdProfileSettings();
     CRecentFileList& list = manager.GetRecentFileList();
@@ -348,7 +348,7 @@ TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
     EXPECT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("1.tbd")}));
     EXPECT_NE(next.OpenRecentFile(0), nullptr);
 
-    QSettings().remove(QStringLiteral("Settings/MRU File Size"));
+    ClearTestSettings();
     CDocManager defaults;
     defaults.LoadStdProfileSettings();
     EXPECT_EQ(defaults.GetRecentFileList().Size(), 4);
