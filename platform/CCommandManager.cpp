@@ -2,6 +2,7 @@
 
 #include "platform/CCmdUI.h"
 #include "platform/CCommandRouter.h"
+#include "platform/CIdleScheduler.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIcons.h"
@@ -20,7 +21,20 @@ CCommandManager::CCommandManager(CCommandRouter& router, QObject* pParent)
 {
 }
 
-CCommandManager::~CCommandManager() = default;
+CCommandManager::~CCommandManager()
+{
+    if (m_pIdle)
+        m_pIdle->RemoveClient(m_idleClient);
+}
+
+void CCommandManager::AttachToIdle(CIdleScheduler& scheduler)
+{
+    if (m_pIdle)
+        m_pIdle->RemoveClient(m_idleClient);
+    m_pIdle = &scheduler;
+    m_idleClient =
+        scheduler.AddClient(CIdleScheduler::uiUpdates, [this](int) { return OnIdleUpdate(); });
+}
 
 QAction* CCommandManager::Action(std::uint32_t id)
 {
@@ -40,7 +54,12 @@ QAction* CCommandManager::Action(std::uint32_t id)
         pAction->setShortcuts(keys);
         pAction->setShortcutContext(Qt::ApplicationShortcut);
     }
-    QObject::connect(pAction, &QAction::triggered, this, [this, id] { m_router.SendCommand(id); });
+    QObject::connect(pAction, &QAction::triggered, this, [this, id] {
+        if (m_postTriggered)
+            m_router.PostCommand(id);
+        else
+            m_router.SendCommand(id);
+    });
     m_actions.emplace(id, pAction);
     return pAction;
 }
@@ -114,4 +133,12 @@ bool CCommandManager::OnIdleUpdate()
             pPane->setText(*cmdUI.m_text);
     }
     return false;
+}
+
+void CCommandManager::TrackPopupMenu(QMenu& menu, QPoint screenPoint)
+{
+    UpdateActionsOf(&menu);
+    m_postTriggered = true;
+    menu.exec(screenPoint);
+    m_postTriggered = false;
 }

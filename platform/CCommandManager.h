@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class CCmdUI;
+class CIdleScheduler;
 class CCommandRouter;
 class QAction;
 class QLabel;
@@ -46,10 +48,20 @@ public:
     void AddStatusPane(std::uint32_t id, QLabel* pPane);
     // The idle client: updates what is watched; never wants another pass.
     bool OnIdleUpdate();
+    // Registers OnIdleUpdate with the scheduler's UI stage until the manager goes (the
+    // scheduler must outlive the manager).
+    void AttachToIdle(CIdleScheduler& scheduler);
+
+    // Shows a context menu at the screen point; the chosen command is posted, so it runs
+    // after the menu's own loop has ended.
+    void TrackPopupMenu(QMenu& menu, QPoint screenPoint);
 
 private:
     CCommandRouter& m_router;
     std::map<std::uint32_t, QAction*> m_actions;
     std::vector<QPointer<QWidget>> m_watched;
     std::vector<std::pair<std::uint32_t, QPointer<QLabel>>> m_panes;
+    bool m_postTriggered = false; // while a context menu runs
+    CIdleScheduler* m_pIdle = nullptr;
+    std::uint32_t m_idleClient = 0;
 };
