@@ -1,11 +1,14 @@
 #pragma once
 
+#include "resources/CommandData.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 class CCmdUI;
@@ -13,6 +16,7 @@ class CIdleScheduler;
 class CCommandRouter;
 class QAction;
 class QLabel;
+class QToolBar;
 class QMenu;
 class QWidget;
 
@@ -42,6 +46,11 @@ public:
 
     // The menu updates its actions each time it opens.
     void AttachMenu(QMenu* pMenu);
+    // Fills the menu (or menu bar) from menu data: command items are the ids' actions, with the
+    // entry's text; every pop-up made is attached. Returns the pop-ups of depth 0.
+    std::vector<QMenu*> BuildMenu(std::span<const MenuEntry> entries, QWidget* pMenu);
+    // Fills a toolbar with the buttons' actions and separators; the bar is watched at idle.
+    void BuildToolBar(const ToolbarData& data, QToolBar* pBar);
     // Toolbars and other always-visible widgets whose actions follow at idle time.
     void WatchAtIdle(QWidget* pWidget);
     // A status-bar pane whose text and enabling the update handler of the id sets.

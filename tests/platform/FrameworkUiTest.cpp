@@ -383,3 +383,34 @@ TEST(ScrollView, ScrollRangeIsTheTotalLessTheWindow)
     view.resize(500, 100);
     EXPECT_EQ(view.GetScrollPosition(), QPoint(500, 0));
 }
+
+TEST_F(FrameworkUiTest, MenusAreBuiltFromTheirTables)
+{
+    CCommandManager commands(m_router);
+    const MenuEntry entries[] = {
+        {0, 0, "&File"},     {1, 40001, "&Open\tCtrl+O"}, {1, 0, nullptr},
+        {1, 0, "&Recent"},   {2, 40002, "One"},           {1, 40004, "E&xit"},
+        {0, 0, "&Edit"},     {2, 40005, "orphan"}, // deeper than any open pop-up: skipped
+        {1, 40099, "&Undo"},
+    };
+    QMenu root;
+    const std::vector<QMenu*> popups = commands.BuildMenu(entries, &root);
+    ASSERT_EQ(popups.size(), 2u);
+    const QList<QAction*> file = popups[0]->actions();
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_EQ(file[0], commands.Action(40001));
+    EXPECT_EQ(file[0]->text(), QStringLiteral("&Open\tCtrl+O"));
+    EXPECT_TRUE(file[1]->isSeparator());
+    ASSERT_NE(file[2]->menu(), nullptr);
+    EXPECT_EQ(file[2]->menu()->actions().value(0), commands.Action(40002));
+    EXPECT_EQ(popups[1]->actions(), QList<QAction*>{commands.Action(40099)});
+
+    // The pop-ups update their items when they open.
+    Q_EMIT popups[1]->aboutToShow();
+    EXPECT_FALSE(commands.Action(40099)->isEnabled());
+
+    const MenuData* pBars = FindMenu(233);
+    ASSERT_NE(pBars, nullptr);
+    QMenu bars;
+    EXPECT_EQ(commands.BuildMenu(pBars->entries, &bars).at(0)->actions().size(), 6);
+}
