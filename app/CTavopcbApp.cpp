@@ -79,7 +79,7 @@ void CTavopcbApp::SetUnits(std::int32_t units)
     if (units != m_nUnits) {
         m_nUnits = units;
         if (m_pShell)
-            m_pShell->UpdateAllBoardViews(kHintFrameNotification);
+            m_pShell->UpdateAllBoardViews(UpdateHint::UpdateRulers); // hint 5
     }
     // The buttons repaint even for the same units.
     Repaint(kCmdPlacePad);

@@ -28,8 +28,6 @@ public:
     static constexpr std::int32_t kCmdPlacePad = 32791;
     static constexpr std::int32_t kCmdRouteTrack = 32792;
     static constexpr std::int32_t kCmdSnapGrid = 32794;
-    // Update hint sent when the units change (frame notification).
-    static constexpr std::int32_t kHintFrameNotification = 5;
 
     // Holds the defaults; becomes the current application object.
     CTavopcbApp();

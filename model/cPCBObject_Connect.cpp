@@ -1,13 +1,20 @@
 #include "model/cPCBObject.h"
 
-// Connectivity groups are counted; until the group class exists the object only remembers the
-// pointer it was given.
+#include "document/CGroup.h"
+
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
+    // Taking the new reference first keeps a group alive that is set again.
+    if (pGroup)
+        pGroup->AddRef();
+    if (m_pGroup)
+        m_pGroup->Release();
     m_pGroup = pGroup;
     return pGroup;
 }
 
+// Merging two touching objects' groups needs the board document and the pads; until they
+// exist nothing is merged and nothing is reported.
 int cPCBObject::MergeConnectivity(cPCBObject&, const DesignRuleValues&, CDRCErrorList&)
 {
     return 0;

@@ -12,9 +12,9 @@ namespace {
 class FakeShell : public IAppShell {
 public:
     void RepaintToolbarButton(std::int32_t id) override { repainted.push_back(id); }
-    void UpdateAllBoardViews(std::int32_t hint) override { hints.push_back(hint); }
+    void UpdateAllBoardViews(UpdateHint hint) override { hints.push_back(hint); }
     std::vector<std::int32_t> repainted;
-    std::vector<std::int32_t> hints;
+    std::vector<UpdateHint> hints;
 };
 
 class Settings : public testing::Test {
@@ -76,7 +76,8 @@ TEST_F(Settings, SetUnitsRepaintsTheButtonsAlwaysAndHintsOnlyOnAChange)
     app.SetUnits(1);
     EXPECT_EQ(app.m_nUnits, 1);
     EXPECT_EQ(shell.repainted, buttons);
-    EXPECT_EQ(shell.hints, std::vector<std::int32_t>{5});
+    ASSERT_EQ(shell.hints.size(), 1u);
+    EXPECT_EQ(static_cast<int>(shell.hints[0]), 5);
     // Units reach the profile only at exit.
     EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("Units"), -1), -1);
     app.SaveSettingsOnExit();

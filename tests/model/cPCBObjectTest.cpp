@@ -1,3 +1,4 @@
+#include "document/CGroup.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
 #include "model/cPCBObject.h"
@@ -283,4 +284,25 @@ TEST(PCBObject, BaseOperationsAnswerNothing)
     EXPECT_EQ(cPCBObject::TypeMask(cPCBObject::kTypeBitmap), 0x800u);
     EXPECT_TRUE(o.IsKindOf(TAVO_RUNTIME_CLASS(cPCBObject)));
     EXPECT_EQ(CRuntimeClass::FromName("cPCBObject"), TAVO_RUNTIME_CLASS(cPCBObject));
+}
+
+TEST(PCBObject, GroupReferencesAreCountedAndTheLastOneDeletesTheGroup)
+{
+    auto* g = new CGroup;
+    PlacedObject a({}, kLayerTop);
+    EXPECT_EQ(a.SetGroup(g), g);
+    EXPECT_EQ(g->GetRefCount(), 1);
+    a.SetGroup(g); // the same group again
+    EXPECT_EQ(g->GetRefCount(), 1);
+    {
+        PlacedObject b({}, kLayerTop);
+        b.SetGroup(g);
+        EXPECT_EQ(g->GetRefCount(), 2);
+        PlacedObject copy(b, nullptr); // copies never share the group
+        EXPECT_EQ(copy.GetGroup(), nullptr);
+    }
+    EXPECT_EQ(g->GetRefCount(), 1);
+    // The last reference goes: the group is deleted (the leak checker sees it otherwise).
+    EXPECT_EQ(a.SetGroup(nullptr), nullptr);
+    EXPECT_EQ(a.GetGroup(), nullptr);
 }
