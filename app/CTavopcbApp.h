@@ -59,14 +59,14 @@ public:
     double GetProfileDouble(const QString& section, const QString& entry, double def) const;
     void WriteProfileDouble(const QString& section, const QString& entry, double value);
 
-    std::int32_t m_nUnits;      // 0 mm, 1 mil, 2 inch
-    std::int32_t m_nOptions;    // kOpt... bits
-    std::int32_t m_nTrackWidth; // micrometres
-    std::int32_t m_nTrackType;  // 0 free, 1 45 degrees, 2 90 degrees, 3 guided
-    std::int32_t m_nVia;        // via diameter, micrometres
-    std::int32_t m_nViaHole;    // via hole, micrometres
+    std::int32_t m_nUnits;                          // 0 mm, 1 mil, 2 inch
+    std::int32_t m_nOptions;                        // kOpt... bits
+    std::int32_t m_nTrackWidth;                     // micrometres
+    std::int32_t m_nTrackType;                      // 0 free, 1 45 degrees, 2 90 degrees, 3 guided
+    std::int32_t m_nVia;                            // via diameter, micrometres
+    std::int32_t m_nViaHole;                        // via hole, micrometres
     std::int32_t m_functionKeys[kFunctionKeyCount]; // command ids, 0 = none
-    COLORREF m_screenColours[kColourCount];          // layers 0..31, grid, background
+    COLORREF m_screenColours[kColourCount];         // layers 0..31, grid, background
     std::int32_t m_drawingOrder[kDrawingOrderSize];
     CPrintSettings m_printSettings;
 

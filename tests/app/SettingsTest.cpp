@@ -4,7 +4,6 @@
 #include "tests/common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -160,10 +159,10 @@ TEST_F(Settings, AssignCopiesTheStoredFieldsAndStartsACleanPrintRun)
     used.m_yOffset = 2000000;
     used.m_colours[5] = 0x123456;
     used.m_pageScale = 3.0;
-    std::int32_t* work[] = {&used.m_pages,      &used.m_pagesAcross, &used.m_pagesDown,
-                            &used.m_pageStepX,  &used.m_pageStepY,   &used.m_tilesAcross,
-                            &used.m_tilesDown,  &used.m_tileWidth,   &used.m_tileHeight,
-                            &used.m_mirrorSum,  &used.m_originX,     &used.m_originY};
+    std::int32_t* work[] = {&used.m_pages,     &used.m_pagesAcross, &used.m_pagesDown,
+                            &used.m_pageStepX, &used.m_pageStepY,   &used.m_tilesAcross,
+                            &used.m_tilesDown, &used.m_tileWidth,   &used.m_tileHeight,
+                            &used.m_mirrorSum, &used.m_originX,     &used.m_originY};
     for (std::int32_t* w : work)
         *w = 77;
     CPrintSettings copy;

@@ -1,11 +1,11 @@
+#include "model/cPCBObject.h"
+
 #include "document/CGroup.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
-#include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -147,8 +147,9 @@ TEST(PCBObject, HandlesGoAroundTheRectWithMidpointsRoundedDown)
     }
     // Anchors through the local transform.
     PlacedObject placed({0, 0, 10, 20}, kLayerTop, Matrix{1, 0, 1000, 0, 1, -1000});
-    const CPoint anchors[] = {{1000, -1000}, {1000, -980}, {1010, -1000}, {1010, -980}, {1000, -990},
-                              {1010, -990},  {1005, -1000}, {1005, -980}, {1005, -990}};
+    const CPoint anchors[] = {{1000, -1000}, {1000, -980}, {1010, -1000},
+                              {1010, -980},  {1000, -990}, {1010, -990},
+                              {1005, -1000}, {1005, -980}, {1005, -990}};
     ASSERT_EQ(placed.GetAnchorCount(), 9);
     for (int i = 1; i <= 9; ++i) {
         SCOPED_TRACE(i);
@@ -192,9 +193,9 @@ TEST(PCBObject, IsOnLayerUnderstandsTheLayerCodes)
         bool on;
     };
     const Case cases[] = {
-        {1, 35, true},  {2, 35, true},  {5, 35, true},  {20, 35, true},  {3, 35, false},
-        {0, 35, false}, {5, 36, true},  {1, 36, false}, {3, 3, true},    {4, 3, false},
-        {26, 34, true}, {0, 34, true},  {1, 1, true},   {1, 2, false},
+        {1, 35, true},  {2, 35, true}, {5, 35, true},  {20, 35, true}, {3, 35, false},
+        {0, 35, false}, {5, 36, true}, {1, 36, false}, {3, 3, true},   {4, 3, false},
+        {26, 34, true}, {0, 34, true}, {1, 1, true},   {1, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layer << " " << c.code);
