@@ -74,7 +74,7 @@ TEST(PCBObject, RecordHoldsFlagsLayerAndRectLittleEndian)
     out.WriteObject(&o);
     // The object's class is named by its runtime class; all flag bits are stored as held.
     const QByteArray expected = ObjectArchive(1, 0xF1234567, 2, {-5, 2000000, 7, -2000000});
-    EXPECT_EQ(out.Buffer().mid(6 + 10), expected.mid(6 + 10));
+    EXPECT_EQ(out.Buffer(), expected);
 }
 
 TEST(PCBObject, LoadingClearsTheTransientFlagBitsAndKeepsTheRest)
