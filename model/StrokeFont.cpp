@@ -321,25 +321,25 @@ StrokeTextMatrix BuildTextMatrix(const StrokeTextPlacement& placement)
     return m;
 }
 
-QPoint TransformGlyphPoint(const StrokeGlyphPoint& point, const StrokeTextContext& context,
-                           QPoint origin)
+CPoint TransformGlyphPoint(const StrokeGlyphPoint& point, const StrokeTextContext& context,
+                           CPoint origin)
 {
     const StrokeTextMatrix& m = context.matrix;
     const double x = point.xNumerator * static_cast<double>(m.m00) / point.xDenominator +
                      point.yNumerator * static_cast<double>(m.m01) / point.yDenominator;
     const double y = point.xNumerator * static_cast<double>(m.m10) / point.xDenominator +
                      point.yNumerator * static_cast<double>(m.m11) / point.yDenominator;
-    return {MoveCoordinate(origin.x(), x), MoveCoordinate(origin.y(), y)};
+    return {MoveCoordinate(origin.x, x), MoveCoordinate(origin.y, y)};
 }
 
 int DrawGlyph(const StrokeTextContext& context, std::uint8_t character, const CStrokeFont* font,
-              QPoint& origin)
+              CPoint& origin)
 {
     const std::optional<StrokeGlyph> glyph = FindGlyph(character, font);
     if (!glyph)
         return 0;
     if (context.device) {
-        QPoint points[kMaxStrokePoints + 1];
+        CPoint points[kMaxStrokePoints + 1];
         StrokeGlyph::Stroke stroke = glyph->FirstStroke();
         for (int s = glyph->StrokeCount(); s > 0; --s, stroke = stroke.Next()) {
             const int taken = std::min(stroke.PointCount(), kMaxStrokePoints);
@@ -352,10 +352,10 @@ int DrawGlyph(const StrokeTextContext& context, std::uint8_t character, const CS
             context.device->Polyline(points, taken + 1);
         }
     }
-    const QPoint start = origin;
+    const CPoint start = origin;
     origin = TransformGlyphPoint(glyph->Advance(), context, origin);
     if ((context.underline & 1) && context.device) {
-        const QPoint line[2] = {start, origin};
+        const CPoint line[2] = {start, origin};
         context.device->Polyline(line, 2);
     }
     return 1;
@@ -366,7 +366,7 @@ int DrawStrokeString(const StrokeTextContext& context, const CStrokeFont* font,
 {
     if (text.isEmpty())
         return -1;
-    QPoint origin(context.startX, context.startY);
+    CPoint origin{context.startX, context.startY};
     for (const char c : text) {
         if (!DrawGlyph(context, static_cast<std::uint8_t>(c), font, origin))
             return -1;

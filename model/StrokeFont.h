@@ -13,9 +13,11 @@
 //     is numerator / denominator in units of the text height from the character's origin on
 //     the base line, x to the right and y upwards.
 
+#include "model/BoardCoord.h"
+#include "model/COLORREF.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -84,7 +86,7 @@ class CStrokeOutput {
 public:
     virtual ~CStrokeOutput() = default;
     // An open polyline in device units, drawn with the pen the caller selected.
-    virtual void Polyline(const QPoint* points, int count) = 0;
+    virtual void Polyline(const CPoint* points, int count) = 0;
 };
 
 // The input of BuildTextMatrix.
@@ -115,7 +117,7 @@ struct StrokeTextContext {
     std::int32_t startY = 0; // device units
     std::uint16_t scale = 0; // the text height in the unit a measurement is wanted in
     std::int32_t underline = 0; // bit 0
-    std::uint32_t colour = 0;   // COLORREF 0x00BBGGRR
+    COLORREF colour = 0;
 };
 
 // Number of cache slots; the oldest font is dropped when a further one is loaded.
@@ -141,11 +143,11 @@ std::unique_ptr<CStrokeFont> ReadStrokeFontFile(QIODevice& file);
 std::optional<StrokeGlyph> FindGlyph(std::uint8_t character, const CStrokeFont* font);
 StrokeTextMatrix BuildTextMatrix(const StrokeTextPlacement& placement);
 // The glyph point through the context's text matrix, moved to the origin, in device units.
-QPoint TransformGlyphPoint(const StrokeGlyphPoint& point, const StrokeTextContext& context,
-                           QPoint origin);
+CPoint TransformGlyphPoint(const StrokeGlyphPoint& point, const StrokeTextContext& context,
+                           CPoint origin);
 // Draws one character at the origin and advances the origin; 1, or 0 without a glyph.
 int DrawGlyph(const StrokeTextContext& context, std::uint8_t character, const CStrokeFont* font,
-              QPoint& origin);
+              CPoint& origin);
 // Draws the text from the context's start origin; 0 when done, -1 for an empty text or a
 // missing font.
 int DrawStrokeString(const StrokeTextContext& context, const CStrokeFont* font,

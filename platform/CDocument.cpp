@@ -4,6 +4,7 @@
 #include "platform/CArchive.h"
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
+#include "platform/CIdleScheduler.h"
 #include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
 
@@ -78,6 +79,7 @@ void CDocument::UpdateAllViews(CViewBase* pSender, UpdateHint hint, const Update
     for (CViewBase* pView : m_views)
         if (pView != pSender)
             pView->OnUpdate(pSender, hint, arg);
+    GetIdleScheduler().Kick();
 }
 
 void CDocument::DeleteContents() {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CObject.h"
+#include "platform/CCmdTarget.h"
 #include "platform/UpdateHint.h"
 
 #include <QByteArray>
@@ -21,7 +21,7 @@ class CViewBase;
 //   save:  DoFileSave / DoSave -> OnSaveDocument -> Serialize(store) -> file replaced
 //   close: SaveModified (asks) ... OnCloseDocument -> frames destroyed -> DeleteContents
 // A failed open or save is reported through the UI services and returns false.
-class CDocument : public CObject {
+class CDocument : public CCmdTarget {
     TAVO_DECLARE_DYNAMIC(CDocument)
 
 public:

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "platform/CCmdTarget.h"
 #include "platform/UpdateHint.h"
 
 class CDocument;
 
 // What a document knows of a view: it can be told about changes and asked to go away with
-// its frame. The widget views derive from this as well as from their widget class.
-class CViewBase {
+// its frame; it is the first command target of the route while active. The widget views
+// derive from this as well as from their widget class.
+class CViewBase : public CCmdTarget {
 public:
     CViewBase() = default;
-    CViewBase(const CViewBase&) = delete;
-    CViewBase& operator=(const CViewBase&) = delete;
     // Leaves the document's view list.
-    virtual ~CViewBase();
+    ~CViewBase() override;
 
     CDocument* GetDocument() const { return m_pDocument; }
 

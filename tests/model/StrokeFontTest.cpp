@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -92,8 +93,8 @@ QByteArray SmallFont()
 }
 
 struct Recorder : CStrokeOutput {
-    std::vector<std::vector<QPoint>> lines;
-    void Polyline(const QPoint* points, int count) override
+    std::vector<std::vector<CPoint>> lines;
+    void Polyline(const CPoint* points, int count) override
     {
         lines.emplace_back(points, points + count);
     }
@@ -199,20 +200,20 @@ TEST_F(StrokeFontTest, StrokesKeepNineteenPointsAndRetraceTheLastSegment)
     ASSERT_TRUE(font);
     Recorder out;
     StrokeTextContext c = Context(&out, 1000);
-    QPoint origin(100, 200);
+    CPoint origin{100, 200};
     ASSERT_EQ(DrawGlyph(c, 'x', font.get(), origin), 1);
-    EXPECT_EQ(origin, QPoint(2100, 200));
+    EXPECT_EQ(origin, (CPoint{2100, 200}));
 
     ASSERT_EQ(out.lines.size(), 3u) << "the one-point stroke draws nothing";
     const auto& first = out.lines[0];
     ASSERT_EQ(first.size(), 20u);
     for (int i = 0; i < 19; ++i)
-        EXPECT_EQ(first[i], QPoint(100 + 100 * i, 200 + 1000 * (i % 2)));
+        EXPECT_EQ(first[i], (CPoint{100 + 100 * i, 200 + 1000 * (i % 2)}));
     EXPECT_EQ(first[19], first[17]);
     // The walk steps over all 25 points, so the next stroke is read where it lies.
-    EXPECT_EQ(out.lines[1], (std::vector<QPoint>{{100, 1200}, {1100, 1200}, {100, 1200}}));
+    EXPECT_EQ(out.lines[1], (std::vector<CPoint>{{100, 1200}, {1100, 1200}, {100, 1200}}));
     EXPECT_EQ(out.lines[2],
-              (std::vector<QPoint>{{600, 200}, {600, 700}, {1100, 700}, {600, 700}}));
+              (std::vector<CPoint>{{600, 200}, {600, 700}, {1100, 700}, {600, 700}}));
 }
 
 TEST_F(StrokeFontTest, UnderlineRunsFromEachOriginToTheNext)
@@ -225,8 +226,8 @@ TEST_F(StrokeFontTest, UnderlineRunsFromEachOriginToTheNext)
     c.startY = -5;
     ASSERT_EQ(DrawStrokeString(c, font.get(), " A"), 0);
     ASSERT_EQ(out.lines.size(), 3u);
-    EXPECT_EQ(out.lines[0], (std::vector<QPoint>{{10, -5}, {60, -5}}));
-    EXPECT_EQ(out.lines[2], (std::vector<QPoint>{{60, -5}, {135, -5}}));
+    EXPECT_EQ(out.lines[0], (std::vector<CPoint>{{10, -5}, {60, -5}}));
+    EXPECT_EQ(out.lines[2], (std::vector<CPoint>{{60, -5}, {135, -5}}));
 }
 
 TEST_F(StrokeFontTest, DrawAndMeasureFailures)
@@ -257,7 +258,7 @@ TEST_F(StrokeFontTest, TextMatrixPlacesGlyphPoints)
     const struct {
         const char* what;
         StrokeTextPlacement placement;
-        QPoint x, y;
+        CPoint x, y;
     } cases[] = {
         {"plain", {0, 0, 0, 1000, 750, 0, 0}, {750, 0}, {0, 1000}},
         {"italic shears x by 0.3 of the height", {0, 0, 0, 1000, 1000, 0, 1}, {1000, 0}, {300, 1000}},
@@ -271,15 +272,15 @@ TEST_F(StrokeFontTest, TextMatrixPlacesGlyphPoints)
         StrokeTextContext context;
         context.matrix = BuildTextMatrix(c.placement);
         // Rotations leave float residues of a unit at most.
-        const QPoint gx = TransformGlyphPoint(px, context, {0, 0});
-        const QPoint gy = TransformGlyphPoint(py, context, {0, 0});
-        EXPECT_LE((gx - c.x).manhattanLength(), 1) << gx.x() << "," << gx.y();
-        EXPECT_LE((gy - c.y).manhattanLength(), 1) << gy.x() << "," << gy.y();
+        const CPoint gx = TransformGlyphPoint(px, context, {0, 0});
+        const CPoint gy = TransformGlyphPoint(py, context, {0, 0});
+        EXPECT_LE(std::abs(gx.x - c.x.x) + std::abs(gx.y - c.x.y), 1) << gx.x << "," << gx.y;
+        EXPECT_LE(std::abs(gy.x - c.y.x) + std::abs(gy.y - c.y.y), 1) << gy.x << "," << gy.y;
     }
     // Truncation toward zero, not rounding: -1/3 and 2/3 of 100.
     StrokeTextContext context;
     context.matrix = BuildTextMatrix({0, 0, 0, 100, 1000, 0, 0});
-    EXPECT_EQ(TransformGlyphPoint({3, -1, 3, 2}, context, {7, 7}), QPoint(7 - 33, 7 + 66));
+    EXPECT_EQ(TransformGlyphPoint({3, -1, 3, 2}, context, {7, 7}), (CPoint{7 - 33, 7 + 66}));
 }
 
 TEST_F(StrokeFontTest, CacheMatchesBaseNamesAndEvictsTheOldest)
@@ -350,10 +351,13 @@ TEST_F(StrokeFontTest, GeneratedFontHoldsHersheyGlyphs)
     SetStrokeFontFolder(TAVO_BUILD_DIR);
     const CStrokeFont* font = FindStrokeFont("standard");
     ASSERT_TRUE(font);
-    // Every printable ASCII character, in code order, the space first.
+    // Every printable ASCII character and the Latin-1 signs, the space first.
     std::optional<StrokeGlyph> first = FindGlyph(0, font);
     EXPECT_EQ(first->Code(), ' ');
+    std::vector<int> codes = {0xB0, 0xB1, 0xB5, 0xB7, 0xD7, 0xF7};
     for (int code = 32; code <= 126; ++code)
+        codes.push_back(code);
+    for (int code : codes)
         EXPECT_EQ(FindGlyph(static_cast<std::uint8_t>(code), font)->Code(), code);
 
     // futural 'L' is "HYLFL[ RL[X[": cell -10..7, a stem from y -12 down to the base line 9
@@ -362,18 +366,18 @@ TEST_F(StrokeFontTest, GeneratedFontHoldsHersheyGlyphs)
     auto xy = [](const StrokeGlyphPoint& p) {
         EXPECT_EQ(p.xDenominator, 21);
         EXPECT_EQ(p.yDenominator, 21);
-        return QPoint(p.xNumerator, p.yNumerator);
+        return CPoint{p.xNumerator, p.yNumerator};
     };
-    EXPECT_EQ(xy(l.Advance()), QPoint(17, 0));
+    EXPECT_EQ(xy(l.Advance()), (CPoint{17, 0}));
     ASSERT_EQ(l.StrokeCount(), 2);
     StrokeGlyph::Stroke s = l.FirstStroke();
     ASSERT_EQ(s.PointCount(), 2);
-    EXPECT_EQ(xy(s.Point(0)), QPoint(4, 21));
-    EXPECT_EQ(xy(s.Point(1)), QPoint(4, 0));
+    EXPECT_EQ(xy(s.Point(0)), (CPoint{4, 21}));
+    EXPECT_EQ(xy(s.Point(1)), (CPoint{4, 0}));
     s = s.Next();
     ASSERT_EQ(s.PointCount(), 2);
-    EXPECT_EQ(xy(s.Point(0)), QPoint(4, 0));
-    EXPECT_EQ(xy(s.Point(1)), QPoint(16, 0));
+    EXPECT_EQ(xy(s.Point(0)), (CPoint{4, 0}));
+    EXPECT_EQ(xy(s.Point(1)), (CPoint{16, 0}));
 
     // futural 'S' is one stroke of 20 points: split into 19 and 2 sharing the joint, so that
     // nothing is lost to the 19 points the drawing keeps.
@@ -384,14 +388,14 @@ TEST_F(StrokeFontTest, GeneratedFontHoldsHersheyGlyphs)
     ASSERT_EQ(a.PointCount(), 19);
     ASSERT_EQ(b.PointCount(), 2);
     EXPECT_EQ(xy(a.Point(18)), xy(b.Point(0)));
-    EXPECT_EQ(xy(a.Point(0)), QPoint(17, 18)); // "YI": (7, -9) in a cell from -10
-    EXPECT_EQ(xy(b.Point(1)), QPoint(3, 3));   // "KX": (-7, 6)
+    EXPECT_EQ(xy(a.Point(0)), (CPoint{17, 18})); // "YI": (7, -9) in a cell from -10
+    EXPECT_EQ(xy(b.Point(1)), (CPoint{3, 3}));   // "KX": (-7, 6)
 
     for (const char* face : {"standard", "serif", "script"}) {
         SCOPED_TRACE(face);
         const CStrokeFont* f = FindStrokeFont(face);
         ASSERT_TRUE(f);
-        for (int code = 32; code <= 126; ++code) {
+        for (int code : codes) {
             const StrokeGlyph g = *FindGlyph(static_cast<std::uint8_t>(code), f);
             StrokeGlyph::Stroke st = g.FirstStroke();
             for (int i = 0; i < g.StrokeCount(); ++i, st = st.Next()) {
@@ -410,13 +414,13 @@ public:
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
-    void Polyline(const QPoint* points, int count) override
+    void Polyline(const CPoint* points, int count) override
     {
         std::vector<QPoint> flipped;
         for (int i = 0; i < count; ++i) {
-            minX = std::min(minX, points[i].x());
-            maxX = std::max(maxX, points[i].x());
-            flipped.emplace_back(points[i].x(), m_baseline - points[i].y());
+            minX = std::min(minX, points[i].x);
+            maxX = std::max(maxX, points[i].x);
+            flipped.emplace_back(points[i].x, m_baseline - points[i].y);
         }
         m_painter.drawPolyline(flipped.data(), count);
     }
@@ -432,8 +436,10 @@ TEST_F(StrokeFontTest, GeneratedFontsRenderWithinTheirMeasuredWidth)
 {
     SetStrokeFontFolder(TAVO_BUILD_DIR);
     const QByteArray lines[] = {"THE QUICK BROWN FOX JUMPS", "over the lazy dog 0123456789",
-                                "R1 C22 U3 +5V GND !\"#$%&'()*,-./", ":;<=>?@[\\]^_`{|}~"};
-    QImage image(1400, 900, QImage::Format_RGB32);
+                                "R1 C22 U3 +5V GND !\"#$%&'()*,-./", ":;<=>?@[\\]^_`{|}~",
+                                // Latin-1: degree, plus-minus, micro, times, divide, dot.
+                                "25\xB0""C \xB1""5% 10\xB5H 3\xD7""4 8\xF7""2 a\xB7""b"};
+    QImage image(1400, 1100, QImage::Format_RGB32);
     image.fill(Qt::white);
     int baseline = 60;
     for (const char* face : {"standard", "serif", "script"}) {
@@ -454,7 +460,7 @@ TEST_F(StrokeFontTest, GeneratedFontsRenderWithinTheirMeasuredWidth)
             u.underline = 1;
             DrawStrokeString(u, font, text);
             const int measured = MeasureStrokeString(c, font, text);
-            EXPECT_EQ(trace.lines.back().back().x() - 10, measured) << "drawn width";
+            EXPECT_EQ(trace.lines.back().back().x - 10, measured) << "drawn width";
             // Upright faces keep their ink inside the cells; the script's slant leans out.
             if (std::strcmp(face, "script") != 0) {
                 EXPECT_GE(painter.minX, 10);
@@ -479,7 +485,7 @@ TEST_F(StrokeFontTest, MeasureMatchesDrawingWithinOneUnitPerCharacter)
         StrokeTextContext c = Context(&trace, height);
         c.underline = 1;
         DrawStrokeString(c, font, text);
-        const int drawn = trace.lines.back().back().x();
+        const int drawn = trace.lines.back().back().x;
         EXPECT_NEAR(MeasureStrokeString(c, font, text), drawn, text.size());
     }
 }
@@ -494,7 +500,7 @@ TEST_F(StrokeFontTest, DamagedGeneratedFontNeverCrashesTheLoader)
     StrokeTextContext c = Context(&out, 1000);
     auto exercise = [&](const CStrokeFont* font) {
         for (int code = 0; code < 256; ++code) {
-            QPoint origin;
+            CPoint origin;
             DrawGlyph(c, static_cast<std::uint8_t>(code), font, origin);
         }
         MeasureStrokeString(c, font, good.left(200));
