@@ -1,5 +1,6 @@
 #include "model/CDrawContext.h"
 
+#include "model/ArcSweep.h"
 #include "model/Geometry.h"
 #include "model/cPCBObject.h"
 
@@ -370,13 +371,11 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
         return;
     }
     const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
-    std::int32_t a1 = 0, a2 = 3600;
-    if (start.x != end.x || start.y != end.y) {
-        a1 = AngleOf((start.y - cy) / ry, (start.x - cx) / rx);
-        a2 = AngleOf((end.y - cy) / ry, (end.x - cx) / rx);
-        if (a2 <= a1)
-            a2 += 3600 * ((a1 - a2 + 3600) / 3600);
-    }
+    ArcSweep sweep; // equal points: the whole ellipse
+    if (start.x != end.x || start.y != end.y)
+        sweep = MakeArcSweep(AngleOf((start.y - cy) / ry, (start.x - cx) / rx),
+                             AngleOf((end.y - cy) / ry, (end.x - cx) / rx));
+    const std::int32_t a1 = sweep.start, a2 = sweep.end;
     CPoint* p = GetPointBuffer();
     std::int32_t n = 0;
     const auto sample = [&](std::int32_t a) {

@@ -1,5 +1,7 @@
 #include "model/Geometry.h"
 
+#include "model/ArcSweep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,22 +106,19 @@ SampleBuffer SampleArc(const CRect& box, CPoint start, CPoint end, const Matrix*
     // normalised one there, so the samples still lie on the collapsed ellipse.
     const double nx = rx != 0.0 ? rx : 1.0;
     const double ny = ry != 0.0 ? ry : 1.0;
-    std::int32_t a1 = 0;
-    std::int32_t a2 = 3600;
-    if (!(start == end)) {
-        a1 = AngleOf((start.y - cy) / ny, (start.x - cx) / nx);
-        a2 = AngleOf((end.y - cy) / ny, (end.x - cx) / nx);
-        if (a2 <= a1)
-            a2 += ((a1 - a2 + 3600) / 3600) * 3600;
-    }
+    ArcSweep sweep; // equal points: the whole ellipse
+    if (!(start == end))
+        sweep = MakeArcSweep(AngleOf((start.y - cy) / ny, (start.x - cx) / nx),
+                             AngleOf((end.y - cy) / ny, (end.x - cx) / nx));
     auto sample = [&](std::int32_t a) {
         const double rad = a * kRadPerTenthArc;
         s.points[s.count++] = {RoundToInt(std::cos(rad) * rx + cx),
                                RoundToInt(std::sin(rad) * ry + cy)};
     };
-    for (std::int32_t a = a1; a <= a2 && s.count < SampleBuffer::kCapacity - 1; a += 50)
+    for (std::int32_t a = sweep.start; a <= sweep.end && s.count < SampleBuffer::kCapacity - 1;
+         a += 50)
         sample(a);
-    sample(a2); // the end is always sampled, even when the stepping reached it
+    sample(sweep.end); // the end is always sampled, even when the stepping reached it
     TransformPoints(s.points, s.count, M);
     return s;
 }
