@@ -221,7 +221,7 @@ TEST(DrawContextTest, LongPolygonDrawsWhollyAndBufferPointsAreMappedInPlace)
     const Matrix m = dc.GetMatrix();
     dc.Polygon(points.data(), 300, &m, CDrawContext::kPolyBoth);
     ASSERT_EQ(OnlyShape(dc).points.size(), 300);
-    EXPECT_EQ(dc.Shapes().back().points.back(), QPointF(2990, 10));
+    EXPECT_EQ(dc.Shapes().back().points.back(), QPointF(299, 10));
     EXPECT_EQ(points, original);
 
     CPoint* buffer = CDrawContext::GetPointBuffer();

@@ -327,16 +327,20 @@ double PointSegment(QPointF p, QPointF a, QPointF b)
     return std::hypot(p.x() - q.x(), p.y() - q.y());
 }
 
-// Brute force: 0 when a sample of the other shape lies in the box shape, else the least
-// distance from the outline samples to the other shape's edges.
+// Brute force: 0 when a sample of the other shape lies in the box shape or the box shape in
+// the other polygon, else the least distance from the outline samples to the other edges.
 double BruteDistance(const cRect& r, const std::vector<QPointF>& other, bool closed,
                      const std::vector<QPointF>& otherFill)
 {
     for (const QPointF& p : otherFill)
         if (Contains(r, p.x(), p.y()))
             return 0.0;
-    double best = 1e300;
     const std::vector<QPointF> outline = Outline(r);
+    // Or the box shape lies inside the other polygon.
+    const QPolygonF otherPolygon(QList<QPointF>(other.begin(), other.end()));
+    if (closed && otherPolygon.containsPoint(outline.front(), Qt::OddEvenFill))
+        return 0.0;
+    double best = 1e300;
     const std::size_t edges = closed ? other.size() : other.size() - 1;
     for (const QPointF& p : outline)
         for (std::size_t i = 0; i < edges; ++i)
@@ -440,7 +444,7 @@ TEST(RectTest, PlacementMovesTheProbeAndConnectionNeedsCopperContact)
     Matrix placement;
     placement.tx = 10000;
     EXPECT_EQ(r->DistanceToSegment(10500, -100, 10500, 100, 1, &placement), 0.0);
-    EXPECT_NEAR(r->DistanceToSegment(500, -100, 500, 100, 1, &placement), 9000, 1);
+    EXPECT_NEAR(r->DistanceToSegment(500, -100, 500, 100, 1, &placement), 9500, 1);
 
     auto touching = MakeBox(cRect::kEllipse, 1, {1000, 0, 2000, 1000});
     auto apart = MakeBox(cRect::kEllipse, 1, {1100, 0, 2000, 1000});
