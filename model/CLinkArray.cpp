@@ -12,6 +12,8 @@ CLinkArray::CLinkArray(std::int32_t growBy) : m_growBy(growBy)
 
 void CLinkArray::Add(const LinkRecord& record)
 {
+    // A copy first: the record may live in this array's own storage (Append of itself).
+    const LinkRecord copy = record;
     if (m_count == m_capacity) {
         const std::int32_t capacity = m_capacity + m_growBy;
         auto items = std::make_unique<LinkRecord[]>(static_cast<std::size_t>(capacity));
@@ -19,12 +21,12 @@ void CLinkArray::Add(const LinkRecord& record)
         m_items = std::move(items);
         m_capacity = capacity;
     }
-    m_items[m_count++] = record;
+    m_items[m_count++] = copy;
 }
 
 void CLinkArray::Append(const CLinkArray& other)
 {
-    // Indexed, so appending an array to itself copies only what it held before.
+    // Counted first, so appending an array to itself copies what it held before.
     const std::int32_t n = other.m_count;
     for (std::int32_t i = 0; i < n; ++i)
         Add(other.m_items[i]);
