@@ -139,8 +139,11 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
                              std::uint32_t /*mode*/)
 {
     SetLayer(layer, colour);
-    const QBrush previous = m_pDevice->brush();
-    m_pDevice->setBrush(QBrush(ToQColor(colour)));
+    // A derived device that draws without a painter (manufacturing output) walks the layer
+    // all the same.
+    const QBrush previous = m_pDevice ? m_pDevice->brush() : QBrush();
+    if (m_pDevice)
+        m_pDevice->setBrush(QBrush(ToQColor(colour)));
     const CRect c = clip.Normalized();
     objects.ForEachObject([&](cPCBObject& object) {
         const CRect r = object.GetBoundingRect().Normalized();
@@ -149,7 +152,8 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
             std::max(r.top, c.top) < std::min(r.bottom, c.bottom))
             object.Draw(*this);
     });
-    m_pDevice->setBrush(previous);
+    if (m_pDevice)
+        m_pDevice->setBrush(previous);
 }
 
 void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)

@@ -549,6 +549,25 @@ TEST(RectTest, DrawLayerDrawsWhatOverlapsTheClipButNotWhatOnlyTouchesIt)
     EXPECT_EQ(dc.RecordingPainter().brush().style(), Qt::NoBrush);
 }
 
+// A device that takes the primitives itself, as manufacturing output does, with no painter.
+class CCountingDevice : public CDrawContext {
+public:
+    int m_fills = 0;
+    void FillRect(const CRect&, const Matrix*) override { ++m_fills; }
+};
+
+TEST(RectTest, DrawLayerWorksForADeviceWithoutAPainter)
+{
+    CCountingDevice device;
+    auto a = MakeBox(cRect::kRectangle, 2, {0, 0, 1000, 1000});
+    auto b = MakeBox(cRect::kRectangle, 2, {500, 500, 1000, 1000});
+    CListOfObjects list;
+    list.m_objects = {a.get(), b.get()};
+    device.DrawLayer(list, {0, 0, 5000, 5000}, {}, 2, 0, 0);
+    EXPECT_EQ(device.m_fills, 2);
+    EXPECT_EQ(device.GetLayer(), 2);
+}
+
 // Renders every box kind, plain, rotated and mirrored, into a picture for looking at.
 TEST(RectTest, RenderedBoxKindsPicture)
 {
