@@ -1,19 +1,19 @@
-#include "document/CGroup.h"
 #include "model/cPCBObject.h"
+
+#include "document/CGroup.h"
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
-    // Taking the new reference first keeps a group alive that is set again.
+    // The new reference first, so setting the group the object already has keeps it alive.
     if (pGroup)
         pGroup->AddRef();
-    if (m_pGroup)
-        m_pGroup->Release();
+    CGroup* pOld = m_pGroup;
     m_pGroup = pGroup;
+    if (pOld)
+        pOld->Release();
     return pGroup;
 }
 
-// Merging two touching objects' groups needs the board document and the pads; until they
-// exist nothing is merged and nothing is reported.
 int cPCBObject::MergeConnectivity(cPCBObject&, const DesignRuleValues&, CDRCErrorList&)
 {
     return 0;
