@@ -61,19 +61,20 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
     : m_app(app), m_kinds(std::move(kinds)), m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app))
 {
     m_app.SetShell(this);
+    m_pPreviousDocumentUi = SetDocumentUi(this);
     qApp->installEventFilter(m_pKeyFilter.get());
 }
 
 CAppShell::~CAppShell()
 {
     qApp->removeEventFilter(m_pKeyFilter.get());
-    GetIdleScheduler().RemoveClient(m_uiIdleClient);
     GetIdleScheduler().RemoveClient(m_appIdleClient);
     GetCommandRouter().SetRoute({});
     m_app.GetOutputStreamBuf().SetSink(nullptr);
     delete m_pMainFrame.data();
     if (m_app.GetShell() == this)
         m_app.SetShell(nullptr);
+    SetDocumentUi(m_pPreviousDocumentUi);
 }
 
 int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
@@ -103,12 +104,12 @@ void CAppShell::RepaintToolbarButton(std::int32_t commandId)
         m_pMainFrame->RepaintToolbarButton(static_cast<std::uint32_t>(commandId));
 }
 
-void CAppShell::UpdateAllBoardViews(std::int32_t hint)
+void CAppShell::UpdateAllBoardViews(UpdateHint hint)
 {
     for (CTavopcbApp::TemplateKind kind : {CTavopcbApp::kBoards, CTavopcbApp::kFootprints})
         if (CDocTemplate* pTemplate = m_app.GetDocTemplate(kind))
             for (CDocument* pDocument : pTemplate->GetDocuments())
-                pDocument->UpdateAllViews(nullptr, static_cast<UpdateHint>(hint));
+                pDocument->UpdateAllViews(nullptr, hint);
 }
 
 void CAppShell::LoadChildFrameSettings()
@@ -184,9 +185,7 @@ bool CAppShell::CreateMainFrame()
 
     CIdleScheduler& idle = GetIdleScheduler();
     InstallWidgetIdleGuard(idle);
-    m_uiIdleClient = idle.AddClient(CIdleScheduler::uiUpdates, [this](int) {
-        return m_pMainFrame ? m_pMainFrame->Commands().OnIdleUpdate() : false;
-    });
+    pFrame->Commands().AttachToIdle(idle);
     m_appIdleClient = idle.AddClient(CIdleScheduler::documents,
                                      [this](int idleCount) { return m_app.OnIdle(idleCount); });
     idle.Kick();
@@ -229,4 +228,14 @@ CLayerComboBox* CAppShell::GetLayerCombo() const
 CMainFrame* CAppShell::GetMainFrame() const
 {
     return m_pMainFrame;
+}
+
+void CAppShell::UpdateNetlistPane(CTavopcbDoc* pDoc)
+{
+    m_app.UpdateNetlistPane(pDoc, 0);
+}
+
+bool CAppShell::RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&)
+{
+    return false; // the sheet's pages are not built yet: as if cancelled
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IAppShell.h"
+#include "document/IDocumentUi.h"
 #include "platform/CDocTemplate.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ struct CDocumentKinds {
 
 // The window side of the application: the main frame, the document templates with their
 // frames, function keys, the idle work and everything the application object asks of windows.
-class CAppShell : public IAppShell {
+class CAppShell : public IAppShell, public IDocumentUi {
 public:
     // Installs itself as the application's shell.
     CAppShell(CTavopcbApp& app, CDocumentKinds kinds);
@@ -38,7 +39,7 @@ public:
     CMainFrame* GetMainFrame() const;
 
     void RepaintToolbarButton(std::int32_t commandId) override;
-    void UpdateAllBoardViews(std::int32_t hint) override;
+    void UpdateAllBoardViews(UpdateHint hint) override;
     void LoadChildFrameSettings() override;
     void RegisterDocTemplates(CTavopcbApp& app) override;
     bool CreateMainFrame() override;
@@ -50,6 +51,9 @@ public:
     bool WorkspaceIdle(int idleCount) override;
     CLayerComboBox* GetLayerCombo() const override;
 
+    void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
+    bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
+
 private:
     class FunctionKeyFilter;
 
@@ -57,7 +61,7 @@ private:
     CDocumentKinds m_kinds;
     QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
-    std::uint32_t m_uiIdleClient = 0;
+    IDocumentUi* m_pPreviousDocumentUi = nullptr;
     std::uint32_t m_appIdleClient = 0;
 
     CDocTemplate::FrameFactory ChildFrames(std::function<CScrollView*()> makeView);

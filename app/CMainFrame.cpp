@@ -6,7 +6,6 @@
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
-#include "app/ToolbarIcons.h"
 #include "model/LayerTable.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -15,7 +14,6 @@
 #include "platform/CScrollView.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIds.h"
-#include "resources/MenuData.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -151,51 +149,49 @@ QToolBar* CMainFrame::CreateToolBar(std::uint32_t barId)
     for (const ToolbarData& toolbar : Toolbars()) {
         if (toolbar.barId != barId)
             continue;
-        auto* pBar = new QToolBar(QString::fromLatin1(toolbar.title), this);
-        pBar->setObjectName(QString::fromLatin1(toolbar.title));
+        auto* pBar = new QToolBar(this);
+        m_pCommands->BuildToolBar(toolbar, pBar);
         pBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
         pBar->setIconSize(QSize(16, 16));
         pBar->setFixedHeight(kToolbarHeight);
-        for (const std::uint32_t id : toolbar.buttons) {
-            if (id == 0) {
-                pBar->addSeparator();
-            } else if (id == kIdZoomCombo) {
-                m_pZoomCombo = new CToolbarComboBox(pBar);
-                m_pZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
-                m_pZoomCombo->setEditable(true);
-                m_pZoomCombo->setInsertPolicy(QComboBox::NoInsert);
-                m_pZoomCombo->setFixedWidth(80);
-                for (const char* item : {"Best Fit", "50%", "75%", "100%", "200%", "400%"})
-                    m_pZoomCombo->addItem(QString::fromLatin1(item));
-                QObject::connect(m_pZoomCombo, &QComboBox::activated, this,
-                                 [] { GetCommandRouter().SendCommand(kIdZoomCombo); });
-                pBar->addWidget(m_pZoomCombo);
-            } else if (id == kIdLayerCombo) {
-                m_pLayerCombo = new CLayerComboBox(pBar);
-                m_pLayerCombo->setObjectName(QStringLiteral("LayerCombo"));
-                m_pLayerCombo->setFixedWidth(152);
-                QObject::connect(m_pLayerCombo, &QComboBox::activated, this,
-                                 [] { GetCommandRouter().SendCommand(kIdLayerCombo); });
-                pBar->addWidget(m_pLayerCombo);
-            } else {
-                QAction* pAction = m_pCommands->Action(id);
-                if (pAction->icon().isNull())
-                    pAction->setIcon(ToolbarIcon(id));
-                pBar->addAction(pAction);
-            }
-        }
         addToolBar(Qt::TopToolBarArea, pBar);
-        m_pCommands->WatchAtIdle(pBar);
         return pBar;
     }
     return nullptr;
+}
+
+// The button of the command becomes the control.
+static void PutInPlaceOf(QToolBar* pBar, QAction* pAction, QWidget* pControl)
+{
+    pBar->insertWidget(pAction, pControl);
+    pBar->removeAction(pAction);
 }
 
 bool CMainFrame::CreateToolBars()
 {
     m_pMainToolBar = CreateToolBar(kIdViewToolbar);
     m_pDrawingToolBar = CreateToolBar(59401);
-    return m_pMainToolBar && m_pDrawingToolBar && m_pZoomCombo && m_pLayerCombo;
+    if (!m_pMainToolBar || !m_pDrawingToolBar)
+        return false;
+
+    m_pZoomCombo = new CToolbarComboBox(m_pMainToolBar);
+    m_pZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
+    m_pZoomCombo->setEditable(true);
+    m_pZoomCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_pZoomCombo->setFixedWidth(80);
+    for (const char* item : {"Best Fit", "50%", "75%", "100%", "200%", "400%"})
+        m_pZoomCombo->addItem(QString::fromLatin1(item));
+    QObject::connect(m_pZoomCombo, &QComboBox::activated, this,
+                     [] { GetCommandRouter().SendCommand(kIdZoomCombo); });
+    PutInPlaceOf(m_pMainToolBar, m_pCommands->Action(kIdZoomCombo), m_pZoomCombo);
+
+    m_pLayerCombo = new CLayerComboBox(m_pDrawingToolBar);
+    m_pLayerCombo->setObjectName(QStringLiteral("LayerCombo"));
+    m_pLayerCombo->setFixedWidth(152);
+    QObject::connect(m_pLayerCombo, &QComboBox::activated, this,
+                     [] { GetCommandRouter().SendCommand(kIdLayerCombo); });
+    PutInPlaceOf(m_pDrawingToolBar, m_pCommands->Action(kIdLayerCombo), m_pLayerCombo);
+    return true;
 }
 
 void CMainFrame::CreateStatusBar()
@@ -257,43 +253,26 @@ void CMainFrame::SetMenuResource(std::uint32_t resourceId)
         return;
     m_menuResource = resourceId;
     QMenuBar* pBar = menuBar();
-    pBar->clear(); // the menus go; the actions belong to the command manager
-    const std::span<const MenuEntry> entries = MenuResource(resourceId);
-    for (std::size_t at = 0; at < entries.size();) {
-        const MenuEntry& entry = entries[at++];
-        if (entry.kind == MenuEntry::Popup)
-            pBar->addMenu(BuildMenu(QString::fromLatin1(entry.text), entries, at));
-    }
+    // The menus go; their actions belong to the command manager.
+    for (QAction* pAction : pBar->actions())
+        if (pAction->menu())
+            pAction->menu()->deleteLater();
+    pBar->clear();
+    if (const MenuData* pData = FindMenu(resourceId))
+        for (QMenu* pMenu : m_pCommands->BuildMenu(pData->entries, pBar))
+            PrepareMenu(pMenu);
 }
 
-QMenu* CMainFrame::BuildMenu(const QString& title, std::span<const MenuEntry> entries,
-                             std::size_t& at)
+void CMainFrame::PrepareMenu(QMenu* pMenu)
 {
-    auto* pMenu = new QMenu(title, menuBar());
-    bool first = true;
-    while (at < entries.size()) {
-        const MenuEntry& entry = entries[at++];
-        if (entry.kind == MenuEntry::End)
-            break;
-        if (entry.kind == MenuEntry::Popup) {
-            pMenu->addMenu(BuildMenu(QString::fromLatin1(entry.text), entries, at));
-        } else if (entry.kind == MenuEntry::Separator) {
-            pMenu->addSeparator();
-        } else {
-            if (first)
-                pMenu->setProperty(kLayerMenuProperty, static_cast<int>(KindOfFirstId(entry.id)));
-            QAction* pAction = m_pCommands->Action(entry.id);
-            pAction->setText(QString::fromLatin1(entry.text));
-            if (pAction->icon().isNull())
-                pAction->setIcon(ToolbarIcon(entry.id));
-            pMenu->addAction(pAction);
-        }
-        first = false;
-    }
-    // Ours first: the layer and recent-file items exist before their states are asked for.
+    const QList<QAction*> actions = pMenu->actions();
+    if (!actions.isEmpty())
+        pMenu->setProperty(kLayerMenuProperty,
+                           static_cast<int>(KindOfFirstId(CCommandManager::IdOf(actions.front()))));
     QObject::connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { OnMenuAboutToShow(pMenu); });
-    m_pCommands->AttachMenu(pMenu);
-    return pMenu;
+    for (QAction* pAction : actions)
+        if (pAction->menu())
+            PrepareMenu(pAction->menu());
 }
 
 CMainFrame::LayerMenu CMainFrame::LayerMenuKind(const QMenu* pMenu)
@@ -307,9 +286,11 @@ void CMainFrame::OnMenuAboutToShow(QMenu* pMenu)
         std::uint32_t mask = 0;
         if (ActiveBoardLayers(mask))
             FillLayerMenu(pMenu, mask);
-        return;
+    } else {
+        FillRecentFiles(pMenu);
     }
-    FillRecentFiles(pMenu);
+    // The items made just now get their state as well.
+    m_pCommands->UpdateActionsOf(pMenu);
 }
 
 void CMainFrame::FillLayerMenu(QMenu* pMenu, std::uint32_t layerMask)
@@ -392,19 +373,22 @@ void CMainFrame::FillRecentFiles(QMenu* pMenu)
 
 bool CMainFrame::ActiveBoardLayers(std::uint32_t& mask) const
 {
-    (void)mask;
+    (void)mask; // the board document is not built into the program yet
     return false;
 }
 
 QMenu* CMainFrame::createPopupMenu()
 {
-    const std::span<const MenuEntry> entries = MenuResource(233);
-    std::size_t at = 1;
-    QMenu* pMenu = BuildMenu(QString::fromLatin1(entries[0].text), entries, at);
+    const MenuData* pData = FindMenu(233);
+    if (!pData)
+        return nullptr;
+    QMenu holder;
+    const std::vector<QMenu*> popups = m_pCommands->BuildMenu(pData->entries, &holder);
+    if (popups.empty())
+        return nullptr;
+    QMenu* pMenu = popups.front();
     pMenu->setParent(this, Qt::Popup);
-    for (QAction* pAction : pMenu->actions())
-        CCommandManager::Apply(GetCommandRouter().UpdateCommand(CCommandManager::IdOf(pAction)),
-                               pAction);
+    m_pCommands->UpdateActionsOf(pMenu);
     return pMenu;
 }
 

@@ -5,7 +5,6 @@
 #include <QPointer>
 
 #include <cstdint>
-#include <span>
 
 class CCommandManager;
 class CLayerComboBox;
@@ -16,7 +15,6 @@ class CWorkspaceBar;
 class QLabel;
 class QMenu;
 class QToolBar;
-struct MenuEntry;
 
 // The program's main window: the board and footprint windows, the Main and Drawing toolbars,
 // the status bar, the workspace and Output bars, and the menus (the board window's menu while
@@ -83,7 +81,8 @@ private:
     void ToggleWidget(QWidget* pWidget);
     // The menu bar of the resource (kept while it is the one shown).
     void SetMenuResource(std::uint32_t resourceId);
-    QMenu* BuildMenu(const QString& title, std::span<const MenuEntry> entries, std::size_t& at);
+    // The layer-menu kind and our own refilling, for the menu and its sub-menus.
+    void PrepareMenu(QMenu* pMenu);
     void OnMenuAboutToShow(QMenu* pMenu);
     void FillRecentFiles(QMenu* pMenu);
     // The enabled layers of the active board; false while no board view is active.

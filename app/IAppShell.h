@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UpdateHint.h"
+
 #include <cstdint>
 
 class CLayerComboBox;
@@ -15,7 +17,7 @@ public:
     // Repaints the toolbar button of the command (its face shows values in units).
     virtual void RepaintToolbarButton(std::int32_t commandId) = 0;
     // Sends the update hint to every view of every board and footprint document.
-    virtual void UpdateAllBoardViews(std::int32_t hint) { (void)hint; }
+    virtual void UpdateAllBoardViews(UpdateHint hint) { (void)hint; }
 
     // Start-up, in the order the application calls them.
     virtual void LoadChildFrameSettings() {}

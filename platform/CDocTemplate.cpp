@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+void CFrameBase::OnUpdateFrameTitle(const CDocument&) {}
+
 CDocTemplate::CDocTemplate(std::uint32_t resourceId, const QString& docString,
                            DocumentFactory documents, FrameFactory frames, Options options)
     : m_resourceId(resourceId), m_docString(docString), m_documentFactory(std::move(documents)),
@@ -23,8 +25,11 @@ CDocTemplate::CDocTemplate(std::uint32_t resourceId, const QString& docString,
 
 CDocTemplate::~CDocTemplate()
 {
-    for (auto& pDocument : m_documents)
+    // Documents still open at the end go with their frames, without any of the close steps.
+    for (auto& pDocument : m_documents) {
         pDocument->m_pDocTemplate = nullptr;
+        pDocument->DestroyFrames();
+    }
 }
 
 QString CDocTemplate::GetDocString(DocStringIndex index) const
@@ -149,8 +154,8 @@ void CDocTemplate::RemoveDocument(CDocument* pDocument)
     pDocument->m_pDocTemplate = nullptr;
     m_closed.push_back(std::move(*it));
     m_documents.erase(it);
-    QMetaObject::invokeMethod(&m_deleteContext, [this] { DeleteClosedDocuments(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_deleteContext, [this] { DeleteClosedDocuments(); }, Qt::QueuedConnection);
 }
 
 void CDocTemplate::DeleteClosedDocuments()

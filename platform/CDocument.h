@@ -37,7 +37,6 @@ public:
     // Sets the path and makes its file name the title; addToMru adds it to the recent files
     // of the template's document manager.
     virtual void SetPathName(const QString& path, bool addToMru = true);
-    void ClearPathName() { m_strPathName.clear(); }
 
     bool IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -49,7 +48,7 @@ public:
     void RemoveView(CViewBase* pView);
     const std::vector<CViewBase*>& GetViews() const { return m_views; }
     CViewBase* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
-    // Tells every view but the sender. Views may not add or remove views while being told.
+    // Tells every view but the sender; a view that leaves while being told is not told again.
     void UpdateAllViews(CViewBase* pSender, UpdateHint hint = UpdateHint::RedrawAll,
                         const UpdateArg& arg = {});
 

@@ -30,7 +30,7 @@ void CChildFrameBase::InitialUpdateFrame(CDocument& document, bool makeVisible)
 {
     if (m_pView)
         m_pView->OnInitialUpdate();
-    setWindowTitle(document.GetTitle());
+    OnUpdateFrameTitle(document);
     if (makeVisible) {
         show();
         if (mdiArea())
@@ -45,6 +45,11 @@ void CChildFrameBase::DestroyFrame()
     if (m_pView && m_pView->GetDocument())
         m_pView->GetDocument()->RemoveView(m_pView);
     deleteLater();
+}
+
+void CChildFrameBase::OnUpdateFrameTitle(const CDocument& document)
+{
+    setWindowTitle(document.GetTitle());
 }
 
 void CChildFrameBase::closeEvent(QCloseEvent* pEvent)
@@ -90,7 +95,11 @@ CMainFrameBase::CMainFrameBase() : m_pMdiArea(new QMdiArea(this))
                      [this](QMdiSubWindow* pWindow) { OnSubWindowActivated(pWindow); });
 }
 
-CMainFrameBase::~CMainFrameBase() = default;
+CMainFrameBase::~CMainFrameBase()
+{
+    // The MDI area outlives this part of the object while the widget base destroys it.
+    QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
+}
 
 CChildFrameBase* CMainFrameBase::GetActiveChildFrame() const
 {

@@ -17,23 +17,23 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {kIdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kIdEditRedo, Qt::CTRL | Qt::Key_Y},
     {kIdCancelTool, QKeyCombination(Qt::Key_Escape)},
-    {32776, QKeyCombination(Qt::Key_G)},          // snap to grid
-    {32858, Qt::SHIFT | Qt::Key_V},               // via
-    {32864, Qt::ALT | Qt::Key_T},                 // select track
-    {32899, Qt::ALT | Qt::Key_V},                 // current via
-    {32906, QKeyCombination(Qt::Key_Space)},      // rotate 90 degrees
-    {32908, Qt::CTRL | Qt::Key_R},                // rotate...
-    {32909, QKeyCombination(Qt::Key_X)},          // mirror horizontally
-    {32910, QKeyCombination(Qt::Key_Y)},          // mirror vertically
-    {32911, Qt::CTRL | Qt::Key_Space},            // rotate -90 degrees
-    {32955, QKeyCombination(Qt::Key_Home)},       // view board
-    {33133, QKeyCombination(Qt::Key_PageUp)},     // zoom in
-    {33134, QKeyCombination(Qt::Key_PageDown)},   // zoom out
+    {32776, QKeyCombination(Qt::Key_G)},        // snap to grid
+    {32858, Qt::SHIFT | Qt::Key_V},             // via
+    {32864, Qt::ALT | Qt::Key_T},               // select track
+    {32899, Qt::ALT | Qt::Key_V},               // current via
+    {32906, QKeyCombination(Qt::Key_Space)},    // rotate 90 degrees
+    {32908, Qt::CTRL | Qt::Key_R},              // rotate...
+    {32909, QKeyCombination(Qt::Key_X)},        // mirror horizontally
+    {32910, QKeyCombination(Qt::Key_Y)},        // mirror vertically
+    {32911, Qt::CTRL | Qt::Key_Space},          // rotate -90 degrees
+    {32955, QKeyCombination(Qt::Key_Home)},     // view board
+    {33133, QKeyCombination(Qt::Key_PageUp)},   // zoom in
+    {33134, QKeyCombination(Qt::Key_PageDown)}, // zoom out
 };
 
 constexpr std::uint32_t kMainButtons[] = {
-    57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 32771, 0,
-    32954, 32901, 32955, 0, 32794, 0, 57607, 57606, 57609, 0, 57664, 57669,
+    57600, 57601, 57603, 0, 57635, 57634, 57637, 0,     57643, 57644, 0,     32771, 0,
+    32954, 32901, 32955, 0, 32794, 0,     57607, 57606, 57609, 0,     57664, 57669,
 };
 constexpr std::uint32_t kDrawingButtons[] = {
     32790, 0, 32770, 32778, 0, 32792, 0, 32791, 0, 32779, 32780, 32781, 32782, 32788,
@@ -43,7 +43,254 @@ const ToolbarData kToolbars[] = {
     {198, 59401, "Drawing", kDrawingButtons},
 };
 
+// clang-format off
+// Shown while no board is open.
+constexpr MenuEntry kMainMenu[] = {
+    {0, 0, "&File"},
+        {1, 57600, "&New\tCtrl+N"},
+        {1, 57601, "&Open...\tCtrl+O"},
+        {1, 33096, "New from &Template..."},
+        {1, 0, nullptr},
+        {1, 57606, "P&rint Setup..."},
+        {1, 0, nullptr},
+        {1, 57616, "Recent File"},
+        {1, 0, nullptr},
+        {1, 57665, "E&xit"},
+    {0, 0, "&View"},
+        {1, 59392, "&Toolbar"},
+        {1, 32898, "&Drawing Toolbar"},
+        {1, 59393, "&Status Bar"},
+        {1, 32917, "&Workspace"},
+        {1, 32822, "&Output"},
+    {0, 0, "&Help"},
+        {1, 57666, "&Help Topics"},
+        {1, 0, nullptr},
+        {1, 57664, "&About Tavo PCB..."},
+};
+
+// The board window's menu bar. The three layer menus are filled from the board's enabled
+// layers each time they open; their first item only marks which menu they are.
+constexpr MenuEntry kBoardMenu[] = {
+    {0, 0, "&File"},
+        {1, 57600, "&New\tCtrl+N"},
+        {1, 57601, "&Open...\tCtrl+O"},
+        {1, 33096, "New from &Template..."},
+        {1, 57602, "&Close"},
+        {1, 57603, "&Save\tCtrl+S"},
+        {1, 57604, "Save &As..."},
+        {1, 33097, "Save As &Template..."},
+        {1, 0, nullptr},
+        {1, 0, "&Import"},
+            {2, 32806, "&Netlist..."},
+            {2, 33182, "Protel &Autotrax PCB File..."},
+            {2, 33202, "Protel PCB text file v2.80"},
+            {2, 33183, "&Tango PCB File..."},
+            {2, 32811, "&Boardwright File..."},
+            {2, 32812, "Boardwright &Library..."},
+        {1, 0, "&Export"},
+            {2, 32808, "&CAM Files..."},
+        {1, 0, nullptr},
+        {1, 57607, "&Print...\tCtrl+P"},
+        {1, 57609, "Print Pre&view"},
+        {1, 57606, "P&rint Setup..."},
+        {1, 0, nullptr},
+        {1, 57616, "Recent File"},
+        {1, 0, nullptr},
+        {1, 57665, "E&xit"},
+    {0, 0, "&Edit"},
+        {1, 57643, "&Undo\tCtrl+Z"},
+        {1, 57644, "&Redo\tCtrl+Y"},
+        {1, 0, nullptr},
+        {1, 57635, "Cu&t\tCtrl+X"},
+        {1, 57634, "&Copy\tCtrl+C"},
+        {1, 57637, "&Paste\tCtrl+V"},
+        {1, 33141, "Array Paste..."},
+        {1, 57632, "&Delete\tDel"},
+        {1, 0, nullptr},
+        {1, 57642, "Select &All\tCtrl+A"},
+        {1, 0, nullptr},
+        {1, 32908, "Rotat&e...\tCtrl+R"},
+        {1, 32906, "Rotate &90 Degrees\tSpace"},
+        {1, 32911, "Rotate -9&0 Degrees\tCtrl+Space"},
+        {1, 32909, "Mirror &Horizontally\tX"},
+        {1, 32910, "&Mirror Vertically\tY"},
+        {1, 0, nullptr},
+        {1, 32795, "Group O&bjects"},
+        {1, 33170, "Ungroup Footprint"},
+        {1, 32796, "&Lock"},
+        {1, 0, nullptr},
+        {1, 32776, "Snap to &Grid\tG"},
+        {1, 33090, "Set &Origin"},
+        {1, 0, nullptr},
+        {1, 32785, "Propertie&s\tAlt+Enter"},
+    {0, 0, "&View"},
+        {1, 0, "&Zoom"},
+            {2, 32954, "&Area"},
+            {2, 33133, "Zoom &In\tPgUp"},
+            {2, 33134, "Zoom O&ut\tPgDn"},
+            {2, 32955, "&View Board\tHome"},
+            {2, 32901, "&Zoom To Objects"},
+        {1, 0, "&Units"},
+            {2, 32813, "&mm"},
+            {2, 32815, "mi&l"},
+            {2, 32814, "i&nches"},
+        {1, 0, "&Current Layer"},
+            {2, 33051, "&Top"},
+        {1, 0, "Vi&sible Layers"},
+            {2, 33000, "All Layers"},
+        {1, 0, "S&electable Layers"},
+            {2, 32956, "All Visible Layers"},
+        {1, 0, "Layer &Order"},
+            {2, 33158, "Move To Front"},
+            {2, 33159, "Move To Back"},
+            {2, 33160, "Move Forward"},
+            {2, 33161, "Move Back"},
+            {2, 0, nullptr},
+            {2, 33163, "Restore Default"},
+        {1, 0, "Rats N&est"},
+            {2, 33107, "&None"},
+            {2, 32803, "&All"},
+            {2, 33106, "&Selection..."},
+            {2, 0, nullptr},
+            {2, 33110, "Net Na&mes"},
+            {2, 33108, "Net Na&mes on Pads"},
+            {2, 33109, "Pad &Identifiers"},
+        {1, 0, "&Power Planes"},
+            {2, 33131, "None"},
+            {2, 33130, "Hatched"},
+            {2, 33129, "Solid"},
+            {2, 0, nullptr},
+            {2, 33084, "Update"},
+        {1, 33181, "Cross H&air"},
+        {1, 33167, "Snap &Grid\tCtrl+Alt+G"},
+        {1, 0, nullptr},
+        {1, 32940, "&Highlight Selection"},
+        {1, 32941, "&Remove Highlights"},
+        {1, 0, nullptr},
+        {1, 32889, "S&nap Grid Options..."},
+        {1, 32888, "&Layer Options..."},
+        {1, 32825, "Pro&ject Settings..."},
+        {1, 33171, "Options..."},
+        {1, 0, nullptr},
+        {1, 59392, "&Toolbar"},
+        {1, 32898, "&Drawing Toolbar"},
+        {1, 59393, "&Status Bar"},
+        {1, 32913, "&Rulers"},
+        {1, 32917, "&Workspace"},
+        {1, 32822, "&Output"},
+    {0, 0, "&Place"},
+        {1, 32770, "&Select\tEsc"},
+        {1, 32851, "&Rectangle\tShift+R"},
+        {1, 33082, "Obround\tShift+O"},
+        {1, 32852, "&Ellipse\tShift+E"},
+        {1, 32855, "Po&lygon\tShift+L"},
+        {1, 32778, "Te&xt\tShift+X"},
+        {1, 32809, "&Track\tShift+T"},
+        {1, 32853, "&Arc\tShift+A"},
+        {1, 32854, "&Dimension Line\tShift+D"},
+        {1, 32857, "Power Pla&ne\tShift+N"},
+        {1, 0, nullptr},
+        {1, 32810, "&Pad"},
+        {1, 32897, "Current Pad..."},
+        {1, 32858, "&Via\tShift+V"},
+        {1, 32899, "C&urrent Via...\tAlt+V"},
+        {1, 0, nullptr},
+        {1, 0, "Track &Mode"},
+            {2, 32860, "Free Route"},
+            {2, 32861, "45 Degree"},
+            {2, 32862, "90 Degree"},
+            {2, 32863, "Guided"},
+        {1, 0, "Track &Width"},
+            {2, 32864, "Select...\tAlt+T"},
+            {2, 0, nullptr},
+            {2, 32866, "0.2 mm"},
+            {2, 32867, "0.3 mm"},
+            {2, 32868, "0.4 mm"},
+            {2, 32869, "0.5 mm"},
+            {2, 32870, "0.7 mm"},
+            {2, 32871, "1.0 mm"},
+            {2, 32872, "1.5 mm"},
+            {2, 32873, "2.0 mm"},
+            {2, 32874, "3.0 mm"},
+            {2, 32875, "5.0 mm"},
+            {2, 0, nullptr},
+            {2, 32878, "7 mil"},
+            {2, 32877, "10 mil"},
+            {2, 32879, "12 mil"},
+            {2, 32880, "15 mil"},
+            {2, 32881, "20 mil"},
+            {2, 32883, "30 mil"},
+            {2, 32876, "40 mil"},
+            {2, 32885, "60 mil"},
+            {2, 32886, "100 mil"},
+            {2, 32887, "200 mil"},
+    {0, 0, "&Tools"},
+        {1, 33098, "&Design Rule Check"},
+        {1, 33146, "Highlight Net"},
+        {1, 33173, "Find Component..."},
+        {1, 33168, "Information..."},
+        {1, 33169, "Hole Sizes..."},
+        {1, 0, nullptr},
+        {1, 0, "&Align"},
+            {2, 33111, "&Top"},
+            {2, 33114, "&Vertical Midpoint"},
+            {2, 33113, "&Bottom"},
+            {2, 33115, "&Left"},
+            {2, 33112, "&Horizontal Midpoint"},
+            {2, 33116, "&Right"},
+        {1, 0, "&Space Evenly"},
+            {2, 33117, "&Across"},
+            {2, 33118, "&Down"},
+        {1, 0, "&Make Same Size"},
+            {2, 33119, "&Height"},
+            {2, 33120, "&Width"},
+            {2, 33121, "&Both"},
+    {0, 0, "&Library"},
+        {1, 33101, "&New..."},
+        {1, 33099, "&List Items..."},
+        {1, 32788, "&Search..."},
+        {1, 33102, "&Properties..."},
+        {1, 0, nullptr},
+        {1, 32774, "&Add to Library..."},
+        {1, 32773, "Add &to <selected library>.."},
+        {1, 0, nullptr},
+        {1, 33127, "&Folders..."},
+    {0, 0, "&Window"},
+        {1, 33204, "&Next"},
+        {1, 33205, "&Previous"},
+        {1, 33206, "&Close"},
+        {1, 0, nullptr},
+        {1, 57650, "&Cascade"},
+        {1, 57651, "&Tile"},
+    {0, 0, "&Help"},
+        {1, 57666, "&Help Topics"},
+        {1, 0, nullptr},
+        {1, 57664, "&About Tavo PCB..."},
+};
+
+// clang-format on
+
+// The bars' context menu.
+constexpr MenuEntry kToolbarsMenu[] = {
+    {0, 0, "Toolbars"},       {1, 59392, "Main Toolbar"}, {1, 32898, "Drawing Toolbar"},
+    {1, 59393, "Status Bar"}, {1, 32913, "Rulers"},       {1, 32917, "Workspace"},
+    {1, 32822, "Output"},
+};
+const MenuData kMenus[] = {
+    {128, kMainMenu},
+    {129, kBoardMenu},
+    {233, kToolbarsMenu},
+};
+
 } // namespace
+
+const MenuData* FindMenu(std::uint32_t resourceId)
+{
+    for (const MenuData& menu : kMenus)
+        if (menu.resourceId == resourceId)
+            return &menu;
+    return nullptr;
+}
 
 std::span<const AcceleratorEntry> Accelerators()
 {
