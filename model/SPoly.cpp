@@ -216,10 +216,13 @@ void SPoly::AppendSet(std::unique_ptr<SPoly> pSet)
         MoveContentFrom(*pSet);
         return;
     }
-    SPoly* last = this;
+    // The new contours go in right after the root, so appending stays cheap however many
+    // contours the set already holds.
+    SPoly* last = pSet.get();
     while (last->m_pNext)
         last = last->m_pNext.get();
-    last->SetNext(std::move(pSet));
+    last->SetNext(std::move(m_pNext));
+    SetNext(std::move(pSet));
 }
 
 SPoly* SPoly::DeleteSubtree()

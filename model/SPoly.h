@@ -66,8 +66,8 @@ public:
     // Types 0 and 3 union, 1 difference, 2 intersection, 4 and above symmetric difference.
     void BooleanOp(SPoly& other, int type);
 
-    // Appends the top-level contours of another set (with their subtrees) after this set's
-    // last top-level contour, without any boolean operation. Lets a caller collect many
+    // Adds the top-level contours of another set (with their subtrees) to this set's
+    // top-level contours, without any boolean operation. Lets a caller collect many
     // operands and cut them out with one Subtract.
     void AppendSet(std::unique_ptr<SPoly> pSet);
 

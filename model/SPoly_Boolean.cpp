@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <queue>
 #include <set>
 
 using polymath::i128;
@@ -47,88 +46,69 @@ Box BoxOf(const Seg& s)
 }
 
 // Reports every pair (i, j) of boxes that overlap or touch, where i is a query box and j an
-// inserted box met earlier in x order. A sweep over x with, for the active boxes, a segment
-// tree over y (boxes containing the query's lower y) and an ordered set of lower y values
-// (boxes starting inside the query's y range): O((n + pairs) log n).
+// inserted box met earlier in x order. A sweep over x keeps the active boxes in bands of y
+// (about one typical edge high), so a query looks only at active boxes of its own bands.
 template <class F>
 void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& insert,
               const std::vector<char>& query, F&& report)
 {
     const int n = static_cast<int>(boxes.size());
-    std::vector<int> order;
-    std::vector<std::int32_t> ys;
+    std::vector<int> order, ends;
+    std::vector<std::int64_t> heights;
+    std::int64_t ylo = INT64_MAX, yhi = INT64_MIN;
     for (int i = 0; i < n; ++i) {
         if (insert[i] || query[i])
             order.push_back(i);
         if (insert[i]) {
-            ys.push_back(boxes[i].y1);
-            ys.push_back(boxes[i].y2);
+            ends.push_back(i);
+            heights.push_back(std::int64_t{boxes[i].y2} - boxes[i].y1);
+            ylo = std::min<std::int64_t>(ylo, boxes[i].y1);
+            yhi = std::max<std::int64_t>(yhi, boxes[i].y2);
         }
     }
-    if (ys.empty())
+    if (ends.empty() || order.empty())
         return;
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[i].x1 < boxes[j].x1; });
-
-    const int leaves = static_cast<int>(ys.size());
-    int size = 1;
-    while (size < leaves)
-        size <<= 1;
-    std::vector<std::vector<int>> tree(static_cast<std::size_t>(2 * size));
-    std::vector<char> dead(static_cast<std::size_t>(n), 0);
-    std::set<std::pair<std::int32_t, int>> starts;
-    using Ending = std::pair<std::int32_t, int>;
-    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> ending;
-    const auto leafOf = [&](std::int32_t y) {
-        return static_cast<int>(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    const std::int64_t range = yhi - ylo + 1;
+    const std::int64_t maxBands = 4 * static_cast<std::int64_t>(ends.size()) + 1;
+    const std::int64_t band = std::max({heights[heights.size() / 2] + 1, range / maxBands + 1, std::int64_t{1}});
+    const std::int64_t bandCount = range / band + 1;
+    const auto bandOf = [&](std::int64_t y) {
+        return static_cast<std::int64_t>(std::clamp<std::int64_t>((y - ylo) / band, 0, bandCount - 1));
     };
-
+    std::vector<std::vector<int>> bands(static_cast<std::size_t>(bandCount));
+    std::vector<char> dead(static_cast<std::size_t>(n), 0);
+    std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[i].x1 < boxes[j].x1; });
+    std::sort(ends.begin(), ends.end(), [&](int i, int j) { return boxes[i].x2 < boxes[j].x2; });
+    std::size_t nextEnd = 0;
     for (const int i : order) {
         const Box& b = boxes[i];
-        while (!ending.empty() && ending.top().first < b.x1) {
-            const int j = ending.top().second;
-            ending.pop();
-            dead[j] = 1;
-            starts.erase({boxes[j].y1, j});
-        }
-        if (query[i]) {
-            // Boxes containing b.y1.
-            const int k = static_cast<int>(std::upper_bound(ys.begin(), ys.end(), b.y1) - ys.begin()) - 1;
-            if (k >= 0) {
-                for (int p = k + size; p >= 1; p >>= 1) {
-                    std::vector<int>& list = tree[static_cast<std::size_t>(p)];
-                    for (std::size_t m = 0; m < list.size();) {
-                        const int j = list[m];
-                        if (dead[j]) {
-                            list[m] = list.back();
-                            list.pop_back();
-                            continue;
-                        }
-                        ++m;
-                        if (boxes[j].y2 >= b.y1)
-                            report(i, j);
+        for (; nextEnd < ends.size() && boxes[ends[nextEnd]].x2 < b.x1; ++nextEnd)
+            dead[static_cast<std::size_t>(ends[nextEnd])] = 1;
+        if (query[i] && b.y2 >= ylo && b.y1 <= yhi) {
+            const std::int64_t b1 = bandOf(b.y1), b2 = bandOf(b.y2);
+            for (std::int64_t k = b1; k <= b2; ++k) {
+                std::vector<int>& list = bands[static_cast<std::size_t>(k)];
+                for (std::size_t m = 0; m < list.size();) {
+                    const int j = list[m];
+                    if (dead[static_cast<std::size_t>(j)]) {
+                        list[m] = list.back();
+                        list.pop_back();
+                        continue;
                     }
+                    ++m;
+                    const Box& o = boxes[static_cast<std::size_t>(j)];
+                    // Each pair is reported in the first band the two boxes share.
+                    if (o.y2 >= b.y1 && o.y1 <= b.y2 && std::max(bandOf(o.y1), b1) == k && j != i)
+                        report(i, j);
                 }
-            }
-            // Boxes whose lower y lies in (b.y1, b.y2].
-            if (b.y1 < INT32_MAX) {
-                for (auto it = starts.lower_bound({b.y1 + 1, INT_MIN});
-                     it != starts.end() && it->first <= b.y2; ++it)
-                    report(i, it->second);
             }
         }
         if (insert[i]) {
-            int l = leafOf(b.y1) + size;
-            int r = leafOf(b.y2) + size + 1;
-            for (; l < r; l >>= 1, r >>= 1) {
-                if (l & 1)
-                    tree[static_cast<std::size_t>(l++)].push_back(i);
-                if (r & 1)
-                    tree[static_cast<std::size_t>(--r)].push_back(i);
-            }
-            starts.insert({b.y1, i});
-            ending.push({b.x2, i});
+            const std::int64_t b1 = bandOf(b.y1), b2 = bandOf(b.y2);
+            for (std::int64_t k = b1; k <= b2; ++k)
+                bands[static_cast<std::size_t>(k)].push_back(i);
         }
     }
 }
@@ -208,25 +188,81 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
 }
 
 // Splits every edge until no two edges cross or overlap except at shared end points.
+//
+// The first pass finds the candidate pairs with boxes grown by a small slack. Rounding moves
+// a crossing point by at most half a unit, so the pieces of an edge stay near its box: later
+// passes test only moved pieces, and only against the pieces of the original edge's
+// candidates.
 void SplitEdges(std::vector<Seg>& segs)
 {
-    std::vector<char> dirty(segs.size(), 1);
+    constexpr std::int32_t kSlack = 2;
     constexpr int kMaxPasses = 16;
+    std::vector<char> dirty(segs.size(), 1);
+    std::vector<int> lineage(segs.size());
+    for (std::size_t i = 0; i < segs.size(); ++i)
+        lineage[i] = static_cast<int>(i);
+    const std::size_t originals = segs.size();
+    std::vector<int> nbrStart(originals + 1, 0), nbrList;
     for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
-        std::vector<Box> boxes(segs.size());
-        for (std::size_t i = 0; i < segs.size(); ++i)
-            boxes[i] = BoxOf(segs[i]);
         std::vector<Split> splits;
-        const auto test = [&](int i, int j) { TestPair(segs, i, j, splits); };
         if (pass == 0) {
-            BoxSweep(boxes, dirty, dirty, test);
+            std::vector<Box> boxes(segs.size());
+            for (std::size_t i = 0; i < segs.size(); ++i) {
+                const Box b = BoxOf(segs[i]);
+                boxes[i] = {b.x1 > INT32_MIN + kSlack ? b.x1 - kSlack : INT32_MIN,
+                            b.y1 > INT32_MIN + kSlack ? b.y1 - kSlack : INT32_MIN,
+                            b.x2 < INT32_MAX - kSlack ? b.x2 + kSlack : INT32_MAX,
+                            b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
+            }
+            std::vector<std::pair<int, int>> pairs;
+            BoxSweep(boxes, dirty, dirty, [&](int i, int j) {
+                pairs.push_back({i, j});
+                TestPair(segs, i, j, splits);
+            });
+            for (const auto& [i, j] : pairs) {
+                ++nbrStart[static_cast<std::size_t>(i) + 1];
+                ++nbrStart[static_cast<std::size_t>(j) + 1];
+            }
+            for (std::size_t k = 0; k < originals; ++k)
+                nbrStart[k + 1] += nbrStart[k];
+            nbrList.resize(2 * pairs.size());
+            std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
+            for (const auto& [i, j] : pairs) {
+                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
+                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
+            }
         } else {
-            // Only pairs with at least one moved edge can hold anything new.
-            std::vector<char> all(segs.size(), 1), clean(segs.size());
-            for (std::size_t i = 0; i < segs.size(); ++i)
-                clean[i] = !dirty[i];
-            BoxSweep(boxes, dirty, all, test);
-            BoxSweep(boxes, clean, dirty, test);
+            // The current pieces of every original edge.
+            std::vector<int> pieceStart(originals + 1, 0), pieces(segs.size());
+            for (const int o : lineage)
+                ++pieceStart[static_cast<std::size_t>(o) + 1];
+            for (std::size_t k = 0; k < originals; ++k)
+                pieceStart[k + 1] += pieceStart[k];
+            {
+                std::vector<int> fill(pieceStart.begin(), pieceStart.end() - 1);
+                for (std::size_t i = 0; i < segs.size(); ++i)
+                    pieces[static_cast<std::size_t>(fill[static_cast<std::size_t>(lineage[i])]++)] =
+                        static_cast<int>(i);
+            }
+            const auto testPieces = [&](int i, int q) {
+                const Box bi = BoxOf(segs[static_cast<std::size_t>(i)]);
+                for (int k = pieceStart[static_cast<std::size_t>(q)]; k < pieceStart[static_cast<std::size_t>(q) + 1]; ++k) {
+                    const int j = pieces[static_cast<std::size_t>(k)];
+                    if (j == i || (dirty[static_cast<std::size_t>(j)] && j < i))
+                        continue;
+                    const Box bj = BoxOf(segs[static_cast<std::size_t>(j)]);
+                    if (bi.x1 <= bj.x2 && bj.x1 <= bi.x2 && bi.y1 <= bj.y2 && bj.y1 <= bi.y2)
+                        TestPair(segs, i, j, splits);
+                }
+            };
+            for (std::size_t i = 0; i < segs.size(); ++i) {
+                if (!dirty[i])
+                    continue;
+                const int o = lineage[i];
+                testPieces(static_cast<int>(i), o);
+                for (int k = nbrStart[static_cast<std::size_t>(o)]; k < nbrStart[static_cast<std::size_t>(o) + 1]; ++k)
+                    testPieces(static_cast<int>(i), nbrList[static_cast<std::size_t>(k)]);
+            }
         }
         if (splits.empty())
             return;
@@ -235,6 +271,7 @@ void SplitEdges(std::vector<Seg>& segs)
         });
         std::vector<Seg> out;
         std::vector<char> outDirty;
+        std::vector<int> outLineage;
         out.reserve(segs.size() + splits.size());
         std::size_t k = 0;
         std::vector<std::pair<i128, Split>> along;
@@ -243,6 +280,7 @@ void SplitEdges(std::vector<Seg>& segs)
             if (k == splits.size() || splits[k].seg != i) {
                 out.push_back(s);
                 outDirty.push_back(0);
+                outLineage.push_back(lineage[static_cast<std::size_t>(i)]);
                 continue;
             }
             along.clear();
@@ -265,15 +303,18 @@ void SplitEdges(std::vector<Seg>& segs)
                     continue;
                 out.push_back({from, sp.p, s.op});
                 outDirty.push_back(rounded);
+                outLineage.push_back(lineage[static_cast<std::size_t>(i)]);
                 from = sp.p;
             }
             if (from != s.b) {
                 out.push_back({from, s.b, s.op});
                 outDirty.push_back(rounded);
+                outLineage.push_back(lineage[static_cast<std::size_t>(i)]);
             }
         }
         segs.swap(out);
         dirty.swap(outDirty);
+        lineage.swap(outLineage);
         if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
             return;
     }
