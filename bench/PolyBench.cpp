@@ -15,7 +15,7 @@
 
 namespace {
 
-using Ring = std::vector<SPolyPoint>;
+using Ring = std::vector<CPoint>;
 
 // An octagon with axis-parallel and 45-degree edges, half-size a (micrometres).
 Ring Octagon(std::int32_t cx, std::int32_t cy, std::int32_t a)
@@ -80,7 +80,7 @@ ClipperLib::Paths MakePaths(const std::vector<Ring>& rings)
     ClipperLib::Paths paths;
     for (const Ring& r : rings) {
         ClipperLib::Path p;
-        for (const SPolyPoint& v : r)
+        for (const CPoint& v : r)
             p.emplace_back(v.x, v.y);
         paths.push_back(std::move(p));
     }

@@ -1,5 +1,6 @@
 #include "model/CPointArray.h"
 
+#include "model/Geometry.h"
 #include "model/SPolyMath.h"
 
 #include <algorithm>
@@ -7,37 +8,14 @@
 
 namespace {
 
-// Lines through a with direction ad and through b with direction bd; false when parallel.
-// With bSegments both parameters must lie in [0, 1]. The point is rounded half up.
-bool Intersect(SPolyPoint& out, SPolyPoint a, SPolyPoint ad, SPolyPoint b, SPolyPoint bd,
-               bool bSegments)
-{
-    const std::int64_t den = std::int64_t{ad.y} * bd.x - std::int64_t{bd.y} * ad.x;
-    if (den == 0)
-        return false;
-    const double t = static_cast<double>((std::int64_t{b.y} - a.y) * bd.x -
-                                         (std::int64_t{b.x} - a.x) * bd.y) /
-                     static_cast<double>(den);
-    if (bSegments) {
-        const double s = static_cast<double>(std::int64_t{ad.x} * (std::int64_t{b.y} - a.y) -
-                                             std::int64_t{ad.y} * (std::int64_t{b.x} - a.x)) /
-                         static_cast<double>(den);
-        if (t < 0 || t > 1 || s < 0 || s > 1)
-            return false;
-    }
-    out = {static_cast<std::int32_t>(a.x + std::floor(ad.x * t + 0.5)),
-           static_cast<std::int32_t>(a.y + std::floor(ad.y * t + 0.5))};
-    return true;
-}
-
-SPolyPoint Diff(SPolyPoint p, SPolyPoint q)
+CPoint Diff(CPoint p, CPoint q)
 {
     return {p.x - q.x, p.y - q.y};
 }
 
 } // namespace
 
-CPointArray::CPointArray(const SPolyPoint* pPoints, std::int32_t nCount)
+CPointArray::CPointArray(const CPoint* pPoints, std::int32_t nCount)
 {
     const std::int32_t n = std::max(nCount, 0);
     Reserve(n);
@@ -70,7 +48,7 @@ void CPointArray::Reserve(std::int32_t nCapacity)
     m_points.reserve(static_cast<std::size_t>(nCapacity));
 }
 
-void CPointArray::SetPoints(const SPolyPoint* pPoints, std::int32_t nCount)
+void CPointArray::SetPoints(const CPoint* pPoints, std::int32_t nCount)
 {
     const std::int32_t n = std::max(nCount, 0);
     if (m_nCapacity < n)
@@ -95,11 +73,12 @@ bool CPointArray::SelfIntersects() const
 {
     const std::size_t n = m_points.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const SPolyPoint a = m_points[i], a2 = m_points[(i + 1) % n];
+        const CPoint a = m_points[i], a2 = m_points[(i + 1) % n];
         for (std::size_t j = i + 1; j < n; ++j) {
-            const SPolyPoint b = m_points[j], b2 = m_points[(j + 1) % n];
-            SPolyPoint p;
-            if (Intersect(p, a, Diff(a2, a), b, Diff(b2, b), true) && p != a && p != a2)
+            const CPoint b = m_points[j], b2 = m_points[(j + 1) % n];
+            CPoint p;
+            if (IntersectSegments(p, a.x, a.y, a2.x - a.x, a2.y - a.y, b.x, b.y, b2.x - b.x, b2.y - b.y) &&
+                p != a && p != a2)
                 return true;
         }
     }
@@ -142,21 +121,22 @@ void CPointArray::Offset(std::int32_t d)
     const std::size_t n = m_points.size();
     if (n < 2)
         return;
-    const std::vector<SPolyPoint> old = m_points;
-    const auto shift = [d](SPolyPoint e) {
+    const std::vector<CPoint> old = m_points;
+    const auto shift = [d](CPoint e) {
         const double len = std::hypot(double(e.x), double(e.y));
-        return SPolyPoint{static_cast<std::int32_t>(-std::floor(d * double(e.y) / len + 0.5)),
+        return CPoint{static_cast<std::int32_t>(-std::floor(d * double(e.y) / len + 0.5)),
                           static_cast<std::int32_t>(std::floor(d * double(e.x) / len + 0.5))};
     };
     for (std::size_t i = 0; i < n; ++i) {
-        const SPolyPoint prev = old[(i + n - 1) % n], cur = old[i], next = old[(i + 1) % n];
-        const SPolyPoint in = Diff(cur, prev), out = Diff(next, cur);
+        const CPoint prev = old[(i + n - 1) % n], cur = old[i], next = old[(i + 1) % n];
+        const CPoint in = Diff(cur, prev), out = Diff(next, cur);
         if (std::hypot(double(in.x), double(in.y)) < 1 || std::hypot(double(out.x), double(out.y)) < 1)
             continue;
-        const SPolyPoint si = shift(in), so = shift(out);
-        SPolyPoint p;
+        const CPoint si = shift(in), so = shift(out);
+        CPoint p;
         // Parallel neighbours give no new point; the point stays.
-        if (Intersect(p, {prev.x + si.x, prev.y + si.y}, in, {cur.x + so.x, cur.y + so.y}, out, false))
+        if (IntersectLines(p, prev.x + si.x, prev.y + si.y, in.x, in.y, cur.x + so.x, cur.y + so.y,
+                           out.x, out.y))
             m_points[i] = p;
     }
 }
@@ -205,7 +185,7 @@ void CPointArray::MergeHoles()
         std::size_t o = 0;
         CPointArray* hole = m_pNext.get();
         std::size_t h = 0;
-        const auto meets = [](SPolyPoint e1, SPolyPoint e2, SPolyPoint q1, SPolyPoint q2) {
+        const auto meets = [](CPoint e1, CPoint e2, CPoint q1, CPoint q2) {
             return SegmentsIntersect(e1.x, e1.y, e2.x, e2.y, q1.x, q1.y, q2.x, q2.y);
         };
         // Each move takes an end to another vertex; the moves are bounded so that a polygon
@@ -257,7 +237,7 @@ void CPointArray::MergeHoles()
         const auto needed = static_cast<std::int32_t>(m_points.size() + hn + 2);
         while (m_nCapacity < needed)
             Grow(10);
-        std::vector<SPolyPoint> insert;
+        std::vector<CPoint> insert;
         insert.reserve(hn + 2);
         for (std::size_t k = 0; k <= hn; ++k)
             insert.push_back(hole->m_points[(h + k) % hn]);

@@ -11,13 +11,13 @@
 // The outline heads the chain and owns the holes that follow it.
 class CPointArray {
 public:
-    CPointArray(const SPolyPoint* pPoints = nullptr, std::int32_t nCount = 0);
+    CPointArray(const CPoint* pPoints = nullptr, std::int32_t nCount = 0);
     // Copies the points only; the copy has no chain links.
     CPointArray(const CPointArray& other);
     CPointArray& operator=(const CPointArray& other);
     virtual ~CPointArray();
 
-    void SetPoints(const SPolyPoint* pPoints, std::int32_t nCount);
+    void SetPoints(const CPoint* pPoints, std::int32_t nCount);
     // The capacity grows by the increment; the points are kept.
     void Grow(std::int32_t nIncrement);
 
@@ -38,13 +38,13 @@ public:
 
     std::int32_t GetCount() const { return static_cast<std::int32_t>(m_points.size()); }
     std::int32_t GetCapacity() const { return m_nCapacity; }
-    std::span<const SPolyPoint> Points() const { return m_points; }
-    const SPolyPoint& operator[](std::int32_t i) const { return m_points[static_cast<std::size_t>(i)]; }
+    std::span<const CPoint> Points() const { return m_points; }
+    const CPoint& operator[](std::int32_t i) const { return m_points[static_cast<std::size_t>(i)]; }
     CPointArray* Next() const { return m_pNext.get(); }
     CPointArray* Prev() const { return m_pPrev; }
 
 private:
-    std::vector<SPolyPoint> m_points; // the count is its size
+    std::vector<CPoint> m_points; // the count is its size
     std::int32_t m_nCapacity = 0;
     std::unique_ptr<CPointArray> m_pNext; // the first hole (on the outline) or the next hole
     CPointArray* m_pPrev = nullptr;

@@ -36,11 +36,11 @@ using polymath::BoxSweep;
 namespace {
 
 struct Seg {
-    SPolyPoint a, b;
+    CPoint a, b;
     int op; // 0 first operand, 1 second
 };
 
-bool OnSegment(const SPolyPoint& p, const Seg& s)
+bool OnSegment(const CPoint& p, const Seg& s)
 {
     return p.x >= std::min(s.a.x, s.b.x) && p.x <= std::max(s.a.x, s.b.x) &&
            p.y >= std::min(s.a.y, s.b.y) && p.y <= std::max(s.a.y, s.b.y);
@@ -48,11 +48,11 @@ bool OnSegment(const SPolyPoint& p, const Seg& s)
 
 struct Split {
     int seg;
-    SPolyPoint p;
+    CPoint p;
     bool rounded;
 };
 
-void AddInterior(std::vector<Split>& splits, int i, const Seg& s, const SPolyPoint& p, bool rounded)
+void AddInterior(std::vector<Split>& splits, int i, const Seg& s, const CPoint& p, bool rounded)
 {
     if (p != s.a && p != s.b)
         splits.push_back({i, p, rounded});
@@ -107,7 +107,7 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
     }
     const i128 nx = i128(s.a.x) * den + i128(dx) * num;
     const i128 ny = i128(s.a.y) * den + i128(dy) * num;
-    const SPolyPoint p{static_cast<std::int32_t>(polymath::RoundDiv(nx, den)),
+    const CPoint p{static_cast<std::int32_t>(polymath::RoundDiv(nx, den)),
                        static_cast<std::int32_t>(polymath::RoundDiv(ny, den))};
     const bool rounded = (nx % den) != 0 || (ny % den) != 0;
     AddInterior(splits, i, s, p, rounded);
@@ -224,7 +224,7 @@ void SplitEdges(std::vector<Seg>& segs)
                 return x.first < y.first ||
                        (x.first == y.first && LexLess(x.second.p, y.second.p));
             });
-            SPolyPoint from = s.a;
+            CPoint from = s.a;
             for (const auto& [key, sp] : along) {
                 if (sp.p == from)
                     continue;
@@ -250,7 +250,7 @@ void SplitEdges(std::vector<Seg>& segs)
 // An edge after merging: from its lexicographically smaller end l to r, with the winding
 // change of each operand when crossing it from below (right of l->r) to above.
 struct Edge {
-    SPolyPoint l, r;
+    CPoint l, r;
     int d[2];
 };
 
@@ -297,9 +297,9 @@ struct StatusLess {
 };
 
 // Clockwise turn from direction d0 to d, as a sortable pair: (half, tie-break by cross).
-int TurnHalf(const SPolyPoint& d0, const SPolyPoint& d)
+int TurnHalf(const CPoint& d0, const CPoint& d)
 {
-    const SPolyPoint o{0, 0};
+    const CPoint o{0, 0};
     const int c = Sign(Orient(o, d0, d));
     if (c < 0)
         return 0;
@@ -308,17 +308,17 @@ int TurnHalf(const SPolyPoint& d0, const SPolyPoint& d)
     return 2;
 }
 
-void RemoveCollinear(std::vector<SPolyPoint>& ring)
+void RemoveCollinear(std::vector<CPoint>& ring)
 {
     bool changed = true;
     while (changed && ring.size() >= 3) {
         changed = false;
-        std::vector<SPolyPoint> out;
+        std::vector<CPoint> out;
         out.reserve(ring.size());
         const std::size_t n = ring.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const SPolyPoint& prev = out.empty() ? ring[n - 1] : out.back();
-            const SPolyPoint& next = ring[(i + 1) % n];
+            const CPoint& prev = out.empty() ? ring[n - 1] : out.back();
+            const CPoint& next = ring[(i + 1) % n];
             if (Orient(prev, ring[i], next) == 0) {
                 changed = true;
                 continue;
@@ -374,8 +374,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
         for (const SPoly* c = operands[op]; c; c = c->NextPreorder()) {
             const std::size_t n = c->m_points.size();
             for (std::size_t i = 0; i < n; ++i) {
-                const SPolyPoint& a = c->m_points[i];
-                const SPolyPoint& b = c->m_points[i + 1 == n ? 0 : i + 1];
+                const CPoint& a = c->m_points[i];
+                const CPoint& b = c->m_points[i + 1 == n ? 0 : i + 1];
                 if (a != b)
                     segs.push_back({a, b, op});
             }
@@ -473,7 +473,7 @@ void SPoly::BooleanOp(SPoly& other, int type)
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
-    std::vector<SPolyPoint> verts;
+    std::vector<CPoint> verts;
     std::vector<int> resEdges;
     for (int i = 0; i < ne; ++i) {
         if (result[i]) {
@@ -484,7 +484,7 @@ void SPoly::BooleanOp(SPoly& other, int type)
     }
     std::sort(verts.begin(), verts.end(), LexLess);
     verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
-    const auto vid = [&](const SPolyPoint& p) {
+    const auto vid = [&](const CPoint& p) {
         return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) - verts.begin());
     };
     const std::size_t nv = verts.size();
@@ -510,18 +510,18 @@ void SPoly::BooleanOp(SPoly& other, int type)
         const int b = outStart[static_cast<std::size_t>(v)], en = outStart[static_cast<std::size_t>(v) + 1];
         if (en - b == 1)
             return outList[static_cast<std::size_t>(b)];
-        const SPolyPoint& pv = verts[static_cast<std::size_t>(v)];
-        const SPolyPoint& pf = verts[static_cast<std::size_t>(from[in])];
-        const SPolyPoint d0{pf.x - pv.x, pf.y - pv.y};
+        const CPoint& pv = verts[static_cast<std::size_t>(v)];
+        const CPoint& pf = verts[static_cast<std::size_t>(from[in])];
+        const CPoint d0{pf.x - pv.x, pf.y - pv.y};
         int best = -1, bestHalf = 4;
-        SPolyPoint bestDir{};
+        CPoint bestDir{};
         for (int k = b; k < en; ++k) {
             const int o = outList[static_cast<std::size_t>(k)];
-            const SPolyPoint& pt = verts[static_cast<std::size_t>(to[o])];
-            const SPolyPoint d{pt.x - pv.x, pt.y - pv.y};
+            const CPoint& pt = verts[static_cast<std::size_t>(to[o])];
+            const CPoint d{pt.x - pv.x, pt.y - pv.y};
             const int h = TurnHalf(d0, d);
             if (best < 0 || h < bestHalf ||
-                (h == bestHalf && polymath::Orient(SPolyPoint{}, bestDir, d) < 0)) {
+                (h == bestHalf && polymath::Orient(CPoint{}, bestDir, d) < 0)) {
                 best = o;
                 bestHalf = h;
                 bestDir = d;
@@ -532,9 +532,9 @@ void SPoly::BooleanOp(SPoly& other, int type)
 
     struct Loop {
         std::vector<int> edges; // result edges in ring order
-        std::vector<SPolyPoint> points;
+        std::vector<CPoint> points;
         int lowest = -1;   // lowest edge at the leftmost vertex
-        SPolyPoint first{}; // leftmost vertex
+        CPoint first{}; // leftmost vertex
         int parent = -1;
         bool outer = false;
         bool keep = false;
@@ -584,8 +584,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
         const int out = loop.edges[best];
         const int in = loop.edges[(best + loop.edges.size() - 1) % loop.edges.size()];
         loop.first = verts[static_cast<std::size_t>(from[out])];
-        const SPolyPoint& po = verts[static_cast<std::size_t>(to[out])];
-        const SPolyPoint& pi = verts[static_cast<std::size_t>(from[in])];
+        const CPoint& po = verts[static_cast<std::size_t>(to[out])];
+        const CPoint& pi = verts[static_cast<std::size_t>(from[in])];
         loop.lowest = polymath::Orient(loop.first, po, pi) > 0 ? out : in;
         loop.points.reserve(loop.edges.size());
         for (const int ed : loop.edges)

@@ -22,7 +22,7 @@ extern "C" {
 namespace {
 
 struct Edge {
-    SPolyPoint a, b;
+    CPoint a, b;
 };
 
 // The triangulator ends the process on input it cannot handle, so the rings are checked
@@ -35,7 +35,7 @@ bool RingsAcceptable(const std::vector<const SPoly*>& rings)
         const auto pts = r->Points();
         if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
             return false;
-        std::vector<SPolyPoint> sorted(pts.begin(), pts.end());
+        std::vector<CPoint> sorted(pts.begin(), pts.end());
         std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
             return false;
@@ -58,7 +58,7 @@ bool RingsAcceptable(const std::vector<const SPoly*>& rings)
             crossing = true;
         // Collinear edges that overlap in more than a point.
         if (o1 == 0 && o2 == 0) {
-            const auto key = [&](const SPolyPoint& p) {
+            const auto key = [&](const CPoint& p) {
                 return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
                        polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
             };
@@ -91,14 +91,14 @@ void FreeTriangulateIO(triangulateio* p)
     std::memset(p, 0, sizeof *p);
 }
 
-bool FindHoleSeedPoint(const SPoly& hole, SPolyPoint& seed)
+bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed)
 {
     const auto pts = hole.Points();
     const std::size_t n = pts.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const SPolyPoint& a = pts[(i + n - 1) % n];
-        const SPolyPoint& v = pts[i];
-        const SPolyPoint& b = pts[(i + 1) % n];
+        const CPoint& a = pts[(i + n - 1) % n];
+        const CPoint& v = pts[i];
+        const CPoint& b = pts[(i + 1) % n];
         // A vertex where the clockwise ring turns right.
         if (!(polymath::i128(std::int64_t{v.x} - a.x) * (std::int64_t{b.y} - a.y) <
               polymath::i128(std::int64_t{v.y} - a.y) * (std::int64_t{b.x} - a.x)))
@@ -132,23 +132,23 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
     }
     if (!RingsAcceptable(rings))
         return -1;
-    std::vector<SPolyPoint> seeds;
+    std::vector<CPoint> seeds;
     for (std::size_t k = 1; k < rings.size(); ++k) {
-        SPolyPoint seed;
+        CPoint seed;
         if (!FindHoleSeedPoint(*rings[k], seed) || contour.PointInPolygon(seed.x, seed.y) != 1)
             return -1;
         seeds.push_back(seed);
     }
 
     // Points shared by two rings (a hole touching the outline) are given once.
-    std::vector<SPolyPoint> points;
+    std::vector<CPoint> points;
     std::vector<int> segments;
-    std::vector<SPolyPoint> sorted;
+    std::vector<CPoint> sorted;
     for (const SPoly* r : rings)
         sorted.insert(sorted.end(), r->Points().begin(), r->Points().end());
     std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    const auto indexOf = [&](const SPolyPoint& p) {
+    const auto indexOf = [&](const CPoint& p) {
         return static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), p, polymath::LexLess) -
                                 sorted.begin());
     };
@@ -182,7 +182,7 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
     triangulate(switches, &in, &out, nullptr);
 
     for (int t = 0; t < out.numberoftriangles; ++t) {
-        SPolyPoint tri[3];
+        CPoint tri[3];
         for (int c = 0; c < 3; ++c) {
             const int v = out.trianglelist[t * out.numberofcorners + c];
             tri[c] = {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),

@@ -5,7 +5,7 @@
 struct triangulateio;
 
 // Called once per triangle with its three corners (micrometres) and the caller's data.
-using TriangleCallback = void (*)(const SPolyPoint* pTriangle, void* pUserData);
+using TriangleCallback = void (*)(const CPoint* pTriangle, void* pUserData);
 
 // Triangulates every top-level contour of the set with its holes; the islands inside a
 // contour's holes come before the contour's own triangles. 0 when every contour was
@@ -16,6 +16,6 @@ int TriangulatePolygons(const SPoly& set, TriangleCallback pfnCallback, void* pU
 // point or no area, rings that cross, or a hole with no point inside it.
 int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData);
 // A point strictly inside a clockwise hole ring; false when none was found.
-bool FindHoleSeedPoint(const SPoly& hole, SPolyPoint& seed);
+bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed);
 // Frees every array of a triangulator input or output structure.
 void FreeTriangulateIO(triangulateio* pIO);

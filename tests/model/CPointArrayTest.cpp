@@ -4,7 +4,7 @@
 
 namespace {
 
-using Ring = std::vector<SPolyPoint>;
+using Ring = std::vector<CPoint>;
 
 CPointArray Make(const Ring& r)
 {
@@ -96,8 +96,8 @@ TEST(CPointArrayTest, MergeHolesMakesOneKeyholeOutline)
     std::int64_t area2 = 0;
     const auto p = outline.Points();
     for (std::size_t i = 0; i < p.size(); ++i) {
-        const SPolyPoint& a = p[i];
-        const SPolyPoint& b = p[(i + 1) % p.size()];
+        const CPoint& a = p[i];
+        const CPoint& b = p[(i + 1) % p.size()];
         area2 += std::int64_t{a.x} * b.y - std::int64_t{b.x} * a.y;
     }
     EXPECT_EQ(area2, 2 * (10000 - 900 - 100));

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Ring = std::vector<SPolyPoint>;
+using Ring = std::vector<CPoint>;
 
 std::unique_ptr<SPoly> Set(const Ring& r)
 {
@@ -16,15 +16,15 @@ std::unique_ptr<SPoly> Set(const Ring& r)
 }
 
 struct Collected {
-    std::vector<std::array<SPolyPoint, 3>> triangles;
+    std::vector<std::array<CPoint, 3>> triangles;
 };
 
-void Collect(const SPolyPoint* t, void* user)
+void Collect(const CPoint* t, void* user)
 {
     static_cast<Collected*>(user)->triangles.push_back({t[0], t[1], t[2]});
 }
 
-std::int64_t Area2(const std::array<SPolyPoint, 3>& t)
+std::int64_t Area2(const std::array<CPoint, 3>& t)
 {
     return std::llabs((std::int64_t{t[1].x} - t[0].x) * (t[2].y - t[0].y) -
                       (std::int64_t{t[2].x} - t[0].x) * (t[1].y - t[0].y));
@@ -57,7 +57,7 @@ TEST(TriangulateTest, IslandInsideHoleComesFirst)
     EXPECT_EQ(TriangulatePolygons(*set, &Collect, &c), 0);
     ASSERT_EQ(c.triangles.size(), 2u + 8u);
     for (int k = 0; k < 2; ++k)
-        for (const SPolyPoint& p : c.triangles[static_cast<std::size_t>(k)])
+        for (const CPoint& p : c.triangles[static_cast<std::size_t>(k)])
             EXPECT_TRUE(p.x >= 100 && p.x <= 200 && p.y >= 100 && p.y <= 200);
 }
 
@@ -89,7 +89,7 @@ TEST(TriangulateTest, HoleSeedIsInsideTheHole)
     // A clockwise L-shaped hole whose first corners are reflex.
     auto hole = Set({{0, 0}, {0, 100}, {10, 100}, {10, 10}, {100, 10}, {100, 0}});
     hole->Orient(0);
-    SPolyPoint seed;
+    CPoint seed;
     ASSERT_TRUE(FindHoleSeedPoint(*hole, seed));
     EXPECT_EQ(hole->PointInPolygon(seed.x, seed.y), 1);
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+// Value types of board coordinates (signed 32-bit micrometres, y growing upwards). Views use
+// the same types for device pixels, where they say so.
+
+struct CPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const CPoint&, const CPoint&) = default;
+};
+
+// A box given by two corners. It is not kept normalised: mirrored objects hold left > right
+// on purpose, so code that needs ordered sides works on Normalized().
+struct CRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    friend bool operator==(const CRect&, const CRect&) = default;
+
+    std::int32_t Width() const { return right - left; }
+    std::int32_t Height() const { return bottom - top; }
+    CRect Normalized() const
+    {
+        return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+                std::max(top, bottom)};
+    }
+    CRect Inflated(std::int32_t d) const { return {left - d, top - d, right + d, bottom + d}; }
+    // True when a normalised rect has no area.
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    // Right and bottom edges excluded (the window system's convention); expects a normalised rect.
+    bool Contains(std::int32_t x, std::int32_t y) const
+    {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+    // The common part of two normalised rects; empty (IsEmpty) when they do not overlap.
+    CRect Intersected(const CRect& o) const
+    {
+        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                std::min(bottom, o.bottom)};
+    }
+};

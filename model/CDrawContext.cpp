@@ -1,0 +1,438 @@
+#include "model/CDrawContext.h"
+
+#include "model/SPoly.h"
+
+#include "model/ArcSweep.h"
+#include "model/Geometry.h"
+#include "model/cPCBObject.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::array<CPoint, CDrawContext::kBufferSize> g_pointBuffer;
+std::array<std::int32_t, CDrawContext::kBufferSize> g_advanceBuffer;
+// Painter-side copy of the point buffer, so mapped lists up to its size need no allocation.
+std::array<QPoint, CDrawContext::kBufferSize> g_devicePoints;
+
+constexpr double kAxisEpsilon = 1e-5;
+constexpr double kPi = 3.14159265358979323846;
+
+bool IsAxisAligned(const Matrix* pM)
+{
+    if (!pM)
+        return true;
+    return (std::fabs(pM->b) < kAxisEpsilon && std::fabs(pM->c) < kAxisEpsilon) ||
+           (std::fabs(pM->a) < kAxisEpsilon && std::fabs(pM->d) < kAxisEpsilon);
+}
+
+// Halving that rounds toward minus infinity, as an arithmetic shift does.
+std::int32_t HalfDown(std::int64_t v)
+{
+    return static_cast<std::int32_t>(v >> 1);
+}
+
+CPoint Mapped(std::int32_t x, std::int32_t y, const Matrix* pM)
+{
+    CPoint p{x, y};
+    TransformPoints(&p, 1, pM);
+    return p;
+}
+
+// The rectangle between two mapped corners, in either order, as the painter wants it.
+QRect DeviceRect(CPoint p1, CPoint p2)
+{
+    const std::int32_t l = std::min(p1.x, p2.x), r = std::max(p1.x, p2.x);
+    const std::int32_t t = std::min(p1.y, p2.y), b = std::max(p1.y, p2.y);
+    return QRect(QPoint(l, t), QSize(r - l, b - t));
+}
+
+Qt::PenStyle ToQtPenStyle(int style)
+{
+    switch (style) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    case 5:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+// Draws mapped points as a filled polygon or an open polyline with the painter's pen and
+// brush. Lists up to the buffer size are converted without allocating.
+void DrawDevicePoints(QPainter& dc, const CPoint* pPoints, std::int32_t count, bool closed)
+{
+    if (count <= 0)
+        return;
+    std::vector<QPoint> large;
+    QPoint* pOut = g_devicePoints.data();
+    if (count > CDrawContext::kBufferSize) {
+        large.resize(static_cast<std::size_t>(count));
+        pOut = large.data();
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        pOut[i] = QPoint(pPoints[i].x, pPoints[i].y);
+    if (closed)
+        dc.drawPolygon(pOut, count);
+    else
+        dc.drawPolyline(pOut, count);
+}
+
+} // namespace
+
+CDrawContext::CDrawContext() : m_highlightBrush(ToQColor(kHighlightColour)) {}
+
+CDrawContext::~CDrawContext() = default;
+
+CPoint* CDrawContext::GetPointBuffer()
+{
+    return g_pointBuffer.data();
+}
+
+std::int32_t* GetCharAdvanceBuffer()
+{
+    return g_advanceBuffer.data();
+}
+
+QColor CDrawContext::ToQColor(COLORREF colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+std::int32_t CDrawContext::ScaleLength(double micrometres) const
+{
+    return static_cast<std::int32_t>(std::floor(micrometres * m_zoom * 0.01 + 0.5));
+}
+
+void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers)
+{
+    m_pDevice = pDevice;
+    m_zoom = zoom;
+    m_visibleLayers = visibleLayers;
+    m_matrix = Matrix();
+    m_matrix.a = zoom * 0.01;
+    m_matrix.d = zoom * 0.01;
+}
+
+void CDrawContext::SetLayer(std::int32_t layer, COLORREF colour)
+{
+    m_layer = layer;
+    m_colour = colour;
+}
+
+void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
+                             const CRect& /*logicalClip*/, std::int32_t layer, COLORREF colour,
+                             std::uint32_t /*mode*/)
+{
+    SetLayer(layer, colour);
+    // A derived device that draws without a painter (manufacturing output) walks the layer
+    // all the same.
+    const QBrush previous = m_pDevice ? m_pDevice->brush() : QBrush();
+    if (m_pDevice)
+        m_pDevice->setBrush(QBrush(ToQColor(colour)));
+    const CRect c = clip.Normalized();
+    objects.ForEachObject([&](cPCBObject& object) {
+        const CRect r = object.GetBoundingRect().Normalized();
+        // Rectangles that only touch do not meet.
+        if (std::max(r.left, c.left) < std::min(r.right, c.right) &&
+            std::max(r.top, c.top) < std::min(r.bottom, c.bottom))
+            object.Draw(*this);
+    });
+    if (m_pDevice)
+        m_pDevice->setBrush(previous);
+}
+
+void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
+{
+    if (IsAxisAligned(pMatrix)) {
+        m_pDevice->drawRect(
+            DeviceRect(Mapped(rect.left, rect.top, pMatrix), Mapped(rect.right, rect.bottom, pMatrix)));
+        return;
+    }
+    const CRect r = rect.Normalized();
+    CPoint* p = GetPointBuffer();
+    p[0] = {r.left, r.top};
+    p[1] = {r.left, r.bottom};
+    p[2] = {r.right, r.bottom};
+    p[3] = {r.right, r.top};
+    TransformPoints(p, 4, pMatrix);
+    DrawDevicePoints(*m_pDevice, p, 4, true);
+}
+
+void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
+{
+    if (IsAxisAligned(pMatrix)) {
+        const QRect r = DeviceRect(Mapped(rect.left, rect.top, pMatrix),
+                                   Mapped(rect.right, rect.bottom, pMatrix));
+        const double corner = std::min(r.width(), r.height()) * 0.5;
+        m_pDevice->drawRoundedRect(r, corner, corner);
+        return;
+    }
+    // Under rotation the obround is its axis drawn with a round-ended pen as wide as the
+    // short side.
+    const CRect r = rect.Normalized();
+    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    CPoint* p = GetPointBuffer();
+    if (w > h) {
+        const std::int32_t rad = HalfDown(std::int64_t(h) + 1);
+        const std::int32_t y = HalfDown(std::int64_t(r.top) + r.bottom);
+        p[0] = {r.left + rad, y};
+        p[1] = {r.right - rad, y};
+        p[2] = {r.left, r.top};
+        p[3] = {r.left, r.bottom};
+    } else {
+        const std::int32_t rad = HalfDown(std::int64_t(w) + 1);
+        const std::int32_t x = HalfDown(std::int64_t(r.left) + r.right);
+        p[0] = {x, r.top + rad};
+        p[1] = {x, r.bottom - rad};
+        p[2] = {r.left, r.top};
+        p[3] = {r.right, r.top};
+    }
+    TransformPoints(p, 4, pMatrix);
+    const double side = std::hypot(double(p[3].x) - p[2].x, double(p[3].y) - p[2].y);
+    const QPen previous = m_pDevice->pen();
+    m_pDevice->setPen(QPen(ToQColor(m_colour), std::floor(side), Qt::SolidLine, Qt::RoundCap,
+                           Qt::RoundJoin));
+    m_pDevice->drawLine(QPoint(p[0].x, p[0].y), QPoint(p[1].x, p[1].y));
+    m_pDevice->setPen(previous);
+}
+
+void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
+{
+    const CRect r = rect.Normalized();
+    if (IsAxisAligned(pMatrix)) {
+        m_pDevice->drawEllipse(
+            DeviceRect(Mapped(r.left, r.top, pMatrix), Mapped(r.right, r.bottom, pMatrix)));
+        return;
+    }
+    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (w == h) {
+        // A rotated circle stays a true circle.
+        const CPoint c = Mapped(static_cast<std::int32_t>((std::int64_t(r.left) + r.right) / 2),
+                               static_cast<std::int32_t>((std::int64_t(r.top) + r.bottom) / 2),
+                               pMatrix);
+        const CPoint e = Mapped(r.left, HalfDown(std::int64_t(r.top) + r.bottom), pMatrix);
+        const auto rad = static_cast<std::int32_t>(
+            std::floor(std::hypot(double(e.x) - c.x, double(e.y) - c.y) + 0.5));
+        m_pDevice->drawEllipse(DeviceRect({c.x - rad, c.y - rad}, {c.x + rad, c.y + rad}));
+        return;
+    }
+    const double cx = (double(r.left) + r.right) / 2, cy = (double(r.top) + r.bottom) / 2;
+    const double rx = w / 2.0, ry = h / 2.0;
+    CPoint* p = GetPointBuffer();
+    std::int32_t n = 0;
+    for (double t = 0; t <= 6.2831853072 && n < kBufferSize; t += 0.0436332313)
+        p[n++] = {static_cast<std::int32_t>(std::floor(cx + rx * std::cos(t) + 0.5)),
+                  static_cast<std::int32_t>(std::floor(cy + ry * std::sin(t) + 0.5))};
+    TransformPoints(p, n, pMatrix);
+    DrawDevicePoints(*m_pDevice, p, n, true);
+}
+
+int CDrawContext::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix)
+{
+    Matrix identity;
+    const Matrix& m = pMatrix ? *pMatrix : identity;
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-5)
+        return 0;
+    const CRect r = box.Normalized();
+    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (w == 0 || h == 0 || bitmap.isNull() || bitmap.depth() != 1)
+        return 0;
+    // A set bit (colour index 1) is ink in the current colour; clear bits are transparent,
+    // so the device keeps what it had there.
+    QImage ink = bitmap;
+    ink.setColorCount(2);
+    ink.setColor(0, qRgba(0, 0, 0, 0));
+    ink.setColor(1, ToQColor(m_colour).rgb());
+    // Image pixels to object coordinates: the first image row is the top of the picture,
+    // which lies at the box's larger y.
+    const QTransform toObject(double(w) / bitmap.width(), 0, 0, -double(h) / bitmap.height(),
+                              r.left, r.bottom);
+    const QTransform toLogical(m.a, m.c, m.b, m.d, m.tx, m.ty);
+    m_pDevice->save();
+    m_pDevice->setTransform(toObject * toLogical, true);
+    m_pDevice->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_pDevice->drawImage(QPoint(0, 0), ink.convertToFormat(QImage::Format_ARGB32));
+    m_pDevice->restore();
+    return 1;
+}
+
+void CDrawContext::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
+{
+    if (pPoly && m_pDevice)
+        pPoly->Draw(*m_pDevice, pMatrix);
+}
+
+void CDrawContext::Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix)
+{
+    const CPoint p = Mapped(x, y, pMatrix);
+    m_pDevice->drawRect(DeviceRect({p.x - kMarkerHalfSize, p.y - kMarkerHalfSize},
+                                   {p.x + kMarkerHalfSize, p.y + kMarkerHalfSize}));
+}
+
+void CDrawContext::DrawMappedPoints(const CPoint* pPoints, std::int32_t count,
+                                    const Matrix* pMatrix, bool closed)
+{
+    if (!pMatrix || count <= 0) {
+        DrawDevicePoints(*m_pDevice, pPoints, count, closed);
+        return;
+    }
+    std::vector<CPoint> large;
+    CPoint* pMapped = GetPointBuffer();
+    if (count > kBufferSize) {
+        large.assign(pPoints, pPoints + count);
+        pMapped = large.data();
+    } else if (pPoints != pMapped) {
+        // memmove: the caller's points may lie further up in the same buffer.
+        std::memmove(pMapped, pPoints, sizeof(CPoint) * static_cast<std::size_t>(count));
+    }
+    TransformPoints(pMapped, count, pMatrix);
+    DrawDevicePoints(*m_pDevice, pMapped, count, closed);
+}
+
+void CDrawContext::Polygon(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
+                           std::int32_t /*mode*/)
+{
+    DrawMappedPoints(pPoints, count, pMatrix, true);
+}
+
+void CDrawContext::Polyline(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix)
+{
+    DrawMappedPoints(pPoints, count, pMatrix, false);
+}
+
+void CDrawContext::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                        const Matrix* pMatrix)
+{
+    const CPoint p1 = Mapped(x1, y1, pMatrix), p2 = Mapped(x2, y2, pMatrix);
+    m_pDevice->drawLine(QPoint(p1.x, p1.y), QPoint(p2.x, p2.y));
+}
+
+void CDrawContext::Octagon(const CRect& rect, const Matrix* pMatrix)
+{
+    const CRect r = rect.Normalized();
+    const auto c = static_cast<std::int32_t>(std::floor(
+        std::min(r.right - r.left, r.bottom - r.top) * 0.292893218 + 0.5));
+    CPoint* p = GetPointBuffer();
+    p[0] = {r.left, r.top + c};
+    p[1] = {r.left, r.bottom - c};
+    p[2] = {r.left + c, r.bottom};
+    p[3] = {r.right - c, r.bottom};
+    p[4] = {r.right, r.bottom - c};
+    p[5] = {r.right, r.top + c};
+    p[6] = {r.right - c, r.top};
+    p[7] = {r.left + c, r.top};
+    TransformPoints(p, 8, pMatrix);
+    DrawDevicePoints(*m_pDevice, p, 8, true);
+}
+
+void CDrawContext::Text(const char* /*pText*/, const CRect& /*box*/, std::uint32_t /*flags*/,
+                        const FontRecord& /*font*/, const Matrix* /*pMatrix*/)
+{
+}
+
+void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix)
+{
+    box = box.Normalized();
+    if (IsAxisAligned(pMatrix)) {
+        if (Matrix::IsMirroring(pMatrix))
+            std::swap(start, end);
+        const QRect r = DeviceRect(Mapped(box.left, box.top, pMatrix),
+                                   Mapped(box.right, box.bottom, pMatrix));
+        const CPoint s = Mapped(start.x, start.y, pMatrix), e = Mapped(end.x, end.y, pMatrix);
+        // Counter-clockwise in logical coordinates (y up on the board) from the radial
+        // through s to the radial through e; equal points give the whole ellipse. The
+        // painter counts its angles with y down, hence the signs.
+        const double cx = r.x() + r.width() / 2.0, cy = r.y() + r.height() / 2.0;
+        const double rx = std::max(r.width() / 2.0, 1e-9), ry = std::max(r.height() / 2.0, 1e-9);
+        const double a1 = std::atan2((s.y - cy) / ry, (s.x - cx) / rx) * 180 / kPi;
+        const double a2 = std::atan2((e.y - cy) / ry, (e.x - cx) / rx) * 180 / kPi;
+        double sweep = 360;
+        if (s.x != e.x || s.y != e.y) {
+            sweep = std::fmod(a2 - a1, 360.0);
+            if (sweep <= 0)
+                sweep += 360;
+        }
+        m_pDevice->drawArc(r, static_cast<int>(std::lround(-a1 * 16)),
+                           static_cast<int>(std::lround(-sweep * 16)));
+        return;
+    }
+    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+    if (rx < 1e-5 || ry < 1e-5) {
+        Line(start.x, start.y, end.x, end.y, pMatrix);
+        return;
+    }
+    const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
+    ArcSweep sweep;
+    if (start.x != end.x || start.y != end.y)
+        sweep = MakeArcSweep(AngleOf((start.y - cy) / ry, (start.x - cx) / rx),
+                             AngleOf((end.y - cy) / ry, (end.x - cx) / rx));
+    CPoint* p = GetPointBuffer();
+    std::int32_t n = 0;
+    const auto sample = [&](std::int32_t a) {
+        const double t = a * kPi / 1800;
+        p[n++] = {static_cast<std::int32_t>(std::floor(cx + rx * std::cos(t) + 0.5)),
+                  static_cast<std::int32_t>(std::floor(cy + ry * std::sin(t) + 0.5))};
+    };
+    for (std::int32_t a = sweep.start; a <= sweep.end && n < 200; a += 20)
+        sample(a);
+    sample(sweep.end);
+    TransformPoints(p, n, pMatrix);
+    DrawDevicePoints(*m_pDevice, p, n, false);
+}
+
+void CDrawContext::SelectPen(int style, std::int32_t width, COLORREF colour)
+{
+    m_savedPen = m_pDevice->pen();
+    // Width 0 is one device pixel, as a cosmetic pen is.
+    m_pDevice->setPen(QPen(QBrush(ToQColor(colour)), ScaleLength(width), ToQtPenStyle(style),
+                           Qt::RoundCap, Qt::RoundJoin));
+}
+
+void CDrawContext::RestorePen()
+{
+    if (!m_savedPen)
+        return;
+    m_pDevice->setPen(*m_savedPen);
+    m_savedPen.reset();
+}
+
+void CDrawContext::BeginHighlight()
+{
+    if (!m_pDevice || !(m_flags & kHighlight))
+        return;
+    m_savedBrush = m_pDevice->brush();
+    m_savedColour = m_colour;
+    m_pDevice->setBrush(m_highlightBrush);
+    m_colour = kHighlightColour;
+}
+
+void CDrawContext::EndHighlight()
+{
+    if (!m_pDevice || !m_savedBrush)
+        return;
+    m_pDevice->setBrush(*m_savedBrush);
+    m_colour = m_savedColour;
+    m_savedBrush.reset();
+}
+
+void CDrawContext::TransformPoint(CPoint& point) const
+{
+    TransformPoints(&point, 1, &m_matrix);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "model/COLORREF.h"
+#include "model/Matrix.h"
+#include "platform/CObject.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPen>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QImage;
+class QPainter;
+class SPoly;
+class cPCBObject;
+struct FontRecord;
+
+// The objects DrawLayer walks, in drawing order. The board document provides them; the
+// model does not know the document itself.
+class CDrawableObjects {
+public:
+    virtual ~CDrawableObjects() = default;
+    virtual void ForEachObject(const std::function<void(cPCBObject&)>& fn) const = 0;
+};
+
+// The one drawing interface of all board objects: screen, printer, pictures, previews and,
+// through a derived class, manufacturing output. It draws on an attached QPainter whose own
+// transform is the device mapping (logical units to pixels, the sense of y, the origin);
+// the context's matrix maps micrometres to logical units.
+//
+// Every primitive draws with the pen and brush the caller has set on the painter: areas are
+// filled with the brush and outlined with the pen, lines use the pen; the rotated obround,
+// text and bitmaps use the current colour. The virtual operations keep this order, which
+// derived devices rely on.
+class CDrawContext : public CObject {
+public:
+    // Display option bits of the flags.
+    static constexpr std::uint32_t kHighlight = 0x08;
+    static constexpr std::uint32_t kPadPinNames = 0x10;
+    static constexpr std::uint32_t kPadNetNames = 0x20;
+    static constexpr std::uint32_t kNoPlanes = 0x40;
+    static constexpr std::uint32_t kHatchedPlanes = 0x80;
+    static constexpr std::uint32_t kPilotHoles = 0x100;
+
+    static constexpr COLORREF kHighlightColour = 0x00FFFF;
+    // Half the side of a marker square, logical units, whatever the zoom.
+    static constexpr std::int32_t kMarkerHalfSize = 20;
+    // Size of the shared point and advance buffers.
+    static constexpr std::int32_t kBufferSize = 256;
+
+    // Polygon modes; only manufacturing output tells them apart.
+    static constexpr std::int32_t kPolyFill = 1;
+    static constexpr std::int32_t kPolyOutline = 2;
+    static constexpr std::int32_t kPolyBoth = 3;
+
+    // Text flags.
+    static constexpr std::uint32_t kTextStroke = 0x1;
+    static constexpr std::uint32_t kTextMirrored = 0x2;
+
+    CDrawContext();
+    ~CDrawContext() override;
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    // Stores the painter (not owned), the zoom and the visible-layer mask; the matrix
+    // becomes the pure scale zoom x 0.01. Layer, colour, flags and label height stay.
+    virtual void Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers);
+    virtual void SetLayer(std::int32_t layer, COLORREF colour);
+    // Makes the layer current and draws every object whose normalised bounding rectangle
+    // overlaps clip (micrometres; touching is not enough) with a solid brush of the colour.
+    // The logical clip box and the mode word (2 transparent, 4 inverse) are not used here.
+    virtual void DrawLayer(const CDrawableObjects& objects, const CRect& clip,
+                           const CRect& logicalClip, std::int32_t layer, COLORREF colour,
+                           std::uint32_t mode);
+    virtual void FillRect(const CRect& rect, const Matrix* pMatrix);
+    virtual void Obround(const CRect& rect, const Matrix* pMatrix);
+    virtual void Ellipse(const CRect& rect, const Matrix* pMatrix);
+    // Paints the set pixels (colour index 1) of a one-bit image, its first row the top of
+    // the picture, stretched over the box in the current colour; clear pixels leave the
+    // device as it was. Nothing for a singular matrix, an empty box or a deeper image.
+    virtual int Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix);
+    virtual void DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix);
+    // A square of 2 x kMarkerHalfSize logical units centred on the mapped point.
+    virtual void Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix);
+    // Points already in the shared point buffer are mapped in place; others are left alone.
+    virtual void Polygon(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
+                         std::int32_t mode);
+    virtual void Polyline(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix);
+    virtual void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                      const Matrix* pMatrix);
+    virtual void Octagon(const CRect& rect, const Matrix* pMatrix);
+    // The text fitted to its box (bit 0 of flags: stroke font, bit 1: mirrored).
+    virtual void Text(const char* pText, const CRect& box, std::uint32_t flags,
+                      const FontRecord& font, const Matrix* pMatrix);
+    // Counter-clockwise arc of the box's ellipse from the radial through start to the
+    // radial through end; start equal to end is the whole ellipse.
+    virtual void Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix);
+    // Sets a pen of the width (micrometres, scaled to logical units) and remembers the one
+    // it replaced. Pairs with RestorePen and does not nest.
+    virtual void SelectPen(int style, std::int32_t width, COLORREF colour);
+    virtual void RestorePen();
+
+    // Highlight of objects with the error mark: only with kHighlight set and a device.
+    void BeginHighlight();
+    void EndHighlight();
+    // Applies the context's matrix to one point.
+    void TransformPoint(CPoint& point) const;
+
+    // One program-wide scratch array of kBufferSize points, valid between two primitives.
+    static CPoint* GetPointBuffer();
+
+    QPainter* GetDevice() const { return m_pDevice; }
+    std::int32_t GetLayer() const { return m_layer; }
+    COLORREF GetColour() const { return m_colour; }
+    double GetZoom() const { return m_zoom; }
+    const Matrix& GetMatrix() const { return m_matrix; }
+    std::uint32_t GetFlags() const { return m_flags; }
+    void SetFlags(std::uint32_t flags) { m_flags = flags; }
+    std::int32_t GetLabelHeight() const { return m_labelHeight; }
+    void SetLabelHeight(std::int32_t height) { m_labelHeight = height; }
+    std::uint32_t GetVisibleLayers() const { return m_visibleLayers; }
+
+    // A micrometre length (pen widths, text heights) in logical units: floor(v x zoom x
+    // 0.01 + 0.5); the matrix's own scale does not apply to it.
+    std::int32_t ScaleLength(double micrometres) const;
+    static QColor ToQColor(COLORREF colour);
+
+private:
+    QPainter* m_pDevice = nullptr;
+    std::int32_t m_layer = 0;
+    // Logical units: the height of the label font the caller selected.
+    std::int32_t m_labelHeight = 40;
+    COLORREF m_colour = 0;
+    double m_zoom = 1.0;
+    Matrix m_matrix;
+    std::uint32_t m_flags = 0x38;
+    QBrush m_highlightBrush;
+    std::optional<QBrush> m_savedBrush;
+    COLORREF m_savedColour = 0;
+    std::optional<QPen> m_savedPen;
+    std::uint32_t m_visibleLayers = 0;
+
+    // Maps count points into the shared buffer (or a larger array) and hands them on.
+    void DrawMappedPoints(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
+                          bool closed);
+};
+
+// The program-wide advance buffer of kBufferSize entries used by text drawing.
+std::int32_t* GetCharAdvanceBuffer();

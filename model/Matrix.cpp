@@ -1,0 +1,99 @@
+#include "model/Matrix.h"
+
+#include "model/Geometry.h"
+#include "platform/CArchive.h"
+
+#include <cmath>
+
+std::int32_t RoundToInt(double v)
+{
+    const double r = std::floor(v + 0.5);
+    if (!(r > -2147483648.0))
+        return std::isnan(r) ? 0 : INT32_MIN;
+    if (r > 2147483647.0)
+        return INT32_MAX;
+    return static_cast<std::int32_t>(r);
+}
+
+Matrix Matrix::Rotation(std::int32_t angle)
+{
+    const double rad = angle * 0.001745329251994;
+    const double cs = std::cos(rad);
+    const double sn = std::sin(rad);
+    return {cs, -sn, 0.0, sn, cs, 0.0};
+}
+
+Matrix Matrix::Multiply(const Matrix& A, const Matrix& B)
+{
+    Matrix out;
+    out.a = A.a * B.a + A.b * B.c;
+    out.b = A.a * B.b + A.b * B.d;
+    out.tx = A.a * B.tx + A.b * B.ty + A.tx;
+    out.c = A.c * B.a + A.d * B.c;
+    out.d = A.c * B.b + A.d * B.d;
+    out.ty = A.c * B.tx + A.d * B.ty + A.ty;
+    return out;
+}
+
+void Matrix::MultiplyInPlace(Matrix& M, const Matrix* N)
+{
+    if (N)
+        M = Multiply(M, *N);
+}
+
+bool Matrix::IsMirroring(const Matrix* M)
+{
+    if (!M)
+        return false;
+    const CPoint p0 = M->Apply(0, 0);
+    const CPoint p1 = M->Apply(1000, 0);
+    const CPoint p2 = M->Apply(0, 1000);
+    const std::int64_t cross =
+        std::int64_t(p2.y - p0.y) * (p1.x - p0.x) - std::int64_t(p2.x - p0.x) * (p1.y - p0.y);
+    return cross < 0;
+}
+
+Matrix Matrix::MirrorAboutLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    // The images of (1, 0), (0, 1) and (0, 0) are whole points, so the entries are whole numbers.
+    CPoint p[3] = {{1, 0}, {0, 1}, {0, 0}};
+    MirrorPoints(p, 3, x1, y1, x2, y2);
+    return {double(p[0].x - p[2].x), double(p[1].x - p[2].x), double(p[2].x),
+            double(p[0].y - p[2].y), double(p[1].y - p[2].y), double(p[2].y)};
+}
+
+CPoint Matrix::Apply(CPoint p) const
+{
+    return {RoundToInt(a * p.x + b * p.y + tx), RoundToInt(c * p.x + d * p.y + ty)};
+}
+
+void Matrix::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << a << b << tx << c << d << ty;
+    else
+        ar >> a >> b >> tx >> c >> d >> ty;
+}
+
+void TransformPoints(CPoint* points, int n, const Matrix* M)
+{
+    if (!M)
+        return;
+    for (int i = 0; i < n; ++i)
+        points[i] = M->Apply(points[i]);
+}
+
+void InverseTransformPoints(CPoint* points, int n, const Matrix* M)
+{
+    if (!M || n <= 0)
+        return;
+    const double det = M->d * M->a - M->c * M->b;
+    if (std::fabs(det) < 0.00001)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const double u = M->tx - points[i].x;
+        const double v = M->ty - points[i].y;
+        points[i] = {RoundToInt((v * M->b - u * M->d) / det),
+                     RoundToInt((u * M->c - v * M->a) / det)};
+    }
+}

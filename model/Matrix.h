@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/BoardCoord.h"
+
+#include <cstdint>
+
+class CArchive;
+
+// A 2 x 3 affine transform: (x, y) -> (a*x + b*y + tx, c*x + d*y + ty). Where a result must be
+// a board point each coordinate is rounded with floor(v + 0.5). Stored in archives as the six
+// doubles a, b, tx, c, d, ty (48 bytes). Where an operation takes an optional Matrix (a null
+// pointer), none means the identity.
+struct Matrix {
+    double a = 1.0;
+    double b = 0.0;
+    double tx = 0.0;
+    double c = 0.0;
+    double d = 1.0;
+    double ty = 0.0;
+
+    friend bool operator==(const Matrix&, const Matrix&) = default;
+
+    // Rotation counter-clockwise by angle (tenths of a degree) about the origin.
+    static Matrix Rotation(std::int32_t angle);
+    // A * B: applies B first, then A.
+    static Matrix Multiply(const Matrix& A, const Matrix& B);
+    // M := M * N; nothing without N.
+    static void MultiplyInPlace(Matrix& M, const Matrix* N);
+    // Whether M reverses orientation, judged on rounded images of three points; false without M.
+    static bool IsMirroring(const Matrix* M);
+    // The reflection about the line through the two points (which must differ).
+    static Matrix MirrorAboutLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                  std::int32_t y2);
+
+    // The image of a point, rounded to micrometres.
+    CPoint Apply(CPoint p) const;
+    CPoint Apply(std::int32_t x, std::int32_t y) const { return Apply(CPoint{x, y}); }
+
+    void Serialize(CArchive& ar);
+};
+
+// Rounds a double to whole micrometres as board code does everywhere: floor(v + 0.5). Values
+// beyond the 32-bit range saturate.
+std::int32_t RoundToInt(double v);
+
+// Each point := M applied to it; nothing without M or with n <= 0.
+void TransformPoints(CPoint* points, int n, const Matrix* M);
+// Each point := the inverse of M applied to it; nothing without M, with n <= 0, or when M is
+// singular (|det| < 0.00001).
+void InverseTransformPoints(CPoint* points, int n, const Matrix* M);

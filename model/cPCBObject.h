@@ -1,0 +1,203 @@
+#pragma once
+
+#include "model/BoardCoord.h"
+#include "model/Matrix.h"
+#include "platform/CObject.h"
+
+#include <QString>
+#include <Qt>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CArchive;
+class CDRCErrorList;
+class CDrawContext;
+class CGroup;
+class CLinkArray;
+class CObjectExporter;
+class CSnapGrid;
+class CTavopcbDoc;
+class CTransformCmd;
+class IBoardView;
+class QMenu;
+class SPoly;
+class cNet;
+struct DesignRuleValues;
+struct LinkRecord;
+struct ThermalRecord;
+
+// Base of every object that lies on a board. Coordinates are signed 32-bit micrometres with y
+// up, angles tenths of a degree, layers indices of the layer table. The document owns its
+// objects; the group is a counted reference set only by connectivity; the owner document is
+// not owned.
+class cPCBObject : public CObject {
+    TAVO_DECLARE_SERIAL(cPCBObject)
+
+public:
+    // Flag bits shared by all classes; bits 0..8 belong to the derived classes.
+    static constexpr std::uint32_t kFlagChanged = 0x00200000; // since the last connectivity pass
+    static constexpr std::uint32_t kFlagVisited = 0x01000000; // visited in the current pass
+    static constexpr std::uint32_t kFlagLocked = 0x04000000;
+    static constexpr std::uint32_t kFlagDRCError = 0x10000000; // also the net highlight
+    static constexpr std::uint32_t kFlagHidden = 0x20000000;   // hidden during an edit
+    static constexpr std::uint32_t kFlagInEdit = 0x40000000;   // part of an edit transaction
+    static constexpr std::uint32_t kFlagMark = 0x80000000;     // scratch mark
+    // What survives a copy (bits 21, 24 and 28 cleared) and a load (also 29..31 cleared).
+    static constexpr std::uint32_t kCopyFlagMask = 0xEEDFFFFF;
+    static constexpr std::uint32_t kLoadFlagMask = 0x0EDFFFFF;
+
+    // Type ids of GetType; a type mask has bit n for type id n.
+    static constexpr std::int32_t kTypeBase = -1;
+    static constexpr std::int32_t kTypeRectangle = 0;
+    static constexpr std::int32_t kTypeObround = 1;
+    static constexpr std::int32_t kTypeEllipse = 2;
+    static constexpr std::int32_t kTypePoly = 3;
+    static constexpr std::int32_t kTypeText = 4;
+    static constexpr std::int32_t kTypePad = 5;
+    static constexpr std::int32_t kTypeTrack = 6;
+    static constexpr std::int32_t kTypeFootPrint = 7;
+    static constexpr std::int32_t kTypeArc = 8;
+    static constexpr std::int32_t kTypeDimLine = 9;
+    static constexpr std::int32_t kTypePlane = 10;
+    static constexpr std::int32_t kTypeBitmap = 11;
+    static constexpr std::uint32_t TypeMask(std::int32_t type) { return 1u << type; }
+
+    // Bits of MakeClearanceOutline's flags.
+    static constexpr std::uint32_t kOutlineGrow = 1;        // grow by the clearance
+    static constexpr std::uint32_t kOutlineSkipSameNet = 2; // none when the group has the net
+    static constexpr std::uint32_t kOutlineTrackNet = 4;    // tracks: like 2
+    static constexpr std::uint32_t kOutlineTrackPlanePad = 8;
+
+    // "no outline point" of NearestOutlinePoint.
+    static constexpr std::int32_t kNoOutlinePoint = 0x7FFFFFFF;
+
+    // Flags 0, layer 0, empty rect, no document, no group.
+    cPCBObject();
+    // Flags of the source under kCopyFlagMask, its layer and rect; the given document; no group.
+    cPCBObject(const cPCBObject& source, CTavopcbDoc* pDocument);
+    cPCBObject(const cPCBObject&) = delete;
+    cPCBObject& operator=(const cPCBObject&) = delete;
+    // Releases the group reference.
+    ~cPCBObject() override;
+
+    // The virtual operations, in their fixed order.
+    void Serialize(CArchive& ar) override;
+    // A copy made with the copy constructor for the document; the base makes none.
+    virtual std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const;
+    // Destroys the object; only for an object nobody else owns.
+    virtual void Delete();
+    virtual int Export(CObjectExporter& exporter) const;
+    virtual void CollectLinks(CLinkArray& links);
+    virtual void RestoreLink(const LinkRecord& link);
+    virtual void BreakLink(const LinkRecord& link);
+    virtual void TakeOverLinks(cPCBObject* pReplacement);
+    // The copper area grown by the clearance as a polygon set, or none (kOutline... flags).
+    virtual std::unique_ptr<SPoly> MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
+                                                        std::int32_t clearance,
+                                                        const cNet* pNet) const;
+    virtual int AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
+                                    std::int32_t layer, const cNet* pNet);
+    // Copies the geometry of an object of the same class.
+    virtual void CopyGeometry(const cPCBObject& source);
+    virtual void StretchAttached(CTransformCmd& cmd);
+    // Resizes by handle 1..8 to the board point; key flags are for the derived classes.
+    virtual int MoveHandle(int handle, std::int32_t x, std::int32_t y, std::uint32_t keyFlags,
+                           IBoardView* pView);
+    virtual void SetRect(const CRect& rect, IBoardView* pView);
+    virtual void Offset(std::int32_t dx, std::int32_t dy);
+    virtual void Transform(const Matrix& matrix);
+    virtual void Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardView* pView);
+    virtual void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    // With a view: repaints the bounding rect grown by 5 pixels; without: the owner document
+    // sends update hint 1 with the object.
+    virtual void Invalidate(IBoardView* pView);
+    virtual void Draw(CDrawContext& dc);
+    // mode 0 nothing, 1 selected, 2 the dominant (last) object of the selection.
+    virtual void DrawSelected(CDrawContext& dc, int mode);
+    virtual void AfterSerialize();
+    virtual bool IsInEdit() const;
+    virtual void SetMark(bool on);
+    // flags := (flags & ~mask) | (value & mask); returns the mask.
+    virtual std::uint32_t SetFlags(std::uint32_t value, std::uint32_t mask);
+    virtual void ResolveNets();
+    // The rect, normalised, in board coordinates.
+    virtual CRect GetBoundingRect() const;
+    virtual void AddLinkedObjects(std::vector<cPCBObject*>& list);
+    virtual void LocalToWorld(CPoint* points, int n) const;
+    virtual void WorldToLocal(CPoint* points, int n) const;
+    virtual int GetHandleCount() const;
+    // Board position of handle 1..8 (any other number: handle 1).
+    virtual CPoint GetHandlePoint(int handle) const;
+    // The handle's hit box in board coordinates, normalised.
+    virtual CRect GetHandleRect(int handle, const IBoardView& view) const;
+    virtual Qt::CursorShape GetHandleCursor(int handle) const;
+    virtual void SetDocument(CTavopcbDoc* pDocument);
+    virtual int GetAnchorCount() const;
+    // Moves point to a nearer snap candidate of the object and returns the object, or returns
+    // none and changes nothing. bestSq is the best squared distance so far (square micrometres).
+    virtual cPCBObject* Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq);
+    // Anchor 1..GetAnchorCount in board coordinates.
+    virtual CPoint GetAnchorPoint(int index) const;
+    virtual std::int32_t NearestOutlinePoint(CPoint& point, int handle, const CSnapGrid* pGrid);
+    // selected: the handle hit (1..n) or 0; else 1 when the point lies on the object.
+    virtual int HitTest(std::int32_t x, std::int32_t y, const IBoardView* pView,
+                        bool selected) const;
+    // GetLayerMask when the object meets the rect or polygon, else 0.
+    virtual std::uint32_t IntersectsRect(const CRect& rect) const;
+    virtual std::uint32_t IntersectsPolygon(const CPoint* points, int n) const;
+    // A layer index or one of the codes 34 all, 35 conductor, 36 inner layers.
+    virtual bool IsOnLayer(std::int32_t code) const;
+    virtual std::int32_t GetType() const;
+    virtual std::uint32_t GetLayerMask() const;
+    virtual bool Edit(IBoardView* pView);
+    virtual bool EditProperties(IBoardView* pView);
+    virtual void AppendContextMenu(QMenu* pMenu);
+    // At most 260 characters.
+    virtual QString GetToolTip() const;
+    virtual int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors,
+                         const Matrix* pPlacement, bool bottomSide);
+    virtual int MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,
+                                  CDRCErrorList& errors);
+    // Copper distances in micrometres (never below 0), or exactly -1.0 when the object is not
+    // on the layer; the placement applies after the object's own transform.
+    virtual double DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                     std::int32_t y2, std::int32_t layer,
+                                     const Matrix* pPlacement) const;
+    virtual double DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
+                                     const Matrix* pPlacement, bool insideTest) const;
+    virtual double DistanceToPolyline(const CPoint* points, int n, std::int32_t layer,
+                                      const Matrix* pPlacement) const;
+    virtual double DistanceToArc(const CRect& box, CPoint start, CPoint end,
+                                 const Matrix& arcMatrix, std::int32_t layer,
+                                 const Matrix* pPlacement) const;
+    virtual double DistanceToShape(const CRect& box, const Matrix& ellipseMatrix,
+                                   std::int32_t layer, const Matrix* pPlacement) const;
+    virtual bool IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
+                               const Matrix* pOwnPlacement, bool bottomSide) const;
+    // The new group gains a reference before the old one loses its own; returns the group.
+    virtual CGroup* SetGroup(CGroup* pGroup);
+
+    std::uint32_t GetFlags() const { return m_flags; }
+    std::int32_t GetLayer() const { return m_layer; }
+    void SetLayer(std::int32_t layer) { m_layer = layer; }
+    // As held, not normalised, in local coordinates for classes with a local transform.
+    const CRect& GetRect() const { return m_rect; }
+    CTavopcbDoc* GetDocument() const { return m_pDocument; }
+    CGroup* GetGroup() const { return m_pGroup; }
+
+protected:
+    std::uint32_t m_flags = 0;
+    std::int32_t m_layer = 0;
+    CRect m_rect;
+    CTavopcbDoc* m_pDocument = nullptr;
+    CGroup* m_pGroup = nullptr;
+
+private:
+    // Hooks into the board document; their bodies live with the document.
+    static CTavopcbDoc* BoardDocumentOf(CArchive& ar);
+    void SendObjectHint();
+    // The handle point in local coordinates (handle 1 for unknown numbers).
+    CPoint LocalHandlePoint(int handle) const;
+};

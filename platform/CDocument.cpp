@@ -1,0 +1,253 @@
+#include "platform/CDocument.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/CArchive.h"
+#include "platform/CDocManager.h"
+#include "platform/CDocTemplate.h"
+#include "platform/CIdleScheduler.h"
+#include "platform/CUiServices.h"
+#include "platform/CViewBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+TAVO_IMPLEMENT_DYNAMIC(CDocument, CObject)
+
+namespace {
+
+// A file the system refused, with the reason it gave.
+QString FileErrorText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument()
+{
+    for (CViewBase* pView : m_views)
+        pView->m_pDocument = nullptr;
+}
+
+void CDocument::SetTitle(const QString& title)
+{
+    m_strTitle = title;
+    for (CViewBase* pView : m_views)
+        pView->OnDocumentTitleChanged();
+}
+
+void CDocument::SetPathName(const QString& path, bool addToMru)
+{
+    m_strPathName = QFileInfo(path).absoluteFilePath();
+    SetTitle(QFileInfo(path).fileName());
+    if (addToMru && m_pDocTemplate && m_pDocTemplate->GetDocManager())
+        m_pDocTemplate->GetDocManager()->AddToRecentFileList(m_strPathName);
+}
+
+void CDocument::AddView(CViewBase* pView)
+{
+    if (pView->m_pDocument == this)
+        return;
+    if (pView->m_pDocument)
+        pView->m_pDocument->RemoveView(pView);
+    m_views.push_back(pView);
+    pView->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CViewBase* pView)
+{
+    const auto it = std::find(m_views.begin(), m_views.end(), pView);
+    if (it == m_views.end())
+        return;
+    m_views.erase(it);
+    pView->m_pDocument = nullptr;
+    OnChangedViewList();
+}
+
+void CDocument::OnChangedViewList()
+{
+    if (m_views.empty() && m_pDocTemplate && !m_bClosing)
+        OnCloseDocument();
+}
+
+void CDocument::UpdateAllViews(CViewBase* pSender, UpdateHint hint, const UpdateArg& arg)
+{
+    // A copy: a view may close (and leave the list) while it is told.
+    const std::vector<CViewBase*> views = m_views;
+    for (CViewBase* pView : views)
+        if (pView != pSender && pView->m_pDocument == this)
+            pView->OnUpdate(pSender, hint, arg);
+    GetIdleScheduler().Kick();
+}
+
+void CDocument::DeleteContents() {}
+
+bool CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportSaveLoadException(path, nullptr, false, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ReportSaveLoadException(path, nullptr, false, file.errorString());
+        return false;
+    }
+    file.close();
+
+    DeleteContents();
+    SetModifiedFlag(true); // dirty while half-read
+    try {
+        CArchive ar(bytes, this);
+        Serialize(ar);
+    } catch (const CArchiveException& e) {
+        // Leave nothing half-read behind; the caller discards the document.
+        DeleteContents();
+        ReportSaveLoadException(path, &e, false, QString());
+        return false;
+    } catch (const std::exception& e) {
+        DeleteContents();
+        const CArchiveException generic(CArchiveException::generic, e.what());
+        ReportSaveLoadException(path, &generic, false, QString());
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+QByteArray CDocument::StoreToBytes()
+{
+    CArchive ar(this);
+    Serialize(ar);
+    return ar.TakeBuffer();
+}
+
+bool CDocument::OnSaveDocument(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = StoreToBytes();
+    } catch (const std::exception& e) {
+        const CArchiveException generic(CArchiveException::generic, e.what());
+        ReportSaveLoadException(path, &generic, true, QString());
+        return false;
+    }
+    // The old file is replaced only once every byte reached the disk.
+    QString reason;
+    if (!WriteFileAtomically(path, bytes, &reason)) {
+        ReportSaveLoadException(path, nullptr, true, reason);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::ReportSaveLoadException(const QString& path, const CArchiveException* pError,
+                                        bool saving, const QString& fileError)
+{
+    QString text;
+    if (!pError)
+        text = QStringLiteral("%1\n%2").arg(saving ? QStringLiteral("Failed to save document.")
+                                                   : QStringLiteral("Failed to open document."),
+                                            FileErrorText(path, fileError));
+    else if (saving || pError->m_cause == CArchiveException::generic ||
+             pError->m_cause == CArchiveException::none)
+        text = saving ? QStringLiteral("Failed to save document.")
+                      : QStringLiteral("Failed to open document.");
+    else
+        text = QStringLiteral("Unexpected file format.");
+    GetUiServices().MessageBox(text, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void CDocument::DestroyFrames()
+{
+    m_bClosing = true;
+    // Each frame takes its view with it; views without a frame are just let go.
+    while (!m_views.empty()) {
+        CViewBase* pView = m_views.front();
+        pView->DestroyParentFrame();
+        if (!m_views.empty() && m_views.front() == pView)
+            RemoveView(pView);
+    }
+}
+
+void CDocument::OnCloseDocument()
+{
+    DestroyFrames();
+    DeleteContents();
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+bool CDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    QString name = m_strTitle;
+    if (name.isEmpty() && m_pDocTemplate)
+        name = m_pDocTemplate->GetDocString(CDocTemplate::docName);
+    switch (GetUiServices().MessageBox(QStringLiteral("Save changes to %1?").arg(name),
+                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
+    case MsgResult::Cancel:
+        return false;
+    case MsgResult::Yes:
+        return DoFileSave();
+    default:
+        return true;
+    }
+}
+
+bool CDocument::CanCloseFrame()
+{
+    return SaveModified();
+}
+
+bool CDocument::DoSave(const QString& path, bool replace)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Save As");
+        request.fileName = m_strTitle;
+        if (m_pDocTemplate) {
+            const QString ext = m_pDocTemplate->GetDocString(CDocTemplate::filterExt);
+            const QString filterName = m_pDocTemplate->GetDocString(CDocTemplate::filterName);
+            if (!ext.isEmpty()) {
+                request.defaultExt = ext.mid(1);
+                request.filter =
+                    QStringLiteral("%1|*%2|All Files (*.*)|*.*||").arg(filterName, ext);
+                if (!request.fileName.endsWith(ext))
+                    request.fileName += ext;
+            }
+        }
+        const FileDialogResult result = GetUiServices().SaveFileDialog(request);
+        if (!result.accepted || result.Path().isEmpty())
+            return false;
+        target = result.Path();
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    if (replace)
+        SetPathName(target);
+    return true;
+}
+
+bool CDocument::DoFileSave()
+{
+    return DoSave(m_strPathName);
+}

@@ -1,0 +1,216 @@
+#include "platform/CQtUiServices.h"
+
+#include "resources/CStringTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+constexpr std::uint32_t kIdlePrompt = 57345;
+
+QMessageBox::StandardButtons QtButtons(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return QMessageBox::Ok;
+    case MsgButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon QtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MsgResult FromQt(int button, MsgButtons buttons)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Cancel:
+        return MsgResult::Cancel;
+    case QMessageBox::Abort:
+        return MsgResult::Abort;
+    case QMessageBox::Retry:
+        return MsgResult::Retry;
+    case QMessageBox::Ignore:
+        return MsgResult::Ignore;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        // Closed with the window's close button: what Escape would answer.
+        return buttons == MsgButtons::Ok      ? MsgResult::Ok
+               : buttons == MsgButtons::YesNo ? MsgResult::No
+                                              : MsgResult::Cancel;
+    }
+}
+
+} // namespace
+
+CQtUiServices::CQtUiServices() = default;
+
+CQtUiServices::~CQtUiServices()
+{
+    while (m_waitDepth > 0)
+        EndWaitCursor();
+}
+
+MsgResult CQtUiServices::MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                    const QString& caption)
+{
+    QMessageBox box(QtIcon(icon),
+                    caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption, text,
+                    QtButtons(buttons), m_pParent);
+    return FromQt(box.exec(), buttons);
+}
+
+QStringList CQtUiServices::QtNameFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString name = parts[i];
+        const qsizetype paren = name.indexOf(QLatin1Char('('));
+        if (paren >= 0)
+            name = name.left(paren).trimmed();
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QStringLiteral("*.*"))
+                p = QStringLiteral("*");
+        out.append(QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' '))));
+    }
+    return out;
+}
+
+FileDialogResult CQtUiServices::RunFileDialog(const FileDialogRequest& request, bool save)
+{
+    QFileDialog dialog(m_pParent, request.title.isEmpty()
+                                      ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
+                                      : request.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save                  ? QFileDialog::AnyFile
+                       : request.multiSelect ? QFileDialog::ExistingFiles
+                       : request.mustExist   ? QFileDialog::ExistingFile
+                                             : QFileDialog::AnyFile);
+    if (!request.overwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    }
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.initialDir.isEmpty())
+        dialog.setDirectory(request.initialDir);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted)
+        return result;
+    result.accepted = true;
+    result.paths = dialog.selectedFiles();
+    result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (result.filterIndex < 1)
+        result.filterIndex = request.filterIndex;
+    return result;
+}
+
+FileDialogResult CQtUiServices::OpenFileDialog(const FileDialogRequest& request)
+{
+    return RunFileDialog(request, false);
+}
+
+FileDialogResult CQtUiServices::SaveFileDialog(const FileDialogRequest& request)
+{
+    return RunFileDialog(request, true);
+}
+
+bool CQtUiServices::ChooseColour(QColor& colour)
+{
+    const QColor chosen = QColorDialog::getColor(colour, m_pParent);
+    if (!chosen.isValid())
+        return false;
+    colour = chosen;
+    return true;
+}
+
+bool CQtUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)
+{
+    // A path opens as a file; an address only with a scheme meant for a browser or mailer,
+    // so a stored text can never make the desktop run something.
+    const QUrl url(fileOrUrl);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
+        return QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath()));
+}
+
+bool CQtUiServices::OpenInTextEditor(const QString& file)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+void CQtUiServices::SetClipboard(std::unique_ptr<QMimeData> data)
+{
+    QGuiApplication::clipboard()->setMimeData(data.release()); // the clipboard owns it
+}
+
+const QMimeData* CQtUiServices::Clipboard()
+{
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+void CQtUiServices::BeginWaitCursor()
+{
+    if (m_waitDepth++ == 0)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CQtUiServices::EndWaitCursor()
+{
+    if (m_waitDepth > 0 && --m_waitDepth == 0)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void CQtUiServices::SetStatusPrompt(const QString& text)
+{
+    if (m_pStatusBar)
+        m_pStatusBar->showMessage(text.isEmpty() ? CStringTable::Prompt(kIdlePrompt) : text);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/CUiServices.h"
+
+#include <QPointer>
+#include <QStatusBar>
+
+class QWidget;
+
+// The UI services on Qt's widgets: message boxes, file and colour dialogs, the desktop's
+// default programs, the system clipboard, the override cursor and the status bar.
+class CQtUiServices : public CUiServices {
+public:
+    CQtUiServices();
+    ~CQtUiServices() override;
+
+    // Parent of the dialogs (the main window); may be null.
+    void SetDialogParent(QWidget* pParent) { m_pParent = pParent; }
+    // Where prompts go; an empty prompt shows the idle text (string 57345).
+    void SetStatusBar(QStatusBar* pStatusBar) { m_pStatusBar = pStatusBar; }
+
+    MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& caption) override;
+    FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+    FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+    bool ChooseColour(QColor& colour) override;
+    bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
+    bool OpenInTextEditor(const QString& file) override;
+    void SetClipboard(std::unique_ptr<QMimeData> data) override;
+    const QMimeData* Clipboard() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void SetStatusPrompt(const QString& text) override;
+
+    // "Name (*.a;*.b)|*.a;*.b|All Files (*.*)|*.*||" as Qt's name filters.
+    static QStringList QtNameFilters(const QString& filter);
+
+private:
+    QPointer<QWidget> m_pParent;
+    QPointer<QStatusBar> m_pStatusBar;
+    int m_waitDepth = 0;
+
+    FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);
+};

@@ -1,0 +1,3 @@
+#include "platform/CReferencedObject.h"
+
+TAVO_IMPLEMENT_DYNAMIC(CReferencedObject, CObject)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/CObject.h"
+
+#include <cstdint>
+
+// An object shared by counted references (connectivity groups, pad stacks). Holders call
+// AddRef when they take it and Release when they let go; the last Release deletes it.
+// A new object has no holders, so whoever creates it must AddRef it (or delete it).
+class CReferencedObject : public CObject {
+    TAVO_DECLARE_DYNAMIC(CReferencedObject)
+public:
+    CReferencedObject() = default;
+    CReferencedObject(const CReferencedObject&) = delete;
+    CReferencedObject& operator=(const CReferencedObject&) = delete;
+    ~CReferencedObject() override = default;
+
+    void AddRef() { ++m_refCount; }
+    // Deletes the object when the count reaches 0; the caller must not touch it afterwards.
+    void Release()
+    {
+        if (--m_refCount <= 0)
+            delete this;
+    }
+    std::int32_t GetRefCount() const { return m_refCount; }
+
+private:
+    std::int32_t m_refCount = 0;
+};

@@ -1,0 +1,113 @@
+#include "platform/CScriptedUiServices.h"
+
+namespace {
+
+MsgResult FirstButton(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        return MsgResult::Ok;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgResult::Abort;
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::YesNo:
+        return MsgResult::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgResult::Retry;
+    }
+    return MsgResult::Ok;
+}
+
+} // namespace
+
+CScriptedUiServices::CScriptedUiServices() = default;
+CScriptedUiServices::~CScriptedUiServices() = default;
+
+void CScriptedUiServices::AnswerNextFileDialog(const QString& path)
+{
+    FileDialogResult result;
+    result.accepted = true;
+    result.paths = QStringList{path};
+    m_fileAnswers.push_back(result);
+}
+
+void CScriptedUiServices::ClearRecord()
+{
+    m_messages.clear();
+    m_fileDialogs.clear();
+    m_opened.clear();
+    m_openedInEditor.clear();
+    m_prompts.clear();
+    m_waitBegins = 0;
+}
+
+MsgResult CScriptedUiServices::MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                                          const QString& caption)
+{
+    MsgResult answer = FirstButton(buttons);
+    if (!m_messageAnswers.empty()) {
+        answer = m_messageAnswers.front();
+        m_messageAnswers.pop_front();
+    }
+    m_messages.push_back({text, caption, buttons, icon, answer});
+    return answer;
+}
+
+FileDialogResult CScriptedUiServices::NextFileAnswer(const FileDialogRequest& request)
+{
+    m_fileDialogs.push_back(request);
+    if (m_fileAnswers.empty())
+        return {};
+    FileDialogResult result = m_fileAnswers.front();
+    m_fileAnswers.pop_front();
+    return result;
+}
+
+FileDialogResult CScriptedUiServices::OpenFileDialog(const FileDialogRequest& request)
+{
+    return NextFileAnswer(request);
+}
+
+FileDialogResult CScriptedUiServices::SaveFileDialog(const FileDialogRequest& request)
+{
+    return NextFileAnswer(request);
+}
+
+bool CScriptedUiServices::ChooseColour(QColor& colour)
+{
+    if (m_colourAnswers.empty())
+        return false;
+    colour = m_colourAnswers.front();
+    m_colourAnswers.pop_front();
+    return true;
+}
+
+bool CScriptedUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)
+{
+    m_opened.append(fileOrUrl);
+    return true;
+}
+
+bool CScriptedUiServices::OpenInTextEditor(const QString& file)
+{
+    m_openedInEditor.append(file);
+    return true;
+}
+
+void CScriptedUiServices::SetClipboard(std::unique_ptr<QMimeData> data)
+{
+    m_clipboard = std::move(data);
+}
+
+void CScriptedUiServices::BeginWaitCursor()
+{
+    ++m_waitDepth;
+    ++m_waitBegins;
+}
+
+void CScriptedUiServices::EndWaitCursor()
+{
+    if (m_waitDepth > 0)
+        --m_waitDepth;
+}

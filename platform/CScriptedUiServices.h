@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/CUiServices.h"
+
+#include <QMimeData>
+
+#include <deque>
+#include <vector>
+
+// UI services without a user: every question is answered from a script the caller fills in
+// beforehand, and everything shown is recorded. An empty script answers a message box with its
+// first button and cancels every dialog. Used by tests and by runs without a display.
+class CScriptedUiServices : public CUiServices {
+public:
+    struct ShownMessage {
+        QString text;
+        QString caption;
+        MsgButtons buttons;
+        MsgIcon icon;
+        MsgResult answer;
+    };
+
+    CScriptedUiServices();
+    ~CScriptedUiServices() override;
+
+    // Script.
+    void AnswerNextMessage(MsgResult answer) { m_messageAnswers.push_back(answer); }
+    void AnswerNextFileDialog(const FileDialogResult& result) { m_fileAnswers.push_back(result); }
+    void AnswerNextFileDialog(const QString& path);
+    void AnswerNextColour(const QColor& colour) { m_colourAnswers.push_back(colour); }
+
+    // What was shown.
+    const std::vector<ShownMessage>& Messages() const { return m_messages; }
+    QString LastMessage() const { return m_messages.empty() ? QString() : m_messages.back().text; }
+    const std::vector<FileDialogRequest>& FileDialogs() const { return m_fileDialogs; }
+    const QStringList& OpenedWithDefaultProgram() const { return m_opened; }
+    const QStringList& OpenedInTextEditor() const { return m_openedInEditor; }
+    const QStringList& StatusPrompts() const { return m_prompts; }
+    int WaitCursorDepth() const { return m_waitDepth; }
+    int WaitCursorBegins() const { return m_waitBegins; }
+    void ClearRecord();
+
+    MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& caption) override;
+    FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
+    FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+    bool ChooseColour(QColor& colour) override;
+    bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
+    bool OpenInTextEditor(const QString& file) override;
+    void SetClipboard(std::unique_ptr<QMimeData> data) override;
+    const QMimeData* Clipboard() override { return m_clipboard.get(); }
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void SetStatusPrompt(const QString& text) override { m_prompts.append(text); }
+
+private:
+    std::deque<MsgResult> m_messageAnswers;
+    std::deque<FileDialogResult> m_fileAnswers;
+    std::deque<QColor> m_colourAnswers;
+    std::vector<ShownMessage> m_messages;
+    std::vector<FileDialogRequest> m_fileDialogs;
+    QStringList m_opened;
+    QStringList m_openedInEditor;
+    QStringList m_prompts;
+    std::unique_ptr<QMimeData> m_clipboard;
+    int m_waitDepth = 0;
+    int m_waitBegins = 0;
+
+    FileDialogResult NextFileAnswer(const FileDialogRequest& request);
+};

@@ -1,0 +1,38 @@
+#include "platform/CUiServices.h"
+
+#include "platform/CScriptedUiServices.h"
+#include "resources/CStringTable.h"
+
+namespace {
+
+CUiServices* g_pServices = nullptr;
+
+CUiServices& DefaultServices()
+{
+    static CScriptedUiServices services;
+    return services;
+}
+
+} // namespace
+
+CUiServices& GetUiServices()
+{
+    return g_pServices ? *g_pServices : DefaultServices();
+}
+
+CUiServices* SetUiServices(CUiServices* pServices)
+{
+    CUiServices* pPrevious = g_pServices;
+    g_pServices = pServices;
+    return pPrevious;
+}
+
+MsgResult CUiServices::MessageBoxId(std::uint32_t stringId, MsgButtons buttons, MsgIcon icon)
+{
+    return MessageBox(CStringTable::Load(stringId), buttons, icon);
+}
+
+void CUiServices::SetStatusPromptId(std::uint32_t stringId)
+{
+    SetStatusPrompt(CStringTable::Prompt(stringId));
+}
