@@ -1,5 +1,7 @@
 #include "model/StrokeFont.h"
 
+#include "model/Geometry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,21 +43,6 @@ StrokeGlyphPoint ReadPoint(const std::uint8_t* p)
 bool HasZeroDenominator(const std::uint8_t* point)
 {
     return U16(point) == 0 || U16(point + 4) == 0;
-}
-
-// a * b / c rounded to the nearest integer, halves away from zero, in 64 bits; -1 when c is 0
-// or the quotient does not fit, as the window system's MulDiv does.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
-    const std::int64_t quotient = ((product < 0) != (c < 0)) ? -magnitude : magnitude;
-    if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min())
-        return -1;
-    return static_cast<int>(quotient);
 }
 
 // origin + trunc(offset), held inside the 32-bit range: damaged sizes must not overflow.
