@@ -85,18 +85,16 @@ QString BaseName(const QString& face)
     return name;
 }
 
-// The font file of a base name; on a case-sensitive file system a name that differs only in
-// case from the file's is found too, since faces are matched without case.
+// The font file of a base name. Faces are matched without case and boards made elsewhere may
+// name "Standard" for the file standard.pfn, so on a case-sensitive file system the lower-case
+// name is tried too (the fonts we ship are named in lower case).
 QString FontPath(const QString& baseName)
 {
     const QDir folder(StrokeFontFolder());
-    const QString fileName = baseName + QStringLiteral(".pfn");
-    if (folder.exists(fileName))
-        return folder.filePath(fileName);
-    const QStringList files = folder.entryList({QStringLiteral("*.pfn")}, QDir::Files);
-    for (const QString& candidate : files) {
-        if (candidate.compare(fileName, Qt::CaseInsensitive) == 0)
-            return folder.filePath(candidate);
+    for (const QString& name : {baseName, baseName.toLower()}) {
+        const QString fileName = name + QStringLiteral(".pfn");
+        if (folder.exists(fileName))
+            return folder.filePath(fileName);
     }
     return {};
 }

@@ -306,6 +306,9 @@ TEST_F(StrokeFontTest, CacheMatchesBaseNamesAndEvictsTheOldest)
     ASSERT_TRUE(f0);
     EXPECT_EQ(FindStrokeFont("C:\\fonts\\F0.PFN"), f0);
     EXPECT_EQ(FindStrokeFont("/some/where/f0.pfn"), f0);
+    StrokeFontCacheInit();
+    EXPECT_TRUE(FindStrokeFont("F0")) << "the lower-case file is found for any case";
+    f0 = FindStrokeFont("f0");
     EXPECT_FALSE(FindStrokeFont("broken"));
     EXPECT_FALSE(FindStrokeFont("missing"));
     EXPECT_FALSE(FindStrokeFont(""));
