@@ -76,8 +76,8 @@ QString& FolderOverride()
 // named in boards may carry the paths of another system.
 QString BaseName(const QString& face)
 {
-    const qsizetype cut = std::max({face.lastIndexOf(u'/'), face.lastIndexOf(u'\\'),
-                                    face.lastIndexOf(u':')});
+    const qsizetype cut =
+        std::max({face.lastIndexOf(u'/'), face.lastIndexOf(u'\\'), face.lastIndexOf(u':')});
     QString name = face.mid(cut + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
@@ -227,7 +227,8 @@ CStrokeFont* LoadStrokeFont(const QString& baseName)
     if (!font)
         return nullptr;
     auto& cache = Cache();
-    auto slot = std::find_if(cache.begin(), cache.end(), [](const CacheSlot& s) { return !s.font; });
+    auto slot =
+        std::find_if(cache.begin(), cache.end(), [](const CacheSlot& s) { return !s.font; });
     if (slot == cache.end()) {
         DropStrokeFont(0);
         slot = cache.end() - 1;
@@ -346,8 +347,7 @@ int DrawGlyph(const StrokeTextContext& context, std::uint8_t character, const CS
     return 1;
 }
 
-int DrawStrokeString(const StrokeTextContext& context, const CStrokeFont* font,
-                     QByteArrayView text)
+int DrawStrokeString(const StrokeTextContext& context, const CStrokeFont* font, QByteArrayView text)
 {
     if (text.isEmpty())
         return -1;

@@ -212,11 +212,13 @@ std::uint32_t cArc::IntersectsRect(const CRect& rect) const
         PolygonHitsCircle(q, 4, s.x, s.y, m_width) || PolygonHitsCircle(q, 4, e.x, e.y, m_width) ||
         PointInPolygon(q, 4, s.x, s.y, nullptr) ||
         (PointInEllipse(p.x, p.y, outer.left, outer.top, outer.right, outer.bottom) &&
-         !(hasInner && PointInEllipse(p.x, p.y, inner.left, inner.top, inner.right, inner.bottom)) &&
-         (PointInCircle(p.x, p.y, s.x, s.y, m_width) || PointInCircle(p.x, p.y, e.x, e.y, m_width) ||
+         !(hasInner &&
+           PointInEllipse(p.x, p.y, inner.left, inner.top, inner.right, inner.bottom)) &&
+         (PointInCircle(p.x, p.y, s.x, s.y, m_width) ||
+          PointInCircle(p.x, p.y, e.x, e.y, m_width) ||
           PointInArcSector(static_cast<std::int32_t>((std::int64_t(box.left) + box.right) / 2),
-                           static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2),
-                           p.x, p.y, s.x, s.y, e.x, e.y)));
+                           static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2), p.x,
+                           p.y, s.x, s.y, e.x, e.y)));
     return hit ? GetLayerMask() : 0;
 }
 
@@ -237,9 +239,8 @@ double cArc::CopperDistance(double distSq) const
     return std::max(0.0, std::sqrt(distSq) - m_width * 0.5);
 }
 
-double cArc::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                               std::int32_t y2, std::int32_t layer,
-                               const Matrix* pPlacement) const
+double cArc::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               std::int32_t layer, const Matrix* pPlacement) const
 {
     if (!IsOnLayer(layer))
         return -1.0;
@@ -295,6 +296,6 @@ bool cArc::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     // The normalised box, as drawn and measured: a mirrored box taken as held would run the
     // sweep the other way round and test the rest of the ellipse instead of this arc.
-    return other.DistanceToArc(m_rect.Normalized(), m_start, m_end,
-                               GetShapeMatrix(pOwnPlacement), layer, pOtherPlacement) == 0.0;
+    return other.DistanceToArc(m_rect.Normalized(), m_start, m_end, GetShapeMatrix(pOwnPlacement),
+                               layer, pOtherPlacement) == 0.0;
 }

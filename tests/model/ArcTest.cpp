@@ -4,11 +4,10 @@
 
 #include <QPointF>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -106,8 +105,8 @@ TEST(ArcTest, RecordStoresTheEndPointBeforeTheStartAndRoundTripsByteForByte)
     for (double v : {m.a, m.b, m.tx, m.c, m.d, m.ty})
         f64(v);
     u32(7);
-    for (std::int32_t v : {arc->GetEnd().x, arc->GetEnd().y, arc->GetStart().x,
-                           arc->GetStart().y, arc->GetWidth()})
+    for (std::int32_t v :
+         {arc->GetEnd().x, arc->GetEnd().y, arc->GetStart().x, arc->GetStart().y, arc->GetWidth()})
         u32(std::uint32_t(v));
     EXPECT_EQ(stored.toHex(), expected.toHex());
 
@@ -187,10 +186,10 @@ TEST(ArcTest, RadialHandlesMoveTheirPointOntoTheEllipse)
         CPoint pointer;
         CPoint onEllipse;
     } cases[] = {
-        {{5000, 1000}, {4000, 1000}},  // far right
-        {{2001, 1000}, {4000, 1000}},  // just right of the centre
-        {{2000, -7000}, {2000, 0}},    // straight down, far away
-        {{1000, 1500}, {586, 1707}},   // (-1, 0.5) normalised: (-0.707, 0.707)
+        {{5000, 1000}, {4000, 1000}}, // far right
+        {{2001, 1000}, {4000, 1000}}, // just right of the centre
+        {{2000, -7000}, {2000, 0}},   // straight down, far away
+        {{1000, 1500}, {586, 1707}},  // (-1, 0.5) normalised: (-0.707, 0.707)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
@@ -262,12 +261,12 @@ TEST(ArcTest, MirroredArcCoversTheMirroredQuarterAndConnectsThere)
     const struct {
         CPoint probe;
         bool near;
-    } quadrants[] = {{{-707, 707}, true}, {{707, 707}, false}, {{707, -707}, false},
-                     {{-707, -707}, false}};
+    } quadrants[] = {
+        {{-707, 707}, true}, {{707, 707}, false}, {{707, -707}, false}, {{-707, -707}, false}};
     for (const auto& q : quadrants) {
         SCOPED_TRACE(testing::Message() << q.probe.x << "," << q.probe.y);
-        const double d = arc->DistanceToSegment(q.probe.x, q.probe.y, q.probe.x, q.probe.y, 1,
-                                                nullptr);
+        const double d =
+            arc->DistanceToSegment(q.probe.x, q.probe.y, q.probe.x, q.probe.y, 1, nullptr);
         EXPECT_EQ(d < 10, q.near) << d;
         // A copper pad-sized rectangle on the ellipse there touches the arc only where it is.
         auto pad = MakeRect({q.probe.x - 40, q.probe.y - 40, q.probe.x + 40, q.probe.y + 40});
@@ -304,8 +303,8 @@ TEST(ArcTest, DistancesSubtractHalfTheWidthAndSkipOtherLayers)
                                    other->GetMatrix(), 1, nullptr),
                 400, 1);
     EXPECT_NEAR(arc->DistanceToShape(other->GetRect(), other->GetMatrix(), 1, nullptr), 400, 1);
-    EXPECT_TRUE(arc->IsConnectedTo(*MakeArc({1000, -100, 1200, 100}, {1, 1}, {1, 1}, 0),
-                                   nullptr, nullptr, false));
+    EXPECT_TRUE(arc->IsConnectedTo(*MakeArc({1000, -100, 1200, 100}, {1, 1}, {1, 1}, 0), nullptr,
+                                   nullptr, false));
 
     // A polygon meets the arc when it comes within half the width of the centre line.
     const CPoint near[3] = {{1050, 0}, {1300, 0}, {1300, 100}};
@@ -364,7 +363,8 @@ TEST(ArcTest, DrawsWithAPenOfItsWidthOnItsLayerOnly)
     // The arc is drawn with the pen SelectPen made: the current colour, yellow when marked.
     EXPECT_EQ(calls[1].pen.color(), CDrawContext::ToQColor(0x0000FF));
     EXPECT_EQ(calls[1].matrix, Matrix::Multiply(dc.GetMatrix(), arc->GetMatrix()));
-    EXPECT_EQ(calls[1].args, (std::vector<CPoint>{{0, 0}, {2000, 1000}, {2000, 500}, {1000, 1000}}));
+    EXPECT_EQ(calls[1].args,
+              (std::vector<CPoint>{{0, 0}, {2000, 1000}, {2000, 500}, {1000, 1000}}));
     EXPECT_EQ(calls[3].value, 150);
     EXPECT_EQ(calls[4].pen.color(), CDrawContext::ToQColor(cArc::kErrorColour));
 
