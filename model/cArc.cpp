@@ -1,5 +1,8 @@
 #include "model/cArc.h"
 
+#include "document/CDRCError.h"
+#include "document/CDRCErrorList.h"
+#include "document/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
@@ -232,6 +235,22 @@ std::uint32_t cArc::IntersectsPolygon(const CPoint* points, int n) const
 std::int32_t cArc::GetType() const
 {
     return kTypeArc;
+}
+
+int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*,
+                   bool bottomSide)
+{
+    constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
+    m_flags |= kFlagVisited;
+    const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
+    if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
+        if ((rules.m_enableMask & kLineWidthRuleBit) &&
+            m_width < rules.m_values[DesignRuleValues::kLineTextWidth]) {
+            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, true);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 double cArc::CopperDistance(double distSq) const

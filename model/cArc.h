@@ -51,6 +51,9 @@ public:
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;
     std::int32_t GetType() const override;
+    // On the overlays: the width against the Line/Text Width rule.
+    int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                 bool bottomSide) override;
     // Copper distances: from the other shape to the centre line, less half the width.
     double DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                              std::int32_t layer, const Matrix* pPlacement) const override;

@@ -1,3 +1,6 @@
+#include "document/CDRCError.h"
+#include "document/CDRCErrorList.h"
+#include "document/DesignRuleValues.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/cArc.h"
 #include "platform/CArchive.h"
@@ -420,6 +423,38 @@ TEST(ArcTest, HandlesAnchorsAndCopies)
     EXPECT_EQ(target->GetEnd(), arc->GetEnd());
     EXPECT_EQ(target->GetWidth(), 300);
     EXPECT_EQ(target->GetKind(), 1) << "the kind is not geometry";
+}
+
+TEST(ArcTest, OverlayArcsAreCheckedForTheirWidthOnlyWhileTheRuleIsEnabled)
+{
+    DesignRuleValues rules = DesignRuleValues::Defaults();
+    rules.m_values[DesignRuleValues::kLineTextWidth] = 150;
+    DesignRuleValues off = rules;
+    off.SetEnableMask(rules.m_enableMask & ~(1u << 17));
+    const struct {
+        std::int32_t layer;
+        bool bottomSide;
+        std::int32_t width;
+        const DesignRuleValues* rules;
+        bool error;
+    } cases[] = {
+        {3, false, 100, &rules, true},  {4, false, 100, &rules, true},
+        {3, true, 100, &rules, true},   // a bottom footprint's child: checked on layer 4
+        {3, false, 150, &rules, false}, // exactly the rule
+        {3, false, 100, &off, false},   {25, false, 100, &rules, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layer << " " << c.width);
+        CDRCErrorList errors;
+        auto arc = MakeArc({0, 0, 1000, 1000}, {1000, 500}, {500, 1000}, c.width, c.layer);
+        EXPECT_EQ(arc->CheckDRC(*c.rules, errors, nullptr, c.bottomSide), c.error ? 1 : 0);
+        EXPECT_TRUE(arc->GetFlags() & cPCBObject::kFlagVisited);
+        ASSERT_EQ(errors.GetCount(), c.error ? 1u : 0u);
+        if (c.error) {
+            EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kLegendWidth);
+            EXPECT_EQ(errors.GetAt(0).GetObjectA(), arc.get());
+        }
+    }
 }
 
 } // namespace
