@@ -1,6 +1,5 @@
-#include "model/cPCBObject.h"
-
 #include "model/CDrawContext.h"
+#include "model/cPCBObject.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -41,7 +40,8 @@ void cPCBObject::DrawSelected(CDrawContext& dc, int mode)
         for (int h = 1; h <= handles; ++h) {
             CPoint p = GetHandlePoint(h);
             dc.TransformPoint(p);
-            DrawHandleSquare(*pDevice, p, dominant ? CDrawContext::ToQColor(0xFF0000) : highlightText,
+            DrawHandleSquare(*pDevice, p,
+                             dominant ? CDrawContext::ToQColor(0xFF0000) : highlightText,
                              dominant ? highlightText : highlight);
         }
         return;

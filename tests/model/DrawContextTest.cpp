@@ -3,9 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -143,8 +142,14 @@ TEST(DrawContextTest, OctagonCutsItsCorners)
     const RecordedShape& s = OnlyShape(dc);
     ASSERT_EQ(s.kind, RecordedShape::kPolygon);
     // c = floor(1000 x 0.292893218 + 0.5) = 293
-    const QPolygonF expected({{0, 293}, {0, 1707}, {293, 2000}, {707, 2000}, {1000, 1707},
-                              {1000, 293}, {707, 0}, {293, 0}});
+    const QPolygonF expected({{0, 293},
+                              {0, 1707},
+                              {293, 2000},
+                              {707, 2000},
+                              {1000, 1707},
+                              {1000, 293},
+                              {707, 0},
+                              {293, 0}});
     EXPECT_EQ(s.points, expected);
 }
 
@@ -161,8 +166,8 @@ TEST(DrawContextTest, ArcUnderRotationIsAPolylineCounterClockwiseFromStartToEnd)
     EXPECT_EQ(s.points.front(), MappedPolygon({{1000, 0}}, r).front());
     EXPECT_EQ(s.points.back(), MappedPolygon({{0, 1000}}, r).front());
     EXPECT_EQ(s.points[23], MappedPolygon({{RoundToInt(1000 * std::cos(460 * M_PI / 1800)),
-                                             RoundToInt(1000 * std::sin(460 * M_PI / 1800))}},
-                                           r)
+                                            RoundToInt(1000 * std::sin(460 * M_PI / 1800))}},
+                                          r)
                                 .front());
 
     // Equal start and end: the whole ellipse, closed.
