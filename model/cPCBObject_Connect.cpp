@@ -1,6 +1,5 @@
-#include "model/cPCBObject.h"
-
 #include "document/CGroup.h"
+#include "model/cPCBObject.h"
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
