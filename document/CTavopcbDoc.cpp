@@ -10,11 +10,10 @@
 #include "document/IDocumentView.h"
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
+#include "model/LayerTable.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -71,7 +70,7 @@ CTavopcbDoc::CTavopcbDoc()
     m_extents = m_boardRect;
     m_origin = {m_boardRect.left, m_boardRect.top};
     m_enabledLayers = static_cast<std::uint32_t>(
-        app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultLayers)));
+        app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultBoardLayerMask)));
 }
 
 CTavopcbDoc::~CTavopcbDoc()
@@ -423,9 +422,7 @@ bool CTavopcbDoc::AddCopies(std::vector<cPCBObject*>& objects)
         // links leaving the set are cut while writing so nothing outside is copied.
         QByteArray bytes;
         {
-            CLinkArray links(10);
-            links.CollectAndBreak(objects);
-            const auto restore = qScopeGuard([&] { links.RestoreAll(); });
+            const CLinkArray::ScopedBreak cut(objects);
             CArchive out(this);
             out.WriteCount(static_cast<std::uint32_t>(objects.size()));
             for (const cPCBObject* p : objects)

@@ -35,7 +35,6 @@ public:
     // Defaults of a new board when the settings hold none.
     static constexpr std::int32_t kDefaultBoardWidth = 100000;  // micrometres
     static constexpr std::int32_t kDefaultBoardHeight = 70000;  // micrometres
-    static constexpr std::uint32_t kDefaultLayers = 0x4FE0007F;
     // The board rectangle's top-left corner sits at (kBoardMargin, -kBoardMargin).
     static constexpr std::int32_t kBoardMargin = 5000;
     // Bit of the outline flags: the outline is the board rectangle.
