@@ -105,8 +105,8 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
     if (!CDocument::OnOpenDocument(path))
         return false;
     NotifyNetlistPane(this);
+    // Reading the file already brought the extents up to date.
     ResolveNets();
-    RecalcExtents();
     MarkConnectivityDirty();
     return true;
 }
