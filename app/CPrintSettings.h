@@ -10,8 +10,8 @@
 class CPrintSettings {
 public:
     // Bits of m_flags.
-    static constexpr std::uint32_t kCentre = 0x001;      // else placed by the offsets
-    static constexpr std::uint32_t kComposite = 0x002;   // all layers on one page
+    static constexpr std::uint32_t kCentre = 0x001;    // else placed by the offsets
+    static constexpr std::uint32_t kComposite = 0x002; // all layers on one page
     static constexpr std::uint32_t kTile = 0x004;
     static constexpr std::uint32_t kDrawBoard = 0x008;
     static constexpr std::uint32_t kDrawHoles = 0x010;

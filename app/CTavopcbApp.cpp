@@ -37,8 +37,7 @@ CTavopcbApp::CTavopcbApp()
       m_nViaHole(700), m_pPrevious(g_pCurrentApp)
 {
     std::fill(std::begin(m_functionKeys), std::end(m_functionKeys), 0);
-    std::copy(std::begin(kDefaultScreenColours), std::end(kDefaultScreenColours),
-              m_screenColours);
+    std::copy(std::begin(kDefaultScreenColours), std::end(kDefaultScreenColours), m_screenColours);
     std::fill(std::begin(m_drawingOrder), std::end(m_drawingOrder), 0);
     std::copy(std::begin(kDefaultDrawingOrder), std::end(kDefaultDrawingOrder), m_drawingOrder);
     g_pCurrentApp = this;
@@ -79,7 +78,7 @@ void CTavopcbApp::SetUnits(std::int32_t units)
     if (units != m_nUnits) {
         m_nUnits = units;
         if (m_pShell)
-            m_pShell->UpdateAllBoardViews(kHintFrameNotification);
+            m_pShell->UpdateAllBoardViews(UpdateHint::UpdateRulers); // hint 5
     }
     // The buttons repaint even for the same units.
     Repaint(kCmdPlacePad);
@@ -127,8 +126,7 @@ std::int32_t CTavopcbApp::GetProfileInt(const QString& section, const QString& e
     return CProfile::GetInt(section, entry, def);
 }
 
-void CTavopcbApp::WriteProfileInt(const QString& section, const QString& entry,
-                                  std::int32_t value)
+void CTavopcbApp::WriteProfileInt(const QString& section, const QString& entry, std::int32_t value)
 {
     CProfile::WriteInt(section, entry, value);
 }
@@ -145,8 +143,7 @@ void CTavopcbApp::WriteProfileString(const QString& section, const QString& entr
     CProfile::WriteString(section, entry, value);
 }
 
-double CTavopcbApp::GetProfileDouble(const QString& section, const QString& entry,
-                                     double def) const
+double CTavopcbApp::GetProfileDouble(const QString& section, const QString& entry, double def) const
 {
     return CProfile::GetDouble(section, entry, def);
 }

@@ -28,8 +28,6 @@ public:
     static constexpr std::int32_t kCmdPlacePad = 32791;
     static constexpr std::int32_t kCmdRouteTrack = 32792;
     static constexpr std::int32_t kCmdSnapGrid = 32794;
-    // Update hint sent when the units change (frame notification).
-    static constexpr std::int32_t kHintFrameNotification = 5;
 
     // Holds the defaults; becomes the current application object.
     CTavopcbApp();
@@ -61,14 +59,14 @@ public:
     double GetProfileDouble(const QString& section, const QString& entry, double def) const;
     void WriteProfileDouble(const QString& section, const QString& entry, double value);
 
-    std::int32_t m_nUnits;      // 0 mm, 1 mil, 2 inch
-    std::int32_t m_nOptions;    // kOpt... bits
-    std::int32_t m_nTrackWidth; // micrometres
-    std::int32_t m_nTrackType;  // 0 free, 1 45 degrees, 2 90 degrees, 3 guided
-    std::int32_t m_nVia;        // via diameter, micrometres
-    std::int32_t m_nViaHole;    // via hole, micrometres
+    std::int32_t m_nUnits;                          // 0 mm, 1 mil, 2 inch
+    std::int32_t m_nOptions;                        // kOpt... bits
+    std::int32_t m_nTrackWidth;                     // micrometres
+    std::int32_t m_nTrackType;                      // 0 free, 1 45 degrees, 2 90 degrees, 3 guided
+    std::int32_t m_nVia;                            // via diameter, micrometres
+    std::int32_t m_nViaHole;                        // via hole, micrometres
     std::int32_t m_functionKeys[kFunctionKeyCount]; // command ids, 0 = none
-    COLORREF m_screenColours[kColourCount];          // layers 0..31, grid, background
+    COLORREF m_screenColours[kColourCount];         // layers 0..31, grid, background
     std::int32_t m_drawingOrder[kDrawingOrderSize];
     CPrintSettings m_printSettings;
 

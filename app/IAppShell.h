@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/UpdateHint.h"
+
 #include <cstdint>
 
 // What the settings of the application object need from the windows around it. The shell
@@ -11,5 +13,5 @@ public:
     // Repaints the toolbar button of the command (its face shows values in units).
     virtual void RepaintToolbarButton(std::int32_t commandId) = 0;
     // Sends the update hint to every view of every board and footprint document.
-    virtual void UpdateAllBoardViews(std::int32_t hint) = 0;
+    virtual void UpdateAllBoardViews(UpdateHint hint) = 0;
 };

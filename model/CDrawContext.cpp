@@ -1,5 +1,6 @@
 #include "model/CDrawContext.h"
 
+#include "model/ArcSweep.h"
 #include "model/Geometry.h"
 #include "model/cPCBObject.h"
 
@@ -138,19 +139,21 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
                              std::uint32_t /*mode*/)
 {
     SetLayer(layer, colour);
-    const QBrush previous = m_pDevice->brush();
-    m_pDevice->setBrush(QBrush(ToQColor(colour)));
+    // A derived device that draws without a painter (manufacturing output) walks the layer
+    // all the same.
+    const QBrush previous = m_pDevice ? m_pDevice->brush() : QBrush();
+    if (m_pDevice)
+        m_pDevice->setBrush(QBrush(ToQColor(colour)));
     const CRect c = clip.Normalized();
     objects.ForEachObject([&](cPCBObject& object) {
-        CRect r;
-        object.GetBoundingRect(r);
-        r = r.Normalized();
+        const CRect r = object.GetBoundingRect().Normalized();
         // Rectangles that only touch do not meet.
         if (std::max(r.left, c.left) < std::min(r.right, c.right) &&
             std::max(r.top, c.top) < std::min(r.bottom, c.bottom))
             object.Draw(*this);
     });
-    m_pDevice->setBrush(previous);
+    if (m_pDevice)
+        m_pDevice->setBrush(previous);
 }
 
 void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
@@ -370,13 +373,10 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
         return;
     }
     const double cx = (double(box.left) + box.right) / 2, cy = (double(box.top) + box.bottom) / 2;
-    std::int32_t a1 = 0, a2 = 3600;
-    if (start.x != end.x || start.y != end.y) {
-        a1 = AngleOf((start.y - cy) / ry, (start.x - cx) / rx);
-        a2 = AngleOf((end.y - cy) / ry, (end.x - cx) / rx);
-        if (a2 <= a1)
-            a2 += 3600 * ((a1 - a2 + 3600) / 3600);
-    }
+    ArcSweep sweep;
+    if (start.x != end.x || start.y != end.y)
+        sweep = MakeArcSweep(AngleOf((start.y - cy) / ry, (start.x - cx) / rx),
+                             AngleOf((end.y - cy) / ry, (end.x - cx) / rx));
     CPoint* p = GetPointBuffer();
     std::int32_t n = 0;
     const auto sample = [&](std::int32_t a) {
@@ -384,9 +384,9 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
         p[n++] = {static_cast<std::int32_t>(std::floor(cx + rx * std::cos(t) + 0.5)),
                   static_cast<std::int32_t>(std::floor(cy + ry * std::sin(t) + 0.5))};
     };
-    for (std::int32_t a = a1; a <= a2 && n < 200; a += 20)
+    for (std::int32_t a = sweep.start; a <= sweep.end && n < 200; a += 20)
         sample(a);
-    sample(a2);
+    sample(sweep.end);
     TransformPoints(p, n, pMatrix);
     DrawDevicePoints(*m_pDevice, p, n, false);
 }

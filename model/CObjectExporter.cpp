@@ -18,8 +18,7 @@ int CObjectExporter::ExportTrack(const CPoint*, int, std::int32_t, std::uint32_t
     return 0;
 }
 
-int CObjectExporter::ExportPolygon(const CPoint*, int, std::int32_t, std::uint32_t,
-                                   std::int32_t)
+int CObjectExporter::ExportPolygon(const CPoint*, int, std::int32_t, std::uint32_t, std::int32_t)
 {
     return 0;
 }
@@ -31,9 +30,8 @@ int CObjectExporter::ExportDimLine(std::int32_t, std::int32_t, std::int32_t, std
     return 0;
 }
 
-int CObjectExporter::ExportPlane(std::int32_t, std::int32_t, const QString&,
-                                 const ThermalRecord*, int, const SPoly&, std::uint32_t,
-                                 std::int32_t)
+int CObjectExporter::ExportPlane(std::int32_t, std::int32_t, const QString&, const ThermalRecord*,
+                                 int, const SPoly&, std::uint32_t, std::int32_t)
 {
     return 0;
 }
@@ -53,11 +51,10 @@ int CObjectExporter::ExportPad(std::int32_t, std::int32_t, std::int32_t, std::in
 }
 
 int CObjectExporter::ExportFootprint(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                     const Matrix&,
-                                     const std::vector<std::unique_ptr<cPCBObject>>&,
-                                     const QString&, const QString&, const QString&,
-                                     const cText*, const cText*, const cText*, std::uint32_t,
-                                     std::int32_t, std::int32_t, std::int32_t)
+                                     const Matrix&, const std::vector<std::unique_ptr<cPCBObject>>&,
+                                     const QString&, const QString&, const QString&, const cText*,
+                                     const cText*, const cText*, std::uint32_t, std::int32_t,
+                                     std::int32_t, std::int32_t)
 {
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "model/Geometry.h"
 
+#include "model/ArcSweep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,8 @@ namespace {
 
 __extension__ using Int128 = __int128;
 
-constexpr double kRadPerTenth = 0.001745329251994;    // rotations
-constexpr double kRadPerTenthArc = 0.001745329252;    // arc sampling
+constexpr double kRadPerTenth = 0.001745329251994; // rotations
+constexpr double kRadPerTenthArc = 0.001745329252; // arc sampling
 
 std::int64_t Cross(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy)
 {
@@ -46,8 +48,8 @@ double EdgesDistSq(const CPoint* A, int na, bool closedA, const CPoint* B, int n
     double best = kNoDistanceSq;
     ForEachEdge(A, na, closedA, [&](CPoint a1, CPoint a2) {
         return ForEachEdge(B, nb, closedB, [&](CPoint b1, CPoint b2) {
-            best = std::min(best, SegmentSegmentDistSq(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x,
-                                                       b2.y));
+            best = std::min(best,
+                            SegmentSegmentDistSq(a1.x, a1.y, a2.x, a2.y, b1.x, b1.y, b2.x, b2.y));
             return best == 0.0;
         });
     });
@@ -86,7 +88,8 @@ SampleBuffer SampleEllipse(const CRect& box, const Matrix* M)
     // The angle is accumulated as the sampling always was, which gives exactly 73 samples.
     for (double t = 0.0; t <= 6.2831853072 && s.count < SampleBuffer::kCapacity;
          t += 0.0872664626) {
-        s.points[s.count++] = {RoundToInt(std::cos(t) * hw + cx), RoundToInt(std::sin(t) * hh + cy)};
+        s.points[s.count++] = {RoundToInt(std::cos(t) * hw + cx),
+                               RoundToInt(std::sin(t) * hh + cy)};
     }
     TransformPoints(s.points, s.count, M);
     return s;
@@ -103,22 +106,19 @@ SampleBuffer SampleArc(const CRect& box, CPoint start, CPoint end, const Matrix*
     // normalised one there, so the samples still lie on the collapsed ellipse.
     const double nx = rx != 0.0 ? rx : 1.0;
     const double ny = ry != 0.0 ? ry : 1.0;
-    std::int32_t a1 = 0;
-    std::int32_t a2 = 3600;
-    if (!(start == end)) {
-        a1 = AngleOf((start.y - cy) / ny, (start.x - cx) / nx);
-        a2 = AngleOf((end.y - cy) / ny, (end.x - cx) / nx);
-        if (a2 <= a1)
-            a2 += ((a1 - a2 + 3600) / 3600) * 3600;
-    }
+    ArcSweep sweep; // equal points: the whole ellipse
+    if (!(start == end))
+        sweep = MakeArcSweep(AngleOf((start.y - cy) / ny, (start.x - cx) / nx),
+                             AngleOf((end.y - cy) / ny, (end.x - cx) / nx));
     auto sample = [&](std::int32_t a) {
         const double rad = a * kRadPerTenthArc;
         s.points[s.count++] = {RoundToInt(std::cos(rad) * rx + cx),
                                RoundToInt(std::sin(rad) * ry + cy)};
     };
-    for (std::int32_t a = a1; a <= a2 && s.count < SampleBuffer::kCapacity - 1; a += 50)
+    for (std::int32_t a = sweep.start; a <= sweep.end && s.count < SampleBuffer::kCapacity - 1;
+         a += 50)
         sample(a);
-    sample(a2); // the end is always sampled, even when the stepping reached it
+    sample(sweep.end); // the end is always sampled, even when the stepping reached it
     TransformPoints(s.points, s.count, M);
     return s;
 }
@@ -135,8 +135,7 @@ void RotatePoints(CPoint* points, int n, std::int32_t angle)
     }
 }
 
-void RotatePointsAbout(CPoint* points, int n, std::int32_t angle, std::int32_t cx,
-                       std::int32_t cy)
+void RotatePointsAbout(CPoint* points, int n, std::int32_t angle, std::int32_t cx, std::int32_t cy)
 {
     OffsetPoints(points, n, -cx, -cy);
     RotatePoints(points, n, angle);
@@ -165,8 +164,8 @@ namespace {
 
 // Shared by IntersectLines and IntersectSegments: false for parallel lines.
 bool LineParameters(std::int32_t ax, std::int32_t ay, std::int32_t adx, std::int32_t ady,
-                    std::int32_t bx, std::int32_t by, std::int32_t bdx, std::int32_t bdy,
-                    double& t, double& s)
+                    std::int32_t bx, std::int32_t by, std::int32_t bdx, std::int32_t bdy, double& t,
+                    double& s)
 {
     const std::int64_t den = std::int64_t(ady) * bdx - std::int64_t(bdy) * adx;
     if (den == 0)
@@ -296,10 +295,9 @@ double SegmentSegmentDistSq(double x1, double y1, double x2, double y2, double x
         if (t1 >= 0.0 && t1 <= 1.0 && t2 >= 0.0 && t2 <= 1.0)
             return 0.0;
     }
-    return std::min({PointSegmentDistSq(x1, y1, x3, y3, x4, y4),
-                     PointSegmentDistSq(x2, y2, x3, y3, x4, y4),
-                     PointSegmentDistSq(x3, y3, x1, y1, x2, y2),
-                     PointSegmentDistSq(x4, y4, x1, y1, x2, y2)});
+    return std::min(
+        {PointSegmentDistSq(x1, y1, x3, y3, x4, y4), PointSegmentDistSq(x2, y2, x3, y3, x4, y4),
+         PointSegmentDistSq(x3, y3, x1, y1, x2, y2), PointSegmentDistSq(x4, y4, x1, y1, x2, y2)});
 }
 
 double PolylineSegmentDistSq(const CPoint* points, int n, double x1, double y1, double x2,
@@ -434,14 +432,14 @@ int PointInPolygonBounds(const CPoint* points, int n, std::int32_t x, std::int32
     return r.Contains(x, y) ? 1 : 0;
 }
 
-int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t y1,
-                std::int32_t x2, std::int32_t y2)
+int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2)
 {
     if (py < std::min(y1, y2) || py > std::max(y1, y2))
         return 0;
     if (y1 != y2) {
-        const std::int64_t xc = x1 + (std::int64_t(py) - y1) * (std::int64_t(x2) - x1) /
-                                         (std::int64_t(y2) - y1);
+        const std::int64_t xc =
+            x1 + (std::int64_t(py) - y1) * (std::int64_t(x2) - x1) / (std::int64_t(y2) - y1);
         if (px == xc)
             return -1;
         if (py == y1 && px < xc)
@@ -453,8 +451,7 @@ int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t 
     return px < x1 ? 1 : 0;
 }
 
-int PointInPolygon(const CPoint* points, int n, std::int32_t x, std::int32_t y,
-                   const CRect* bounds)
+int PointInPolygon(const CPoint* points, int n, std::int32_t x, std::int32_t y, const CRect* bounds)
 {
     const int count = static_cast<std::uint16_t>(n);
     if (!PointInPolygonBounds(points, count, x, y, bounds) || count == 0)
@@ -492,10 +489,12 @@ int PolygonsOverlap(const CPoint* A, int na, const CPoint* B, int nb)
         return 0;
     if (FirstPointInside(A, na, B, nb) || FirstPointInside(B, nb, A, na))
         return 1;
-    return ForEachEdge(A, na, true, [&](CPoint a1, CPoint a2) {
-               return ForEachEdge(B, nb, true,
-                                  [&](CPoint b1, CPoint b2) { return EdgesCross(a1, a2, b1, b2); });
-           })
+    return ForEachEdge(A, na, true,
+                       [&](CPoint a1, CPoint a2) {
+                           return ForEachEdge(B, nb, true, [&](CPoint b1, CPoint b2) {
+                               return EdgesCross(a1, a2, b1, b2);
+                           });
+                       })
                ? 1
                : 0;
 }
@@ -511,10 +510,12 @@ int PolygonHitsRect(const CPoint* points, int n, std::int32_t left, std::int32_t
     if (PointInPolygon(points, n, left, top, nullptr))
         return 1;
     const CPoint corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    return ForEachEdge(points, n, true, [&](CPoint p1, CPoint p2) {
-               return ForEachEdge(corners, 4, true,
-                                  [&](CPoint q1, CPoint q2) { return EdgesCross(p1, p2, q1, q2); });
-           })
+    return ForEachEdge(points, n, true,
+                       [&](CPoint p1, CPoint p2) {
+                           return ForEachEdge(corners, 4, true, [&](CPoint q1, CPoint q2) {
+                               return EdgesCross(p1, p2, q1, q2);
+                           });
+                       })
                ? 1
                : 0;
 }
@@ -548,8 +549,7 @@ int SegmentHitsRect(const CRect& rect, std::int32_t x1, std::int32_t y1, std::in
     std::int64_t dx, X0, X1, dy, Y0, Y1;
     slab(x1, x2, r.left, r.right, dx, X0, X1);
     slab(y1, y2, r.top, r.bottom, dy, Y0, Y1);
-    return (X1 >= 0 && Y1 >= 0 && X0 <= dx && Y0 <= dy && X0 * dy <= Y1 * dx &&
-            Y0 * dx <= X1 * dy)
+    return (X1 >= 0 && Y1 >= 0 && X0 <= dx && Y0 <= dy && X0 * dy <= Y1 * dx && Y0 * dx <= X1 * dy)
                ? 1
                : 0;
 }
@@ -582,11 +582,12 @@ int PolygonHitsCircle(const CPoint* points, int n, std::int32_t cx, std::int32_t
     const double r = diameter / 2.0;
     if (r < 0.00001)
         return 0;
-    return ForEachEdge(points, n, true, [&](CPoint a, CPoint b) {
-               double xs[2] = {(a.x - double(cx)) / r, (b.x - double(cx)) / r};
-               double ys[2] = {(a.y - double(cy)) / r, (b.y - double(cy)) / r};
-               return CircleSegmentIntersections(xs, ys) > 0;
-           })
+    return ForEachEdge(points, n, true,
+                       [&](CPoint a, CPoint b) {
+                           double xs[2] = {(a.x - double(cx)) / r, (b.x - double(cx)) / r};
+                           double ys[2] = {(a.y - double(cy)) / r, (b.y - double(cy)) / r};
+                           return CircleSegmentIntersections(xs, ys) > 0;
+                       })
                ? 1
                : 0;
 }
@@ -618,12 +619,13 @@ int SegmentHitsArc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
     return 0;
 }
 
-int PolygonHitsArc(const CPoint* points, int n, const CRect& box, std::int32_t sx,
-                   std::int32_t sy, std::int32_t ex, std::int32_t ey)
+int PolygonHitsArc(const CPoint* points, int n, const CRect& box, std::int32_t sx, std::int32_t sy,
+                   std::int32_t ex, std::int32_t ey)
 {
-    return ForEachEdge(points, n, true, [&](CPoint a, CPoint b) {
-               return SegmentHitsArc(a.x, a.y, b.x, b.y, box, sx, sy, ex, ey) != 0;
-           })
+    return ForEachEdge(points, n, true,
+                       [&](CPoint a, CPoint b) {
+                           return SegmentHitsArc(a.x, a.y, b.x, b.y, box, sx, sy, ex, ey) != 0;
+                       })
                ? 1
                : 0;
 }

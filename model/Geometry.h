@@ -29,8 +29,7 @@ SampleBuffer SampleArc(const CRect& box, CPoint start, CPoint end, const Matrix*
 std::int32_t AngleOf(double dy, double dx);
 
 void RotatePoints(CPoint* points, int n, std::int32_t angle);
-void RotatePointsAbout(CPoint* points, int n, std::int32_t angle, std::int32_t cx,
-                       std::int32_t cy);
+void RotatePointsAbout(CPoint* points, int n, std::int32_t angle, std::int32_t cx, std::int32_t cy);
 void OffsetPoints(CPoint* points, int n, std::int32_t dx, std::int32_t dy);
 // Reflection about the line through the two (different) points, displacements rounded.
 void MirrorPoints(CPoint* points, int n, double x1, double y1, double x2, double y2);
@@ -95,8 +94,8 @@ int PointInPolygonBounds(const CPoint* points, int n, std::int32_t x, std::int32
                          const CRect* bounds);
 // One edge of PointInPolygon's ray test: 0 or 1 crossings, -1 on the edge, -2 through its
 // first point.
-int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t y1,
-                std::int32_t x2, std::int32_t y2);
+int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                std::int32_t y2);
 int PolygonsOverlap(const CPoint* A, int na, const CPoint* B, int nb);
 int PolygonHitsRect(const CPoint* points, int n, std::int32_t left, std::int32_t top,
                     std::int32_t right, std::int32_t bottom);
@@ -113,8 +112,8 @@ int PolygonHitsCircle(const CPoint* points, int n, std::int32_t cx, std::int32_t
 int SegmentHitsArc(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                    const CRect& box, std::int32_t sx, std::int32_t sy, std::int32_t ex,
                    std::int32_t ey);
-int PolygonHitsArc(const CPoint* points, int n, const CRect& box, std::int32_t sx,
-                   std::int32_t sy, std::int32_t ex, std::int32_t ey);
+int PolygonHitsArc(const CPoint* points, int n, const CRect& box, std::int32_t sx, std::int32_t sy,
+                   std::int32_t ex, std::int32_t ey);
 // A lies in the counter-clockwise sweep from B to C, both bounds included.
 int VectorInSector(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by,
                    std::int64_t cx, std::int64_t cy);

@@ -54,8 +54,8 @@ constexpr std::int32_t kMirrorMap[kMirrorMapSize] = {
 };
 
 constexpr const char* kLayerTypeNames[] = {
-    "Miscellaneous", "Outer", "Inner", "Overlay", "Paste Mask",
-    "Solder Mask", "Assembly", "Board Outline", "Drill",
+    "Miscellaneous", "Outer",    "Inner",         "Overlay", "Paste Mask",
+    "Solder Mask",   "Assembly", "Board Outline", "Drill",
 };
 
 } // namespace

@@ -33,15 +33,15 @@ constexpr std::int32_t kLayerInner = 36;
 constexpr std::int32_t kLayerUnplatedHoles = 37;
 constexpr std::int32_t kLayerPlatedHoles = 38;
 
-constexpr std::int32_t kBoardLayerCount = 32;  // layers that objects lie on
-constexpr std::int32_t kColourCount = 34;      // board layers, grid, background
-constexpr std::int32_t kLayerTableSize = 37;   // rows of the layer table
-constexpr std::int32_t kMirrorMapSize = 39;    // entries of the mirror map
+constexpr std::int32_t kBoardLayerCount = 32; // layers that objects lie on
+constexpr std::int32_t kColourCount = 34;     // board layers, grid, background
+constexpr std::int32_t kLayerTableSize = 37;  // rows of the layer table
+constexpr std::int32_t kMirrorMapSize = 39;   // entries of the mirror map
 
 // Layer masks.
-constexpr std::uint32_t kCopperLayerMask = 0x1FFFE6;       // 1, 2, 5..20
-constexpr std::uint32_t kInnerLayerMask = 0x1FFFE0;        // 5..20
-constexpr std::uint32_t kPhysicalLayerMask = 0x1FFFFFE;    // 1..24
+constexpr std::uint32_t kCopperLayerMask = 0x1FFFE6;         // 1, 2, 5..20
+constexpr std::uint32_t kInnerLayerMask = 0x1FFFE0;          // 5..20
+constexpr std::uint32_t kPhysicalLayerMask = 0x1FFFFFE;      // 1..24
 constexpr std::uint32_t kDefaultBoardLayerMask = 0x4FE0007F; // 0..6, 21..27, 30
 
 // Layer types: the low byte of LayerInfo::type, plus kLayerTypeCopper for copper layers.
@@ -58,13 +58,13 @@ constexpr std::uint32_t kLayerTypeCopper = 0x100;
 
 // One row of the global layer table.
 struct LayerInfo {
-    const char* name;            // menu text, "&" before the mnemonic
-    std::int32_t mirror;         // partner layer, filled for 1/2 and 3/4 only; use MirrorLayer
-    std::uint32_t type;          // layer type, | kLayerTypeCopper
-    std::int32_t currentCmd;     // command making it the current layer; 0 = none
-    std::int32_t visibleCmd;     // command showing or hiding it; 0 = none
-    std::int32_t selectableCmd;  // command making its objects selectable; 0 = none
-    char key;                    // key shown in the layer menus; 0 = none
+    const char* name;           // menu text, "&" before the mnemonic
+    std::int32_t mirror;        // partner layer, filled for 1/2 and 3/4 only; use MirrorLayer
+    std::uint32_t type;         // layer type, | kLayerTypeCopper
+    std::int32_t currentCmd;    // command making it the current layer; 0 = none
+    std::int32_t visibleCmd;    // command showing or hiding it; 0 = none
+    std::int32_t selectableCmd; // command making its objects selectable; 0 = none
+    char key;                   // key shown in the layer menus; 0 = none
 };
 
 // Default order in which views draw the layers, later over earlier. Position 0 (the Board layer)

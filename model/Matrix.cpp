@@ -53,7 +53,6 @@ bool Matrix::IsMirroring(const Matrix* M)
     return cross < 0;
 }
 
-
 Matrix Matrix::MirrorAboutLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     // The images of (1, 0), (0, 1) and (0, 0) are whole points, so the entries are whole numbers.

@@ -411,8 +411,7 @@ double cPCBObject::DistanceToArc(const CRect&, CPoint, CPoint, const Matrix&, st
     return -1.0;
 }
 
-double cPCBObject::DistanceToShape(const CRect&, const Matrix&, std::int32_t,
-                                   const Matrix*) const
+double cPCBObject::DistanceToShape(const CRect&, const Matrix&, std::int32_t, const Matrix*) const
 {
     return -1.0;
 }

@@ -37,8 +37,8 @@ class cPCBObject : public CObject {
 
 public:
     // Flag bits shared by all classes; bits 0..8 belong to the derived classes.
-    static constexpr std::uint32_t kFlagChanged = 0x00200000;  // since the last connectivity pass
-    static constexpr std::uint32_t kFlagVisited = 0x01000000;  // visited in the current pass
+    static constexpr std::uint32_t kFlagChanged = 0x00200000; // since the last connectivity pass
+    static constexpr std::uint32_t kFlagVisited = 0x01000000; // visited in the current pass
     static constexpr std::uint32_t kFlagLocked = 0x04000000;
     static constexpr std::uint32_t kFlagDRCError = 0x10000000; // also the net highlight
     static constexpr std::uint32_t kFlagHidden = 0x20000000;   // hidden during an edit

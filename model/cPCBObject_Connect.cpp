@@ -1,10 +1,16 @@
 #include "model/cPCBObject.h"
 
-// Connectivity groups are counted; until the group class exists the object only remembers the
-// pointer it was given.
+#include "document/CGroup.h"
+
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
+    // The new reference first, so setting the group the object already has keeps it alive.
+    if (pGroup)
+        pGroup->AddRef();
+    CGroup* pOld = m_pGroup;
     m_pGroup = pGroup;
+    if (pOld)
+        pOld->Release();
     return pGroup;
 }
 

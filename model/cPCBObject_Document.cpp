@@ -1,5 +1,4 @@
 #include "model/cPCBObject.h"
-
 #include "platform/CArchive.h"
 
 // The board document that owns what an archive loads. Until the board document class exists

@@ -9,8 +9,8 @@ class SPoly {};
 
 // The rect as a one-ring polygon set; until polygon sets exist no outline is made and callers
 // skip the object.
-std::unique_ptr<SPoly> cPCBObject::MakeClearanceOutline(std::int32_t, std::uint32_t,
-                                                        std::int32_t, const cNet*) const
+std::unique_ptr<SPoly> cPCBObject::MakeClearanceOutline(std::int32_t, std::uint32_t, std::int32_t,
+                                                        const cNet*) const
 {
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "platform/CArchive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -304,7 +305,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     // record that lead back to it resolve.
     m_loadMap.push_back({nullptr, pObject});
     m_unclaimed.emplace(pObject, std::move(owned));
+    m_reading.push_back(pObject);
     pObject->Serialize(*this);
+    m_reading.pop_back();
     return pObject;
 }
 
@@ -315,6 +318,8 @@ std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
     const auto it = m_unclaimed.find(pObject);
     if (it == m_unclaimed.end())
         ThrowError(CArchiveException::generic, "object owned twice");
+    if (std::find(m_reading.begin(), m_reading.end(), pObject) != m_reading.end())
+        ThrowError(CArchiveException::generic, "object owns itself");
     std::unique_ptr<CObject> owned = std::move(it->second);
     m_unclaimed.erase(it);
     return owned;

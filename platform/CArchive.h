@@ -141,6 +141,9 @@ private:
     };
     std::vector<LoadEntry> m_loadMap;
     std::unordered_map<CObject*, std::unique_ptr<CObject>> m_unclaimed;
+    // Objects whose records are being read, outermost first; none of them may be claimed
+    // from inside its own record (that would make an object own itself).
+    std::vector<CObject*> m_reading;
     std::uint32_t m_nextIndex = 1;
 
     void WriteClass(const CRuntimeClass* pClass);

@@ -4,15 +4,17 @@
 
 const CCmdTarget::CommandEntry* CCmdTarget::FindCommand(std::uint32_t id) const
 {
-    const auto it = std::find_if(m_commands.begin(), m_commands.end(),
-                                 [id](const CommandEntry& e) { return e.first <= id && id <= e.last; });
+    const auto it = std::find_if(m_commands.begin(), m_commands.end(), [id](const CommandEntry& e) {
+        return e.first <= id && id <= e.last;
+    });
     return it != m_commands.end() ? &*it : nullptr;
 }
 
 const CCmdTarget::UpdateEntry* CCmdTarget::FindUpdate(std::uint32_t id) const
 {
-    const auto it = std::find_if(m_updates.begin(), m_updates.end(),
-                                 [id](const UpdateEntry& e) { return e.first <= id && id <= e.last; });
+    const auto it = std::find_if(m_updates.begin(), m_updates.end(), [id](const UpdateEntry& e) {
+        return e.first <= id && id <= e.last;
+    });
     return it != m_updates.end() ? &*it : nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/CCommandRouter.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandData.h"
+#include "resources/CommandIcons.h"
 
 #include <QAction>
 #include <QLabel>
@@ -28,6 +29,7 @@ QAction* CCommandManager::Action(std::uint32_t id)
     auto* pAction = new QAction(this);
     pAction->setProperty(kIdProperty, QVariant::fromValue(id));
     pAction->setStatusTip(CStringTable::Prompt(id));
+    pAction->setIcon(CommandIcon(id));
     const QString tip = CStringTable::Tip(id);
     if (!tip.isEmpty()) {
         pAction->setToolTip(tip);

@@ -60,8 +60,8 @@ bool CCommandRouter::SendCommand(std::uint32_t id)
 
 void CCommandRouter::PostCommand(std::uint32_t id)
 {
-    QMetaObject::invokeMethod(&m_postContext, [this, id] { SendCommand(id); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_postContext, [this, id] { SendCommand(id); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -40,7 +40,10 @@ public:
 
     // Runs before every command that changes a document: the shell cancels the interactive
     // tool here, so no tool keeps pointers into what the command changes.
-    void SetBeforeDocumentCommand(std::function<void()> hook) { m_beforeDocumentCommand = std::move(hook); }
+    void SetBeforeDocumentCommand(std::function<void()> hook)
+    {
+        m_beforeDocumentCommand = std::move(hook);
+    }
 
 private:
     Route m_route;

@@ -2,10 +2,10 @@
 
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
+#include "platform/CProfile.h"
 #include "platform/CUiServices.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 CDocManager::CDocManager() = default;
 
@@ -47,8 +47,8 @@ CDocument* CDocManager::OpenDocumentFile(const QString& path)
         }
     }
     if (!pBest) {
-        GetUiServices().MessageBox(QStringLiteral("%1\nThis file type is not supported.")
-                                       .arg(QFileInfo(path).fileName()));
+        GetUiServices().MessageBox(
+            QStringLiteral("%1\nThis file type is not supported.").arg(QFileInfo(path).fileName()));
         return nullptr;
     }
     return pBest->OpenDocumentFile(path);
@@ -115,7 +115,8 @@ void CDocManager::CloseAllDocuments()
 
 void CDocManager::LoadStdProfileSettings()
 {
-    const int size = QSettings().value(QStringLiteral("Settings/MRU File Size"), 4).toInt();
+    const int size =
+        CProfile::GetInt(QStringLiteral("Settings"), QStringLiteral("MRU File Size"), 4);
     m_recentFiles = CRecentFileList(size);
     m_recentFiles.ReadList();
 }
@@ -128,4 +129,15 @@ void CDocManager::SaveStdProfileSettings() const
 void CDocManager::AddToRecentFileList(const QString& path)
 {
     m_recentFiles.Add(path);
+}
+
+CDocument* CDocManager::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.Files().size())
+        return nullptr;
+    const QString path = m_recentFiles.Files()[index];
+    CDocument* pDocument = OpenDocumentFile(path);
+    if (!pDocument)
+        m_recentFiles.Remove(static_cast<int>(m_recentFiles.Files().indexOf(path)));
+    return pDocument;
 }

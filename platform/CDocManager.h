@@ -40,6 +40,8 @@ public:
     void SaveStdProfileSettings() const;
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
     void AddToRecentFileList(const QString& path);
+    // Opens entry index (0 = most recent); an entry that fails to open leaves the list.
+    CDocument* OpenRecentFile(int index);
 
 private:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+void CFrameBase::OnUpdateFrameTitle(const CDocument&) {}
+
 CDocTemplate::CDocTemplate(std::uint32_t resourceId, const QString& docString,
                            DocumentFactory documents, FrameFactory frames, Options options)
     : m_resourceId(resourceId), m_docString(docString), m_documentFactory(std::move(documents)),
@@ -149,8 +151,8 @@ void CDocTemplate::RemoveDocument(CDocument* pDocument)
     pDocument->m_pDocTemplate = nullptr;
     m_closed.push_back(std::move(*it));
     m_documents.erase(it);
-    QMetaObject::invokeMethod(&m_deleteContext, [this] { DeleteClosedDocuments(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_deleteContext, [this] { DeleteClosedDocuments(); }, Qt::QueuedConnection);
 }
 
 void CDocTemplate::DeleteClosedDocuments()

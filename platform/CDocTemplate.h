@@ -21,6 +21,8 @@ public:
     // frame is shown and activated when makeVisible is set.
     virtual void InitialUpdateFrame(CDocument& document, bool makeVisible) = 0;
     virtual void DestroyFrame() = 0;
+    // The document's title changed.
+    virtual void OnUpdateFrameTitle(const CDocument& document);
 };
 
 // One kind of document: how to make it and its frame, the file type it opens, whether it
@@ -31,15 +33,21 @@ public:
     // Fields of the document string, "\n"-separated in this order.
     enum DocStringIndex {
         windowTitle = 0,
-        docName,         // base of untitled titles ("Untitled" -> "Untitled1")
-        fileNewName,     // name in File New; empty keeps the template out of it
-        filterName,      // "Tavo PCB Files (*.pcb)"
-        filterExt,       // ".pcb"; empty: never picked for a file
+        docName,     // base of untitled titles ("Untitled" -> "Untitled1")
+        fileNewName, // name in File New; empty keeps the template out of it
+        filterName,  // "Tavo PCB Files (*.pcb)"
+        filterExt,   // ".pcb"; empty: never picked for a file
         regFileTypeId,
         regFileTypeName,
     };
-    enum Confidence { noAttempt = 0, maybeAttemptForeign, maybeAttemptNative, yesAttemptForeign,
-                      yesAttemptNative, yesAlreadyOpen };
+    enum Confidence {
+        noAttempt = 0,
+        maybeAttemptForeign,
+        maybeAttemptNative,
+        yesAttemptForeign,
+        yesAttemptNative,
+        yesAlreadyOpen
+    };
 
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
     // Makes the frame and its views for a document (views attached with AddView); nullptr
@@ -47,7 +55,7 @@ public:
     using FrameFactory = std::function<CFrameBase*(CDocument&)>;
 
     struct Options {
-        bool addToMru = true;     // opened paths enter the recent-file list
+        bool addToMru = true; // opened paths enter the recent-file list
         bool showInFileNew = true;
     };
 
@@ -92,6 +100,7 @@ public:
     void RemoveDocument(CDocument* pDocument);
     // Deletes closed documents now (tests, shut-down).
     void DeleteClosedDocuments();
+
 
 private:
     friend class CDocManager;

@@ -37,6 +37,8 @@ CDocument::~CDocument()
 void CDocument::SetTitle(const QString& title)
 {
     m_strTitle = title;
+    for (CViewBase* pView : m_views)
+        pView->OnDocumentTitleChanged();
 }
 
 void CDocument::SetPathName(const QString& path, bool addToMru)
@@ -76,8 +78,10 @@ void CDocument::OnChangedViewList()
 
 void CDocument::UpdateAllViews(CViewBase* pSender, UpdateHint hint, const UpdateArg& arg)
 {
-    for (CViewBase* pView : m_views)
-        if (pView != pSender)
+    // A copy: a view may close (and leave the list) while it is told.
+    const std::vector<CViewBase*> views = m_views;
+    for (CViewBase* pView : views)
+        if (pView != pSender && pView->m_pDocument == this)
             pView->OnUpdate(pSender, hint, arg);
     GetIdleScheduler().Kick();
 }
@@ -219,7 +223,8 @@ bool CDocument::DoSave(const QString& path, bool replace)
             const QString filterName = m_pDocTemplate->GetDocString(CDocTemplate::filterName);
             if (!ext.isEmpty()) {
                 request.defaultExt = ext.mid(1);
-                request.filter = QStringLiteral("%1|*%2|All Files (*.*)|*.*||").arg(filterName, ext);
+                request.filter =
+                    QStringLiteral("%1|*%2|All Files (*.*)|*.*||").arg(filterName, ext);
                 if (!request.fileName.endsWith(ext))
                     request.fileName += ext;
             }

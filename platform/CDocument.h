@@ -49,7 +49,7 @@ public:
     void RemoveView(CViewBase* pView);
     const std::vector<CViewBase*>& GetViews() const { return m_views; }
     CViewBase* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
-    // Tells every view but the sender. Views may not add or remove views while being told.
+    // Tells every view but the sender; a view that leaves while being told is not told again.
     void UpdateAllViews(CViewBase* pSender, UpdateHint hint = UpdateHint::RedrawAll,
                         const UpdateArg& arg = {});
 

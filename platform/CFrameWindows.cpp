@@ -30,7 +30,7 @@ void CChildFrameBase::InitialUpdateFrame(CDocument& document, bool makeVisible)
 {
     if (m_pView)
         m_pView->OnInitialUpdate();
-    setWindowTitle(document.GetTitle());
+    OnUpdateFrameTitle(document);
     if (makeVisible) {
         show();
         if (mdiArea())
@@ -45,6 +45,11 @@ void CChildFrameBase::DestroyFrame()
     if (m_pView && m_pView->GetDocument())
         m_pView->GetDocument()->RemoveView(m_pView);
     deleteLater();
+}
+
+void CChildFrameBase::OnUpdateFrameTitle(const CDocument& document)
+{
+    setWindowTitle(document.GetTitle());
 }
 
 void CChildFrameBase::closeEvent(QCloseEvent* pEvent)

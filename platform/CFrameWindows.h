@@ -31,6 +31,7 @@ public:
 
     void InitialUpdateFrame(CDocument& document, bool makeVisible) override;
     void DestroyFrame() override;
+    void OnUpdateFrameTitle(const CDocument& document) override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -71,7 +71,7 @@ MsgResult FromQt(int button, MsgButtons buttons)
         return MsgResult::No;
     default:
         // Closed with the window's close button: what Escape would answer.
-        return buttons == MsgButtons::Ok ? MsgResult::Ok
+        return buttons == MsgButtons::Ok      ? MsgResult::Ok
                : buttons == MsgButtons::YesNo ? MsgResult::No
                                               : MsgResult::Cancel;
     }
@@ -122,7 +122,7 @@ FileDialogResult CQtUiServices::RunFileDialog(const FileDialogRequest& request, 
                                       ? (save ? QStringLiteral("Save As") : QStringLiteral("Open"))
                                       : request.title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
+    dialog.setFileMode(save                  ? QFileDialog::AnyFile
                        : request.multiSelect ? QFileDialog::ExistingFiles
                        : request.mustExist   ? QFileDialog::ExistingFile
                                              : QFileDialog::AnyFile);

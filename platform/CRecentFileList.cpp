@@ -1,7 +1,8 @@
 #include "platform/CRecentFileList.h"
 
+#include "platform/CProfile.h"
+
 #include <QFileInfo>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -32,10 +33,9 @@ void CRecentFileList::Remove(int index)
 
 void CRecentFileList::ReadList()
 {
-    QSettings settings;
     m_files.clear();
     for (int i = 1; i <= m_size; ++i) {
-        const QString path = settings.value(kSection + QStringLiteral("/File%1").arg(i)).toString();
+        const QString path = CProfile::GetString(kSection, QStringLiteral("File%1").arg(i));
         if (!path.isEmpty() && !m_files.contains(path))
             m_files.append(path);
     }
@@ -43,8 +43,8 @@ void CRecentFileList::ReadList()
 
 void CRecentFileList::WriteList() const
 {
-    QSettings settings;
-    settings.remove(kSection);
-    for (int i = 0; i < m_files.size(); ++i)
-        settings.setValue(kSection + QStringLiteral("/File%1").arg(i + 1), m_files[i]);
+    // Entries past the end are emptied, so a shorter list does not bring old ones back.
+    for (int i = 0; i < m_size; ++i)
+        CProfile::WriteString(kSection, QStringLiteral("File%1").arg(i + 1),
+                              i < m_files.size() ? m_files[i] : QString());
 }

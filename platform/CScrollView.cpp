@@ -1,6 +1,7 @@
 #include "platform/CScrollView.h"
 
 #include "platform/CDocTemplate.h"
+#include "platform/CDocument.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +36,12 @@ void CScrollView::DestroyParentFrame()
 {
     if (m_pFrame)
         m_pFrame->DestroyFrame();
+}
+
+void CScrollView::OnDocumentTitleChanged()
+{
+    if (m_pFrame && GetDocument())
+        m_pFrame->OnUpdateFrameTitle(*GetDocument());
 }
 
 void CScrollView::OnActivateView(bool) {}

@@ -28,6 +28,7 @@ public:
     void SetParentFrame(CFrameBase* pFrame) { m_pFrame = pFrame; }
     CFrameBase* GetParentFrame() const { return m_pFrame; }
     void DestroyParentFrame() override;
+    void OnDocumentTitleChanged() override;
 
     // The frame made the view its active one or gave that up.
     virtual void OnActivateView(bool activate);

@@ -12,15 +12,23 @@ class QMimeData;
 // numbers because dialogs and settings elsewhere compare against them.
 enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
 enum class MsgIcon { None, Error, Question, Warning, Information };
-enum class MsgResult : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class MsgResult : int {
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7
+};
 
 struct FileDialogRequest {
-    QString title;          // empty: "Open" or "Save As"
-    QString filter;         // "Name (*.ext)|*.ext|All Files (*.*)|*.*||"
-    int filterIndex = 1;    // 1-based, as the filter lists them
-    QString defaultExt;     // without the dot; appended when the user typed none
+    QString title;       // empty: "Open" or "Save As"
+    QString filter;      // "Name (*.ext)|*.ext|All Files (*.*)|*.*||"
+    int filterIndex = 1; // 1-based, as the filter lists them
+    QString defaultExt;  // without the dot; appended when the user typed none
     QString initialDir;
-    QString fileName;       // initial name
+    QString fileName;            // initial name
     bool overwritePrompt = true; // save: confirm replacing an existing file
     bool mustExist = true;       // open: the file must exist
     bool multiSelect = false;
@@ -28,8 +36,8 @@ struct FileDialogRequest {
 
 struct FileDialogResult {
     bool accepted = false;
-    QStringList paths;      // one path unless multiSelect
-    int filterIndex = 1;    // the filter the user ended with
+    QStringList paths;   // one path unless multiSelect
+    int filterIndex = 1; // the filter the user ended with
     QString Path() const { return paths.isEmpty() ? QString() : paths.front(); }
 };
 

@@ -14,3 +14,5 @@ void CViewBase::OnInitialUpdate()
 }
 
 void CViewBase::DestroyParentFrame() {}
+
+void CViewBase::OnDocumentTitleChanged() {}

@@ -23,6 +23,8 @@ public:
     // The document is closing: destroy the frame that holds this view (and with it the view).
     // A view without a frame does nothing; the document then detaches it.
     virtual void DestroyParentFrame();
+    // The document's title changed (its frame shows it).
+    virtual void OnDocumentTitleChanged();
 
 private:
     friend class CDocument;

@@ -8,19 +8,19 @@
 // What a document tells its views when it changed. The numbers are stored nowhere but are
 // kept as the program has always numbered them, so traces and old notes still match.
 enum class UpdateHint : std::int32_t {
-    RedrawAll = 0,          // no argument
-    InvalidateObject = 1,   // the object
-    InvalidateObjects = 2,  // an object list, or none for each view's own selection
+    RedrawAll = 0,         // no argument
+    InvalidateObject = 1,  // the object
+    InvalidateObjects = 2, // an object list, or none for each view's own selection
     Unused3 = 3,
-    ClearSelection = 4,     // no argument
-    UpdateRulers = 5,       // no argument
-    SetSelection = 6,       // an object list
-    InvalidateGroup = 7,    // a connectivity group
-    GridOrigin = 8,         // no argument
-    EnabledLayers = 9,      // no argument
-    Extents = 10,           // no argument
-    AddVisibleLayers = 11,  // a layer mask
-    ZoomAll = 12,           // no argument
+    ClearSelection = 4,    // no argument
+    UpdateRulers = 5,      // no argument
+    SetSelection = 6,      // an object list
+    InvalidateGroup = 7,   // a connectivity group
+    GridOrigin = 8,        // no argument
+    EnabledLayers = 9,     // no argument
+    Extents = 10,          // no argument
+    AddVisibleLayers = 11, // a layer mask
+    ZoomAll = 12,          // no argument
 };
 
 // The argument of an update hint: nothing, an object, a typed pointer (object lists, groups)

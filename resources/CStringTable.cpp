@@ -7,8 +7,9 @@ namespace {
 const StringEntry* Find(std::uint32_t id)
 {
     const auto entries = CStringTable::Entries();
-    const auto it = std::lower_bound(entries.begin(), entries.end(), id,
-                                     [](const StringEntry& e, std::uint32_t v) { return e.id < v; });
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), id,
+                         [](const StringEntry& e, std::uint32_t v) { return e.id < v; });
     return it != entries.end() && it->id == id ? &*it : nullptr;
 }
 

@@ -17,23 +17,23 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {kIdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kIdEditRedo, Qt::CTRL | Qt::Key_Y},
     {kIdCancelTool, QKeyCombination(Qt::Key_Escape)},
-    {32776, QKeyCombination(Qt::Key_G)},          // snap to grid
-    {32858, Qt::SHIFT | Qt::Key_V},               // via
-    {32864, Qt::ALT | Qt::Key_T},                 // select track
-    {32899, Qt::ALT | Qt::Key_V},                 // current via
-    {32906, QKeyCombination(Qt::Key_Space)},      // rotate 90 degrees
-    {32908, Qt::CTRL | Qt::Key_R},                // rotate...
-    {32909, QKeyCombination(Qt::Key_X)},          // mirror horizontally
-    {32910, QKeyCombination(Qt::Key_Y)},          // mirror vertically
-    {32911, Qt::CTRL | Qt::Key_Space},            // rotate -90 degrees
-    {32955, QKeyCombination(Qt::Key_Home)},       // view board
-    {33133, QKeyCombination(Qt::Key_PageUp)},     // zoom in
-    {33134, QKeyCombination(Qt::Key_PageDown)},   // zoom out
+    {32776, QKeyCombination(Qt::Key_G)},        // snap to grid
+    {32858, Qt::SHIFT | Qt::Key_V},             // via
+    {32864, Qt::ALT | Qt::Key_T},               // select track
+    {32899, Qt::ALT | Qt::Key_V},               // current via
+    {32906, QKeyCombination(Qt::Key_Space)},    // rotate 90 degrees
+    {32908, Qt::CTRL | Qt::Key_R},              // rotate...
+    {32909, QKeyCombination(Qt::Key_X)},        // mirror horizontally
+    {32910, QKeyCombination(Qt::Key_Y)},        // mirror vertically
+    {32911, Qt::CTRL | Qt::Key_Space},          // rotate -90 degrees
+    {32955, QKeyCombination(Qt::Key_Home)},     // view board
+    {33133, QKeyCombination(Qt::Key_PageUp)},   // zoom in
+    {33134, QKeyCombination(Qt::Key_PageDown)}, // zoom out
 };
 
 constexpr std::uint32_t kMainButtons[] = {
-    57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57643, 57644, 0, 32771, 0,
-    32954, 32901, 32955, 0, 32794, 0, 57607, 57606, 57609, 0, 57664, 57669,
+    57600, 57601, 57603, 0, 57635, 57634, 57637, 0,     57643, 57644, 0,     32771, 0,
+    32954, 32901, 32955, 0, 32794, 0,     57607, 57606, 57609, 0,     57664, 57669,
 };
 constexpr std::uint32_t kDrawingButtons[] = {
     32790, 0, 32770, 32778, 0, 32792, 0, 32791, 0, 32779, 32780, 32781, 32782, 32788,

@@ -4,7 +4,6 @@
 #include "tests/common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -12,9 +11,9 @@ namespace {
 class FakeShell : public IAppShell {
 public:
     void RepaintToolbarButton(std::int32_t id) override { repainted.push_back(id); }
-    void UpdateAllBoardViews(std::int32_t hint) override { hints.push_back(hint); }
+    void UpdateAllBoardViews(UpdateHint hint) override { hints.push_back(hint); }
     std::vector<std::int32_t> repainted;
-    std::vector<std::int32_t> hints;
+    std::vector<UpdateHint> hints;
 };
 
 class Settings : public testing::Test {
@@ -76,7 +75,8 @@ TEST_F(Settings, SetUnitsRepaintsTheButtonsAlwaysAndHintsOnlyOnAChange)
     app.SetUnits(1);
     EXPECT_EQ(app.m_nUnits, 1);
     EXPECT_EQ(shell.repainted, buttons);
-    EXPECT_EQ(shell.hints, std::vector<std::int32_t>{5});
+    ASSERT_EQ(shell.hints.size(), 1u);
+    EXPECT_EQ(static_cast<int>(shell.hints[0]), 5);
     // Units reach the profile only at exit.
     EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("Units"), -1), -1);
     app.SaveSettingsOnExit();
@@ -159,10 +159,10 @@ TEST_F(Settings, AssignCopiesTheStoredFieldsAndStartsACleanPrintRun)
     used.m_yOffset = 2000000;
     used.m_colours[5] = 0x123456;
     used.m_pageScale = 3.0;
-    std::int32_t* work[] = {&used.m_pages,      &used.m_pagesAcross, &used.m_pagesDown,
-                            &used.m_pageStepX,  &used.m_pageStepY,   &used.m_tilesAcross,
-                            &used.m_tilesDown,  &used.m_tileWidth,   &used.m_tileHeight,
-                            &used.m_mirrorSum,  &used.m_originX,     &used.m_originY};
+    std::int32_t* work[] = {&used.m_pages,     &used.m_pagesAcross, &used.m_pagesDown,
+                            &used.m_pageStepX, &used.m_pageStepY,   &used.m_tilesAcross,
+                            &used.m_tilesDown, &used.m_tileWidth,   &used.m_tileHeight,
+                            &used.m_mirrorSum, &used.m_originX,     &used.m_originY};
     for (std::int32_t* w : work)
         *w = 77;
     CPrintSettings copy;

@@ -1,5 +1,6 @@
-#include "app/CTavopcbApp.h"
 #include "model/DisplayUnits.h"
+
+#include "app/CTavopcbApp.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,15 @@ TEST(DisplayUnits, TypedValuesRoundToMicrometresAtHalvesUpwards)
         std::int32_t um;
     };
     const Case cases[] = {
-        {1, kUnitsInch, 25400}, {1, kUnitsMil, 25},      // 25.3999863
+        {1, kUnitsInch, 25400},
+        {1, kUnitsMil, 25}, // 25.3999863
         // Exact halves of a micrometre round upwards, also below zero.
-        {0.0625, kUnitsMM, 63}, {-0.0625, kUnitsMM, -62},
-        {0.1875, kUnitsMM, 188}, {-0.1875, kUnitsMM, -187},
-        {-1, kUnitsMil, -25},   {-2.5, kUnitsMM, -2500},
+        {0.0625, kUnitsMM, 63},
+        {-0.0625, kUnitsMM, -62},
+        {0.1875, kUnitsMM, 188},
+        {-0.1875, kUnitsMM, -187},
+        {-1, kUnitsMil, -25},
+        {-2.5, kUnitsMM, -2500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -55,9 +60,9 @@ TEST(DisplayUnits, FormatLengthFollowsTheApplicationsUnits)
         const char* text;
     };
     const Case cases[] = {
-        {kUnitsMM, 1000, "1.000mm"},   {kUnitsMil, 254, "10.0mil"},
-        {kUnitsInch, 25400, "1.0000\""}, {kUnitsMM, -1500, "-1.500mm"},
-        {kUnitsMil, -2540, "-100.0mil"}, {kUnitsMM, 0, "0.000mm"},
+        {kUnitsMM, 1000, "1.000mm"},       {kUnitsMil, 254, "10.0mil"},
+        {kUnitsInch, 25400, "1.0000\""},   {kUnitsMM, -1500, "-1.500mm"},
+        {kUnitsMil, -2540, "-100.0mil"},   {kUnitsMM, 0, "0.000mm"},
         {kUnitsMM, 2000000, "2000.000mm"},
     };
     for (const Case& c : cases) {

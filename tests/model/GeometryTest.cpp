@@ -1,8 +1,7 @@
 #include "model/Geometry.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 TEST(Geometry, AngleOfGivesTheDirectionWithItsUnnormalisedRange)
 {
@@ -11,10 +10,13 @@ TEST(Geometry, AngleOfGivesTheDirectionWithItsUnnormalisedRange)
         std::int32_t angle;
     };
     const Case cases[] = {
-        {0, 1, 0},        {1, 0, 900},        {-1, 0, 2700},    {0, -1, 1800},
-        {1, 1, 450},      {-1, 1, -450},      {-1, -1, -1350},  {1, -1, 1350},
-        {0.0005, 1, 0},   {-0.0005, -1, 1800}, {2000, 1, 900},  {-2000, -1, 2700},
-        {1, -1e-7, 900},  {std::sqrt(3.0), 1, 600},
+        {0, 1, 0},       {1, 0, 900},
+        {-1, 0, 2700},   {0, -1, 1800},
+        {1, 1, 450},     {-1, 1, -450},
+        {-1, -1, -1350}, {1, -1, 1350},
+        {0.0005, 1, 0},  {-0.0005, -1, 1800},
+        {2000, 1, 900},  {-2000, -1, 2700},
+        {1, -1e-7, 900}, {std::sqrt(3.0), 1, 600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dy << " " << c.dx);
@@ -45,7 +47,7 @@ TEST(Geometry, RotateOffsetAndMirrorPointsRoundToWholeMicrometres)
 TEST(Geometry, IntersectionsOfParallelTouchingAndCrossingSegments)
 {
     CPoint out{77, 77};
-    EXPECT_EQ(IntersectLines(out, 0, 0, 10, 0, 0, 5, -20, 0), 0); // parallel
+    EXPECT_EQ(IntersectLines(out, 0, 0, 10, 0, 0, 5, -20, 0), 0);   // parallel
     EXPECT_EQ(IntersectSegments(out, 0, 0, 10, 10, 5, 5, 2, 2), 0); // collinear
     EXPECT_EQ(out, (CPoint{77, 77}));
     // Touching at an end point counts.
@@ -61,8 +63,8 @@ TEST(Geometry, IntersectionsOfParallelTouchingAndCrossingSegments)
     EXPECT_EQ(IntersectLines(out, 0, 0, 1, 0, 0, -1, -1, 2), 1);
     EXPECT_EQ(out, (CPoint{0, 0}));
     // Board-sized lines do not overflow.
-    EXPECT_EQ(IntersectLines(out, -2000000, -2000000, 4000000, 4000000, -2000000, 2000000,
-                             4000000, -4000000),
+    EXPECT_EQ(IntersectLines(out, -2000000, -2000000, 4000000, 4000000, -2000000, 2000000, 4000000,
+                             -4000000),
               1);
     EXPECT_EQ(out, (CPoint{0, 0}));
 }
@@ -181,8 +183,8 @@ TEST(Geometry, PointInPolygonExcludesTheBoundaryAndCountsVerticesByTheOutlinesCo
         int inside;
     };
     const Case cases[] = {
-        {{50, 50}, 1},  {{0, 50}, 0},    {{50, 0}, 0},    {{0, 0}, 0},
-        {{100, 50}, 0}, {{50, 100}, 0},  {{-1, 50}, 0},   {{99, 99}, 1},
+        {{50, 50}, 1},  {{0, 50}, 0},   {{50, 0}, 0},  {{0, 0}, 0},
+        {{100, 50}, 0}, {{50, 100}, 0}, {{-1, 50}, 0}, {{99, 99}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y);
@@ -193,8 +195,7 @@ TEST(Geometry, PointInPolygonExcludesTheBoundaryAndCountsVerticesByTheOutlinesCo
     EXPECT_EQ(PointInPolygon(diamond, 4, -5, 0, nullptr), 1);
     EXPECT_EQ(PointInPolygon(diamond, 4, 5, 0, nullptr), 1);
     // Here it passes the bottom of a notch, where the outline turns back.
-    const CPoint notch[] = {{-10, -10}, {30, -10}, {30, 10}, {20, 10},
-                            {10, 0},    {0, 10},   {-10, 10}};
+    const CPoint notch[] = {{-10, -10}, {30, -10}, {30, 10}, {20, 10}, {10, 0}, {0, 10}, {-10, 10}};
     EXPECT_EQ(PointInPolygon(notch, 7, 0, 0, nullptr), 1);
     EXPECT_EQ(PointInPolygon(notch, 7, 10, 5, nullptr), 0);
     EXPECT_EQ(PointInPolygon(notch, 7, 25, 0, nullptr), 1);
@@ -237,11 +238,11 @@ TEST(Geometry, OverlapAndRectTestsOnTouchingAndMissingShapes)
     EXPECT_EQ(PolygonHitsRect(crossing, 3, 0, 0, 10, 10), 1);
 
     const CRect r{0, 0, 10, 10};
-    EXPECT_EQ(SegmentHitsRect(r, 10, -5, 10, 20), 1);  // along the right side
+    EXPECT_EQ(SegmentHitsRect(r, 10, -5, 10, 20), 1); // along the right side
     EXPECT_EQ(SegmentHitsRect(r, 11, -5, 11, 20), 0);
-    EXPECT_EQ(SegmentHitsRect(r, -5, 10, 0, 10), 1);   // horizontal, touching a corner
-    EXPECT_EQ(SegmentHitsRect(r, 7, 13, 13, 7), 1);    // diagonal through the corner
-    EXPECT_EQ(SegmentHitsRect(r, 8, 13, 13, 8), 0);    // just past it
+    EXPECT_EQ(SegmentHitsRect(r, -5, 10, 0, 10), 1); // horizontal, touching a corner
+    EXPECT_EQ(SegmentHitsRect(r, 7, 13, 13, 7), 1);  // diagonal through the corner
+    EXPECT_EQ(SegmentHitsRect(r, 8, 13, 13, 8), 0);  // just past it
     EXPECT_EQ(SegmentHitsRect(r, 13, 8, 8, 13), 0);
     EXPECT_EQ(SegmentHitsRect({10, 10, 0, 0}, -3, -3, 3, 3), 1);
     EXPECT_EQ(SegmentHitsRect(r, -2000000, -2000000, 2000000, 1999990), 1);
@@ -283,12 +284,12 @@ TEST(Geometry, ArcHitsAndSectorsIncludeTheirBounds)
     EXPECT_EQ(PolygonHitsArc(tri, 3, box, 100, 0, 0, 100), 1);
 
     EXPECT_EQ(VectorInSector(1, 1, 1, 0, 0, 1), 1);
-    EXPECT_EQ(VectorInSector(1, 0, 1, 0, 0, 1), 1);   // on the start bound
-    EXPECT_EQ(VectorInSector(0, 5, 1, 0, 0, 1), 1);   // on the end bound
+    EXPECT_EQ(VectorInSector(1, 0, 1, 0, 0, 1), 1); // on the start bound
+    EXPECT_EQ(VectorInSector(0, 5, 1, 0, 0, 1), 1); // on the end bound
     EXPECT_EQ(VectorInSector(-1, -1, 1, 0, 0, 1), 0);
     EXPECT_EQ(VectorInSector(-1, -1, 0, 1, 1, 0), 1); // reflex sweep
     EXPECT_EQ(VectorInSector(1, 1, 0, 1, 1, 0), 0);
-    EXPECT_EQ(PointInArcSector(-2000000, -2000000, -1000000, -1000000, 2000000, -2000000,
-                               -2000000, 2000000),
+    EXPECT_EQ(PointInArcSector(-2000000, -2000000, -1000000, -1000000, 2000000, -2000000, -2000000,
+                               2000000),
               1);
 }

@@ -1,9 +1,9 @@
 #include "model/Matrix.h"
+
 #include "platform/CArchive.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 TEST(Matrix, ApplyRoundsHalvesUpwardsOnBothSidesOfZero)
 {
@@ -76,7 +76,7 @@ TEST(Matrix, TransformAndInverseRoundTripAndSkipSingularOrMissingMatrices)
         EXPECT_EQ(pts[i], orig[i]);
 
     const Matrix singular{0.001, 0.002, 5, 0.002, 0.004, 5}; // det 0
-    const Matrix tiny{0.003, 0, 5, 0, 0.003, 5};            // det 9e-6 < 1e-5
+    const Matrix tiny{0.003, 0, 5, 0, 0.003, 5};             // det 9e-6 < 1e-5
     for (const Matrix* M : {&singular, &tiny, static_cast<const Matrix*>(nullptr)}) {
         CPoint p[] = {{7, -9}};
         InverseTransformPoints(p, 1, M);

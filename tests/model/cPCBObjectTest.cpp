@@ -1,10 +1,11 @@
+#include "model/cPCBObject.h"
+
+#include "document/CGroup.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
-#include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -73,7 +74,7 @@ TEST(PCBObject, RecordHoldsFlagsLayerAndRectLittleEndian)
     out.WriteObject(&o);
     // The object's class is named by its runtime class; all flag bits are stored as held.
     const QByteArray expected = ObjectArchive(1, 0xF1234567, 2, {-5, 2000000, 7, -2000000});
-    EXPECT_EQ(out.Buffer().mid(6 + 10), expected.mid(6 + 10));
+    EXPECT_EQ(out.Buffer(), expected);
 }
 
 TEST(PCBObject, LoadingClearsTheTransientFlagBitsAndKeepsTheRest)
@@ -146,8 +147,9 @@ TEST(PCBObject, HandlesGoAroundTheRectWithMidpointsRoundedDown)
     }
     // Anchors through the local transform.
     PlacedObject placed({0, 0, 10, 20}, kLayerTop, Matrix{1, 0, 1000, 0, 1, -1000});
-    const CPoint anchors[] = {{1000, -1000}, {1000, -980}, {1010, -1000}, {1010, -980}, {1000, -990},
-                              {1010, -990},  {1005, -1000}, {1005, -980}, {1005, -990}};
+    const CPoint anchors[] = {{1000, -1000}, {1000, -980}, {1010, -1000},
+                              {1010, -980},  {1000, -990}, {1010, -990},
+                              {1005, -1000}, {1005, -980}, {1005, -990}};
     ASSERT_EQ(placed.GetAnchorCount(), 9);
     for (int i = 1; i <= 9; ++i) {
         SCOPED_TRACE(i);
@@ -191,9 +193,9 @@ TEST(PCBObject, IsOnLayerUnderstandsTheLayerCodes)
         bool on;
     };
     const Case cases[] = {
-        {1, 35, true},  {2, 35, true},  {5, 35, true},  {20, 35, true},  {3, 35, false},
-        {0, 35, false}, {5, 36, true},  {1, 36, false}, {3, 3, true},    {4, 3, false},
-        {26, 34, true}, {0, 34, true},  {1, 1, true},   {1, 2, false},
+        {1, 35, true},  {2, 35, true}, {5, 35, true},  {20, 35, true}, {3, 35, false},
+        {0, 35, false}, {5, 36, true}, {1, 36, false}, {3, 3, true},   {4, 3, false},
+        {26, 34, true}, {0, 34, true}, {1, 1, true},   {1, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.layer << " " << c.code);
@@ -283,4 +285,25 @@ TEST(PCBObject, BaseOperationsAnswerNothing)
     EXPECT_EQ(cPCBObject::TypeMask(cPCBObject::kTypeBitmap), 0x800u);
     EXPECT_TRUE(o.IsKindOf(TAVO_RUNTIME_CLASS(cPCBObject)));
     EXPECT_EQ(CRuntimeClass::FromName("cPCBObject"), TAVO_RUNTIME_CLASS(cPCBObject));
+}
+
+TEST(PCBObject, GroupReferencesAreCountedAndTheLastOneDeletesTheGroup)
+{
+    auto* g = new CGroup;
+    PlacedObject a({}, kLayerTop);
+    EXPECT_EQ(a.SetGroup(g), g);
+    EXPECT_EQ(g->GetRefCount(), 1);
+    a.SetGroup(g); // the same group again
+    EXPECT_EQ(g->GetRefCount(), 1);
+    {
+        PlacedObject b({}, kLayerTop);
+        b.SetGroup(g);
+        EXPECT_EQ(g->GetRefCount(), 2);
+        PlacedObject copy(b, nullptr); // copies never share the group
+        EXPECT_EQ(copy.GetGroup(), nullptr);
+    }
+    EXPECT_EQ(g->GetRefCount(), 1);
+    // The last reference goes: the group is deleted (the leak checker sees it otherwise).
+    EXPECT_EQ(a.SetGroup(nullptr), nullptr);
+    EXPECT_EQ(a.GetGroup(), nullptr);
 }

@@ -245,6 +245,15 @@ TEST(Archive, OneObjectCannotHaveTwoOwners)
     EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
 }
 
+TEST(Archive, AnObjectCannotOwnItsOwnAncestor)
+{
+    // A node whose child list holds a back reference to the node itself (index 2).
+    QByteArray bytes = QByteArray::fromHex("ffff03000900") + QByteArray("CTestNode");
+    bytes += QByteArray::fromHex("00000000" "00" "0000" "0100" "0200");
+    CArchive in(bytes);
+    EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
+}
+
 TEST(Archive, CountPastTheEndAllocatesNothing)
 {
     CArchive in(Hex("ffffffffff7f"));

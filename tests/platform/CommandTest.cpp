@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -14,15 +13,20 @@ namespace {
 // A target that logs which of its handlers ran, with public access to its table.
 class CLogTarget : public CCmdTarget {
 public:
-    CLogTarget(std::string name, std::vector<std::string>& log) : m_name(std::move(name)), m_log(log) {}
+    CLogTarget(std::string name, std::vector<std::string>& log)
+        : m_name(std::move(name)), m_log(log)
+    {
+    }
     void Handle(std::uint32_t id, Kind kind = Kind::plain)
     {
-        OnCommand(id, [this, id] { m_log.push_back(m_name + ":" + std::to_string(id)); }, kind);
+        OnCommand(
+            id, [this, id] { m_log.push_back(m_name + ":" + std::to_string(id)); }, kind);
     }
     void HandleRange(std::uint32_t first, std::uint32_t last)
     {
-        OnCommandRange(first, last,
-                       [this](std::uint32_t id) { m_log.push_back(m_name + ":" + std::to_string(id)); });
+        OnCommandRange(first, last, [this](std::uint32_t id) {
+            m_log.push_back(m_name + ":" + std::to_string(id));
+        });
     }
     using CCmdTarget::OnUpdateCommand;
     using CCmdTarget::OnUpdateCommandRange;

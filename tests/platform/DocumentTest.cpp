@@ -1,18 +1,16 @@
-#include "tests/platform/TestDocuments.h"
-
 #include "platform/CDocManager.h"
+#include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/platform/TestDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
@@ -212,8 +210,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
         EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to save document.")))
             << m_ui.LastMessage().toStdString();
         // No temporary file is left behind.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(),
-                  failure == folderIsAFile ? 2 : 1);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), failure == folderIsAFile ? 2 : 1);
     }
 }
 
@@ -292,9 +289,9 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
     CDocManager manager;
     CDocTemplate* pBoards = manager.AddDocTemplate(MakeTemplate(kBoardString, true));
     // No extension: never picked for a file; no frame: a hidden document.
-    CDocTemplate* pHidden = manager.AddDocTemplate(
-        MakeTemplate(QStringLiteral("\nFootprint\nTest Footprint\n"), false,
-                     {.addToMru = false, .showInFileNew = false}));
+    CDocTemplate* pHidden =
+        manager.AddDocTemplate(MakeTemplate(QStringLiteral("\nFootprint\nTest Footprint\n"), false,
+                                            {.addToMru = false, .showInFileNew = false}));
     CDocTemplate* pOthers = manager.AddDocTemplate(MakeTemplate(
         QStringLiteral("\nUntitled\nTest Template\nTest Templates (*.ttm)\n.ttm\n"), true));
     WriteAll(Path("a.tbd"), TestDocBytes("a"));
@@ -325,7 +322,7 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
 
 TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
 {
-    QSettings().setValue(QStringLiteral("Settings/MRU File Size"), 2);
+    CProfile::WriteInt(QStringLiteral("Settings"), QStringLiteral("MRU File Size"), 2);
     CDocManager manager;
     manager.LoadStdProfileSettings();
     CRecentFileList& list = manager.GetRecentFileList();
@@ -342,7 +339,16 @@ TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
     next.LoadStdProfileSettings();
     EXPECT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("3"), Path("1")}));
 
-    QSettings().remove(QStringLiteral("Settings/MRU File Size"));
+    // An entry that no longer opens leaves the list; one that opens moves to the front.
+    next.AddDocTemplate(MakeTemplate(kBoardString, false));
+    WriteAll(Path("1.tbd"), TestDocBytes("1"));
+    next.GetRecentFileList().Add(Path("1.tbd"));
+    ASSERT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("1.tbd"), Path("3")}));
+    EXPECT_EQ(next.OpenRecentFile(1), nullptr);
+    EXPECT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("1.tbd")}));
+    EXPECT_NE(next.OpenRecentFile(0), nullptr);
+
+    ClearTestSettings();
     CDocManager defaults;
     defaults.LoadStdProfileSettings();
     EXPECT_EQ(defaults.GetRecentFileList().Size(), 4);

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -45,8 +44,8 @@ TEST(IdleScheduler, StagesRunInOrderAndStopWhenNobodyWantsMore)
                        // Every board advances one step per pass while any wants more.
                        "ui", "boardA", "boardB", "ui", "boardA", "boardB",
                        // Then the pages in order until one wants more.
-                       "ui", "boardA", "boardB", "files", "netlist",
-                       "ui", "boardA", "boardB", "files", "netlist", "drc"}))
+                       "ui", "boardA", "boardB", "files", "netlist", "ui", "boardA", "boardB",
+                       "files", "netlist", "drc"}))
         << "passes 1 and 2: boardA wants more; pass 3: netlist wants more; pass 4: nobody";
 }
 

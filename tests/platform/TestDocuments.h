@@ -109,4 +109,3 @@ public:
     bool m_visible = false;
     static inline int s_alive = 0;
 };
-

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "document/CCommand.h"
+#include "document/DesignRuleValues.h"
+#include "document/ProjectSettingsSheet.h"
+#include "model/BoardCoord.h"
+
+#include <cstdint>
+#include <vector>
+
+// The outcome of the "Project Settings" sheet. Do and Undo are the same swap: the command's
+// layers, rules and (when it holds one) outline and origin trade places with the document's,
+// so after either the command holds the values to go back to.
+class CProjectSettingsCmd : public CCommand {
+    TAVO_DECLARE_DYNAMIC(CProjectSettingsCmd)
+public:
+    CProjectSettingsCmd();
+
+    bool Do(CTavopcbDoc& doc) override;
+    bool Undo(CTavopcbDoc& doc) override;
+    QString GetDescription() const override;
+
+    std::uint32_t m_layers = 0;
+    DesignRuleValues m_rules{};
+    std::vector<NetRuleRecord> m_netRules;
+    // The outline: polygon points, or a rectangle (empty points); neither: the outline and
+    // origin are left alone.
+    std::vector<CPoint> m_outline;
+    CRect m_rect;
+    CPoint m_origin;
+
+private:
+    void Swap(CTavopcbDoc& doc);
+};

@@ -1,0 +1,522 @@
+#include "document/CTavopcbDoc.h"
+
+#include "app/CTavopcbApp.h"
+#include "document/CAddObjectsCmd.h"
+#include "document/CChangeOriginCmd.h"
+#include "document/CDRCErrorList.h"
+#include "document/CProjectSettingsCmd.h"
+#include "document/CRemoveObjectsCmd.h"
+#include "document/IDocumentUi.h"
+#include "document/IDocumentView.h"
+#include "document/ProjectSettingsSheet.h"
+#include "model/CLinkArray.h"
+#include "model/cPCBObject.h"
+#include "platform/CArchive.h"
+#include "platform/CViewBase.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <utility>
+
+TAVO_IMPLEMENT_DYNAMIC(CTavopcbDoc, CDocument)
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kBoardWidth = QStringLiteral("Board Width");
+const QString kBoardHeight = QStringLiteral("Board Height");
+const QString kLayers = QStringLiteral("Layers");
+
+// The standard board rectangle of a width and height: top-left corner at (5000, -5000).
+CRect StandardBoardRect(std::int32_t width, std::int32_t height)
+{
+    const std::int32_t m = CTavopcbDoc::kBoardMargin;
+    return {m, -height - m, width + m, -m};
+}
+
+// The window system's union of normalised rectangles: an empty one adds nothing.
+CRect UnionRect(const CRect& a, const CRect& b)
+{
+    if (b.IsEmpty())
+        return a;
+    if (a.IsEmpty())
+        return b;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+bool HasType(const cPCBObject& object, std::uint32_t typeMask)
+{
+    const std::int32_t type = object.GetType();
+    return type >= 0 && type < 32 && (typeMask & cPCBObject::TypeMask(type)) != 0;
+}
+
+void NotifyNetlistPane(CTavopcbDoc* pDoc)
+{
+    if (IDocumentUi* pUi = GetDocumentUi())
+        pUi->UpdateNetlistPane(pDoc);
+}
+
+} // namespace
+
+CTavopcbDoc::CTavopcbDoc()
+    : m_pErrors(std::make_unique<CDRCErrorList>()), m_history(*this),
+      m_rules(DesignRuleValues::Defaults())
+{
+    CTavopcbApp& app = GetApp();
+    const std::int32_t width = app.GetProfileInt(kSettings, kBoardWidth, kDefaultBoardWidth);
+    const std::int32_t height = app.GetProfileInt(kSettings, kBoardHeight, kDefaultBoardHeight);
+    m_boardRect = StandardBoardRect(width, height);
+    m_extents = m_boardRect;
+    m_origin = {m_boardRect.left, m_boardRect.top};
+    m_enabledLayers = static_cast<std::uint32_t>(
+        app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultLayers)));
+}
+
+CTavopcbDoc::~CTavopcbDoc()
+{
+    CTavopcbDoc::DeleteContents();
+}
+
+void CTavopcbDoc::DeleteContents()
+{
+    // The records name objects that are about to go.
+    m_pErrors->RemoveAll();
+    m_nets.clear();
+    m_components.clear();
+    m_history.RemoveAll();
+    while (!m_objects.empty())
+        m_objects.pop_front();
+    m_index.clear();
+    m_outline.clear();
+    ClearConnectivity(false);
+}
+
+bool CTavopcbDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return false;
+    NotifyNetlistPane(nullptr);
+    return true;
+}
+
+bool CTavopcbDoc::OnOpenDocument(const QString& path)
+{
+    if (!CDocument::OnOpenDocument(path))
+        return false;
+    NotifyNetlistPane(this);
+    ResolveNets();
+    RecalcExtents();
+    MarkConnectivityDirty();
+    return true;
+}
+
+void CTavopcbDoc::OnCloseDocument()
+{
+    CDocument::OnCloseDocument();
+    NotifyNetlistPane(nullptr);
+}
+
+CTavopcbDoc::ObjectPos CTavopcbDoc::GetFirstObjectPosition() const
+{
+    ObjectPos pos;
+    pos.m_it = m_objects.begin();
+    pos.m_end = m_objects.end();
+    return pos;
+}
+
+cPCBObject* CTavopcbDoc::GetNextObject(ObjectPos& pos) const
+{
+    if (!pos)
+        return nullptr;
+    cPCBObject* pObject = pos.m_it->get();
+    ++pos.m_it;
+    return pObject;
+}
+
+void CTavopcbDoc::LinkObject(std::unique_ptr<cPCBObject> pObject)
+{
+    const cPCBObject* p = pObject.get();
+    m_objects.push_back(std::move(pObject));
+    m_index.emplace(p, std::prev(m_objects.end()));
+}
+
+std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
+{
+    const auto found = m_index.find(pObject);
+    if (found == m_index.end())
+        return nullptr;
+    std::unique_ptr<cPCBObject> owned = std::move(*found->second);
+    m_objects.erase(found->second);
+    m_index.erase(found);
+    return owned;
+}
+
+cPCBObject* CTavopcbDoc::AddObject(std::unique_ptr<cPCBObject> pObject, std::uint32_t flags)
+{
+    cPCBObject* p = pObject.get();
+    if (!p)
+        return nullptr;
+    if (flags & kSelect)
+        Hint(UpdateHint::ClearSelection);
+    if (flags & kRedraw)
+        p->Invalidate(nullptr);
+    if (flags & kSetDocument)
+        p->SetDocument(this);
+    LinkObject(std::move(pObject));
+    if (flags & kSelect) {
+        const std::vector<cPCBObject*> selection{p};
+        Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&selection));
+    }
+    p->ResolveNets();
+    return p;
+}
+
+void CTavopcbDoc::AddObjects(OwnedObjects objects, std::uint32_t flags)
+{
+    if (objects.empty())
+        return;
+    if (flags & kSelect)
+        Hint(UpdateHint::ClearSelection);
+    std::vector<cPCBObject*> added;
+    added.reserve(objects.size());
+    for (auto& pObject : objects) {
+        cPCBObject* p = pObject.get();
+        if (flags & kRedraw)
+            p->Invalidate(nullptr);
+        if (flags & kSetDocument)
+            p->SetDocument(this);
+        LinkObject(std::move(pObject));
+        added.push_back(p);
+    }
+    if (flags & kSelect)
+        Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&added));
+    for (cPCBObject* p : added)
+        p->ResolveNets();
+}
+
+std::unique_ptr<cPCBObject> CTavopcbDoc::RemoveObject(cPCBObject* pObject, std::uint32_t flags)
+{
+    if (!Contains(pObject))
+        return nullptr;
+    if (flags & kSelect)
+        Hint(UpdateHint::ClearSelection);
+    if (flags & kRedraw)
+        pObject->Invalidate(nullptr);
+    std::unique_ptr<cPCBObject> owned = UnlinkObject(pObject);
+    pObject->SetGroup(nullptr);
+    m_pErrors->RemoveFor(pObject);
+    return owned;
+}
+
+CTavopcbDoc::OwnedObjects CTavopcbDoc::RemoveObjects(const std::vector<cPCBObject*>& objects,
+                                                    std::uint32_t flags)
+{
+    if (flags & kSelect)
+        Hint(UpdateHint::ClearSelection);
+    OwnedObjects removed;
+    removed.reserve(objects.size());
+    for (cPCBObject* p : objects)
+        if (auto owned = RemoveObject(p, flags & ~kSelect))
+            removed.push_back(std::move(owned));
+    return removed;
+}
+
+cPCBObject* CTavopcbDoc::FindFirstInRect(ObjectPos& pos, const CRect& rect,
+                                         std::uint32_t layerMask, std::uint32_t typeMask) const
+{
+    pos = GetFirstObjectPosition();
+    return FindNextInRect(pos, rect, layerMask, typeMask);
+}
+
+cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect,
+                                        std::uint32_t layerMask, std::uint32_t typeMask) const
+{
+    const CRect area = rect.Normalized();
+    while (cPCBObject* p = GetNextObject(pos)) {
+        if (HasType(*p, typeMask) && !p->GetBoundingRect().Intersected(area).IsEmpty() &&
+            (p->GetLayerMask() & layerMask))
+            return p;
+    }
+    return nullptr;
+}
+
+cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
+{
+    const CRect area = rect.Normalized();
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
+        cPCBObject* p = it->get();
+        if (!p->GetBoundingRect().Intersected(area).IsEmpty() && p->IntersectsRect(area))
+            return p;
+    }
+    return nullptr;
+}
+
+void CTavopcbDoc::HighlightObject(cPCBObject* pObject)
+{
+    pObject->SetFlags(cPCBObject::kFlagDRCError, cPCBObject::kFlagDRCError);
+    pObject->Invalidate(nullptr);
+    const CRect area = pObject->GetBoundingRect().Inflated(5000);
+    for (CViewBase* pView : GetViews())
+        if (auto* pBoardView = dynamic_cast<IDocumentView*>(pView))
+            pBoardView->ZoomToRect(area);
+}
+
+void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, bool bottomSide,
+                                const Matrix* pPlacement)
+{
+    // Copper kinds that can carry a connection: box shapes, polygons, pads, tracks, arcs.
+    constexpr std::uint32_t kCopperKinds =
+        cPCBObject::TypeMask(cPCBObject::kTypeRectangle) |
+        cPCBObject::TypeMask(cPCBObject::kTypeObround) |
+        cPCBObject::TypeMask(cPCBObject::kTypeEllipse) |
+        cPCBObject::TypeMask(cPCBObject::kTypePoly) | cPCBObject::TypeMask(cPCBObject::kTypePad) |
+        cPCBObject::TypeMask(cPCBObject::kTypeTrack) | cPCBObject::TypeMask(cPCBObject::kTypeArc);
+    struct Pending {
+        cPCBObject* pObject;
+        bool bottomSide;
+        const Matrix* pPlacement;
+    };
+    const auto carriesMark = [markBits](const cPCBObject& object) {
+        return (object.GetFlags() & markBits) == markBits;
+    };
+    // A work list instead of recursion: a long chain of touching copper must not exhaust
+    // the stack. Every object is marked before it is queued, so each is examined once.
+    std::vector<Pending> pending{{pObject, bottomSide, pPlacement}};
+    pObject->SetFlags(markBits, markBits);
+    while (!pending.empty()) {
+        const Pending current = pending.back();
+        pending.pop_back();
+        CRect area = current.pObject->GetBoundingRect();
+        if (current.pPlacement) {
+            CPoint corners[4] = {{area.left, area.top},
+                                 {area.right, area.top},
+                                 {area.right, area.bottom},
+                                 {area.left, area.bottom}};
+            current.pObject->LocalToWorld(corners, 4);
+            TransformPoints(corners, 4, current.pPlacement);
+            area = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+            for (const CPoint& c : corners)
+                area = {std::min(area.left, c.x), std::min(area.top, c.y),
+                        std::max(area.right, c.x), std::max(area.bottom, c.y)};
+        }
+        for (const auto& pOther : m_objects) {
+            if (carriesMark(*pOther) || !HasType(*pOther, kCopperKinds) ||
+                pOther->GetBoundingRect().Intersected(area).IsEmpty())
+                continue;
+            if (pOther->IsConnectedTo(*current.pObject, current.pPlacement, nullptr,
+                                      current.bottomSide)) {
+                pOther->SetFlags(markBits, markBits);
+                pending.push_back({pOther.get(), false, nullptr});
+            }
+        }
+    }
+}
+
+void CTavopcbDoc::RecalcExtents()
+{
+    CRect extents = m_boardRect;
+    if (!IsOutlineRect() && m_outline.size() >= 2) {
+        // A polygon outline keeps the board rectangle equal to its bounding box.
+        extents = CRect{m_outline[0].x, m_outline[0].y, m_outline[1].x, m_outline[1].y}
+                      .Normalized();
+        for (std::size_t i = 2; i < m_outline.size(); ++i)
+            extents = {std::min(extents.left, m_outline[i].x),
+                       std::min(extents.top, m_outline[i].y),
+                       std::max(extents.right, m_outline[i].x),
+                       std::max(extents.bottom, m_outline[i].y)};
+        m_boardRect = extents;
+    }
+    for (const auto& pObject : m_objects)
+        extents = UnionRect(extents, pObject->GetBoundingRect());
+    if (extents != m_extents) {
+        m_extents = extents;
+        Hint(UpdateHint::Extents);
+    }
+}
+
+void CTavopcbDoc::SetBoardRect(const CRect& rect)
+{
+    const auto clamp = [](std::int32_t v) {
+        return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+    };
+    m_boardRect = {clamp(rect.left), clamp(rect.top), clamp(rect.right), clamp(rect.bottom)};
+    RecalcExtents();
+}
+
+std::vector<CPoint> CTavopcbDoc::GetBoardOutline() const
+{
+    if (!IsOutlineRect())
+        return m_outline;
+    const CRect& r = m_boardRect;
+    return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+}
+
+std::vector<CPoint> CTavopcbDoc::TakeOutlinePoints()
+{
+    return std::exchange(m_outline, {});
+}
+
+void CTavopcbDoc::SetOutlinePolygon(std::vector<CPoint> points)
+{
+    m_outlineFlags &= ~kOutlineIsRect;
+    m_outline = std::move(points);
+    RecalcExtents();
+}
+
+void CTavopcbDoc::SetOutlineRect(const CRect& rect)
+{
+    m_outlineFlags |= kOutlineIsRect;
+    m_outline.clear();
+    m_boardRect = rect;
+    RecalcExtents();
+}
+
+void CTavopcbDoc::SetOrigin(std::int32_t x, std::int32_t y, bool undoable)
+{
+    if (undoable) {
+        m_history.Execute(std::make_unique<CChangeOriginCmd>(x, y, m_origin.x, m_origin.y));
+        return;
+    }
+    m_origin = {x, y};
+    Hint(UpdateHint::GridOrigin);
+    Hint(UpdateHint::UpdateRulers);
+}
+
+void CTavopcbDoc::ResolveNets(const std::vector<cPCBObject*>* pObjects)
+{
+    if (pObjects) {
+        for (cPCBObject* p : *pObjects)
+            p->ResolveNets();
+        return;
+    }
+    for (const auto& pObject : m_objects)
+        pObject->ResolveNets();
+}
+
+bool CTavopcbDoc::AddWithUndo(OwnedObjects& objects)
+{
+    OwnedObjects taken = std::exchange(objects, {});
+    if (taken.empty())
+        return false;
+    for (const auto& pObject : taken)
+        pObject->SetDocument(this);
+    return m_history.Execute(std::make_unique<CAddObjectsCmd>(std::move(taken)));
+}
+
+bool CTavopcbDoc::RemoveWithUndo(const std::vector<cPCBObject*>& objects)
+{
+    return m_history.Execute(std::make_unique<CRemoveObjectsCmd>(objects));
+}
+
+bool CTavopcbDoc::AddCopies(std::vector<cPCBObject*>& objects)
+{
+    if (objects.empty())
+        return false;
+    OwnedObjects copies;
+    if (objects.size() == 1) {
+        if (auto pCopy = objects.front()->Clone(this))
+            copies.push_back(std::move(pCopy));
+    } else {
+        // Written and read back as one archive, the copies keep the links among themselves;
+        // links leaving the set are cut while writing so nothing outside is copied.
+        QByteArray bytes;
+        {
+            CLinkArray links(10);
+            links.CollectAndBreak(objects);
+            const auto restore = qScopeGuard([&] { links.RestoreAll(); });
+            CArchive out(this);
+            out.WriteCount(static_cast<std::uint32_t>(objects.size()));
+            for (const cPCBObject* p : objects)
+                out.WriteObject(p);
+            bytes = out.TakeBuffer();
+        }
+        CArchive in(bytes, this);
+        const std::uint32_t count = in.ReadCount();
+        for (std::uint32_t i = 0; i < count; ++i)
+            copies.push_back(in.ReadOwnedObjectT<cPCBObject>());
+    }
+    objects.clear();
+    for (const auto& pCopy : copies)
+        objects.push_back(pCopy.get());
+    if (AddWithUndo(copies))
+        return true;
+    objects.clear();
+    return false;
+}
+
+void CTavopcbDoc::OnProjectSettings(std::uint32_t pages)
+{
+    CTavopcbApp& app = GetApp();
+    ProjectSettingsSheet sheet;
+    sheet.m_pages = pages;
+    sheet.m_layers.m_mask = m_enabledLayers;
+    std::copy(std::begin(m_rules.m_values), std::end(m_rules.m_values),
+              std::begin(sheet.m_designRules.m_values));
+    sheet.m_designRules.m_enableMask = m_rules.m_enableMask;
+    if (IsOutlineRect()) {
+        sheet.m_boardSize.m_width = m_boardRect.right - m_boardRect.left;
+        sheet.m_boardSize.m_height = m_boardRect.bottom - m_boardRect.top;
+    } else {
+        sheet.m_boardSize.m_width = app.GetProfileInt(kSettings, kBoardWidth, kDefaultBoardWidth);
+        sheet.m_boardSize.m_height =
+            app.GetProfileInt(kSettings, kBoardHeight, kDefaultBoardHeight);
+        sheet.m_boardSize.m_outline = ProjectSettingsSheet::BoardSizePage::kPolygon;
+    }
+
+    IDocumentUi* pUi = GetDocumentUi();
+    if (!pUi || !pUi->RunProjectSettings(*this, sheet))
+        return;
+
+    const auto& size = sheet.m_boardSize;
+    auto pCommand = std::make_unique<CProjectSettingsCmd>();
+    // The holes layer is always on.
+    pCommand->m_layers = sheet.m_layers.m_mask | 1u;
+    std::copy(std::begin(sheet.m_designRules.m_values), std::end(sheet.m_designRules.m_values),
+              std::begin(pCommand->m_rules.m_values));
+    pCommand->m_rules.SetEnableMask(sheet.m_designRules.m_enableMask);
+    pCommand->m_netRules = std::move(sheet.m_designRules.m_netRules);
+    if (size.m_outline == ProjectSettingsSheet::BoardSizePage::kRectangle) {
+        pCommand->m_rect = StandardBoardRect(size.m_width, size.m_height);
+        pCommand->m_origin = size.m_resetOrigin
+                                 ? CPoint{pCommand->m_rect.left, pCommand->m_rect.top}
+                                 : m_origin;
+    }
+    m_history.Execute(std::move(pCommand));
+
+    if (sheet.m_layers.m_setAsDefault)
+        app.WriteProfileInt(kSettings, kLayers,
+                            static_cast<std::int32_t>(sheet.m_layers.m_mask | 1u));
+    if (size.m_makeDefault) {
+        app.WriteProfileInt(kSettings, kBoardWidth, size.m_width);
+        app.WriteProfileInt(kSettings, kBoardHeight, size.m_height);
+    }
+}
+
+void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
+{
+    for (const auto& pObject : source.m_objects)
+        pObject->SetDocument(this);
+    // Splicing keeps the list positions, so the index entries move over as they are.
+    m_objects.splice(m_objects.end(), source.m_objects);
+    m_index.merge(source.m_index);
+    for (auto& pNet : source.m_nets)
+        m_nets.push_back(std::move(pNet));
+    source.m_nets.clear();
+    for (auto& pEntry : source.m_components)
+        m_components.push_back(std::move(pEntry));
+    source.m_components.clear();
+
+    m_outlineFlags = source.m_outlineFlags;
+    m_extents = source.m_extents;
+    m_boardRect = source.m_boardRect;
+    m_origin = source.m_origin;
+    m_enabledLayers = source.m_enabledLayers;
+    m_rules = source.m_rules;
+    Hint(UpdateHint::GridOrigin);
+    Hint(UpdateHint::UpdateRulers);
+    m_outline = source.m_outline;
+    // The views were set up for the empty board before the template's contents arrived.
+    Hint(UpdateHint::Extents);
+}

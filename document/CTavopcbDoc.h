@@ -1,0 +1,204 @@
+#pragma once
+
+#include "document/CCommandHistory.h"
+#include "document/DesignRuleValues.h"
+#include "model/BoardCoord.h"
+#include "platform/CDocument.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CDRCErrorList;
+class CGroup;
+class Matrix;
+class cPCBObject;
+
+// The board document: for the life of an open board the one owner of its board objects,
+// nets, component entries, connectivity groups, design rules, error records, outline and
+// command history. Lengths are signed 32-bit micrometres with y growing upwards.
+class CTavopcbDoc : public CDocument {
+    TAVO_DECLARE_DYNAMIC(CTavopcbDoc)
+
+public:
+    using ObjectList = std::list<std::unique_ptr<cPCBObject>>;
+    using OwnedObjects = std::vector<std::unique_ptr<cPCBObject>>;
+
+    // First word of a board file.
+    static constexpr std::uint16_t kMagic = 0xA746;
+    // Board coordinates stay within +-kCoordinateLimit.
+    static constexpr std::int32_t kCoordinateLimit = 2000000;
+    // Defaults of a new board when the settings hold none.
+    static constexpr std::int32_t kDefaultBoardWidth = 100000;  // micrometres
+    static constexpr std::int32_t kDefaultBoardHeight = 70000;  // micrometres
+    static constexpr std::uint32_t kDefaultLayers = 0x4FE0007F;
+    // The board rectangle's top-left corner sits at (kBoardMargin, -kBoardMargin).
+    static constexpr std::int32_t kBoardMargin = 5000;
+    // Bit of the outline flags: the outline is the board rectangle.
+    static constexpr std::int32_t kOutlineIsRect = 1;
+
+    // Flags of the object-list operations.
+    static constexpr std::uint32_t kRedraw = 1;      // redraw the objects
+    static constexpr std::uint32_t kSelect = 2;      // clear the selection; adding selects them
+    static constexpr std::uint32_t kSetDocument = 4; // make this the objects' owner document
+
+    // A place in the object list held by the caller (searches keep no state of their own).
+    // It stays valid while other objects are added or removed, not when its own object
+    // leaves the list.
+    class ObjectPos {
+    public:
+        ObjectPos() = default;
+        explicit operator bool() const { return m_it != m_end; }
+
+    private:
+        friend class CTavopcbDoc;
+        ObjectList::const_iterator m_it{};
+        ObjectList::const_iterator m_end{};
+    };
+
+    // The defaults of a new board, from Settings "Board Width", "Board Height" and "Layers".
+    CTavopcbDoc();
+    ~CTavopcbDoc() override;
+
+    // Document steps.
+    void Serialize(CArchive& ar) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    void OnCloseDocument() override;
+
+    // Object list, in drawing order (later objects are drawn over earlier ones).
+    const ObjectList& GetObjects() const { return m_objects; }
+    std::size_t GetObjectCount() const { return m_objects.size(); }
+    bool Contains(const cPCBObject* pObject) const { return m_index.count(pObject) != 0; }
+    ObjectPos GetFirstObjectPosition() const;
+    // The object at pos, pos advanced; nullptr at the end.
+    cPCBObject* GetNextObject(ObjectPos& pos) const;
+    // Appends the object (kRedraw, kSelect, kSetDocument), then it resolves its nets.
+    cPCBObject* AddObject(std::unique_ptr<cPCBObject> pObject, std::uint32_t flags);
+    // Appends the objects in order; with kSelect the views select exactly them.
+    void AddObjects(OwnedObjects objects, std::uint32_t flags);
+    // Unlinks an object of the list (kRedraw, kSelect): it leaves its group and its error
+    // records and is handed back.
+    std::unique_ptr<cPCBObject> RemoveObject(cPCBObject* pObject, std::uint32_t flags);
+    OwnedObjects RemoveObjects(const std::vector<cPCBObject*>& objects, std::uint32_t flags);
+
+    // FindNextInRect from the head.
+    cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
+                                std::uint32_t typeMask) const;
+    // From pos on, the first object of a type in typeMask (bit n for type id n), whose bounding
+    // rectangle overlaps rect (touching is not enough) and whose layer mask meets layerMask;
+    // pos is left after it. nullptr when none. Start with GetFirstObjectPosition.
+    cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
+                               std::uint32_t typeMask) const;
+    // The topmost object that meets the rectangle; nullptr when none.
+    cPCBObject* ObjectInRect(const CRect& rect) const;
+    // Marks the object and zooms every view to it.
+    void HighlightObject(cPCBObject* pObject);
+    // Sets the mark bits on the object and on everything touching it, recursively. The
+    // placement places a footprint child on the board.
+    void MarkConnected(std::uint32_t markBits, cPCBObject* pObject, bool bottomSide,
+                       const Matrix* pPlacement);
+
+    // Extents: the board rectangle united with every object's bounding rectangle.
+    const CRect& GetExtents() const { return m_extents; }
+    // Sends the Extents hint when they changed.
+    void RecalcExtents();
+    // Each coordinate clamped to +-kCoordinateLimit; the outline flags stay.
+    void SetBoardRect(const CRect& rect);
+    const CRect& GetBoardRect() const { return m_boardRect; }
+    // The outline as points: the polygon, or the rectangle's four corners from the lower left
+    // counter-clockwise.
+    std::vector<CPoint> GetBoardOutline() const;
+    bool IsOutlineRect() const { return (m_outlineFlags & kOutlineIsRect) != 0; }
+    std::int32_t GetOutlineFlags() const { return m_outlineFlags; }
+    // The polygon outline's points (empty for the rectangle outline).
+    const std::vector<CPoint>& GetOutlinePoints() const { return m_outline; }
+    // Hands the polygon points to the caller; the document keeps none.
+    std::vector<CPoint> TakeOutlinePoints();
+    void SetOutlinePolygon(std::vector<CPoint> points);
+    // The outline becomes the rectangle (points dropped) and the board rectangle.
+    void SetOutlineRect(const CRect& rect);
+
+    const CPoint& GetOrigin() const { return m_origin; }
+    // Undoable: through a "change origin" command; else stored with the GridOrigin and
+    // UpdateRulers hints.
+    void SetOrigin(std::int32_t x, std::int32_t y, bool undoable);
+
+    std::uint32_t GetEnabledLayers() const { return m_enabledLayers; }
+    void SetEnabledLayers(std::uint32_t mask) { m_enabledLayers = mask; }
+    const DesignRuleValues& GetDesignRules() const { return m_rules; }
+    void SetDesignRules(const DesignRuleValues& rules) { m_rules = rules; }
+    CDRCErrorList& GetErrorList() { return *m_pErrors; }
+
+    // Nets and component entries, in array order. Their classes read and write their own
+    // records; the document only holds them.
+    const std::vector<std::unique_ptr<CObject>>& GetNets() const { return m_nets; }
+    const std::vector<std::unique_ptr<CObject>>& GetComponents() const { return m_components; }
+    // The ResolveNets slot of each object (nullptr: every object of the board).
+    void ResolveNets(const std::vector<cPCBObject*>* pObjects = nullptr);
+
+    // Commands.
+    CCommandHistory& GetHistory() { return m_history; }
+    // Takes the objects (the list is left empty) into an "add object(s)" command; false for
+    // an empty list.
+    bool AddWithUndo(OwnedObjects& objects);
+    // A "remove object(s)" command for objects of the board.
+    bool RemoveWithUndo(const std::vector<cPCBObject*>& objects);
+    // Adds copies of the caller's objects with one command; the list then names the copies.
+    // Links among the objects carry over to the copies, links to other objects do not.
+    bool AddCopies(std::vector<cPCBObject*>& objects);
+    bool CancelLastCommand() { return m_history.CancelLast(); }
+    QStringList FillUndoList() const { return m_history.FillUndoList(); }
+    QStringList FillRedoList() const { return m_history.FillRedoList(); }
+
+    // "Project Settings" with the pages of ProjectSettingsSheet's bits.
+    void OnProjectSettings(std::uint32_t pages);
+
+    // Connectivity state: groups are derived data rebuilt at idle time after a change.
+    void MarkConnectivityDirty();
+    // No rebuild pending.
+    void ResetConnectivityIdle();
+    bool IsConnectivityDirty() const { return m_connectivityDirty != 0; }
+    // Every object leaves its group and the group array is emptied; with redraw each
+    // group's ratsnest line is erased first.
+    void ClearConnectivity(bool redraw);
+    // Takes one reference on a new group.
+    void AddGroup(CGroup* pGroup);
+    const std::vector<CGroup*>& GetGroups() const { return m_groups; }
+
+    // Sends a hint to every view.
+    void Hint(UpdateHint hint, const UpdateArg& arg = {}) { UpdateAllViews(nullptr, hint, arg); }
+
+    // Moves the objects, nets, component entries, outline, origin, layers and rules of a
+    // loaded document into this one (a template becoming a new board).
+    void TakeContentsFrom(CTavopcbDoc& source);
+
+private:
+    ObjectList m_objects;
+    std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
+    std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
+    std::vector<std::unique_ptr<CObject>> m_components; // cCompData
+    std::vector<CGroup*> m_groups;                       // one reference each
+    CRect m_extents;
+    CRect m_boardRect;
+    CPoint m_origin;
+    std::uint32_t m_enabledLayers;
+    std::vector<CPoint> m_outline;
+    std::int32_t m_outlineFlags = kOutlineIsRect;
+    std::unique_ptr<CDRCErrorList> m_pErrors;
+    CCommandHistory m_history;
+    std::int32_t m_connectivityDirty = 1;
+    std::int32_t m_connectivityIndex = 0;
+    std::int32_t m_connectivityPhase = 0;
+    DesignRuleValues m_rules;
+
+    void StoreContents(CArchive& ar);
+    void LoadContents(CArchive& ar);
+    void LinkObject(std::unique_ptr<cPCBObject> pObject);
+    std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);
+};

@@ -1,0 +1,127 @@
+#include "document/CTavopcbDoc.h"
+
+#include "model/cPCBObject.h"
+#include "platform/CArchive.h"
+
+// The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
+// outline flags and points), then the object list, the net array and the component array as
+// counts of object references, and a DWORD count of embedded items, always 0. Nothing follows.
+
+namespace {
+
+// Every object reference takes at least one WORD.
+constexpr std::size_t kMinReferenceBytes = 2;
+constexpr std::size_t kPointBytes = 8;
+
+[[noreturn]] void Malformed(CArchiveException::Cause cause, const char* what)
+{
+    CArchive::ThrowError(cause, what);
+}
+
+void StoreArray(CArchive& ar, const std::vector<std::unique_ptr<CObject>>& items)
+{
+    ar.WriteCount(static_cast<std::uint32_t>(items.size()));
+    for (const auto& pItem : items)
+        ar.WriteObject(pItem.get());
+}
+
+// An array of one class: the entries are claimed from the archive, which may have read them
+// already through another object's record.
+void LoadArray(CArchive& ar, const char* className,
+               std::vector<std::unique_ptr<CObject>>& items)
+{
+    const std::uint32_t count = ar.ReadCount(kMinReferenceBytes);
+    if (!count)
+        return;
+    const CRuntimeClass* pClass = CRuntimeClass::FromName(className);
+    if (!pClass)
+        Malformed(CArchiveException::badClass, "unknown class in an array");
+    items.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<CObject> pItem = ar.ReadOwnedObject(pClass);
+        if (!pItem)
+            Malformed(CArchiveException::badIndex, "empty array entry");
+        items.push_back(std::move(pItem));
+    }
+}
+
+} // namespace
+
+void CTavopcbDoc::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        StoreContents(ar);
+    else
+        LoadContents(ar);
+}
+
+void CTavopcbDoc::StoreContents(CArchive& ar)
+{
+    ar << kMagic << m_origin.x << m_origin.y << m_boardRect.left << m_boardRect.top
+       << m_boardRect.right << m_boardRect.bottom << m_enabledLayers;
+    for (const std::int32_t value : m_rules.m_values)
+        ar << value;
+    ar << m_rules.m_enableMask << m_rules.m_enableHigh << m_outlineFlags
+       << static_cast<std::int32_t>(m_outline.size());
+    for (const CPoint& point : m_outline)
+        ar << point.x << point.y;
+
+    ar.WriteCount(static_cast<std::uint32_t>(m_objects.size()));
+    for (const auto& pObject : m_objects)
+        ar.WriteObject(pObject.get());
+    StoreArray(ar, m_nets);
+    StoreArray(ar, m_components);
+
+    for (const auto& pObject : m_objects)
+        pObject->AfterSerialize();
+    RecalcExtents();
+    ar << std::uint32_t{0};
+}
+
+void CTavopcbDoc::LoadContents(CArchive& ar)
+{
+    std::uint16_t magic = 0;
+    ar >> magic;
+    if (magic != kMagic)
+        Malformed(CArchiveException::generic, "not a board file");
+    ar >> m_origin.x >> m_origin.y >> m_boardRect.left >> m_boardRect.top >>
+        m_boardRect.right >> m_boardRect.bottom >> m_enabledLayers;
+    for (std::int32_t& value : m_rules.m_values)
+        ar >> value;
+    std::int32_t pointCount = 0;
+    ar >> m_rules.m_enableMask >> m_rules.m_enableHigh >> m_outlineFlags >> pointCount;
+    // A polygon outline needs two points to have a bounding box.
+    if (pointCount < 0 || (!(m_outlineFlags & kOutlineIsRect) && pointCount < 2))
+        Malformed(CArchiveException::badIndex, "bad outline point count");
+    ar.CheckRemaining(static_cast<std::uint64_t>(pointCount), kPointBytes);
+    m_outline.resize(static_cast<std::size_t>(pointCount));
+    for (CPoint& point : m_outline)
+        ar >> point.x >> point.y;
+
+    const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
+    m_index.reserve(objectCount);
+    for (std::uint32_t i = 0; i < objectCount; ++i) {
+        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
+        if (!pObject)
+            Malformed(CArchiveException::badIndex, "empty object list entry");
+        LinkObject(std::move(pObject));
+    }
+    LoadArray(ar, "cNet", m_nets);
+    LoadArray(ar, "cCompData", m_components);
+
+    for (const auto& pObject : m_objects)
+        pObject->AfterSerialize();
+    RecalcExtents();
+
+    std::uint32_t itemCount = 0;
+    ar >> itemCount;
+    // A board never holds embedded items, and nothing follows the count.
+    if (itemCount != 0)
+        Malformed(CArchiveException::badClass, "embedded items in a board file");
+    if (!ar.AtEnd())
+        Malformed(CArchiveException::badIndex, "data after the end of the board");
+    // Every object read must belong to the board, the nets or the component list, or to an
+    // object that does (a footprint's pads); one nobody took means a malformed file.
+    if (ar.UnclaimedCount() != 0)
+        Malformed(CArchiveException::badIndex, "object outside the board");
+}

@@ -1,0 +1,672 @@
+// Boolean operations on polygon sets.
+//
+// The operands' edges are split at every crossing, touching vertex and collinear overlap
+// (found by a sweep over edge boxes), merged where they coincide, and swept once more in
+// x order with a status line of non-crossing edges: the edge below each new edge gives the
+// winding numbers of both operands on either side, so every edge knows at once whether it
+// bounds the result and which way round. The result edges are traced into rings, and the
+// nearest result edge below each ring's leftmost vertex places the ring in the tree. All
+// decisions are exact integer predicates; only crossing points are rounded (half up), and
+// edges moved by that rounding are checked again until nothing changes.
+
+#include "model/SPoly.h"
+#include "model/SPolyMath.h"
+
+#include <algorithm>
+#include <climits>
+#include <queue>
+#include <set>
+
+using polymath::i128;
+using polymath::LexLess;
+using polymath::Orient;
+using polymath::Sign;
+
+// Builds result trees; a friend of SPoly, so it can link contours directly.
+class SPolyBuilder {
+public:
+    static void Replace(SPoly& target, std::vector<std::unique_ptr<SPoly>>& contours,
+                        const std::vector<int>& parent);
+};
+
+namespace {
+
+struct Seg {
+    SPolyPoint a, b;
+    int op; // 0 first operand, 1 second
+};
+
+struct Box {
+    std::int32_t x1, y1, x2, y2;
+};
+
+Box BoxOf(const Seg& s)
+{
+    return {std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.x, s.b.x),
+            std::max(s.a.y, s.b.y)};
+}
+
+// Reports every pair (i, j) of boxes that overlap or touch, where i is a query box and j an
+// inserted box met earlier in x order. A sweep over x with, for the active boxes, a segment
+// tree over y (boxes containing the query's lower y) and an ordered set of lower y values
+// (boxes starting inside the query's y range): O((n + pairs) log n).
+template <class F>
+void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& insert,
+              const std::vector<char>& query, F&& report)
+{
+    const int n = static_cast<int>(boxes.size());
+    std::vector<int> order;
+    std::vector<std::int32_t> ys;
+    for (int i = 0; i < n; ++i) {
+        if (insert[i] || query[i])
+            order.push_back(i);
+        if (insert[i]) {
+            ys.push_back(boxes[i].y1);
+            ys.push_back(boxes[i].y2);
+        }
+    }
+    if (ys.empty())
+        return;
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[i].x1 < boxes[j].x1; });
+
+    const int leaves = static_cast<int>(ys.size());
+    int size = 1;
+    while (size < leaves)
+        size <<= 1;
+    std::vector<std::vector<int>> tree(static_cast<std::size_t>(2 * size));
+    std::vector<char> dead(static_cast<std::size_t>(n), 0);
+    std::set<std::pair<std::int32_t, int>> starts;
+    using Ending = std::pair<std::int32_t, int>;
+    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> ending;
+    const auto leafOf = [&](std::int32_t y) {
+        return static_cast<int>(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
+    };
+
+    for (const int i : order) {
+        const Box& b = boxes[i];
+        while (!ending.empty() && ending.top().first < b.x1) {
+            const int j = ending.top().second;
+            ending.pop();
+            dead[j] = 1;
+            starts.erase({boxes[j].y1, j});
+        }
+        if (query[i]) {
+            // Boxes containing b.y1.
+            const int k = static_cast<int>(std::upper_bound(ys.begin(), ys.end(), b.y1) - ys.begin()) - 1;
+            if (k >= 0) {
+                for (int p = k + size; p >= 1; p >>= 1) {
+                    std::vector<int>& list = tree[static_cast<std::size_t>(p)];
+                    for (std::size_t m = 0; m < list.size();) {
+                        const int j = list[m];
+                        if (dead[j]) {
+                            list[m] = list.back();
+                            list.pop_back();
+                            continue;
+                        }
+                        ++m;
+                        if (boxes[j].y2 >= b.y1)
+                            report(i, j);
+                    }
+                }
+            }
+            // Boxes whose lower y lies in (b.y1, b.y2].
+            if (b.y1 < INT32_MAX) {
+                for (auto it = starts.lower_bound({b.y1 + 1, INT_MIN});
+                     it != starts.end() && it->first <= b.y2; ++it)
+                    report(i, it->second);
+            }
+        }
+        if (insert[i]) {
+            int l = leafOf(b.y1) + size;
+            int r = leafOf(b.y2) + size + 1;
+            for (; l < r; l >>= 1, r >>= 1) {
+                if (l & 1)
+                    tree[static_cast<std::size_t>(l++)].push_back(i);
+                if (r & 1)
+                    tree[static_cast<std::size_t>(--r)].push_back(i);
+            }
+            starts.insert({b.y1, i});
+            ending.push({b.x2, i});
+        }
+    }
+}
+
+bool OnSegment(const SPolyPoint& p, const Seg& s)
+{
+    return p.x >= std::min(s.a.x, s.b.x) && p.x <= std::max(s.a.x, s.b.x) &&
+           p.y >= std::min(s.a.y, s.b.y) && p.y <= std::max(s.a.y, s.b.y);
+}
+
+struct Split {
+    int seg;
+    SPolyPoint p;
+    bool rounded;
+};
+
+void AddInterior(std::vector<Split>& splits, int i, const Seg& s, const SPolyPoint& p, bool rounded)
+{
+    if (p != s.a && p != s.b)
+        splits.push_back({i, p, rounded});
+}
+
+// Splits of the pair (i, j): crossings (rounded), vertices on the other edge and collinear
+// overlaps.
+void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& splits)
+{
+    if (i == j)
+        return;
+    const Seg& s = segs[i];
+    const Seg& t = segs[j];
+    const int o1 = Sign(Orient(s.a, s.b, t.a));
+    const int o2 = Sign(Orient(s.a, s.b, t.b));
+    if (o1 == o2 && o1 != 0)
+        return;
+    const int o3 = Sign(Orient(t.a, t.b, s.a));
+    const int o4 = Sign(Orient(t.a, t.b, s.b));
+    if (o3 == o4 && o3 != 0)
+        return;
+    if (o1 == 0 && o2 == 0) {
+        if (OnSegment(t.a, s))
+            AddInterior(splits, i, s, t.a, false);
+        if (OnSegment(t.b, s))
+            AddInterior(splits, i, s, t.b, false);
+        if (OnSegment(s.a, t))
+            AddInterior(splits, j, t, s.a, false);
+        if (OnSegment(s.b, t))
+            AddInterior(splits, j, t, s.b, false);
+        return;
+    }
+    if (o1 == 0 || o2 == 0 || o3 == 0 || o4 == 0) {
+        if (o1 == 0 && OnSegment(t.a, s))
+            AddInterior(splits, i, s, t.a, false);
+        if (o2 == 0 && OnSegment(t.b, s))
+            AddInterior(splits, i, s, t.b, false);
+        if (o3 == 0 && OnSegment(s.a, t))
+            AddInterior(splits, j, t, s.a, false);
+        if (o4 == 0 && OnSegment(s.b, t))
+            AddInterior(splits, j, t, s.b, false);
+        return;
+    }
+    // A proper crossing: the exact point, rounded half up.
+    const std::int64_t dx = std::int64_t{s.b.x} - s.a.x, dy = std::int64_t{s.b.y} - s.a.y;
+    const std::int64_t ex = std::int64_t{t.b.x} - t.a.x, ey = std::int64_t{t.b.y} - t.a.y;
+    i128 den = i128(dx) * ey - i128(dy) * ex;
+    i128 num = i128(std::int64_t{t.a.x} - s.a.x) * ey - i128(std::int64_t{t.a.y} - s.a.y) * ex;
+    if (den < 0) {
+        den = -den;
+        num = -num;
+    }
+    const i128 nx = i128(s.a.x) * den + i128(dx) * num;
+    const i128 ny = i128(s.a.y) * den + i128(dy) * num;
+    const SPolyPoint p{static_cast<std::int32_t>(polymath::RoundDiv(nx, den)),
+                       static_cast<std::int32_t>(polymath::RoundDiv(ny, den))};
+    const bool rounded = (nx % den) != 0 || (ny % den) != 0;
+    AddInterior(splits, i, s, p, rounded);
+    AddInterior(splits, j, t, p, rounded);
+}
+
+// Splits every edge until no two edges cross or overlap except at shared end points.
+void SplitEdges(std::vector<Seg>& segs)
+{
+    std::vector<char> dirty(segs.size(), 1);
+    constexpr int kMaxPasses = 16;
+    for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
+        std::vector<Box> boxes(segs.size());
+        for (std::size_t i = 0; i < segs.size(); ++i)
+            boxes[i] = BoxOf(segs[i]);
+        std::vector<Split> splits;
+        const auto test = [&](int i, int j) { TestPair(segs, i, j, splits); };
+        if (pass == 0) {
+            BoxSweep(boxes, dirty, dirty, test);
+        } else {
+            // Only pairs with at least one moved edge can hold anything new.
+            std::vector<char> all(segs.size(), 1), clean(segs.size());
+            for (std::size_t i = 0; i < segs.size(); ++i)
+                clean[i] = !dirty[i];
+            BoxSweep(boxes, dirty, all, test);
+            BoxSweep(boxes, clean, dirty, test);
+        }
+        if (splits.empty())
+            return;
+        std::sort(splits.begin(), splits.end(), [](const Split& x, const Split& y) {
+            return x.seg < y.seg;
+        });
+        std::vector<Seg> out;
+        std::vector<char> outDirty;
+        out.reserve(segs.size() + splits.size());
+        std::size_t k = 0;
+        std::vector<std::pair<i128, Split>> along;
+        for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+            const Seg& s = segs[i];
+            if (k == splits.size() || splits[k].seg != i) {
+                out.push_back(s);
+                outDirty.push_back(0);
+                continue;
+            }
+            along.clear();
+            const std::int64_t dx = std::int64_t{s.b.x} - s.a.x, dy = std::int64_t{s.b.y} - s.a.y;
+            bool rounded = false;
+            for (; k < splits.size() && splits[k].seg == i; ++k) {
+                const Split& sp = splits[k];
+                along.push_back({i128(sp.p.x - std::int64_t{s.a.x}) * dx +
+                                     i128(sp.p.y - std::int64_t{s.a.y}) * dy,
+                                 sp});
+                rounded = rounded || sp.rounded;
+            }
+            std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) {
+                return x.first < y.first ||
+                       (x.first == y.first && LexLess(x.second.p, y.second.p));
+            });
+            SPolyPoint from = s.a;
+            for (const auto& [key, sp] : along) {
+                if (sp.p == from)
+                    continue;
+                out.push_back({from, sp.p, s.op});
+                outDirty.push_back(rounded);
+                from = sp.p;
+            }
+            if (from != s.b) {
+                out.push_back({from, s.b, s.op});
+                outDirty.push_back(rounded);
+            }
+        }
+        segs.swap(out);
+        dirty.swap(outDirty);
+        if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
+            return;
+    }
+}
+
+// An edge after merging: from its lexicographically smaller end l to r, with the winding
+// change of each operand when crossing it from below (right of l->r) to above.
+struct Edge {
+    SPolyPoint l, r;
+    int d[2];
+};
+
+bool InResult(int type, bool a, bool b)
+{
+    switch (type) {
+    case SPoly::opUnion:
+    case SPoly::opUnion2:
+        return a || b;
+    case SPoly::opDifference:
+        return a && !b;
+    case SPoly::opIntersection:
+        return a && b;
+    default:
+        return a != b;
+    }
+}
+
+// Vertical order of edges that do not cross, for edges met by the sweep at the same time.
+struct StatusLess {
+    const std::vector<Edge>* edges;
+    bool operator()(int i, int j) const
+    {
+        if (i == j)
+            return false;
+        const Edge& s = (*edges)[i];
+        const Edge& t = (*edges)[j];
+        int o;
+        if (s.l == t.l) {
+            o = Sign(Orient(s.l, s.r, t.r));
+            return o != 0 ? o > 0 : i < j;
+        }
+        if (LexLess(s.l, t.l)) {
+            o = Sign(Orient(s.l, s.r, t.l));
+            if (o == 0)
+                o = Sign(Orient(s.l, s.r, t.r));
+            return o != 0 ? o > 0 : i < j;
+        }
+        o = Sign(Orient(t.l, t.r, s.l));
+        if (o == 0)
+            o = Sign(Orient(t.l, t.r, s.r));
+        return o != 0 ? o < 0 : i < j;
+    }
+};
+
+// Clockwise turn from direction d0 to d, as a sortable pair: (half, tie-break by cross).
+int TurnHalf(const SPolyPoint& d0, const SPolyPoint& d)
+{
+    const SPolyPoint o{0, 0};
+    const int c = Sign(Orient(o, d0, d));
+    if (c < 0)
+        return 0;
+    if (c == 0)
+        return (i128(d0.x) * d.x + i128(d0.y) * d.y) < 0 ? 1 : 3;
+    return 2;
+}
+
+void RemoveCollinear(std::vector<SPolyPoint>& ring)
+{
+    bool changed = true;
+    while (changed && ring.size() >= 3) {
+        changed = false;
+        std::vector<SPolyPoint> out;
+        out.reserve(ring.size());
+        const std::size_t n = ring.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const SPolyPoint& prev = out.empty() ? ring[n - 1] : out.back();
+            const SPolyPoint& next = ring[(i + 1) % n];
+            if (Orient(prev, ring[i], next) == 0) {
+                changed = true;
+                continue;
+            }
+            out.push_back(ring[i]);
+        }
+        ring.swap(out);
+    }
+}
+
+} // namespace
+
+void SPolyBuilder::Replace(SPoly& target, std::vector<std::unique_ptr<SPoly>>& contours,
+                           const std::vector<int>& parent)
+{
+    const std::size_t n = contours.size();
+    std::vector<SPoly*> lastChild(n, nullptr);
+    SPoly* lastTop = nullptr;
+    std::vector<SPoly*> raw(n);
+    for (std::size_t i = 0; i < n; ++i)
+        raw[i] = contours[i].get();
+    std::unique_ptr<SPoly> root;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::unique_ptr<SPoly> c = std::move(contours[i]);
+        const int p = parent[i];
+        SPoly* tail = p < 0 ? lastTop : lastChild[static_cast<std::size_t>(p)];
+        SPoly* cp = c.get();
+        if (tail)
+            tail->SetNext(std::move(c));
+        else if (p >= 0)
+            raw[static_cast<std::size_t>(p)]->SetFirstChild(std::move(c));
+        else
+            root = std::move(c);
+        (p < 0 ? lastTop : lastChild[static_cast<std::size_t>(p)]) = cp;
+    }
+    target.Clear();
+    if (root)
+        target.MoveContentFrom(*root);
+}
+
+void SPoly::BooleanOp(SPoly& other, int type)
+{
+    Orient(1);
+    other.Orient(1);
+    if (type > opXor)
+        type = opXor;
+
+    std::vector<Seg> segs;
+    SPoly* operands[2] = {this, &other};
+    for (int op = 0; op < 2; ++op) {
+        if (operands[op]->m_points.empty() && !operands[op]->m_pNext)
+            continue;
+        for (const SPoly* c = operands[op]; c; c = c->NextPreorder()) {
+            const std::size_t n = c->m_points.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                const SPolyPoint& a = c->m_points[i];
+                const SPolyPoint& b = c->m_points[i + 1 == n ? 0 : i + 1];
+                if (a != b)
+                    segs.push_back({a, b, op});
+            }
+        }
+    }
+    other.Clear();
+    SplitEdges(segs);
+
+    // Merge coincident edges into one with both operands' winding changes.
+    std::vector<Edge> edges;
+    edges.reserve(segs.size());
+    for (const Seg& s : segs) {
+        Edge e{};
+        const bool fwd = LexLess(s.a, s.b);
+        e.l = fwd ? s.a : s.b;
+        e.r = fwd ? s.b : s.a;
+        e.d[s.op] = fwd ? 1 : -1;
+        edges.push_back(e);
+    }
+    segs.clear();
+    segs.shrink_to_fit();
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
+        if (x.l != y.l)
+            return LexLess(x.l, y.l);
+        return LexLess(x.r, y.r);
+    });
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < edges.size();) {
+        Edge e = edges[i];
+        std::size_t j = i + 1;
+        for (; j < edges.size() && edges[j].l == e.l && edges[j].r == e.r; ++j) {
+            e.d[0] += edges[j].d[0];
+            e.d[1] += edges[j].d[1];
+        }
+        if (e.d[0] != 0 || e.d[1] != 0)
+            edges[m++] = e;
+        i = j;
+    }
+    edges.resize(m);
+    const int ne = static_cast<int>(edges.size());
+
+    // Sweep: start events in x order, edges from one point from the lowest up.
+    std::vector<int> startOrder(static_cast<std::size_t>(ne)), endOrder;
+    for (int i = 0; i < ne; ++i)
+        startOrder[static_cast<std::size_t>(i)] = i;
+    endOrder = startOrder;
+    std::sort(startOrder.begin(), startOrder.end(), [&](int i, int j) {
+        const Edge& s = edges[i];
+        const Edge& t = edges[j];
+        if (s.l != t.l)
+            return LexLess(s.l, t.l);
+        return polymath::Orient(s.l, s.r, t.r) > 0;
+    });
+    std::sort(endOrder.begin(), endOrder.end(),
+              [&](int i, int j) { return LexLess(edges[i].r, edges[j].r); });
+
+    using Status = std::set<int, StatusLess>;
+    Status status(StatusLess{&edges});
+    Status resultStatus(StatusLess{&edges});
+    std::vector<Status::iterator> where(static_cast<std::size_t>(ne));
+    std::vector<Status::iterator> whereResult(static_cast<std::size_t>(ne));
+    std::vector<int> above[2] = {std::vector<int>(ne), std::vector<int>(ne)};
+    std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
+    std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
+    std::size_t e = 0;
+    for (const int i : startOrder) {
+        const Edge& s = edges[i];
+        for (; e < endOrder.size() && !LexLess(s.l, edges[endOrder[e]].r); ++e) {
+            const int k = endOrder[e];
+            status.erase(where[k]);
+            if (result[k])
+                resultStatus.erase(whereResult[k]);
+        }
+        const auto it = status.insert(i).first;
+        where[i] = it;
+        const int below = it == status.begin() ? -1 : *std::prev(it);
+        bool inAbove = false, inBelow = false;
+        int w[2][2];
+        for (int op = 0; op < 2; ++op) {
+            w[op][0] = below < 0 ? 0 : above[op][below];
+            w[op][1] = w[op][0] + s.d[op];
+            above[op][i] = w[op][1];
+        }
+        inBelow = InResult(type, w[0][0] > 0, w[1][0] > 0);
+        inAbove = InResult(type, w[0][1] > 0, w[1][1] > 0);
+        if (inAbove != inBelow) {
+            result[i] = inAbove ? 1 : -1;
+            const auto rit = resultStatus.insert(i).first;
+            whereResult[i] = rit;
+            resultBelow[i] = rit == resultStatus.begin() ? -1 : *std::prev(rit);
+        }
+    }
+    status.clear();
+    resultStatus.clear();
+
+    // Trace the result edges into rings, the interior on the left. Where rings touch at a
+    // vertex, each incoming edge leaves by the sharpest left turn.
+    std::vector<SPolyPoint> verts;
+    std::vector<int> resEdges;
+    for (int i = 0; i < ne; ++i) {
+        if (result[i]) {
+            resEdges.push_back(i);
+            verts.push_back(edges[i].l);
+            verts.push_back(edges[i].r);
+        }
+    }
+    std::sort(verts.begin(), verts.end(), LexLess);
+    verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
+    const auto vid = [&](const SPolyPoint& p) {
+        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) - verts.begin());
+    };
+    const std::size_t nv = verts.size();
+    std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
+    std::vector<int> outStart(nv + 1, 0);
+    for (const int i : resEdges) {
+        const int a = vid(edges[i].l), b = vid(edges[i].r);
+        from[i] = result[i] > 0 ? a : b;
+        to[i] = result[i] > 0 ? b : a;
+        ++outStart[static_cast<std::size_t>(from[i]) + 1];
+    }
+    for (std::size_t v = 0; v < nv; ++v)
+        outStart[v + 1] += outStart[v];
+    std::vector<int> outList(resEdges.size());
+    {
+        std::vector<int> fill(outStart.begin(), outStart.end() - 1);
+        for (const int i : resEdges)
+            outList[static_cast<std::size_t>(fill[static_cast<std::size_t>(from[i])]++)] = i;
+    }
+    std::vector<char> visited(static_cast<std::size_t>(ne), 0);
+    const auto nextEdge = [&](int in) {
+        const int v = to[in];
+        const int b = outStart[static_cast<std::size_t>(v)], en = outStart[static_cast<std::size_t>(v) + 1];
+        if (en - b == 1)
+            return outList[static_cast<std::size_t>(b)];
+        const SPolyPoint& pv = verts[static_cast<std::size_t>(v)];
+        const SPolyPoint& pf = verts[static_cast<std::size_t>(from[in])];
+        const SPolyPoint d0{pf.x - pv.x, pf.y - pv.y};
+        int best = -1, bestHalf = 4;
+        SPolyPoint bestDir{};
+        for (int k = b; k < en; ++k) {
+            const int o = outList[static_cast<std::size_t>(k)];
+            const SPolyPoint& pt = verts[static_cast<std::size_t>(to[o])];
+            const SPolyPoint d{pt.x - pv.x, pt.y - pv.y};
+            const int h = TurnHalf(d0, d);
+            if (best < 0 || h < bestHalf ||
+                (h == bestHalf && polymath::Orient(SPolyPoint{}, bestDir, d) < 0)) {
+                best = o;
+                bestHalf = h;
+                bestDir = d;
+            }
+        }
+        return best;
+    };
+
+    struct Loop {
+        std::vector<int> edges; // result edges in ring order
+        std::vector<SPolyPoint> points;
+        int lowest = -1;   // lowest edge at the leftmost vertex
+        SPolyPoint first{}; // leftmost vertex
+        int parent = -1;
+        bool outer = false;
+        bool keep = false;
+    };
+    std::vector<Loop> loops;
+    std::vector<int> loopOf(static_cast<std::size_t>(ne), -1);
+    std::vector<int> stackPos(nv, -1);
+    std::vector<int> stackEdges, stackVerts;
+    const auto emit = [&](std::size_t startIndex) {
+        Loop loop;
+        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex), stackEdges.end());
+        for (std::size_t k = startIndex; k < stackVerts.size(); ++k)
+            stackPos[static_cast<std::size_t>(stackVerts[k])] = -1;
+        stackEdges.resize(startIndex);
+        stackVerts.resize(startIndex);
+        for (const int ed : loop.edges)
+            loopOf[static_cast<std::size_t>(ed)] = static_cast<int>(loops.size());
+        loops.push_back(std::move(loop));
+    };
+    for (const int start : resEdges) {
+        if (visited[start])
+            continue;
+        // Walk one traced ring; a vertex met again closes a simple loop at once.
+        int cur = start;
+        do {
+            visited[cur] = 1;
+            const int v = from[cur];
+            if (stackPos[static_cast<std::size_t>(v)] >= 0)
+                emit(static_cast<std::size_t>(stackPos[static_cast<std::size_t>(v)]));
+            stackPos[static_cast<std::size_t>(v)] = static_cast<int>(stackVerts.size());
+            stackVerts.push_back(v);
+            stackEdges.push_back(cur);
+            cur = nextEdge(cur);
+        } while (cur != start && !visited[cur]);
+        if (!stackEdges.empty())
+            emit(0);
+    }
+
+    // Each loop's leftmost vertex and its lowest edge there.
+    for (Loop& loop : loops) {
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < loop.edges.size(); ++k) {
+            if (LexLess(verts[static_cast<std::size_t>(from[loop.edges[k]])],
+                        verts[static_cast<std::size_t>(from[loop.edges[best]])]))
+                best = k;
+        }
+        const int out = loop.edges[best];
+        const int in = loop.edges[(best + loop.edges.size() - 1) % loop.edges.size()];
+        loop.first = verts[static_cast<std::size_t>(from[out])];
+        const SPolyPoint& po = verts[static_cast<std::size_t>(to[out])];
+        const SPolyPoint& pi = verts[static_cast<std::size_t>(from[in])];
+        loop.lowest = polymath::Orient(loop.first, po, pi) > 0 ? out : in;
+        loop.points.reserve(loop.edges.size());
+        for (const int ed : loop.edges)
+            loop.points.push_back(verts[static_cast<std::size_t>(from[ed])]);
+        const i128 area = polymath::RingArea2(loop.points);
+        loop.outer = area > 0;
+        RemoveCollinear(loop.points);
+        loop.keep = loop.points.size() >= 3 && polymath::RingArea2(loop.points) != 0;
+    }
+    std::vector<int> loopOrder(loops.size());
+    for (std::size_t k = 0; k < loops.size(); ++k)
+        loopOrder[k] = static_cast<int>(k);
+    std::sort(loopOrder.begin(), loopOrder.end(), [&](int x, int y) {
+        const Loop& a = loops[static_cast<std::size_t>(x)];
+        const Loop& b = loops[static_cast<std::size_t>(y)];
+        if (a.first != b.first)
+            return LexLess(a.first, b.first);
+        const Edge& ea = edges[a.lowest];
+        const Edge& eb = edges[b.lowest];
+        return polymath::Orient(a.first, ea.r, eb.r) > 0;
+    });
+    // The nearest result edge below a ring's lowest edge belongs either to the contour that
+    // encloses the ring (the other orientation) or to a sibling (the same orientation).
+    for (const int k : loopOrder) {
+        Loop& loop = loops[static_cast<std::size_t>(k)];
+        const int below = resultBelow[loop.lowest];
+        if (below < 0)
+            continue;
+        const int r = loopOf[static_cast<std::size_t>(below)];
+        const Loop& encl = loops[static_cast<std::size_t>(r)];
+        loop.parent = encl.outer != loop.outer ? r : encl.parent;
+    }
+
+    std::vector<int> index(loops.size(), -1);
+    std::vector<std::unique_ptr<SPoly>> contours;
+    std::vector<int> parents;
+    for (const int k : loopOrder) {
+        Loop& loop = loops[static_cast<std::size_t>(k)];
+        if (!loop.keep)
+            continue;
+        int p = loop.parent;
+        while (p >= 0 && !loops[static_cast<std::size_t>(p)].keep)
+            p = loops[static_cast<std::size_t>(p)].parent;
+        auto c = std::make_unique<SPoly>();
+        c->SetPoints(loop.points);
+        c->m_flags = loop.outer ? kOrientation : 0;
+        index[static_cast<std::size_t>(k)] = static_cast<int>(contours.size());
+        contours.push_back(std::move(c));
+        parents.push_back(p < 0 ? -1 : index[static_cast<std::size_t>(p)]);
+    }
+    SPolyBuilder::Replace(*this, contours, parents);
+}

@@ -1,0 +1,341 @@
+#include "model/CRecordingDrawContext.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+Matrix Scale(double s)
+{
+    Matrix m;
+    m.a = s;
+    m.d = s;
+    return m;
+}
+
+// The context's own scale composed with a rotation, as an object passes it.
+Matrix Rotated(const CDrawContext& dc, std::int32_t angle)
+{
+    return Matrix::Multiply(dc.GetMatrix(), Matrix::Rotation(angle));
+}
+
+const RecordedShape& OnlyShape(const CRecordingDrawContext& dc)
+{
+    EXPECT_EQ(dc.Shapes().size(), 1u);
+    return dc.Shapes().back();
+}
+
+QPolygonF MappedPolygon(std::initializer_list<CPoint> points, const Matrix& m)
+{
+    QPolygonF result;
+    for (CPoint p : points) {
+        const CPoint q = m.Apply(p);
+        result << QPointF(q.x, q.y);
+    }
+    return result;
+}
+
+TEST(DrawContextTest, ConstructionAndAttachState)
+{
+    CRecordingDrawContext dc;
+    EXPECT_EQ(dc.GetLayer(), 0);
+    EXPECT_EQ(dc.GetLabelHeight(), 40);
+    EXPECT_EQ(dc.GetColour(), 0u);
+    EXPECT_EQ(dc.GetFlags(), 0x38u);
+
+    dc.SetLayer(5, 0x123456);
+    dc.SetFlags(0x18);
+    dc.SetLabelHeight(77);
+    dc.Attach(&dc.RecordingPainter(), 2.5, 0xF0);
+    EXPECT_EQ(dc.GetMatrix(), Scale(0.025));
+    EXPECT_EQ(dc.GetZoom(), 2.5);
+    EXPECT_EQ(dc.GetVisibleLayers(), 0xF0u);
+    // Attach leaves layer, colour, flags and label height alone.
+    EXPECT_EQ(dc.GetLayer(), 5);
+    EXPECT_EQ(dc.GetColour(), 0x123456u);
+    EXPECT_EQ(dc.GetFlags(), 0x18u);
+    EXPECT_EQ(dc.GetLabelHeight(), 77);
+}
+
+TEST(DrawContextTest, FillRectIsAPlainRectangleUnlessRotated)
+{
+    CRecordingDrawContext dc;
+    const CRect box{0, 0, 1000, 500};
+    struct Case {
+        std::int32_t angle;
+        RecordedShape::Kind kind;
+    };
+    for (const Case c : {Case{0, RecordedShape::kRect}, Case{900, RecordedShape::kRect},
+                         Case{2700, RecordedShape::kRect}, Case{300, RecordedShape::kPolygon}}) {
+        SCOPED_TRACE(c.angle);
+        dc.Clear();
+        const Matrix m = Rotated(dc, c.angle);
+        dc.FillRect(box, &m);
+        const RecordedShape& s = OnlyShape(dc);
+        EXPECT_EQ(s.kind, c.kind);
+        if (c.kind == RecordedShape::kPolygon) {
+            EXPECT_EQ(s.points, MappedPolygon({{0, 0}, {0, 500}, {1000, 500}, {1000, 0}}, m));
+        }
+    }
+    // A quarter turn maps the corners onto a plain rectangle.
+    dc.Clear();
+    const Matrix quarter = Rotated(dc, 900);
+    dc.FillRect(box, &quarter);
+    EXPECT_EQ(dc.Shapes().back().rect, QRectF(-5, 0, 5, 10));
+}
+
+TEST(DrawContextTest, EllipseKeepsCirclesRoundAndSamplesRotatedEllipses)
+{
+    CRecordingDrawContext dc;
+    const Matrix m = Rotated(dc, 300);
+
+    dc.Ellipse({0, 0, 1000, 1000}, &m);
+    const RecordedShape& circle = OnlyShape(dc);
+    ASSERT_EQ(circle.kind, RecordedShape::kEllipse);
+    const CPoint c = m.Apply(CPoint{500, 500});
+    EXPECT_EQ(circle.rect, QRectF(c.x - 5, c.y - 5, 10, 10));
+
+    dc.Clear();
+    dc.Ellipse({0, 0, 2000, 1000}, &m);
+    const RecordedShape& ellipse = OnlyShape(dc);
+    ASSERT_EQ(ellipse.kind, RecordedShape::kPolygon);
+    EXPECT_EQ(ellipse.points.size(), 144);
+
+    dc.Clear();
+    dc.Ellipse({2000, 1000, 0, 0}, nullptr);
+    EXPECT_EQ(OnlyShape(dc).kind, RecordedShape::kEllipse);
+    EXPECT_EQ(dc.Shapes().back().rect, QRectF(0, 0, 2000, 1000));
+}
+
+TEST(DrawContextTest, RotatedObroundIsItsAxisDrawnWithAWidePenInTheCurrentColour)
+{
+    CRecordingDrawContext dc(10.0);
+    dc.RecordingPainter().setPen(Qt::NoPen);
+    dc.SetLayer(1, 0x0000FF);
+    const Matrix m = Rotated(dc, 450);
+    dc.Obround({0, 0, 3000, 1000}, &m);
+    const RecordedShape& s = OnlyShape(dc);
+    ASSERT_EQ(s.kind, RecordedShape::kLine);
+    // Short side 1000 um at zoom 10 is 100 logical units; the axis runs between the centres
+    // of the end circles, radius (h + 1) / 2 = 500.
+    EXPECT_EQ(s.pen.widthF(), 100.0);
+    EXPECT_EQ(s.pen.capStyle(), Qt::RoundCap);
+    EXPECT_EQ(s.pen.color(), QColor(255, 0, 0));
+    EXPECT_EQ(s.points, MappedPolygon({{500, 500}, {2500, 500}}, m));
+    EXPECT_EQ(dc.RecordingPainter().pen().style(), Qt::NoPen);
+
+    dc.Clear();
+    const Matrix aligned = dc.GetMatrix();
+    dc.Obround({0, 0, 3000, 1000}, &aligned);
+    ASSERT_EQ(OnlyShape(dc).kind, RecordedShape::kPath);
+    EXPECT_EQ(dc.Shapes().back().rect, QRectF(0, 0, 300, 100));
+}
+
+TEST(DrawContextTest, OctagonCutsItsCorners)
+{
+    CRecordingDrawContext dc;
+    dc.Octagon({0, 0, 1000, 2000}, nullptr);
+    const RecordedShape& s = OnlyShape(dc);
+    ASSERT_EQ(s.kind, RecordedShape::kPolygon);
+    // c = floor(1000 x 0.292893218 + 0.5) = 293
+    const QPolygonF expected({{0, 293}, {0, 1707}, {293, 2000}, {707, 2000}, {1000, 1707},
+                              {1000, 293}, {707, 0}, {293, 0}});
+    EXPECT_EQ(s.points, expected);
+}
+
+TEST(DrawContextTest, ArcUnderRotationIsAPolylineCounterClockwiseFromStartToEnd)
+{
+    CRecordingDrawContext dc(100.0); // one logical unit per micrometre
+    const Matrix r = Rotated(dc, 100);
+    // Quarter arc from the right to the top of a circle of radius 1000 about the origin.
+    dc.Arc({-1000, -1000, 1000, 1000}, {2000, 0}, {0, 5}, &r);
+    const RecordedShape& s = OnlyShape(dc);
+    ASSERT_EQ(s.kind, RecordedShape::kPolyline);
+    // 0, 20, ..., 900 and the end once more.
+    ASSERT_EQ(s.points.size(), 47);
+    EXPECT_EQ(s.points.front(), MappedPolygon({{1000, 0}}, r).front());
+    EXPECT_EQ(s.points.back(), MappedPolygon({{0, 1000}}, r).front());
+    EXPECT_EQ(s.points[23], MappedPolygon({{RoundToInt(1000 * std::cos(460 * M_PI / 1800)),
+                                             RoundToInt(1000 * std::sin(460 * M_PI / 1800))}},
+                                           r)
+                                .front());
+
+    // Equal start and end: the whole ellipse, closed.
+    dc.Clear();
+    dc.Arc({-2000, -1000, 2000, 1000}, {7, 7}, {7, 7}, &r);
+    const RecordedShape& full = OnlyShape(dc);
+    EXPECT_EQ(full.points.size(), 182);
+    EXPECT_EQ(full.points.front(), full.points.back());
+
+    // A flat box is a straight line from start to end.
+    dc.Clear();
+    dc.Arc({0, 0, 1000, 0}, {0, 0}, {1000, 0}, &r);
+    ASSERT_EQ(OnlyShape(dc).kind, RecordedShape::kLine);
+    EXPECT_EQ(dc.Shapes().back().points, MappedPolygon({{0, 0}, {1000, 0}}, r));
+}
+
+TEST(DrawContextTest, AxisAlignedArcRunsCounterClockwiseAndSwapsEndsWhenMirrored)
+{
+    CRecordingDrawContext dc(100.0);
+    const CRect box{-1000, -1000, 1000, 1000};
+    // Right to top: a quarter counter-clockwise, so the path's bounds lie in the first
+    // quadrant.
+    dc.Arc(box, {1000, 0}, {0, 1000}, nullptr);
+    ASSERT_EQ(OnlyShape(dc).kind, RecordedShape::kPath);
+    QRectF b = dc.Shapes().back().rect;
+    EXPECT_NEAR(b.left(), 0, 1);
+    EXPECT_NEAR(b.top(), 0, 1);
+    EXPECT_NEAR(b.right(), 1000, 1);
+    EXPECT_NEAR(b.bottom(), 1000, 1);
+
+    // Mirrored in x: the object's counter-clockwise quarter appears in the second quadrant.
+    dc.Clear();
+    Matrix mirror;
+    mirror.a = -1;
+    dc.Arc(box, {1000, 0}, {0, 1000}, &mirror);
+    b = dc.Shapes().back().rect;
+    EXPECT_NEAR(b.left(), -1000, 1);
+    EXPECT_NEAR(b.right(), 0, 1);
+    EXPECT_NEAR(b.top(), 0, 1);
+
+    // Equal points: the whole ellipse.
+    dc.Clear();
+    dc.Arc(box, {5, 5}, {5, 5}, nullptr);
+    b = dc.Shapes().back().rect;
+    EXPECT_NEAR(b.width(), 2000, 1);
+    EXPECT_NEAR(b.height(), 2000, 1);
+}
+
+TEST(DrawContextTest, LongPolygonDrawsWhollyAndBufferPointsAreMappedInPlace)
+{
+    CRecordingDrawContext dc;
+    std::vector<CPoint> points;
+    for (int i = 0; i < 300; ++i)
+        points.push_back({i * 100, (i % 2) * 1000});
+    const std::vector<CPoint> original = points;
+    const Matrix m = dc.GetMatrix();
+    dc.Polygon(points.data(), 300, &m, CDrawContext::kPolyBoth);
+    ASSERT_EQ(OnlyShape(dc).points.size(), 300);
+    EXPECT_EQ(dc.Shapes().back().points.back(), QPointF(299, 10));
+    EXPECT_EQ(points, original);
+
+    CPoint* buffer = CDrawContext::GetPointBuffer();
+    buffer[0] = {1000, 2000};
+    buffer[1] = {3000, 4000};
+    dc.Polyline(buffer, 2, &m);
+    EXPECT_EQ(buffer[0], (CPoint{10, 20}));
+    EXPECT_EQ(buffer[1], (CPoint{30, 40}));
+    EXPECT_EQ(dc.Shapes().back().kind, RecordedShape::kPolyline);
+}
+
+TEST(DrawContextTest, MarkerIsFortyLogicalUnitsAtAnyZoom)
+{
+    for (double zoom : {0.4, 1.0, 30.0}) {
+        SCOPED_TRACE(zoom);
+        CRecordingDrawContext dc(zoom);
+        const Matrix m = dc.GetMatrix();
+        dc.Marker(10000, 20000, &m);
+        const CPoint c = m.Apply(CPoint{10000, 20000});
+        EXPECT_EQ(OnlyShape(dc).rect, QRectF(c.x - 20, c.y - 20, 40, 40));
+    }
+}
+
+TEST(DrawContextTest, SelectPenScalesTheWidthAndRestorePenPutsThePreviousBack)
+{
+    CRecordingDrawContext dc(2.0);
+    const QPen before(Qt::green);
+    dc.RecordingPainter().setPen(before);
+    dc.SelectPen(0, 1000, 0xFF0000);
+    EXPECT_EQ(dc.RecordingPainter().pen().widthF(), 20.0);
+    EXPECT_EQ(dc.RecordingPainter().pen().color(), QColor(0, 0, 255));
+    EXPECT_EQ(dc.RecordingPainter().pen().capStyle(), Qt::RoundCap);
+    dc.Line(0, 0, 100, 100, nullptr);
+    EXPECT_EQ(dc.Shapes().back().pen.widthF(), 20.0);
+    dc.RestorePen();
+    EXPECT_EQ(dc.RecordingPainter().pen(), before);
+    // 249 um at zoom 2 rounds to 5, 0 stays the one-pixel pen.
+    dc.SelectPen(5, 249, 0);
+    EXPECT_EQ(dc.RecordingPainter().pen().widthF(), 5.0);
+    EXPECT_EQ(dc.RecordingPainter().pen().style(), Qt::NoPen);
+    dc.RestorePen();
+}
+
+TEST(DrawContextTest, HighlightTakesEffectOnlyWithItsFlagAndADevice)
+{
+    CRecordingDrawContext dc;
+    QPainter& p = dc.RecordingPainter();
+    p.setBrush(QColor(1, 2, 3));
+    dc.SetLayer(1, 0x112233);
+
+    dc.SetFlags(0);
+    dc.BeginHighlight();
+    EXPECT_EQ(dc.GetColour(), 0x112233u);
+    EXPECT_EQ(p.brush().color(), QColor(1, 2, 3));
+    dc.EndHighlight();
+
+    dc.SetFlags(CDrawContext::kHighlight);
+    dc.BeginHighlight();
+    EXPECT_EQ(dc.GetColour(), 0x00FFFFu);
+    EXPECT_EQ(p.brush().color(), QColor(255, 255, 0));
+    dc.FillRect({0, 0, 10, 10}, nullptr);
+    EXPECT_EQ(dc.Calls().back().colour, 0x00FFFFu);
+    dc.EndHighlight();
+    EXPECT_EQ(dc.GetColour(), 0x112233u);
+    EXPECT_EQ(p.brush().color(), QColor(1, 2, 3));
+    // A second end changes nothing.
+    dc.SetLayer(1, 0x445566);
+    dc.EndHighlight();
+    EXPECT_EQ(dc.GetColour(), 0x445566u);
+
+    CDrawContext detached;
+    detached.SetFlags(CDrawContext::kHighlight);
+    detached.BeginHighlight();
+    EXPECT_EQ(detached.GetColour(), 0u);
+}
+
+QImage Checkerboard()
+{
+    QImage bits(4, 4, QImage::Format_Mono);
+    bits.setColorCount(2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            bits.setPixel(x, y, (x + y) % 2);
+    return bits;
+}
+
+TEST(DrawContextTest, BitmapPaintsSetPixelsInTheColourAndLeavesTheRestAlone)
+{
+    QImage target(200, 200, QImage::Format_RGB32);
+    target.fill(QColor(10, 20, 30));
+    QPainter painter(&target);
+    CDrawContext dc;
+    dc.Attach(&painter, 100.0, 0xFFFFFFFF); // one pixel per micrometre
+    dc.SetLayer(3, 0x0000FF);
+    // The picture's top row lies at the box's larger y, which is the bottom of this
+    // unflipped image.
+    dc.Bitmap({0, 0, 200, 200}, Checkerboard(), &dc.GetMatrix());
+    painter.end();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            const QColor got = target.pixelColor(x * 50 + 25, (3 - y) * 50 + 25);
+            const bool set = (x + y) % 2 == 1;
+            EXPECT_EQ(got, set ? QColor(255, 0, 0) : QColor(10, 20, 30));
+        }
+
+    CRecordingDrawContext rec;
+    const Matrix singular = Scale(0.0);
+    EXPECT_EQ(rec.Bitmap({0, 0, 100, 100}, Checkerboard(), &singular), 0);
+    EXPECT_EQ(rec.Bitmap({0, 0, 0, 100}, Checkerboard(), nullptr), 0);
+    EXPECT_TRUE(rec.Shapes().empty());
+    const Matrix turned = Rotated(rec, 300);
+    rec.Bitmap({0, 0, 100, 100}, Checkerboard(), &turned);
+    EXPECT_EQ(OnlyShape(rec).kind, RecordedShape::kImage);
+}
+
+} // namespace

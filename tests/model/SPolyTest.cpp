@@ -1,0 +1,379 @@
+#include "model/SPoly.h"
+
+#include "platform/CArchive.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using Ring = std::vector<SPolyPoint>;
+
+Ring Rect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+{
+    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+}
+
+// An octagon with axis-parallel and 45-degree edges.
+Ring Octagon(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t b)
+{
+    return {{cx + a, cy - b}, {cx + a, cy + b}, {cx + b, cy + a}, {cx - b, cy + a},
+            {cx - a, cy + b}, {cx - a, cy - b}, {cx - b, cy - a}, {cx + b, cy - a}};
+}
+
+std::unique_ptr<SPoly> Set(const Ring& r)
+{
+    auto p = std::make_unique<SPoly>();
+    p->SetPoints(r);
+    return p;
+}
+
+std::int64_t TotalArea2(const SPoly& set)
+{
+    std::int64_t sum = 0;
+    if (set.Points().empty() && !set.Next())
+        return 0;
+    for (const SPoly* c = &set; c; c = c->NextPreorder())
+        sum += c->Area2();
+    return sum;
+}
+
+int ContourCount(const SPoly& set)
+{
+    if (set.Points().empty() && !set.Next())
+        return 0;
+    int n = 0;
+    for (const SPoly* c = &set; c; c = c->NextPreorder())
+        ++n;
+    return n;
+}
+
+// Orientation flags follow the rings, children alternate, every ring is a real ring.
+void ExpectWellFormed(const SPoly& set)
+{
+    if (set.Points().empty() && !set.Next())
+        return;
+    for (const SPoly* c = &set; c; c = c->NextPreorder()) {
+        ASSERT_GE(c->Points().size(), 3u);
+        const bool outer = c->GetFlags() & SPoly::kOrientation;
+        EXPECT_EQ(outer, c->Area2() > 0);
+        if (const SPoly* e = c->Enclosing())
+            EXPECT_NE(outer, bool(e->GetFlags() & SPoly::kOrientation));
+        else
+            EXPECT_TRUE(outer);
+    }
+}
+
+TEST(SPolyTest, PointInPolygonBoundaryAndVertexCases)
+{
+    // An L shape whose horizontal edge at y = 5 lies level with test points.
+    SPoly l;
+    const Ring ring{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+    l.SetPoints(ring);
+    struct Case {
+        std::int32_t x, y;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, 2},   {10, 5, 2}, {7, 5, 2},  {5, 7, 2},  {3, 0, 2}, // vertices and edges
+        {2, 5, 1},   {2, 2, 1},  {7, 2, 1},  {2, 8, 1},               // inside, level with edges
+        {-1, 5, 0},  {7, 7, 0},  {11, 5, 0}, {6, 10, 0}, {5, 11, 0},  // outside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(l.PointInPolygon(c.x, c.y), c.expected);
+    }
+    // A diamond: the ray through the side vertices passes straight through, through the top
+    // and bottom vertices it only touches.
+    SPoly d;
+    const Ring diamond{{0, -10}, {10, 0}, {0, 10}, {-10, 0}};
+    d.SetPoints(diamond);
+    EXPECT_EQ(d.PointInPolygon(-5, 0), 1);
+    EXPECT_EQ(d.PointInPolygon(-11, 0), 0);
+    EXPECT_EQ(d.PointInPolygon(0, 10), 2);
+    EXPECT_EQ(SPoly().PointInPolygon(0, 0), 0);
+}
+
+TEST(SPolyTest, OrientReversesAndReportsDegenerateRings)
+{
+    auto s = Set({{0, 0}, {0, 10}, {10, 10}, {10, 0}}); // clockwise
+    EXPECT_EQ(s->Orient(1), 0);
+    EXPECT_GT(s->Area2(), 0);
+    EXPECT_EQ(s->GetFlags() & SPoly::kOrientation, 1u);
+    EXPECT_EQ(s->Orient(0), 0);
+    EXPECT_LT(s->Area2(), 0);
+
+    EXPECT_EQ(Set({{0, 0}, {5, 5}})->Orient(1), -1);
+    EXPECT_EQ(Set({{0, 0}, {5, 5}, {10, 10}})->Orient(1), -1);
+    // A degenerate sibling does not stop the others from being oriented.
+    auto set = Set({{0, 0}, {1, 1}});
+    set->AppendSet(Set({{20, 0}, {20, 10}, {30, 10}, {30, 0}}));
+    EXPECT_EQ(set->Orient(1), -1);
+    EXPECT_GT(set->Next()->Area2(), 0);
+}
+
+TEST(SPolyTest, SubtractInnerSquareMakesAHole)
+{
+    auto a = Set(Rect(0, 0, 100, 100));
+    auto b = Set(Rect(30, 30, 60, 60));
+    a->Subtract(*b);
+    EXPECT_TRUE(b->IsEmpty());
+    ExpectWellFormed(*a);
+    ASSERT_EQ(ContourCount(*a), 2);
+    ASSERT_NE(a->FirstChild(), nullptr);
+    EXPECT_EQ(a->FirstChild()->GetFlags() & SPoly::kOrientation, 0u);
+    EXPECT_EQ(a->FirstChild()->Parent(), a.get());
+    SPoly* where = nullptr;
+    EXPECT_EQ(a->Locate(45, 45, &where), 0);
+    EXPECT_EQ(where, a->FirstChild());
+    EXPECT_EQ(a->Locate(10, 10, &where), 1);
+    EXPECT_EQ(where, a.get());
+    EXPECT_EQ(a->Locate(30, 45, &where), 2); // a hole's boundary names its outer contour
+    EXPECT_EQ(where, a.get());
+    EXPECT_EQ(a->Locate(200, 200, &where), 0);
+    EXPECT_EQ(where, nullptr);
+    EXPECT_EQ(TotalArea2(*a), 2 * (10000 - 900));
+}
+
+TEST(SPolyTest, BooleanEdgeCases)
+{
+    {
+        SCOPED_TRACE("covering subtraction leaves nothing");
+        auto a = Set(Rect(10, 10, 20, 20));
+        auto b = Set(Rect(0, 0, 30, 30));
+        a->Subtract(*b);
+        EXPECT_TRUE(a->IsEmpty());
+        EXPECT_EQ(a->Locate(15, 15), 0);
+    }
+    {
+        SCOPED_TRACE("identical squares unite to one");
+        auto a = Set(Rect(0, 0, 10, 10));
+        auto b = Set(Rect(0, 0, 10, 10));
+        a->Union(*b);
+        ASSERT_EQ(ContourCount(*a), 1);
+        EXPECT_EQ(a->Points().size(), 4u);
+        EXPECT_EQ(TotalArea2(*a), 200);
+    }
+    {
+        SCOPED_TRACE("squares sharing an edge merge without the shared edge's vertices");
+        auto a = Set(Rect(0, 0, 10, 10));
+        auto b = Set(Rect(10, 0, 20, 10));
+        a->Union(*b);
+        ASSERT_EQ(ContourCount(*a), 1);
+        EXPECT_EQ(a->Points().size(), 4u);
+    }
+    {
+        SCOPED_TRACE("squares touching at a corner stay two contours");
+        auto a = Set(Rect(0, 0, 10, 10));
+        auto b = Set(Rect(10, 10, 20, 20));
+        a->Union(*b);
+        ExpectWellFormed(*a);
+        EXPECT_EQ(ContourCount(*a), 2);
+        EXPECT_EQ(TotalArea2(*a), 400);
+    }
+    {
+        SCOPED_TRACE("a hole touching its outer contour at a vertex");
+        auto a = Set(Rect(0, 0, 10, 10));
+        auto b = Set({{5, 0}, {7, 2}, {5, 4}, {3, 2}});
+        a->Subtract(*b);
+        ExpectWellFormed(*a);
+        EXPECT_EQ(ContourCount(*a), 2);
+        EXPECT_EQ(TotalArea2(*a), 200 - 16);
+    }
+    {
+        SCOPED_TRACE("union bridging two holes into one");
+        auto a = Set(Rect(0, 0, 100, 100));
+        auto h = Set(Rect(10, 10, 40, 40));
+        h->AppendSet(Set(Rect(60, 10, 90, 40)));
+        a->Subtract(*h);
+        auto bridge = Set(Rect(20, 20, 80, 30));
+        auto cut = std::make_unique<SPoly>();
+        cut->AppendSet(std::move(bridge));
+        a->Subtract(*cut);
+        ExpectWellFormed(*a);
+        EXPECT_EQ(ContourCount(*a), 2);
+        EXPECT_EQ(TotalArea2(*a), 2 * (10000 - 900 - 900 - 200));
+    }
+    {
+        SCOPED_TRACE("an island inside a hole is kept under the hole");
+        auto a = Set(Rect(0, 0, 100, 100));
+        auto b = Set(Rect(20, 20, 80, 80));
+        a->Subtract(*b);
+        auto island = Set(Rect(40, 40, 60, 60));
+        a->Union(*island);
+        ExpectWellFormed(*a);
+        ASSERT_EQ(ContourCount(*a), 3);
+        const SPoly* hole = a->FirstChild();
+        ASSERT_NE(hole, nullptr);
+        ASSERT_NE(hole->FirstChild(), nullptr);
+        EXPECT_EQ(hole->FirstChild()->GetFlags() & SPoly::kOrientation, 1u);
+        EXPECT_EQ(a->Locate(50, 50), 1);
+        EXPECT_EQ(a->Locate(30, 30), 0);
+        SPoly* where = nullptr;
+        EXPECT_EQ(a->Locate(40, 50, &where), 2);
+        EXPECT_EQ(where, hole->FirstChild());
+    }
+    {
+        SCOPED_TRACE("intersection and symmetric difference");
+        auto a = Set(Rect(0, 0, 20, 20));
+        auto b = Set(Rect(10, 10, 30, 30));
+        a->BooleanOp(*b, SPoly::opIntersection);
+        EXPECT_EQ(TotalArea2(*a), 200);
+        auto c = Set(Rect(0, 0, 20, 20));
+        auto d = Set(Rect(10, 10, 30, 30));
+        c->BooleanOp(*d, SPoly::opXor);
+        EXPECT_EQ(TotalArea2(*c), 2 * 600);
+    }
+}
+
+TEST(SPolyTest, DeleteSubtreeKeepsIslandsOfItsHoles)
+{
+    // outer A with hole H holding island I; a second top-level contour C.
+    auto set = Set(Rect(0, 0, 100, 100));
+    set->Subtract(*Set(Rect(10, 10, 90, 90)));
+    set->Union(*Set(Rect(40, 40, 60, 60)));
+    set->Union(*Set(Rect(200, 0, 300, 100)));
+    ASSERT_EQ(ContourCount(*set), 4);
+    // Remove the big outer contour (the root): the island and C remain.
+    SPoly* big = nullptr;
+    set->Locate(5, 5, &big);
+    ASSERT_EQ(big, set.get());
+    SPoly* r = big->DeleteSubtree();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(ContourCount(*set), 2);
+    EXPECT_EQ(set->Locate(50, 50), 1);
+    EXPECT_EQ(set->Locate(250, 50), 1);
+    EXPECT_EQ(set->Locate(5, 5), 0);
+    ExpectWellFormed(*set);
+    // Removing the remaining contours one by one ends with an empty set.
+    while (!set->IsEmpty())
+        set->DeleteSubtree();
+    EXPECT_EQ(set->Locate(50, 50), 0);
+}
+
+// ---- Agreement with the reference clipper on random cases ----
+
+ClipperLib::Paths ToPaths(const SPoly& set)
+{
+    ClipperLib::Paths out;
+    if (set.Points().empty() && !set.Next())
+        return out;
+    for (const SPoly* c = &set; c; c = c->NextPreorder()) {
+        ClipperLib::Path p;
+        for (const SPolyPoint& v : c->Points())
+            p.emplace_back(v.x, v.y);
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+int WindingLocate(const ClipperLib::Paths& paths, std::int32_t x, std::int32_t y, bool& onEdge)
+{
+    int w = 0;
+    for (const auto& p : paths) {
+        const int r = ClipperLib::PointInPolygon(ClipperLib::IntPoint(x, y), p);
+        if (r < 0)
+            onEdge = true;
+        else if (r == 1)
+            w += ClipperLib::Orientation(p) ? 1 : -1;
+    }
+    return w;
+}
+
+// Random operands on a coarse grid (shared and collinear edges, touching vertices), made of
+// rectangles or octagons, some with a hole and an island inside it.
+std::unique_ptr<SPoly> RandomOperand(std::mt19937& rng, bool octagonal, int scale)
+{
+    std::uniform_int_distribution<int> count(1, 4), pos(0, 20), size(1, 8);
+    auto set = std::make_unique<SPoly>();
+    const int n = count(rng);
+    for (int i = 0; i < n; ++i) {
+        const int x = pos(rng) * scale, y = pos(rng) * scale;
+        const int s = size(rng) + 3;
+        std::vector<Ring> rings;
+        if (octagonal) {
+            for (int k = s; k > 0; k -= 2 + (int)(rng() % 3))
+                rings.push_back(Octagon(x, y, k * scale, k * scale / 2));
+        } else {
+            const int w = size(rng) + 3, h = size(rng) + 3;
+            for (int k = 0; 2 * k + 1 < std::min(w, h); k += 1 + (int)(rng() % 2))
+                rings.push_back(Rect(x + k * scale, y + k * scale, x + (w - k) * scale, y + (h - k) * scale));
+        }
+        const int depth = 1 + (int)(rng() % 3);
+        rings.resize(std::min<std::size_t>(rings.size(), depth));
+        // Outer contour, hole, island: each ring a child of the one before.
+        auto top = Set(rings[0]);
+        if (rings.size() > 1) {
+            auto hole = Set(rings[1]);
+            top->Subtract(*hole);
+            if (rings.size() > 2)
+                top->Union(*Set(rings[2]));
+        }
+        set->AppendSet(std::move(top));
+    }
+    return set;
+}
+
+TEST(SPolyTest, RandomBooleansAgreeWithReference)
+{
+    std::mt19937 rng(20261219);
+    int checked = 0;
+    for (int iter = 0; iter < 3000; ++iter) {
+        const bool octagonal = iter % 2 == 1;
+        const int scale = octagonal ? 97 : 10;
+        auto a = RandomOperand(rng, octagonal, scale);
+        auto b = RandomOperand(rng, octagonal, scale);
+        const bool subtract = (iter / 2) % 2 == 1;
+        const ClipperLib::Paths pa = ToPaths(*a), pb = ToPaths(*b);
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(pa, ClipperLib::ptSubject, true);
+        clipper.AddPaths(pb, ClipperLib::ptClip, true);
+        ClipperLib::Paths expected;
+        clipper.Execute(subtract ? ClipperLib::ctDifference : ClipperLib::ctUnion, expected,
+                        ClipperLib::pftPositive, ClipperLib::pftPositive);
+        if (subtract)
+            a->Subtract(*b);
+        else
+            a->Union(*b);
+        SCOPED_TRACE(testing::Message() << "case " << iter);
+        ExpectWellFormed(*a);
+        double expectedArea2 = 0, perimeter = 0;
+        for (const auto& p : expected) {
+            expectedArea2 += 2 * ClipperLib::Area(p);
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                const auto& u = p[k];
+                const auto& v = p[(k + 1) % p.size()];
+                perimeter += std::hypot(double(u.X - v.X), double(u.Y - v.Y));
+            }
+        }
+        const double got = static_cast<double>(TotalArea2(*a));
+        if (!octagonal)
+            ASSERT_EQ(got, expectedArea2);
+        else
+            ASSERT_NEAR(got, expectedArea2, 2 * perimeter + 1);
+        // Point location away from the boundary.
+        const ClipperLib::Paths ours = ToPaths(*a);
+        std::uniform_int_distribution<int> coord(-2 * scale, 30 * scale);
+        for (int k = 0; k < 20; ++k) {
+            const int x = coord(rng), y = coord(rng);
+            bool onEdge = false;
+            const bool in = WindingLocate(expected, x, y, onEdge) > 0;
+            for (int dx = -3; dx <= 3 && !onEdge; dx += 3)
+                for (int dy = -3; dy <= 3 && !onEdge; dy += 3)
+                    if ((WindingLocate(expected, x + dx, y + dy, onEdge) > 0) != in)
+                        onEdge = true;
+            WindingLocate(ours, x, y, onEdge);
+            if (onEdge)
+                continue;
+            ASSERT_EQ(a->Locate(x, y), in ? 1 : 0) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
+} // namespace
