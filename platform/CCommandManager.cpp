@@ -2,6 +2,7 @@
 
 #include "platform/CCmdUI.h"
 #include "platform/CCommandRouter.h"
+#include "platform/CIdleScheduler.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIcons.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QToolBar>
 
 namespace {
 const char* const kIdProperty = "tavoCommandId";
@@ -20,7 +22,20 @@ CCommandManager::CCommandManager(CCommandRouter& router, QObject* pParent)
 {
 }
 
-CCommandManager::~CCommandManager() = default;
+CCommandManager::~CCommandManager()
+{
+    if (m_pIdle)
+        m_pIdle->RemoveClient(m_idleClient);
+}
+
+void CCommandManager::AttachToIdle(CIdleScheduler& scheduler)
+{
+    if (m_pIdle)
+        m_pIdle->RemoveClient(m_idleClient);
+    m_pIdle = &scheduler;
+    m_idleClient =
+        scheduler.AddClient(CIdleScheduler::uiUpdates, [this](int) { return OnIdleUpdate(); });
+}
 
 QAction* CCommandManager::Action(std::uint32_t id)
 {
@@ -40,7 +55,12 @@ QAction* CCommandManager::Action(std::uint32_t id)
         pAction->setShortcuts(keys);
         pAction->setShortcutContext(Qt::ApplicationShortcut);
     }
-    QObject::connect(pAction, &QAction::triggered, this, [this, id] { m_router.SendCommand(id); });
+    QObject::connect(pAction, &QAction::triggered, this, [this, id] {
+        if (m_postTriggered)
+            m_router.PostCommand(id);
+        else
+            m_router.SendCommand(id);
+    });
     m_actions.emplace(id, pAction);
     return pAction;
 }
@@ -114,4 +134,55 @@ bool CCommandManager::OnIdleUpdate()
             pPane->setText(*cmdUI.m_text);
     }
     return false;
+}
+
+void CCommandManager::TrackPopupMenu(QMenu& menu, QPoint screenPoint)
+{
+    UpdateActionsOf(&menu);
+    m_postTriggered = true;
+    menu.exec(screenPoint);
+    m_postTriggered = false;
+}
+
+std::vector<QMenu*> CCommandManager::BuildMenu(std::span<const MenuEntry> entries, QWidget* pMenu)
+{
+    std::vector<QMenu*> topLevel;
+    std::vector<QWidget*> stack{pMenu}; // stack[d]: where depth d items go
+    for (const MenuEntry& e : entries) {
+        if (e.depth < 0 || static_cast<std::size_t>(e.depth) >= stack.size())
+            continue; // an entry deeper than any open pop-up: a fault in the table
+        stack.resize(static_cast<std::size_t>(e.depth) + 1);
+        QWidget* pInto = stack.back();
+        if (e.id == 0 && e.text) {
+            auto* pPopup = new QMenu(QString::fromLatin1(e.text), pInto);
+            pInto->addAction(pPopup->menuAction());
+            AttachMenu(pPopup);
+            if (e.depth == 0)
+                topLevel.push_back(pPopup);
+            stack.push_back(pPopup);
+        } else if (e.id == 0) {
+            QAction* pSeparator = new QAction(pInto);
+            pSeparator->setSeparator(true);
+            pInto->addAction(pSeparator);
+        } else {
+            QAction* pAction = Action(e.id);
+            if (e.text)
+                pAction->setText(QString::fromLatin1(e.text));
+            pInto->addAction(pAction);
+        }
+    }
+    return topLevel;
+}
+
+void CCommandManager::BuildToolBar(const ToolbarData& data, QToolBar* pBar)
+{
+    pBar->setWindowTitle(QString::fromLatin1(data.title));
+    pBar->setObjectName(QStringLiteral("bar%1").arg(data.barId));
+    for (std::uint32_t id : data.buttons) {
+        if (id == 0)
+            pBar->addSeparator();
+        else
+            pBar->addAction(Action(id));
+    }
+    WatchAtIdle(pBar);
 }

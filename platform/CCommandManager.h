@@ -1,16 +1,22 @@
 #pragma once
 
+#include "resources/CommandData.h"
+
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 class CCmdUI;
+class CIdleScheduler;
 class CCommandRouter;
 class QAction;
 class QLabel;
+class QToolBar;
 class QMenu;
 class QWidget;
 
@@ -40,16 +46,31 @@ public:
 
     // The menu updates its actions each time it opens.
     void AttachMenu(QMenu* pMenu);
+    // Fills the menu (or menu bar) from menu data: command items are the ids' actions, with the
+    // entry's text; every pop-up made is attached. Returns the pop-ups of depth 0.
+    std::vector<QMenu*> BuildMenu(std::span<const MenuEntry> entries, QWidget* pMenu);
+    // Fills a toolbar with the buttons' actions and separators; the bar is watched at idle.
+    void BuildToolBar(const ToolbarData& data, QToolBar* pBar);
     // Toolbars and other always-visible widgets whose actions follow at idle time.
     void WatchAtIdle(QWidget* pWidget);
     // A status-bar pane whose text and enabling the update handler of the id sets.
     void AddStatusPane(std::uint32_t id, QLabel* pPane);
     // The idle client: updates what is watched; never wants another pass.
     bool OnIdleUpdate();
+    // Registers OnIdleUpdate with the scheduler's UI stage until the manager goes (the
+    // scheduler must outlive the manager).
+    void AttachToIdle(CIdleScheduler& scheduler);
+
+    // Shows a context menu at the screen point; the chosen command is posted, so it runs
+    // after the menu's own loop has ended.
+    void TrackPopupMenu(QMenu& menu, QPoint screenPoint);
 
 private:
     CCommandRouter& m_router;
     std::map<std::uint32_t, QAction*> m_actions;
     std::vector<QPointer<QWidget>> m_watched;
     std::vector<std::pair<std::uint32_t, QPointer<QLabel>>> m_panes;
+    bool m_postTriggered = false; // while a context menu runs
+    CIdleScheduler* m_pIdle = nullptr;
+    std::uint32_t m_idleClient = 0;
 };

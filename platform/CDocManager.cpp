@@ -9,12 +9,7 @@
 
 CDocManager::CDocManager() = default;
 
-CDocManager::~CDocManager()
-{
-    // Documents are deleted before their templates go.
-    for (auto& pTemplate : m_templates)
-        pTemplate->m_documents.clear();
-}
+CDocManager::~CDocManager() = default;
 
 CDocTemplate* CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate)
 {

@@ -25,8 +25,11 @@ CDocTemplate::CDocTemplate(std::uint32_t resourceId, const QString& docString,
 
 CDocTemplate::~CDocTemplate()
 {
-    for (auto& pDocument : m_documents)
+    // Documents still open at the end go with their frames, without any of the close steps.
+    for (auto& pDocument : m_documents) {
         pDocument->m_pDocTemplate = nullptr;
+        pDocument->DestroyFrames();
+    }
 }
 
 QString CDocTemplate::GetDocString(DocStringIndex index) const

@@ -40,14 +40,8 @@ public:
         regFileTypeId,
         regFileTypeName,
     };
-    enum Confidence {
-        noAttempt = 0,
-        maybeAttemptForeign,
-        maybeAttemptNative,
-        yesAttemptForeign,
-        yesAttemptNative,
-        yesAlreadyOpen
-    };
+    // How well a path fits: another extension, this template's extension, already open here.
+    enum Confidence { noAttempt = 0, yesAttemptForeign, yesAttemptNative, yesAlreadyOpen };
 
     using DocumentFactory = std::function<std::unique_ptr<CDocument>()>;
     // Makes the frame and its views for a document (views attached with AddView); nullptr
@@ -100,7 +94,6 @@ public:
     void RemoveDocument(CDocument* pDocument);
     // Deletes closed documents now (tests, shut-down).
     void DeleteClosedDocuments();
-
 
 private:
     friend class CDocManager;

@@ -120,6 +120,11 @@ bool CDocument::OnOpenDocument(const QString& path)
         DeleteContents();
         ReportSaveLoadException(path, &e, false, QString());
         return false;
+    } catch (const std::exception& e) {
+        DeleteContents();
+        const CArchiveException generic(CArchiveException::generic, e.what());
+        ReportSaveLoadException(path, &generic, false, QString());
+        return false;
     }
     SetModifiedFlag(false);
     return true;
@@ -137,8 +142,9 @@ bool CDocument::OnSaveDocument(const QString& path)
     QByteArray bytes;
     try {
         bytes = StoreToBytes();
-    } catch (const CArchiveException& e) {
-        ReportSaveLoadException(path, &e, true, QString());
+    } catch (const std::exception& e) {
+        const CArchiveException generic(CArchiveException::generic, e.what());
+        ReportSaveLoadException(path, &generic, true, QString());
         return false;
     }
     // The old file is replaced only once every byte reached the disk.

@@ -37,7 +37,6 @@ public:
     // Sets the path and makes its file name the title; addToMru adds it to the recent files
     // of the template's document manager.
     virtual void SetPathName(const QString& path, bool addToMru = true);
-    void ClearPathName() { m_strPathName.clear(); }
 
     bool IsModified() const { return m_bModified; }
     virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }

@@ -95,7 +95,11 @@ CMainFrameBase::CMainFrameBase() : m_pMdiArea(new QMdiArea(this))
                      [this](QMdiSubWindow* pWindow) { OnSubWindowActivated(pWindow); });
 }
 
-CMainFrameBase::~CMainFrameBase() = default;
+CMainFrameBase::~CMainFrameBase()
+{
+    // The MDI area outlives this part of the object while the widget base destroys it.
+    QObject::disconnect(m_pMdiArea, nullptr, this, nullptr);
+}
 
 CChildFrameBase* CMainFrameBase::GetActiveChildFrame() const
 {

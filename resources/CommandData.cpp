@@ -43,7 +43,25 @@ const ToolbarData kToolbars[] = {
     {198, 59401, "Drawing", kDrawingButtons},
 };
 
+// The bars' context menu.
+constexpr MenuEntry kToolbarsMenu[] = {
+    {0, 0, "Toolbars"},       {1, 59392, "Main Toolbar"}, {1, 32898, "Drawing Toolbar"},
+    {1, 59393, "Status Bar"}, {1, 32913, "Rulers"},       {1, 32917, "Workspace"},
+    {1, 32822, "Output"},
+};
+const MenuData kMenus[] = {
+    {233, kToolbarsMenu},
+};
+
 } // namespace
+
+const MenuData* FindMenu(std::uint32_t resourceId)
+{
+    for (const MenuData& menu : kMenus)
+        if (menu.resourceId == resourceId)
+            return &menu;
+    return nullptr;
+}
 
 std::span<const AcceleratorEntry> Accelerators()
 {

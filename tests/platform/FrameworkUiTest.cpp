@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -179,6 +180,7 @@ TEST_F(FrameworkUiTest, UpdateHandlersSetEnableCheckAndTextWhenTheMenuOpens)
 
 TEST_F(FrameworkUiTest, ToolbarsAndStatusPanesFollowAtIdle)
 {
+    CIdleScheduler idle; // outlives the manager attached to it
     CCommandManager commands(m_router);
     QToolBar bar(&m_main);
     m_main.addToolBar(&bar);
@@ -187,8 +189,7 @@ TEST_F(FrameworkUiTest, ToolbarsAndStatusPanesFollowAtIdle)
     commands.WatchAtIdle(&bar);
     QLabel pane(&m_main);
     commands.AddStatusPane(33104, &pane);
-    CIdleScheduler idle;
-    idle.AddClient(CIdleScheduler::uiUpdates, [&](int) { return commands.OnIdleUpdate(); });
+    commands.AttachToIdle(idle);
 
     commands.Action(40004)->setEnabled(false);
     bar.show();
@@ -197,31 +198,63 @@ TEST_F(FrameworkUiTest, ToolbarsAndStatusPanesFollowAtIdle)
     EXPECT_FALSE(pane.isEnabled()) << "a pane nobody fills is disabled";
 }
 
-TEST_F(FrameworkUiTest, IdleWorkWaitsWhileAModalDialogRuns)
+TEST_F(FrameworkUiTest, IdleWorkWaitsWhileAModalDialogOrPopupRuns)
 {
-    CIdleScheduler idle;
-    InstallWidgetIdleGuard(idle);
-    int calls = 0;
-    idle.AddClient(CIdleScheduler::documents, [&](int) {
-        ++calls;
-        return false;
-    });
-    int callsInside = -1;
-    QDialog dialog(&m_main);
-    QTimer::singleShot(0, &dialog, [&] {
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "popup menu" : "modal dialog");
+        CIdleScheduler idle;
+        InstallWidgetIdleGuard(idle);
+        int calls = 0;
+        idle.AddClient(CIdleScheduler::documents, [&](int) {
+            ++calls;
+            return false;
+        });
+        int callsInside = -1;
+        QDialog dialog(&m_main);
+        QMenu menu(&m_main);
+        menu.addAction(QStringLiteral("item"));
+        QTimer::singleShot(0, &m_main, [&] {
+            idle.Kick();
+            for (int i = 0; i < 20; ++i)
+                QApplication::processEvents();
+            callsInside = calls;
+            if (popup)
+                menu.close();
+            else
+                dialog.accept();
+        });
+        if (popup)
+            menu.exec(QPoint(10, 10));
+        else
+            dialog.exec();
+        EXPECT_EQ(callsInside, 0);
+        // Input after the loop (here a kick) lets the waiting work run.
         idle.Kick();
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        callsInside = calls;
-        dialog.accept();
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+TEST_F(FrameworkUiTest, ContextMenuCommandIsPostedMenuCommandIsSent)
+{
+    CCommandManager commands(m_router);
+    QMenu menu(&m_main);
+    menu.addAction(commands.Action(40005));
+    size_t loggedInMenu = 99;
+    QTimer::singleShot(0, &m_main, [&] {
+        commands.Action(40005)->trigger(); // the user's choice
+        loggedInMenu = m_log.size();
+        menu.close();
     });
-    dialog.exec();
-    EXPECT_EQ(callsInside, 0);
-    // Input after the dialog (here a kick) lets the waiting work run.
-    idle.Kick();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    EXPECT_EQ(calls, 1);
+    commands.TrackPopupMenu(menu, QPoint(10, 10));
+    EXPECT_EQ(loggedInMenu, 0u);
+    EXPECT_TRUE(m_log.empty()) << "runs once the menu's loop has ended";
+    QApplication::processEvents();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"main"}));
+
+    commands.Action(40005)->trigger();
+    EXPECT_EQ(m_log.size(), 2u);
 }
 
 TEST_F(FrameworkUiTest, MessageBoxAnswerReachesTheCaller)
@@ -299,4 +332,85 @@ TEST(CommandIcons, EveryPlainToolbarButtonHasAPicture)
     painter.end();
     // For a look at them: build/command-icons.png.
     strip.save(QStringLiteral(TAVO_BUILD_DIR "/command-icons.png"));
+}
+
+TEST(QtUiServices, StatusPromptAndWaitCursor)
+{
+    QStatusBar bar;
+    CQtUiServices qtServices;
+    CUiServices& services = qtServices;
+    qtServices.SetStatusBar(&bar);
+    services.SetStatusPromptId(267);
+    EXPECT_EQ(bar.currentMessage(), QStringLiteral("Click the left mouse button to add object. "
+                                                   "Press Esc or right click to cancel."));
+    services.SetStatusPrompt(QString());
+    EXPECT_EQ(bar.currentMessage(), QStringLiteral("For Help, press F1"));
+
+    {
+        CUiServicesScope scope(&services);
+        CWaitCursor outer;
+        {
+            CWaitCursor inner;
+            ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        }
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "still inside the outer wait";
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+class CBlankView : public CScrollView {
+public:
+    void OnUpdate(CViewBase*, UpdateHint, const UpdateArg&) override {}
+
+protected:
+    void OnDraw(QPainter&) override {}
+};
+} // namespace
+
+TEST(ScrollView, ScrollRangeIsTheTotalLessTheWindow)
+{
+    CBlankView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(200, 100);
+    view.show();
+    view.SetScrollSizes(QSize(1000, 80));
+    view.ScrollToPosition(QPoint(5000, 30));
+    // Clamped to what can be shown: 1000 - 200 across, nothing down (80 fits into 100).
+    EXPECT_EQ(view.GetScrollPosition(), QPoint(800, 0));
+    view.resize(500, 100);
+    EXPECT_EQ(view.GetScrollPosition(), QPoint(500, 0));
+}
+
+TEST_F(FrameworkUiTest, MenusAreBuiltFromTheirTables)
+{
+    CCommandManager commands(m_router);
+    const MenuEntry entries[] = {
+        {0, 0, "&File"},     {1, 40001, "&Open\tCtrl+O"}, {1, 0, nullptr},
+        {1, 0, "&Recent"},   {2, 40002, "One"},           {1, 40004, "E&xit"},
+        {0, 0, "&Edit"},     {2, 40005, "orphan"}, // deeper than any open pop-up: skipped
+        {1, 40099, "&Undo"},
+    };
+    QMenu root;
+    const std::vector<QMenu*> popups = commands.BuildMenu(entries, &root);
+    ASSERT_EQ(popups.size(), 2u);
+    const QList<QAction*> file = popups[0]->actions();
+    ASSERT_EQ(file.size(), 4);
+    EXPECT_EQ(file[0], commands.Action(40001));
+    EXPECT_EQ(file[0]->text(), QStringLiteral("&Open\tCtrl+O"));
+    EXPECT_TRUE(file[1]->isSeparator());
+    ASSERT_NE(file[2]->menu(), nullptr);
+    EXPECT_EQ(file[2]->menu()->actions().value(0), commands.Action(40002));
+    EXPECT_EQ(popups[1]->actions(), QList<QAction*>{commands.Action(40099)});
+
+    // The pop-ups update their items when they open.
+    Q_EMIT popups[1]->aboutToShow();
+    EXPECT_FALSE(commands.Action(40099)->isEnabled());
+
+    const MenuData* pBars = FindMenu(233);
+    ASSERT_NE(pBars, nullptr);
+    QMenu bars;
+    EXPECT_EQ(commands.BuildMenu(pBars->entries, &bars).at(0)->actions().size(), 6);
 }
