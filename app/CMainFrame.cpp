@@ -6,6 +6,7 @@
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
+#include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -369,8 +370,11 @@ void CMainFrame::FillRecentFiles(QMenu* pMenu)
 
 bool CMainFrame::ActiveBoardLayers(std::uint32_t& mask) const
 {
-    (void)mask; // the board document is not built into the program yet
-    return false;
+    const auto* pBoard = dynamic_cast<const CTavopcbDoc*>(ActiveDocument());
+    if (!pBoard)
+        return false;
+    mask = pBoard->GetEnabledLayers();
+    return true;
 }
 
 QMenu* CMainFrame::createPopupMenu()
