@@ -187,8 +187,10 @@ bool CAppShell::CreateMainFrame()
     InstallWidgetIdleGuard(idle);
     pFrame->Commands().AttachToIdle(idle);
     m_menuIdleClient = idle.AddClient(CIdleScheduler::uiUpdates, [this](int) {
-        if (m_pMainFrame)
+        if (m_pMainFrame) {
             m_pMainFrame->UpdateMenuBar();
+            m_pMainFrame->UpdateToolbarControls();
+        }
         return false;
     });
     m_appIdleClient = idle.AddClient(CIdleScheduler::documents,

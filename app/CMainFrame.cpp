@@ -7,6 +7,7 @@
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
 #include "document/CTavopcbDoc.h"
+#include "view/CTavopcbView.h"
 #include "model/LayerTable.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -177,8 +178,15 @@ bool CMainFrame::CreateToolBars()
     m_pZoomCombo->setFixedWidth(80);
     for (const char* item : {"Best Fit", "50%", "75%", "100%", "200%", "400%"})
         m_pZoomCombo->addItem(QString::fromLatin1(item));
-    QObject::connect(m_pZoomCombo, &QComboBox::activated, this,
-                     [] { GetCommandRouter().SendCommand(kIdZoomCombo); });
+    // The board view takes the chosen or typed zoom.
+    QObject::connect(m_pZoomCombo, &QComboBox::activated, this, [this](int index) {
+        if (auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView()))
+            pView->OnZoomComboSelect(index);
+    });
+    QObject::connect(m_pZoomCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView()))
+            pView->OnZoomComboText(m_pZoomCombo->currentText());
+    });
     PutInPlaceOf(m_pMainToolBar, m_pCommands->Action(kIdZoomCombo), m_pZoomCombo);
 
     m_pLayerCombo = new CLayerComboBox(m_pDrawingToolBar);
@@ -470,6 +478,18 @@ void CMainFrame::OpenDroppedFiles(const QMimeData& mimeData)
     for (const QUrl& url : mimeData.urls())
         if (url.isLocalFile())
             m_app.OpenDocumentFile(url.toLocalFile());
+}
+
+void CMainFrame::UpdateToolbarControls()
+{
+    // The layer list is filled by the update handler of its command itself.
+    GetCommandRouter().UpdateCommand(kIdLayerCombo);
+    const CCmdUI zoom = GetCommandRouter().UpdateCommand(kIdZoomCombo);
+    if (!m_pZoomCombo->hasFocus()) {
+        m_pZoomCombo->setEnabled(zoom.m_enabled.value_or(false) || zoom.m_text.has_value());
+        if (zoom.m_text && m_pZoomCombo->currentText() != *zoom.m_text)
+            m_pZoomCombo->setEditText(*zoom.m_text);
+    }
 }
 
 void CMainFrame::UpdateMenuBar()

@@ -56,6 +56,8 @@ public:
     // The board window's menu while a board or footprint window is open, else the short one;
     // run when the active window changes and at idle time.
     void UpdateMenuBar();
+    // The zoom and layer boxes follow the active view (idle time).
+    void UpdateToolbarControls();
 
     // Refills a layer menu from the layers of the mask (the active board's enabled layers).
     void FillLayerMenu(QMenu* pMenu, std::uint32_t layerMask);

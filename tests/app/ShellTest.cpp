@@ -8,6 +8,7 @@
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
 #include "app/CWorkspacePane.h"
+#include "document/CTavopcbDoc.h"
 #include "platform/CArchive.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -19,6 +20,7 @@
 #include "platform/CScrollView.h"
 #include "resources/CommandIds.h"
 #include "tests/common/TestEnvironment.h"
+#include "view/CTavopcbView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -523,4 +525,31 @@ TEST_F(Shell, UnitsChangeTellsEveryBoardViewAndARulersToggleFollowsTheWindow)
     EXPECT_EQ(GetCommandRouter().UpdateCommand(32913).m_check.value_or(-1), 0);
     m_app->OnFileNew();
     EXPECT_FALSE(CChildFrame::GetRulersShown());
+}
+
+TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
+{
+    m_app = std::make_unique<CTavopcbApp>();
+    CDocumentKinds kinds;
+    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+    kinds.boardView = [] { return new CTavopcbView; };
+    m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QCoreApplication::processEvents();
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(Boards().at(0));
+    ASSERT_NE(pBoard, nullptr);
+    pBoard->SetEnabledLayers(0xF); // Holes, Top, Bottom, Top Overlay
+
+    QMenu* pCurrent = Menu(QStringLiteral("&View/&Current Layer"));
+    ASSERT_NE(pCurrent, nullptr);
+    Q_EMIT pCurrent->aboutToShow();
+    EXPECT_EQ(Texts(pCurrent), QStringList({"&Top\tT", "&Bottom\tB", "Top &Overlay\tO"}));
+
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(Frame()->GetZoomCombo()->isEnabled());
+    EXPECT_TRUE(Frame()->GetZoomCombo()->currentText().endsWith(QLatin1Char('%')));
+    Frame()->GetZoomCombo()->setEditText(QStringLiteral("200%"));
+    Q_EMIT Frame()->GetZoomCombo()->lineEdit()->returnPressed();
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(Frame()->GetZoomCombo()->currentText(), QStringLiteral("200%"));
 }
