@@ -495,7 +495,13 @@ void CMainFrame::UpdateToolbarControls()
 void CMainFrame::UpdateMenuBar()
 {
     bool open = false;
-    for (const QMdiSubWindow* pWindow : MdiArea()->subWindowList())
+    for (QMdiSubWindow* pWindow : MdiArea()->subWindowList()) {
         open = open || pWindow->isVisible();
+        // A document's title changes when it is saved under a new name.
+        if (auto* pFrame = dynamic_cast<CChildFrameBase*>(pWindow))
+            if (const CDocument* pDocument = pFrame->GetActiveDocument())
+                if (pFrame->windowTitle() != pDocument->GetTitle())
+                    pFrame->setWindowTitle(pDocument->GetTitle());
+    }
     SetMenuResource(open ? 129 : 128);
 }

@@ -94,7 +94,7 @@ public:
     // "$(FileExt)", "$(FileDir)"). False, with text unchanged, when the result and its
     // terminator would not fit in bufferSize bytes.
     bool ExpandPathMacros(QString& text, const CDocument* pDocument = nullptr,
-                          int bufferSize = kMaxPath) const;
+                          int bufferSize = kMaxPath);
     // The folder of the program's installed data (libraries, templates): "share/tavopcb" beside
     // the program's "bin" folder when it exists, else the program's own folder.
     static QString ProgramDataDir();
@@ -152,7 +152,7 @@ private:
     void Repaint(std::int32_t commandId);
     void ReopenLastSession();
     // The value of a folder of section "Directories", its default written back when empty.
-    QString DirectoryValue(const char* entry) const;
+    QString DirectoryValue(const char* entry);
 
     IAppShell* m_pShell = nullptr;
     CDocManager m_docManager;

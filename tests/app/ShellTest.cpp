@@ -240,6 +240,8 @@ TEST_F(Shell, ASavedAndClosedBoardReopensFromTheRecentFileList)
     m_ui.AnswerNextFileDialog(path);
     ASSERT_TRUE(GetCommandRouter().SendCommand(kIdFileSave));
     EXPECT_EQ(Board(0)->GetTitle(), QStringLiteral("amp.pcb"));
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(FrameOf(Board(0))->windowTitle(), QStringLiteral("amp.pcb"));
     ASSERT_TRUE(GetCommandRouter().SendCommand(kIdFileClose));
     QCoreApplication::processEvents();
     GetIdleScheduler().RunUntilIdle();
@@ -456,6 +458,24 @@ TEST_F(Shell, LayerComboListsTheMaskAndLeavesTheUserAlone)
     pCombo->Update(1, pColours, 0x7);
     EXPECT_TRUE(pCombo->isEnabled());
     EXPECT_EQ(pCombo->currentIndex(), 0);
+}
+
+TEST_F(Shell, DockedBarsKeepTheirSizeBetween50And500PixelsFloatingOnesDoNot)
+{
+    ASSERT_TRUE(Start());
+    CWorkspaceBar* pWorkspace = Frame()->GetWorkspaceBar();
+    EXPECT_EQ(pWorkspace->widget()->minimumWidth(), 50);
+    EXPECT_EQ(pWorkspace->widget()->maximumWidth(), 500);
+    Frame()->addDockWidget(Qt::BottomDockWidgetArea, Frame()->GetOutputBar());
+    Frame()->GetOutputBar()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->GetOutputBar()->widget()->maximumHeight(), 500);
+    pWorkspace->setFloating(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pWorkspace->widget()->maximumWidth(), QWIDGETSIZE_MAX);
+    EXPECT_FALSE(Frame()->dockWidgetArea(pWorkspace) == Qt::TopDockWidgetArea);
+    EXPECT_FALSE(pWorkspace->isAreaAllowed(Qt::TopDockWidgetArea));
+    EXPECT_FALSE(Frame()->GetOutputBar()->isAreaAllowed(Qt::LeftDockWidgetArea));
 }
 
 TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
