@@ -1,7 +1,6 @@
-#include "model/cPCBObject.h"
-
 #include "model/Matrix.h"
 #include "model/SPoly.h"
+#include "model/cPCBObject.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +26,32 @@ TEST(ClearanceOutline, BaseOutlineIsTheGrownRectOnTheBoard)
     const Case cases[] = {
         {"plain", {0, 0, 100, 50}, Matrix{}, 0, 0, 0, 100, 50},
         {"grown", {0, 0, 100, 50}, Matrix{}, cPCBObject::kOutlineGrow, -10, -10, 110, 60},
-        {"held unnormalised", {100, 50, 0, 0}, Matrix{}, cPCBObject::kOutlineGrow, -10, -10, 110, 60},
+        {"held unnormalised",
+         {100, 50, 0, 0},
+         Matrix{},
+         cPCBObject::kOutlineGrow,
+         -10,
+         -10,
+         110,
+         60},
         {"mirrored placement", {0, 0, 100, 50}, Matrix{-1, 0, 0, 0, 1, 0}, 0, -100, 0, 0, 50},
-        {"rotated and moved", {0, 0, 100, 50}, Matrix::Multiply(Matrix{1, 0, 500, 0, 1, 0, }, Matrix::Rotation(900)), 0, 450, 0, 500, 100},
+        {"rotated and moved",
+         {0, 0, 100, 50},
+         Matrix::Multiply(
+             Matrix{
+                 1,
+                 0,
+                 500,
+                 0,
+                 1,
+                 0,
+             },
+             Matrix::Rotation(900)),
+         0,
+         450,
+         0,
+         500,
+         100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

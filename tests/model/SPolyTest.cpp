@@ -2,11 +2,9 @@
 
 #include "platform/CArchive.h"
 
-#include <polyclipping/clipper.hpp>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 #include <random>
 
 namespace {
@@ -79,9 +77,9 @@ TEST(SPolyTest, PointInPolygonBoundaryAndVertexCases)
         int expected;
     };
     const Case cases[] = {
-        {0, 0, 2},   {10, 5, 2}, {7, 5, 2},  {5, 7, 2},  {3, 0, 2}, // vertices and edges
-        {2, 5, 1},   {2, 2, 1},  {7, 2, 1},  {2, 8, 1},               // inside, level with edges
-        {-1, 5, 0},  {7, 7, 0},  {11, 5, 0}, {6, 10, 0}, {5, 11, 0},  // outside
+        {0, 0, 2},  {10, 5, 2}, {7, 5, 2},  {5, 7, 2},  {3, 0, 2},  // vertices and edges
+        {2, 5, 1},  {2, 2, 1},  {7, 2, 1},  {2, 8, 1},              // inside, level with edges
+        {-1, 5, 0}, {7, 7, 0},  {11, 5, 0}, {6, 10, 0}, {5, 11, 0}, // outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -301,7 +299,8 @@ std::unique_ptr<SPoly> RandomOperand(std::mt19937& rng, bool octagonal, int scal
         } else {
             const int w = size(rng) + 3, h = size(rng) + 3;
             for (int k = 0; 2 * k + 1 < std::min(w, h); k += 1 + (int)(rng() % 2))
-                rings.push_back(Rect(x + k * scale, y + k * scale, x + (w - k) * scale, y + (h - k) * scale));
+                rings.push_back(
+                    Rect(x + k * scale, y + k * scale, x + (w - k) * scale, y + (h - k) * scale));
         }
         const int depth = 1 + (int)(rng() % 3);
         rings.resize(std::min<std::size_t>(rings.size(), depth));
@@ -522,7 +521,16 @@ TEST(SPolyTest, TransformMovesEveryContourAndItsBox)
 {
     auto set = Set(Rect(0, 0, 100, 100));
     set->Subtract(*Set(Rect(30, 30, 60, 60)));
-    const Matrix m = Matrix::Multiply(Matrix{1, 0, 1000, 0, 1, 2000, }, Matrix::Rotation(900));
+    const Matrix m = Matrix::Multiply(
+        Matrix{
+            1,
+            0,
+            1000,
+            0,
+            1,
+            2000,
+        },
+        Matrix::Rotation(900));
     set->Transform(&m);
     EXPECT_EQ(set->GetBox().x1, 900);
     EXPECT_EQ(set->GetBox().y1, 2000);
