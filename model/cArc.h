@@ -51,7 +51,8 @@ public:
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;
     std::int32_t GetType() const override;
-    // On the overlays: the width against the Line/Text Width rule.
+    // Overlays: the width against the Line/Text Width rule. Copper: each partner near the arc
+    // either touches it (connectivity merged) or lies at least the clearance away.
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                  bool bottomSide) override;
     // Copper distances: from the other shape to the centre line, less half the width.

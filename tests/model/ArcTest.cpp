@@ -1,5 +1,6 @@
 #include "document/CDRCError.h"
 #include "document/CDRCErrorList.h"
+#include "document/CTavopcbDoc.h"
 #include "document/DesignRuleValues.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/cArc.h"
@@ -455,6 +456,37 @@ TEST(ArcTest, OverlayArcsAreCheckedForTheirWidthOnlyWhileTheRuleIsEnabled)
             EXPECT_EQ(errors.GetAt(0).GetObjectA(), arc.get());
         }
     }
+}
+
+TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
+{
+    DesignRuleValues rules = DesignRuleValues::Defaults();
+    rules.m_values[DesignRuleValues::kClearance] = 200;
+    // Copper: a quarter of radius 1000 and width 200 around the origin, from 0 to 90 degrees.
+    CTavopcbDoc doc;
+    auto* arc = static_cast<cArc*>(doc.AddObject(
+        MakeArc({-1000, -1000, 1000, 1000}, {1000, 0}, {0, 1000}, 200), CTavopcbDoc::kSetDocument));
+    // 150 from the centre line: 50 from the copper, inside the clearance.
+    cPCBObject* close = doc.AddObject(MakeRect({1150, -50, 1300, 50}), CTavopcbDoc::kSetDocument);
+    // Exactly the clearance away, on the rest of the ellipse, and on another layer: no error.
+    doc.AddObject(MakeRect({1300, -50, 1400, 50}), CTavopcbDoc::kSetDocument);
+    doc.AddObject(MakeRect({-1150, -50, -1100, 50}), CTavopcbDoc::kSetDocument);
+    doc.AddObject(MakeRect({1150, -50, 1300, 50}, 2), CTavopcbDoc::kSetDocument);
+    CDRCErrorList& errors = doc.GetErrorList();
+    EXPECT_EQ(arc->CheckDRC(rules, errors, nullptr, false), 1);
+    ASSERT_EQ(errors.GetCount(), 1u);
+    EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kClearance);
+    EXPECT_EQ(errors.GetAt(0).GetObjectA(), arc);
+    EXPECT_EQ(errors.GetAt(0).GetObjectB(), close);
+    // A touching partner joins the arc's connectivity group.
+    cPCBObject* touching =
+        doc.AddObject(MakeRect({-50, 1050, 50, 1150}), CTavopcbDoc::kSetDocument);
+    arc->SetFlags(0, cPCBObject::kFlagVisited);
+    close->SetFlags(cPCBObject::kFlagVisited, cPCBObject::kFlagVisited); // already checked
+    EXPECT_EQ(arc->CheckDRC(rules, errors, nullptr, false), 0);
+    EXPECT_EQ(errors.GetCount(), 1u);
+    ASSERT_TRUE(arc->GetGroup());
+    EXPECT_EQ(arc->GetGroup(), touching->GetGroup());
 }
 
 } // namespace
