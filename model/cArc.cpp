@@ -9,6 +9,7 @@
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
+#include "view/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,22 @@ Qt::CursorShape cArc::GetHandleCursor(int handle) const
 int cArc::GetAnchorCount() const
 {
     return 11;
+}
+
+cPCBObject* cArc::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq)
+{
+    // Both searches measure from the pointer, not from a box point the first one chose.
+    const CPoint pointer = point;
+    cPCBObject* result = cRect::Snap(point, grid, bestSq);
+    CPoint radial[2] = {m_start, m_end};
+    LocalToWorld(radial, 2);
+    CPoint candidate = pointer;
+    const std::int64_t d = grid.SnapToPoints(candidate, radial, 2, bestSq);
+    if (d < 0)
+        return result;
+    point = candidate;
+    bestSq = d;
+    return this;
 }
 
 CPoint cArc::GetAnchorPoint(int index) const

@@ -46,6 +46,8 @@ public:
     CPoint GetHandlePoint(int handle) const override;
     Qt::CursorShape GetHandleCursor(int handle) const override;
     int GetAnchorCount() const override;
+    // The box's snap points and the two radial points, whichever lies nearest the pointer.
+    cPCBObject* Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq) override;
     // 1..9 as a box, 10 the start point, 11 the end point, higher ones the start point.
     CPoint GetAnchorPoint(int index) const override;
     std::uint32_t IntersectsRect(const CRect& rect) const override;

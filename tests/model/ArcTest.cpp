@@ -5,6 +5,7 @@
 #include "model/CRecordingDrawContext.h"
 #include "model/cArc.h"
 #include "platform/CArchive.h"
+#include "view/CSnapGrid.h"
 
 #include <QPointF>
 
@@ -487,6 +488,37 @@ TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
     EXPECT_EQ(errors.GetCount(), 1u);
     ASSERT_TRUE(arc->GetGroup());
     EXPECT_EQ(arc->GetGroup(), touching->GetGroup());
+}
+
+TEST(ArcTest, SnapsToTheRadialPointsAsWellAsTheBox)
+{
+    CSnapGrid grid;
+    auto arc = MakeArc({0, 0, 4000, 2000}, {3414, 1707}, {586, 1707}, 100);
+    arc->Rotate(900, 0, 0, nullptr);
+    const CPoint start = arc->GetHandlePoint(cArc::kStartHandle);
+    const struct {
+        CPoint pointer;
+        CPoint snapped;
+    } cases[] = {
+        {{start.x + 30, start.y - 20}, start},                 // the start
+        {{-1690, 600}, arc->GetHandlePoint(cArc::kEndHandle)}, // the end
+        {{-1990, 3980}, arc->GetHandlePoint(5)},               // a box corner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
+        CPoint p = c.pointer;
+        std::int64_t best = 1000000;
+        EXPECT_EQ(arc->Snap(p, grid, best), arc.get());
+        EXPECT_EQ(p, c.snapped);
+        EXPECT_EQ(best, std::int64_t(p.x - c.pointer.x) * (p.x - c.pointer.x) +
+                            std::int64_t(p.y - c.pointer.y) * (p.y - c.pointer.y));
+    }
+    // Nothing nearer than the best so far: no change.
+    CPoint p{start.x + 30, start.y - 20};
+    std::int64_t best = 100;
+    EXPECT_EQ(arc->Snap(p, grid, best), nullptr);
+    EXPECT_EQ(p, (CPoint{start.x + 30, start.y - 20}));
+    EXPECT_EQ(best, 100);
 }
 
 } // namespace
