@@ -1,9 +1,8 @@
-#include "model/cPCBObject.h"
-
 #include "document/CDRCErrorList.h"
 #include "document/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
+#include "model/cPCBObject.h"
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
@@ -17,8 +16,7 @@ CGroup* cPCBObject::SetGroup(CGroup* pGroup)
     return pGroup;
 }
 
-int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&,
-                                  CDRCErrorList& errors)
+int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)
 {
     if (!(GetLayerMask() & kCopperLayerMask))
         return 0;

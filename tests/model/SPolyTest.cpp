@@ -11,7 +11,7 @@
 
 namespace {
 
-using Ring = std::vector<SPolyPoint>;
+using Ring = std::vector<CPoint>;
 
 Ring Rect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
@@ -264,7 +264,7 @@ ClipperLib::Paths ToPaths(const SPoly& set)
         return out;
     for (const SPoly* c = &set; c; c = c->NextPreorder()) {
         ClipperLib::Path p;
-        for (const SPolyPoint& v : c->Points())
+        for (const CPoint& v : c->Points())
             p.emplace_back(v.x, v.y);
         out.push_back(std::move(p));
     }
