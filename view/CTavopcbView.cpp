@@ -807,8 +807,7 @@ void CTavopcbView::keyPressEvent(QKeyEvent* pEvent)
             return;
         setFocus(Qt::OtherFocusReason);
         if (CTool* pTool = CTool::CurrentTool())
-            pTool->OnLButtonDown(*this, KeyMouseFlags(QGuiApplication::queryKeyboardModifiers()),
-                                 point);
+            pTool->OnLButtonDown(*this, KeyMouseFlags(pEvent->modifiers()), point);
     }
     QWidget::keyPressEvent(pEvent);
 }
@@ -826,8 +825,7 @@ void CTavopcbView::keyReleaseEvent(QKeyEvent* pEvent)
         if ((!viewport()->rect().contains(point) && !HasCapture()) || m_bPanning || !m_bActive)
             return;
         if (pTool)
-            pTool->OnLButtonUp(*this, KeyMouseFlags(QGuiApplication::queryKeyboardModifiers()),
-                               point);
+            pTool->OnLButtonUp(*this, KeyMouseFlags(pEvent->modifiers()), point);
     } else if (pTool) {
         pTool->OnKeyUp(*this, key, 1, CTool::kKeyRepeat);
     }

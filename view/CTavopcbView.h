@@ -213,6 +213,8 @@ public:
     void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip);
     // The cached board picture (tests and benchmarks look at it).
     const QImage& GetBoardCache() const { return m_cache; }
+    // How often the board picture was drawn into the cache.
+    std::uint64_t BoardRenderCount() const { return m_boardRenders; }
 
     // Printing: the job's steps as the print and preview commands run them.
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
@@ -270,6 +272,7 @@ private:
     // The board picture of the viewport and what of it must be drawn again.
     QImage m_cache;
     QRegion m_cacheDirty;
+    std::uint64_t m_boardRenders = 0;
     CBoardIndex m_index;
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling

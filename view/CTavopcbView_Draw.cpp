@@ -250,6 +250,7 @@ void CTavopcbView::OnDraw(QPainter& painter)
             CDrawContext dc;
             RenderBoard(cachePainter, dirty, dc);
             m_cacheDirty -= dirty;
+            ++m_boardRenders;
         }
         for (const QRect& r : region)
             painter.drawImage(r, m_cache, r);
