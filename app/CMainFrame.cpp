@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -398,6 +399,20 @@ QMenu* CMainFrame::createPopupMenu()
     pMenu->setParent(this, Qt::Popup);
     m_pCommands->UpdateActionsOf(pMenu);
     return pMenu;
+}
+
+void CMainFrame::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    QMenu* pMenu = createPopupMenu();
+    if (!pMenu)
+        return;
+    // From the keyboard the menu opens just inside the client area's top-left corner.
+    const QPoint at = pEvent->reason() == QContextMenuEvent::Keyboard
+                          ? mapToGlobal(centralWidget()->geometry().topLeft() + QPoint(5, 5))
+                          : pEvent->globalPos();
+    pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    pMenu->popup(at);
+    pEvent->accept();
 }
 
 void CMainFrame::SaveWindowPlacement()

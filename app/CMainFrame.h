@@ -69,6 +69,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
     QMenu* createPopupMenu() override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     CTavopcbApp& m_app;

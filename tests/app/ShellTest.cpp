@@ -23,6 +23,7 @@
 #include "view/CTavopcbView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -38,6 +39,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -476,6 +479,26 @@ TEST_F(Shell, DockedBarsKeepTheirSizeBetween50And500PixelsFloatingOnesDoNot)
     EXPECT_FALSE(Frame()->dockWidgetArea(pWorkspace) == Qt::TopDockWidgetArea);
     EXPECT_FALSE(pWorkspace->isAreaAllowed(Qt::TopDockWidgetArea));
     EXPECT_FALSE(Frame()->GetOutputBar()->isAreaAllowed(Qt::LeftDockWidgetArea));
+}
+
+TEST_F(Shell, TheBarsMenuOpensFromTheKeyboardInsideTheClientArea)
+{
+    ASSERT_TRUE(Start());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QCoreApplication::sendEvent(Frame(), &event);
+    auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(Texts(pMenu), QStringList({"Main Toolbar", "Drawing Toolbar", "Status Bar", "Rulers",
+                                         "Workspace", "Output"}));
+    EXPECT_EQ(pMenu->pos(),
+              Frame()->mapToGlobal(Frame()->centralWidget()->geometry().topLeft() + QPoint(5, 5)));
+    // The bars that are shown are checked.
+    std::map<QString, bool> checked;
+    for (const QAction* pAction : pMenu->actions())
+        checked[pAction->text()] = pAction->isChecked();
+    EXPECT_TRUE(checked[QStringLiteral("Workspace")]);
+    EXPECT_FALSE(checked[QStringLiteral("Output")]);
+    pMenu->close();
 }
 
 TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
