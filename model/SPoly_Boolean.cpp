@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 using polymath::i128;
@@ -746,8 +748,8 @@ void SPolyBuilder::Merge(SPoly& target, std::vector<SPoly*>& nodesA,
         indexOf[nodesA[i]] = static_cast<int>(i);
     std::vector<int> enclosing(n, -1);
     for (std::size_t i = 0; i < n; ++i)
-        if (const SPoly* e = nodesA[i]->Enclosing())
-            enclosing[i] = indexOf[e];
+        for (const SPoly* c = nodesA[i]->FirstChild(); c; c = c->Next())
+            enclosing[static_cast<std::size_t>(indexOf[c])] = static_cast<int>(i);
     std::vector<std::unique_ptr<SPoly>> owned(n);
     owned[0] = std::make_unique<SPoly>();
     owned[0]->m_points = std::move(target.m_points);
@@ -799,10 +801,53 @@ void SPolyBuilder::Merge(SPoly& target, std::vector<SPoly*>& nodesA,
         else
             (k < nl ? rootsL : rootsP).push_back(static_cast<int>(k));
     }
-    // A contour's parent is the smaller of its own part's enclosing contour and the innermost
-    // contour of the other part that holds it.
+    // An enclosing contour that the operation left as it was (a plane's outline far from a
+    // small cut) is found again among the result's contours: what it held stays in it unless
+    // a new contour of the result, inside it, holds it now.
+    std::vector<int> anchor(total, -1);
+    {
+        const auto keyOf = [](const SPoly& c) {
+            const SPoly::Box& b = c.GetBox();
+            return std::tuple(b.x1, b.y1, b.x2, b.y2, c.Points().size(), c.Area2());
+        };
+        std::map<decltype(keyOf(*nodes[0])), int> byKey;
+        for (std::size_t k = 0; k < nl; ++k)
+            byKey.emplace(keyOf(*nodes[k]), static_cast<int>(k));
+        std::vector<int> sameAs(n, -2); // -2 not looked up yet
+        for (std::size_t i = 0; i < n; ++i) {
+            const int e = enclosing[i];
+            if (finalIndex[i] < 0 || e < 0 || passive[static_cast<std::size_t>(e)])
+                continue;
+            int& same = sameAs[static_cast<std::size_t>(e)];
+            if (same == -2) {
+                same = -1;
+                const SPoly& q = *owned[static_cast<std::size_t>(e)];
+                const auto it = byKey.find(keyOf(q));
+                if (it != byKey.end() && !q.Points().empty()) {
+                    const auto a = q.Points();
+                    const auto b = nodes[static_cast<std::size_t>(it->second)]->Points();
+                    const auto start = std::find(b.begin(), b.end(), a[0]);
+                    bool equal = start != b.end();
+                    const std::size_t off = static_cast<std::size_t>(start - b.begin());
+                    for (std::size_t m = 0; equal && m < a.size(); ++m)
+                        equal = a[m] == b[(off + m) % b.size()];
+                    if (equal)
+                        same = it->second;
+                }
+            }
+            anchor[static_cast<std::size_t>(finalIndex[i])] = same;
+        }
+    }
+    // Otherwise a contour's parent is the smaller of its own part's enclosing contour and the
+    // innermost contour of the other part that holds it.
     parents.assign(total, -1);
     for (std::size_t k = 0; k < total; ++k) {
+        if (anchor[k] >= 0) {
+            const int inner =
+                Innermost(nodes, kids[static_cast<std::size_t>(anchor[k])], kids, *nodes[k]);
+            parents[k] = inner >= 0 ? inner : anchor[k];
+            continue;
+        }
         const int other = Innermost(nodes, k < nl ? rootsP : rootsL, kids, *nodes[k]);
         int p = own[k];
         if (p < 0 || (other >= 0 && AbsArea(*nodes[static_cast<std::size_t>(other)]) <
