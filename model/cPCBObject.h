@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BoardCoord.h"
+#include "model/COLORREF.h"
 #include "model/Matrix.h"
 #include "platform/CObject.h"
 
@@ -188,6 +189,12 @@ public:
     CGroup* GetGroup() const { return m_pGroup; }
 
 protected:
+    // A 7 x 7 pixel handle mark at a board point (taken through the context's Matrix) in the
+    // handle colours of the selection mode (1 selected, 2 dominant); round marks are circles;
+    // a given fill replaces the mode's fill colour.
+    static void DrawHandleMark(CDrawContext& dc, CPoint board, int mode, bool round,
+                               const COLORREF* pFill = nullptr);
+
     std::uint32_t m_flags = 0;
     std::int32_t m_layer = 0;
     CRect m_rect;

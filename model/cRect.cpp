@@ -87,8 +87,8 @@ void cRect::Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardV
 void cRect::Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     Invalidate(nullptr);
-    CPoint p[3] = {{m_rect.left, m_rect.top}, {m_rect.right, m_rect.bottom},
-                   {m_rect.left, m_rect.bottom}};
+    CPoint p[3] = {
+        {m_rect.left, m_rect.top}, {m_rect.right, m_rect.bottom}, {m_rect.left, m_rect.bottom}};
     LocalToWorld(p, 3);
     MirrorPoints(p, 3, x1, y1, x2, y2);
     // The reflected bottom side's direction becomes the rotation; the reflection itself is
@@ -167,8 +167,7 @@ std::uint32_t cRect::IntersectsRect(const CRect& rect) const
 {
     CPoint p[4];
     GetCorners(p, nullptr);
-    return PolygonHitsRect(p, 4, rect.left, rect.top, rect.right, rect.bottom) ? GetLayerMask()
-                                                                               : 0;
+    return PolygonHitsRect(p, 4, rect.left, rect.top, rect.right, rect.bottom) ? GetLayerMask() : 0;
 }
 
 std::uint32_t cRect::IntersectsPolygon(const CPoint* points, int n) const
@@ -222,9 +221,8 @@ Matrix cRect::GetShapeMatrix(const Matrix* pPlacement) const
     return pPlacement ? Matrix::Multiply(*pPlacement, m_matrix) : m_matrix;
 }
 
-double cRect::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                std::int32_t y2, std::int32_t layer,
-                                const Matrix* pPlacement) const
+double cRect::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                std::int32_t layer, const Matrix* pPlacement) const
 {
     if (!IsOnLayer(layer))
         return -1.0;
@@ -262,8 +260,8 @@ double cRect::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
     case kObround: {
         CPoint a[2];
         const std::int32_t r = GetObroundAxis(a, pPlacement);
-        return Distance(
-            PolygonSegmentDistSq(points, n, insideTest, a[0].x, a[0].y, a[1].x, a[1].y), r);
+        return Distance(PolygonSegmentDistSq(points, n, insideTest, a[0].x, a[0].y, a[1].x, a[1].y),
+                        r);
     }
     case kEllipse: {
         const Matrix m = GetShapeMatrix(pPlacement);
@@ -339,8 +337,8 @@ double cRect::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std
     case kObround: {
         CPoint a[2];
         const std::int32_t r = GetObroundAxis(a, pPlacement);
-        return Distance(
-            EllipseSegmentDistSq(a[0].x, a[0].y, a[1].x, a[1].y, box, &ellipseMatrix), r);
+        return Distance(EllipseSegmentDistSq(a[0].x, a[0].y, a[1].x, a[1].y, box, &ellipseMatrix),
+                        r);
     }
     case kEllipse: {
         const Matrix m = GetShapeMatrix(pPlacement);
@@ -367,8 +365,8 @@ bool cRect::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement
         // The axis alone: the radius is not taken off.
         CPoint a[2];
         GetObroundAxis(a, pOwnPlacement);
-        return other.DistanceToSegment(a[0].x, a[0].y, a[1].x, a[1].y, layer,
-                                       pOtherPlacement) == 0.0;
+        return other.DistanceToSegment(a[0].x, a[0].y, a[1].x, a[1].y, layer, pOtherPlacement) ==
+               0.0;
     }
     case kEllipse:
         return other.DistanceToShape(m_rect.Normalized(), GetShapeMatrix(pOwnPlacement), layer,
