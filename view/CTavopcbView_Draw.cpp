@@ -221,6 +221,7 @@ void CTavopcbView::scrollContentsBy(int dx, int dy)
         m_cacheDirty = m_cacheDirty.translated(dx, dy).united(exposed);
     }
     viewport()->update();
+    NotifyRulers((dx ? IRulerFrame::kHorizontal : 0) | (dy ? IRulerFrame::kVertical : 0));
 }
 
 // Painting.

@@ -170,6 +170,23 @@ TEST_F(BoardView, ZoomIsClampedAndZoomToRectFitsTheClientArea)
     EXPECT_GE(v.BoardToDevice({-2000000, 2000000}).x + s.x(), 0);
 }
 
+TEST_F(BoardView, GrowingExtentsKeepThePictureInPlace)
+{
+    CTavopcbView& v = *m_pView;
+    m_pDoc->SetBoardRect({-200000, -200000, 200000, 200000});
+    v.SetZoom(1.0);
+    v.ScrollToPosition({400, 500});
+    const CPoint before = BoardAt(Middle());
+    const CPoint originBefore = v.GetScaledOrigin();
+    // An object beyond the top-left corner moves the scaled origin.
+    Add(-300000, 250000, -290000, 260000);
+    m_pDoc->RecalcExtents();
+    ASSERT_NE(v.GetScaledOrigin(), originBefore);
+    const CPoint after = BoardAt(Middle());
+    EXPECT_NEAR(after.x, before.x, 300);
+    EXPECT_NEAR(after.y, before.y, 300);
+}
+
 void SendWheel(QWidget* pTarget, QPoint pos, int delta, Qt::KeyboardModifiers mods)
 {
     QWheelEvent event(pos, pTarget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -564,6 +581,30 @@ TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
     EXPECT_EQ(at({17000, -17000}), colour(3));  // top overlay
     EXPECT_EQ(at({101000, -7000}), colour(26)); // board fill
     EXPECT_EQ(at({50000, -2500}), colour(33)); // background above the board
+}
+
+TEST_F(BoardView, ClipboardPictureDrawsTheSelectionOnEveryLayerIncludingPositionZero)
+{
+    CTavopcbView& v = *m_pView;
+    cRect* board = Add(0, 0, 100000, 100000, 26);
+    cRect* other = Add(0, 0, 100000, 100000, 1);
+    QImage image(100, 100, QImage::Format_RGB32);
+    auto draw = [&] {
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setTransform(QTransform(1, 0, 0, -1, 0, 100));
+        v.DrawLayers(painter, 0.1, {0, 0, 100, 100});
+    };
+    v.SetSelection({board});
+    draw();
+    EXPECT_EQ(QColor(image.pixel(50, 50)), CDrawContext::ToQColor(v.GetColour(26)));
+    // Only the selection is drawn, without a board fill.
+    v.SetSelection({other});
+    draw();
+    EXPECT_EQ(QColor(image.pixel(50, 50)), CDrawContext::ToQColor(v.GetColour(1)));
+    v.SetSelection({});
+    draw();
+    EXPECT_EQ(QColor(image.pixel(50, 50)), CDrawContext::ToQColor(v.GetColour(33)));
 }
 
 TEST_F(BoardView, PointerMovesRepaintOnlyTheOverlay)
