@@ -31,9 +31,8 @@ protected:
         const QEvent::Type type = pEvent->type();
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return QObject::eventFilter(pWatched, pEvent);
-        // Each key reaches the filter once per receiver up the widget chain; only the
-        // widget that has the focus counts.
-        if (pWatched != QApplication::focusWidget() && pWatched != QApplication::activeWindow())
+        // Keys of a modal dialog stay with it.
+        if (QApplication::activeModalWidget())
             return QObject::eventFilter(pWatched, pEvent);
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
         if (pKey->key() < Qt::Key_F1 || pKey->key() > Qt::Key_F12)
@@ -69,6 +68,7 @@ CAppShell::~CAppShell()
 {
     qApp->removeEventFilter(m_pKeyFilter.get());
     GetIdleScheduler().RemoveClient(m_appIdleClient);
+    GetIdleScheduler().RemoveClient(m_menuIdleClient);
     GetCommandRouter().SetRoute({});
     m_app.GetOutputStreamBuf().SetSink(nullptr);
     delete m_pMainFrame.data();
@@ -186,6 +186,11 @@ bool CAppShell::CreateMainFrame()
     CIdleScheduler& idle = GetIdleScheduler();
     InstallWidgetIdleGuard(idle);
     pFrame->Commands().AttachToIdle(idle);
+    m_menuIdleClient = idle.AddClient(CIdleScheduler::uiUpdates, [this](int) {
+        if (m_pMainFrame)
+            m_pMainFrame->UpdateMenuBar();
+        return false;
+    });
     m_appIdleClient = idle.AddClient(CIdleScheduler::documents,
                                      [this](int idleCount) { return m_app.OnIdle(idleCount); });
     idle.Kick();

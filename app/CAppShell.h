@@ -63,6 +63,7 @@ private:
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
     IDocumentUi* m_pPreviousDocumentUi = nullptr;
     std::uint32_t m_appIdleClient = 0;
+    std::uint32_t m_menuIdleClient = 0;
 
     CDocTemplate::FrameFactory ChildFrames(std::function<CScrollView*()> makeView);
     static CDocTemplate::FrameFactory HiddenFrames(std::function<CScrollView*()> makeView);

@@ -6,6 +6,7 @@
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
+#include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -16,6 +17,7 @@
 #include "resources/CommandIds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -83,13 +85,7 @@ bool CMainFrame::Create()
     CreateBars();
     SetMenuResource(128);
     // The board window's menu while a board or footprint window is active.
-    QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this,
-                     [this](QMdiSubWindow* pWindow) {
-                         bool open = pWindow != nullptr;
-                         for (const QMdiSubWindow* pOther : MdiArea()->subWindowList())
-                             open = open || pOther->isVisible();
-                         SetMenuResource(open ? 129 : 128);
-                     });
+    QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
     return true;
 }
 
@@ -249,7 +245,8 @@ void CMainFrame::RepaintToolbarButton(std::uint32_t commandId)
 
 void CMainFrame::SetMenuResource(std::uint32_t resourceId)
 {
-    if (resourceId == m_menuResource)
+    // Not while one of the menus is open.
+    if (resourceId == m_menuResource || QApplication::activePopupWidget())
         return;
     m_menuResource = resourceId;
     QMenuBar* pBar = menuBar();
@@ -373,8 +370,11 @@ void CMainFrame::FillRecentFiles(QMenu* pMenu)
 
 bool CMainFrame::ActiveBoardLayers(std::uint32_t& mask) const
 {
-    (void)mask; // the board document is not built into the program yet
-    return false;
+    const auto* pBoard = dynamic_cast<const CTavopcbDoc*>(ActiveDocument());
+    if (!pBoard)
+        return false;
+    mask = pBoard->GetEnabledLayers();
+    return true;
 }
 
 QMenu* CMainFrame::createPopupMenu()
@@ -461,8 +461,21 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
 
 void CMainFrame::dropEvent(QDropEvent* pEvent)
 {
-    for (const QUrl& url : pEvent->mimeData()->urls())
+    OpenDroppedFiles(*pEvent->mimeData());
+    pEvent->acceptProposedAction();
+}
+
+void CMainFrame::OpenDroppedFiles(const QMimeData& mimeData)
+{
+    for (const QUrl& url : mimeData.urls())
         if (url.isLocalFile())
             m_app.OpenDocumentFile(url.toLocalFile());
-    pEvent->acceptProposedAction();
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    bool open = false;
+    for (const QMdiSubWindow* pWindow : MdiArea()->subWindowList())
+        open = open || pWindow->isVisible();
+    SetMenuResource(open ? 129 : 128);
 }

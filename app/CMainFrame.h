@@ -14,6 +14,7 @@ class CToolbarComboBox;
 class CWorkspaceBar;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QToolBar;
 
 // The program's main window: the board and footprint windows, the Main and Drawing toolbars,
@@ -50,6 +51,11 @@ public:
     QLabel* GetStatusPane(std::uint32_t id) const;
     void RepaintToolbarButton(std::uint32_t commandId);
     void ShowOutputBar();
+    // Opens the local files of a drop (also of a drop on the window).
+    void OpenDroppedFiles(const QMimeData& mimeData);
+    // The board window's menu while a board or footprint window is open, else the short one;
+    // run when the active window changes and at idle time.
+    void UpdateMenuBar();
 
     // Refills a layer menu from the layers of the mask (the active board's enabled layers).
     void FillLayerMenu(QMenu* pMenu, std::uint32_t layerMask);

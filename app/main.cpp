@@ -1,6 +1,17 @@
 #include "app/CAppShell.h"
+#include "app/CTavopcbApp.h"
+#include "document/CTavopcbDoc.h"
+#include "document/CTemplateDoc.h"
+#include "view/CTavopcbView.h"
 
 int main(int argc, char* argv[])
 {
-    return CAppShell::Run(argc, argv, CDocumentKinds{});
+    // The footprint editor has no classes of its own yet: it uses the board's.
+    CDocumentKinds kinds;
+    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+    kinds.boardView = [] { return new CTavopcbView; };
+    kinds.boardTemplate = [] {
+        return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
+    };
+    return CAppShell::Run(argc, argv, std::move(kinds));
 }

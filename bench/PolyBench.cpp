@@ -4,12 +4,10 @@
 
 #include "model/SPoly.h"
 
-#include <polyclipping/clipper.hpp>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
+#include <polyclipping/clipper.hpp>
 #include <random>
 #include <string>
 
@@ -163,7 +161,8 @@ void ClipperPlaneSequential(benchmark::State& state)
             ClipperLib::Clipper c;
             c.AddPaths(plane, ClipperLib::ptSubject, true);
             c.AddPath(p, ClipperLib::ptClip, true);
-            c.Execute(ClipperLib::ctDifference, plane, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            c.Execute(ClipperLib::ctDifference, plane, ClipperLib::pftNonZero,
+                      ClipperLib::pftNonZero);
         }
         benchmark::DoNotOptimize(&plane);
     }
@@ -173,8 +172,18 @@ BENCHMARK(OursPlane)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark:
 BENCHMARK(ClipperPlane)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursUnion)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClipperUnion)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursPlaneSequential)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClipperPlaneSequential)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursPlaneSequential)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ClipperPlaneSequential)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps every run's time so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -25,7 +25,10 @@ CPointArray::CPointArray(const CPoint* pPoints, std::int32_t nCount)
         m_points.resize(static_cast<std::size_t>(n));
 }
 
-CPointArray::CPointArray(const CPointArray& other) : CPointArray(other.m_points.data(), other.GetCount()) {}
+CPointArray::CPointArray(const CPointArray& other)
+    : CPointArray(other.m_points.data(), other.GetCount())
+{
+}
 
 CPointArray& CPointArray::operator=(const CPointArray& other)
 {
@@ -77,7 +80,8 @@ bool CPointArray::SelfIntersects() const
         for (std::size_t j = i + 1; j < n; ++j) {
             const CPoint b = m_points[j], b2 = m_points[(j + 1) % n];
             CPoint p;
-            if (IntersectSegments(p, a.x, a.y, a2.x - a.x, a2.y - a.y, b.x, b.y, b2.x - b.x, b2.y - b.y) &&
+            if (IntersectSegments(p, a.x, a.y, a2.x - a.x, a2.y - a.y, b.x, b.y, b2.x - b.x,
+                                  b2.y - b.y) &&
                 p != a && p != a2)
                 return true;
         }
@@ -125,12 +129,13 @@ void CPointArray::Offset(std::int32_t d)
     const auto shift = [d](CPoint e) {
         const double len = std::hypot(double(e.x), double(e.y));
         return CPoint{static_cast<std::int32_t>(-std::floor(d * double(e.y) / len + 0.5)),
-                          static_cast<std::int32_t>(std::floor(d * double(e.x) / len + 0.5))};
+                      static_cast<std::int32_t>(std::floor(d * double(e.x) / len + 0.5))};
     };
     for (std::size_t i = 0; i < n; ++i) {
         const CPoint prev = old[(i + n - 1) % n], cur = old[i], next = old[(i + 1) % n];
         const CPoint in = Diff(cur, prev), out = Diff(next, cur);
-        if (std::hypot(double(in.x), double(in.y)) < 1 || std::hypot(double(out.x), double(out.y)) < 1)
+        if (std::hypot(double(in.x), double(in.y)) < 1 ||
+            std::hypot(double(out.x), double(out.y)) < 1)
             continue;
         const CPoint si = shift(in), so = shift(out);
         CPoint p;
@@ -201,7 +206,8 @@ void CPointArray::MergeHoles()
                 again = false;
                 const std::size_t n = m_points.size();
                 for (std::size_t j = 0; j < n; ++j) {
-                    if (meets(m_points[(j + n - 1) % n], m_points[j], hole->m_points[h], m_points[o])) {
+                    if (meets(m_points[(j + n - 1) % n], m_points[j], hole->m_points[h],
+                              m_points[o])) {
                         if (j != o) {
                             o = j;
                             moved = again = true;
@@ -217,8 +223,8 @@ void CPointArray::MergeHoles()
                 for (CPointArray* c = m_pNext.get(); c; c = c->Next()) {
                     const std::size_t n = c->m_points.size();
                     std::size_t k = 0;
-                    while (k < n && !meets(c->m_points[(k + n - 1) % n], c->m_points[k], m_points[o],
-                                           hole->m_points[h]))
+                    while (k < n && !meets(c->m_points[(k + n - 1) % n], c->m_points[k],
+                                           m_points[o], hole->m_points[h]))
                         ++k;
                     if (k == n)
                         continue;
@@ -242,7 +248,8 @@ void CPointArray::MergeHoles()
         for (std::size_t k = 0; k <= hn; ++k)
             insert.push_back(hole->m_points[(h + k) % hn]);
         insert.push_back(m_points[o]);
-        m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(o) + 1, insert.begin(), insert.end());
+        m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(o) + 1, insert.begin(),
+                        insert.end());
         // Unlink the hole and delete it.
         CPointArray* prev = hole->m_pPrev;
         std::unique_ptr<CPointArray> owned = std::move(prev->m_pNext);

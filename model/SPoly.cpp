@@ -166,16 +166,17 @@ int SPoly::PointInPolygon(std::int32_t px, std::int32_t py) const
             continue;
         if (a.y != b.y) {
             const std::int64_t xc =
-                a.x + static_cast<std::int64_t>(polymath::i128(py - std::int64_t{a.y}) *
-                                                (std::int64_t{b.x} - a.x) /
-                                                (std::int64_t{b.y} - a.y));
+                a.x +
+                static_cast<std::int64_t>(polymath::i128(py - std::int64_t{a.y}) *
+                                          (std::int64_t{b.x} - a.x) / (std::int64_t{b.y} - a.y));
             if (px == xc)
                 return 2;
             if (py == a.y && px < xc) {
                 // The ray passes through the edge's start vertex: count it once when the ring
                 // goes on through the level, not when it turns back.
                 const CPoint& p = m_points[(i + n - 1) % n];
-                const polymath::i128 g = polymath::i128(a.y - std::int64_t{p.y}) * (b.y - std::int64_t{a.y});
+                const polymath::i128 g =
+                    polymath::i128(a.y - std::int64_t{p.y}) * (b.y - std::int64_t{a.y});
                 if (g > 0) {
                     ++count;
                 } else if (g == 0) {
@@ -361,7 +362,8 @@ void SPoly::Serialize(CArchive& ar)
            << m_nCount;
         // A reader always takes at least one vertex, so a contour without a ring still
         // writes one (at the origin) and reads back as a single-vertex ring.
-        const std::size_t n = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(m_nCount, 1)));
+        const std::size_t n =
+            std::max<std::size_t>(1, static_cast<std::size_t>(std::max(m_nCount, 1)));
         for (std::size_t i = 0; i < n; ++i) {
             const CPoint p = i < m_points.size() ? m_points[i] : CPoint{};
             ar << p.x << p.y;
@@ -427,7 +429,8 @@ void SPoly::LoadTree(CArchive& ar)
     for (SPoly* p : order) {
         const SPolyLoadLinks& l = linksOf(p);
         if (l.child)
-            p->SetFirstChild(std::unique_ptr<SPoly>(static_cast<SPoly*>(ar.Claim(l.child).release())));
+            p->SetFirstChild(
+                std::unique_ptr<SPoly>(static_cast<SPoly*>(ar.Claim(l.child).release())));
         if (l.next)
             p->SetNext(std::unique_ptr<SPoly>(static_cast<SPoly*>(ar.Claim(l.next).release())));
     }

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-
 // A polygon set: a tree of closed integer rings. One SPoly is one ring (contour) and a node
 // of the tree. Outer contours (orientation 1, counter-clockwise with y up) hold their holes
 // (orientation 0) as children; holes hold the islands inside them. The first contour of a set
@@ -27,7 +26,13 @@ public:
     static constexpr std::uint32_t kMarked = 0x2;      // connected mark of a plane update
     static constexpr std::uint32_t kDrop = 0x4;
 
-    enum BoolType : int { opUnion = 0, opDifference = 1, opIntersection = 2, opUnion2 = 3, opXor = 4 };
+    enum BoolType : int {
+        opUnion = 0,
+        opDifference = 1,
+        opIntersection = 2,
+        opUnion2 = 3,
+        opXor = 4
+    };
 
     struct Box {
         std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // smallest x, y; largest x, y
@@ -42,7 +47,10 @@ public:
 
     // Builds the ring in the given order; the box follows the points.
     void SetPoints(const CPoint* pPoints, std::int32_t nCount);
-    void SetPoints(std::span<const CPoint> points) { SetPoints(points.data(), static_cast<std::int32_t>(points.size())); }
+    void SetPoints(std::span<const CPoint> points)
+    {
+        SetPoints(points.data(), static_cast<std::int32_t>(points.size()));
+    }
     // Deletes the ring, the following siblings and the children: an empty set remains.
     void Clear();
     bool IsEmpty() const { return m_points.empty() && !m_pNext && !m_pFirstChild; }

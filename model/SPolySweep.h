@@ -22,7 +22,7 @@ template <class S> Box BoxOf(const S& s)
 // (about one typical edge high), so a query looks only at active boxes of its own bands.
 template <class F>
 inline void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& insert,
-              const std::vector<char>& query, F&& report)
+                     const std::vector<char>& query, F&& report)
 {
     const int n = static_cast<int>(boxes.size());
     std::vector<int> order, ends;
@@ -40,14 +40,17 @@ inline void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& ins
     }
     if (ends.empty() || order.empty())
         return;
-    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+    std::nth_element(heights.begin(),
+                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
                      heights.end());
     const std::int64_t range = yhi - ylo + 1;
     const std::int64_t maxBands = 4 * static_cast<std::int64_t>(ends.size()) + 1;
-    const std::int64_t band = std::max({heights[heights.size() / 2] + 1, range / maxBands + 1, std::int64_t{1}});
+    const std::int64_t band =
+        std::max({heights[heights.size() / 2] + 1, range / maxBands + 1, std::int64_t{1}});
     const std::int64_t bandCount = range / band + 1;
     const auto bandOf = [&](std::int64_t y) {
-        return static_cast<std::int64_t>(std::clamp<std::int64_t>((y - ylo) / band, 0, bandCount - 1));
+        return static_cast<std::int64_t>(
+            std::clamp<std::int64_t>((y - ylo) / band, 0, bandCount - 1));
     };
     std::vector<std::vector<int>> bands(static_cast<std::size_t>(bandCount));
     std::vector<char> dead(static_cast<std::size_t>(n), 0);

@@ -108,7 +108,7 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
     const i128 nx = i128(s.a.x) * den + i128(dx) * num;
     const i128 ny = i128(s.a.y) * den + i128(dy) * num;
     const CPoint p{static_cast<std::int32_t>(polymath::RoundDiv(nx, den)),
-                       static_cast<std::int32_t>(polymath::RoundDiv(ny, den))};
+                   static_cast<std::int32_t>(polymath::RoundDiv(ny, den))};
     const bool rounded = (nx % den) != 0 || (ny % den) != 0;
     AddInterior(splits, i, s, p, rounded);
     AddInterior(splits, j, t, p, rounded);
@@ -173,7 +173,8 @@ void SplitEdges(std::vector<Seg>& segs)
             }
             const auto testPieces = [&](int i, int q) {
                 const Box bi = BoxOf(segs[static_cast<std::size_t>(i)]);
-                for (int k = pieceStart[static_cast<std::size_t>(q)]; k < pieceStart[static_cast<std::size_t>(q) + 1]; ++k) {
+                for (int k = pieceStart[static_cast<std::size_t>(q)];
+                     k < pieceStart[static_cast<std::size_t>(q) + 1]; ++k) {
                     const int j = pieces[static_cast<std::size_t>(k)];
                     if (j == i || (dirty[static_cast<std::size_t>(j)] && j < i))
                         continue;
@@ -187,15 +188,15 @@ void SplitEdges(std::vector<Seg>& segs)
                     continue;
                 const int o = lineage[i];
                 testPieces(static_cast<int>(i), o);
-                for (int k = nbrStart[static_cast<std::size_t>(o)]; k < nbrStart[static_cast<std::size_t>(o) + 1]; ++k)
+                for (int k = nbrStart[static_cast<std::size_t>(o)];
+                     k < nbrStart[static_cast<std::size_t>(o) + 1]; ++k)
                     testPieces(static_cast<int>(i), nbrList[static_cast<std::size_t>(k)]);
             }
         }
         if (splits.empty())
             return;
-        std::sort(splits.begin(), splits.end(), [](const Split& x, const Split& y) {
-            return x.seg < y.seg;
-        });
+        std::sort(splits.begin(), splits.end(),
+                  [](const Split& x, const Split& y) { return x.seg < y.seg; });
         std::vector<Seg> out;
         std::vector<char> outDirty;
         std::vector<int> outLineage;
@@ -221,8 +222,7 @@ void SplitEdges(std::vector<Seg>& segs)
                 rounded = rounded || sp.rounded;
             }
             std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) {
-                return x.first < y.first ||
-                       (x.first == y.first && LexLess(x.second.p, y.second.p));
+                return x.first < y.first || (x.first == y.first && LexLess(x.second.p, y.second.p));
             });
             CPoint from = s.a;
             for (const auto& [key, sp] : along) {
@@ -485,7 +485,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
     std::sort(verts.begin(), verts.end(), LexLess);
     verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
     const auto vid = [&](const CPoint& p) {
-        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) - verts.begin());
+        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) -
+                                verts.begin());
     };
     const std::size_t nv = verts.size();
     std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
@@ -507,7 +508,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
     std::vector<char> visited(static_cast<std::size_t>(ne), 0);
     const auto nextEdge = [&](int in) {
         const int v = to[in];
-        const int b = outStart[static_cast<std::size_t>(v)], en = outStart[static_cast<std::size_t>(v) + 1];
+        const int b = outStart[static_cast<std::size_t>(v)],
+                  en = outStart[static_cast<std::size_t>(v) + 1];
         if (en - b == 1)
             return outList[static_cast<std::size_t>(b)];
         const CPoint& pv = verts[static_cast<std::size_t>(v)];
@@ -533,8 +535,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
     struct Loop {
         std::vector<int> edges; // result edges in ring order
         std::vector<CPoint> points;
-        int lowest = -1;   // lowest edge at the leftmost vertex
-        CPoint first{}; // leftmost vertex
+        int lowest = -1; // lowest edge at the leftmost vertex
+        CPoint first{};  // leftmost vertex
         int parent = -1;
         bool outer = false;
         bool keep = false;
@@ -545,7 +547,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
     std::vector<int> stackEdges, stackVerts;
     const auto emit = [&](std::size_t startIndex) {
         Loop loop;
-        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex), stackEdges.end());
+        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex),
+                          stackEdges.end());
         for (std::size_t k = startIndex; k < stackVerts.size(); ++k)
             stackPos[static_cast<std::size_t>(stackVerts[k])] = -1;
         stackEdges.resize(startIndex);

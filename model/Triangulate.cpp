@@ -105,7 +105,8 @@ bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed)
             continue;
         std::int64_t x = (std::int64_t{a.x} + b.x + 1) / 2, y = (std::int64_t{a.y} + b.y + 1) / 2;
         for (;;) {
-            const int r = hole.PointInPolygon(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+            const int r =
+                hole.PointInPolygon(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
             if (r == 1) {
                 seed = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
                 return true;
@@ -149,8 +150,8 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
     std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     const auto indexOf = [&](const CPoint& p) {
-        return static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), p, polymath::LexLess) -
-                                sorted.begin());
+        return static_cast<int>(
+            std::lower_bound(sorted.begin(), sorted.end(), p, polymath::LexLess) - sorted.begin());
     };
     for (const SPoly* r : rings) {
         const auto pts = r->Points();

@@ -2,12 +2,14 @@
 
 #include "document/CDRCError.h"
 #include "document/CDRCErrorList.h"
+#include "document/CTavopcbDoc.h"
 #include "document/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
+#include "view/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,6 +187,22 @@ int cArc::GetAnchorCount() const
     return 11;
 }
 
+cPCBObject* cArc::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq)
+{
+    // Both searches measure from the pointer, not from a box point the first one chose.
+    const CPoint pointer = point;
+    cPCBObject* result = cRect::Snap(point, grid, bestSq);
+    CPoint radial[2] = {m_start, m_end};
+    LocalToWorld(radial, 2);
+    CPoint candidate = pointer;
+    const std::int64_t d = grid.SnapToPoints(candidate, radial, 2, bestSq);
+    if (d < 0)
+        return result;
+    point = candidate;
+    bestSq = d;
+    return this;
+}
+
 CPoint cArc::GetAnchorPoint(int index) const
 {
     if (index <= 9)
@@ -237,20 +255,53 @@ std::int32_t cArc::GetType() const
     return kTypeArc;
 }
 
-int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*,
+int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                    bool bottomSide)
 {
     constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
+    constexpr std::uint32_t kPartnerTypes = 0xFBFF; // everything but power planes
     m_flags |= kFlagVisited;
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
         if ((rules.m_enableMask & kLineWidthRuleBit) &&
             m_width < rules.m_values[DesignRuleValues::kLineTextWidth]) {
-            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, true);
+            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
             return 1;
         }
+        return 0;
     }
-    return 0;
+    if (!(GetLayerMask() & kCopperLayerMask) || !m_pDocument)
+        return 0;
+    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    CPoint corners[4];
+    GetCorners(corners, pPlacement);
+    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const CPoint& p : corners)
+        area = {std::min(area.left, p.x), std::min(area.top, p.y), std::max(area.right, p.x),
+                std::max(area.bottom, p.y)};
+    area = area.Inflated((m_width + 1) / 2 + clearance);
+    const CRect box = m_rect.Normalized();
+    const Matrix m = GetShapeMatrix(pPlacement);
+    int result = 0;
+    CTavopcbDoc::ObjectPos pos;
+    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
+         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+        // Each pair once, by the object checked first. A footprint's copper is its children,
+        // which the footprint class presents; the footprint itself has none.
+        if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
+            continue;
+        const double d = p->DistanceToArc(box, m_start, m_end, m, layer, nullptr);
+        if (d == -1.0)
+            continue;
+        const double gap = d - m_width * 0.5;
+        if (gap <= 0) {
+            result |= MergeConnectivity(*p, rules, errors);
+        } else if (gap < clearance) {
+            errors.AddUnique(DRCError::kClearance, this, p, false);
+            result = 1;
+        }
+    }
+    return result;
 }
 
 double cArc::CopperDistance(double distSq) const

@@ -46,12 +46,15 @@ public:
     CPoint GetHandlePoint(int handle) const override;
     Qt::CursorShape GetHandleCursor(int handle) const override;
     int GetAnchorCount() const override;
+    // The box's snap points and the two radial points, whichever lies nearest the pointer.
+    cPCBObject* Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq) override;
     // 1..9 as a box, 10 the start point, 11 the end point, higher ones the start point.
     CPoint GetAnchorPoint(int index) const override;
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;
     std::int32_t GetType() const override;
-    // On the overlays: the width against the Line/Text Width rule.
+    // Overlays: the width against the Line/Text Width rule. Copper: each partner near the arc
+    // either touches it (connectivity merged) or lies at least the clearance away.
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                  bool bottomSide) override;
     // Copper distances: from the other shape to the centre line, less half the width.

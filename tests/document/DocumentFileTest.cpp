@@ -1,5 +1,6 @@
 #include "app/CTavopcbApp.h"
 #include "document/CTemplateDoc.h"
+#include "model/cArc.h"
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CScriptedUiServices.h"
@@ -57,7 +58,7 @@ void BoxRecord(ByteWriter& w, std::uint32_t flags, std::int32_t layer, CRect box
 const std::vector<CPoint> kPentagon = {
     {0, 0}, {60000, 0}, {80000, -30000}, {30000, -60000}, {-10000, -30000}};
 
-// A board with box shapes and a polygon outline, as bytes.
+// A board with box shapes, an arc and a polygon outline, as bytes.
 QByteArray SampleBoard()
 {
     CTavopcbDoc doc;
@@ -69,9 +70,16 @@ QByteArray SampleBoard()
     auto c = MakeBox(-500, -500, 500, 500, 25);
     c->SetKind(cRect::kObround);
     c->SetMatrix(Matrix::Rotation(450));
+    auto arc = std::make_unique<cArc>();
+    arc->SetBox({10000, -20000, 14000, -16000});
+    arc->SetStart({14000, -18000});
+    arc->SetEnd({12000, -16000});
+    arc->SetWidth(250);
+    arc->SetLayer(1);
     doc.AddObject(std::move(a), 0);
     doc.AddObject(std::move(b), 0);
     doc.AddObject(std::move(c), 0);
+    doc.AddObject(std::move(arc), 0);
     return doc.StoreToBytes();
 }
 
@@ -196,9 +204,10 @@ TEST_F(DocumentFileTest, BoardRoundTripsByteForByte)
     const QByteArray first = SampleBoard();
     CTavopcbDoc doc;
     LoadBoard(doc, first);
-    ASSERT_EQ(doc.GetObjectCount(), 3u);
+    ASSERT_EQ(doc.GetObjectCount(), 4u);
     for (const auto& pObject : doc.GetObjects())
         EXPECT_EQ(pObject->GetDocument(), &doc);
+    EXPECT_EQ(doc.GetObjects().back()->GetType(), cPCBObject::kTypeArc);
     EXPECT_FALSE(doc.IsOutlineRect());
     EXPECT_EQ(doc.GetOutlinePoints(), kPentagon);
     EXPECT_EQ(doc.GetOrigin(), (CPoint{1234, -4321}));
@@ -294,7 +303,7 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         EXPECT_EQ(m_ui.LastMessage(), QString::fromLatin1(c.message));
         EXPECT_EQ(m_pBoards->GetDocumentCount(), 1u);
     }
-    EXPECT_EQ(pOpen->GetObjectCount(), 3u);
+    EXPECT_EQ(pOpen->GetObjectCount(), 4u);
     EXPECT_EQ(pOpen->StoreToBytes(), good);
 }
 
@@ -351,7 +360,7 @@ TEST_F(DocumentFileTest, TemplateOpensAsNewUntitledBoard)
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(pBoard->GetTitle(), QStringLiteral("Untitled1"));
     EXPECT_TRUE(pBoard->GetPathName().isEmpty());
-    ASSERT_EQ(pBoard->GetObjectCount(), 3u);
+    ASSERT_EQ(pBoard->GetObjectCount(), 4u);
     for (const auto& pObject : pBoard->GetObjects())
         EXPECT_EQ(pObject->GetDocument(), pBoard);
     EXPECT_EQ(pBoard->GetOutlinePoints(), kPentagon);

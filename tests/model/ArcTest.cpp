@@ -1,9 +1,11 @@
 #include "document/CDRCError.h"
 #include "document/CDRCErrorList.h"
+#include "document/CTavopcbDoc.h"
 #include "document/DesignRuleValues.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/cArc.h"
 #include "platform/CArchive.h"
+#include "view/CSnapGrid.h"
 
 #include <QPointF>
 
@@ -455,6 +457,68 @@ TEST(ArcTest, OverlayArcsAreCheckedForTheirWidthOnlyWhileTheRuleIsEnabled)
             EXPECT_EQ(errors.GetAt(0).GetObjectA(), arc.get());
         }
     }
+}
+
+TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
+{
+    DesignRuleValues rules = DesignRuleValues::Defaults();
+    rules.m_values[DesignRuleValues::kClearance] = 200;
+    // Copper: a quarter of radius 1000 and width 200 around the origin, from 0 to 90 degrees.
+    CTavopcbDoc doc;
+    auto* arc = static_cast<cArc*>(doc.AddObject(
+        MakeArc({-1000, -1000, 1000, 1000}, {1000, 0}, {0, 1000}, 200), CTavopcbDoc::kSetDocument));
+    // 150 from the centre line: 50 from the copper, inside the clearance.
+    cPCBObject* close = doc.AddObject(MakeRect({1150, -50, 1300, 50}), CTavopcbDoc::kSetDocument);
+    // Exactly the clearance away, on the rest of the ellipse, and on another layer: no error.
+    doc.AddObject(MakeRect({1300, -50, 1400, 50}), CTavopcbDoc::kSetDocument);
+    doc.AddObject(MakeRect({-1150, -50, -1100, 50}), CTavopcbDoc::kSetDocument);
+    doc.AddObject(MakeRect({1150, -50, 1300, 50}, 2), CTavopcbDoc::kSetDocument);
+    CDRCErrorList& errors = doc.GetErrorList();
+    EXPECT_EQ(arc->CheckDRC(rules, errors, nullptr, false), 1);
+    ASSERT_EQ(errors.GetCount(), 1u);
+    EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kClearance);
+    EXPECT_EQ(errors.GetAt(0).GetObjectA(), arc);
+    EXPECT_EQ(errors.GetAt(0).GetObjectB(), close);
+    // A touching partner joins the arc's connectivity group.
+    cPCBObject* touching =
+        doc.AddObject(MakeRect({-50, 1050, 50, 1150}), CTavopcbDoc::kSetDocument);
+    arc->SetFlags(0, cPCBObject::kFlagVisited);
+    close->SetFlags(cPCBObject::kFlagVisited, cPCBObject::kFlagVisited); // already checked
+    EXPECT_EQ(arc->CheckDRC(rules, errors, nullptr, false), 0);
+    EXPECT_EQ(errors.GetCount(), 1u);
+    ASSERT_TRUE(arc->GetGroup());
+    EXPECT_EQ(arc->GetGroup(), touching->GetGroup());
+}
+
+TEST(ArcTest, SnapsToTheRadialPointsAsWellAsTheBox)
+{
+    CSnapGrid grid;
+    auto arc = MakeArc({0, 0, 4000, 2000}, {3414, 1707}, {586, 1707}, 100);
+    arc->Rotate(900, 0, 0, nullptr);
+    const CPoint start = arc->GetHandlePoint(cArc::kStartHandle);
+    const struct {
+        CPoint pointer;
+        CPoint snapped;
+    } cases[] = {
+        {{start.x + 30, start.y - 20}, start},                 // the start
+        {{-1690, 600}, arc->GetHandlePoint(cArc::kEndHandle)}, // the end
+        {{-1990, 3980}, arc->GetHandlePoint(5)},               // a box corner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y);
+        CPoint p = c.pointer;
+        std::int64_t best = 1000000;
+        EXPECT_EQ(arc->Snap(p, grid, best), arc.get());
+        EXPECT_EQ(p, c.snapped);
+        EXPECT_EQ(best, std::int64_t(p.x - c.pointer.x) * (p.x - c.pointer.x) +
+                            std::int64_t(p.y - c.pointer.y) * (p.y - c.pointer.y));
+    }
+    // Nothing nearer than the best so far: no change.
+    CPoint p{start.x + 30, start.y - 20};
+    std::int64_t best = 100;
+    EXPECT_EQ(arc->Snap(p, grid, best), nullptr);
+    EXPECT_EQ(p, (CPoint{start.x + 30, start.y - 20}));
+    EXPECT_EQ(best, 100);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "model/Triangulate.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,10 +63,10 @@ TEST(TriangulateTest, IslandInsideHoleComesFirst)
 TEST(TriangulateTest, DegenerateRingsAreRefused)
 {
     const Ring cases[] = {
-        {{0, 0}, {10, 10}},                           // two points
-        {{0, 0}, {10, 10}, {20, 20}},                 // collinear
-        {{0, 0}, {10, 0}, {10, 0}, {10, 10}},         // a point twice
-        {{0, 0}, {10, 10}, {10, 0}, {0, 10}},         // crosses itself
+        {{0, 0}, {10, 10}},                   // two points
+        {{0, 0}, {10, 10}, {20, 20}},         // collinear
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}}, // a point twice
+        {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, // crosses itself
     };
     for (const Ring& r : cases) {
         SCOPED_TRACE(r.size());
