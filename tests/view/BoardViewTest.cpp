@@ -551,6 +551,47 @@ TEST_F(BoardView, PaintingDrawsTheBoardFillThenTheVisibleLayersInDrawingOrder)
     EXPECT_TRUE(dc2.DrawCallsOnLayer(26).empty());
 }
 
+// A box that records how the view asked it to draw its selection mark.
+class MarkProbe : public cRect {
+public:
+    void DrawSelected(CDrawContext& dc, int mode) override
+    {
+        marks.push_back({mode, dc.GetDevice()->pen()});
+    }
+    struct Mark {
+        int mode;
+        QPen pen;
+    };
+    std::vector<Mark> marks;
+};
+
+TEST_F(BoardView, SelectionMarksUseGreyForOthersAndWhiteForTheDominantObject)
+{
+    CTavopcbView& v = *m_pView;
+    std::vector<MarkProbe*> probes;
+    std::vector<cPCBObject*> selection;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<MarkProbe>();
+        p->SetBox({10000 + i * 20000, -40000, 20000 + i * 20000, -20000});
+        p->SetLayer(1);
+        probes.push_back(p.get());
+        selection.push_back(m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument));
+    }
+    v.SetSelection(selection);
+    QImage image(Viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    CRecordingDrawContext dc;
+    v.RenderBoard(painter, image.rect(), dc);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(probes[i]->marks.size(), 1u);
+        const MarkProbe::Mark& mark = probes[i]->marks.front();
+        EXPECT_EQ(mark.mode, i == 2 ? 2 : 1);
+        EXPECT_EQ(mark.pen.style(), Qt::DotLine);
+        EXPECT_EQ(mark.pen.color(), CDrawContext::ToQColor(m_pApp->GetUIColour(i == 2 ? 1 : 0)));
+    }
+}
+
 TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
 {
     CTavopcbView& v = *m_pView;
