@@ -1,5 +1,8 @@
 #include "model/cRect.h"
 
+#include "document/CDRCErrorList.h"
+#include "document/CTavopcbDoc.h"
+#include "document/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
@@ -374,4 +377,81 @@ bool cRect::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement
     default:
         return false;
     }
+}
+
+double cRect::ProbeDistance(const cPCBObject& partner, std::int32_t layer,
+                            const Matrix* pProbePlacement, const Matrix* pPartnerPlacement) const
+{
+    switch (m_kind) {
+    case kRectangle: {
+        CPoint p[4];
+        GetCorners(p, pProbePlacement);
+        return partner.DistanceToPolygon(p, 4, layer, pPartnerPlacement, true);
+    }
+    case kObround: {
+        CPoint a[2];
+        const std::int32_t r = GetObroundAxis(a, pProbePlacement);
+        const double d =
+            partner.DistanceToSegment(a[0].x, a[0].y, a[1].x, a[1].y, layer, pPartnerPlacement);
+        return d == -1.0 ? d : d - r;
+    }
+    case kEllipse:
+        return partner.DistanceToShape(m_rect.Normalized(), GetShapeMatrix(pProbePlacement), layer,
+                                       pPartnerPlacement);
+    default:
+        return -1.0;
+    }
+}
+
+int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                    bool bottomSide)
+{
+    m_flags |= kFlagVisited;
+    const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
+    if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
+        constexpr std::uint32_t kLineTextWidthEnable = 0x20000;
+        if (!(rules.m_enableMask & kLineTextWidthEnable))
+            return 0;
+        const CRect b = m_rect.Normalized();
+        const std::int32_t minimum = rules.m_values[DesignRuleValues::kLineTextWidth];
+        if (b.Width() >= minimum && b.Height() >= minimum)
+            return 0;
+        errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+        return 1;
+    }
+    if (layer < 0 || layer >= kBoardLayerCount || !((1u << layer) & kCopperLayerMask))
+        return 0;
+    if (m_kind < kRectangle || m_kind > kEllipse || !m_pDocument)
+        return 0;
+
+    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    CPoint corners[4];
+    GetCorners(corners, pPlacement);
+    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const CPoint& c : corners)
+        area = {std::min(area.left, c.x), std::min(area.top, c.y), std::max(area.right, c.x),
+                std::max(area.bottom, c.y)};
+    area = area.Inflated(clearance);
+
+    // Every type but power planes.
+    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
+    int result = 0;
+    CTavopcbDoc::ObjectPos pos = m_pDocument->GetFirstObjectPosition();
+    while (cPCBObject* pPartner =
+               m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+        // Footprints are checked through their children, with the footprint's placement;
+        // that walk belongs to the footprint class.
+        if (pPartner->GetType() == kTypeFootPrint || (pPartner->GetFlags() & kFlagVisited))
+            continue;
+        const double d = ProbeDistance(*pPartner, layer, pPlacement, nullptr);
+        if (d == -1.0)
+            continue;
+        if (d <= 0) {
+            result |= MergeConnectivity(*pPartner, rules, errors);
+        } else if (d < clearance) {
+            errors.AddUnique(DRCError::kClearance, this, pPartner, false);
+            result = 1;
+        }
+    }
+    return result;
 }
