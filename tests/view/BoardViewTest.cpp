@@ -137,6 +137,13 @@ TEST_F(BoardView, ZoomIsClampedAndZoomToRectFitsTheClientArea)
     v.SetZoom(0.1);
     EXPECT_EQ(v.GetZoom(), 0.4);
     EXPECT_EQ(v.GetZoomText(), QStringLiteral("40%"));
+    // The zoom combo: a typed percentage, text that is no number, the list entries.
+    v.OnZoomComboText(QStringLiteral("150%"));
+    EXPECT_DOUBLE_EQ(v.GetZoom(), 1.5);
+    v.OnZoomComboText(QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(v.GetZoom(), 1.5);
+    v.OnZoomComboSelect(4);
+    EXPECT_DOUBLE_EQ(v.GetZoom(), 2.0);
 
     // Zoom to a rectangle: the client area in tenths of a millimetre over the rect's size.
     const std::int32_t cw = std::int32_t(std::lround(Viewport()->width() / v.PixelsPerLogicalX()));
