@@ -1,13 +1,11 @@
 #include "app/CMainFrame.h"
 
-#include "app/CChildFrame.h"
 #include "app/CLayerComboBox.h"
 #include "app/COutputBar.h"
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
 #include "document/CTavopcbDoc.h"
-#include "view/CTavopcbView.h"
 #include "model/LayerTable.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -16,6 +14,7 @@
 #include "platform/CScrollView.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -595,4 +595,5 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
     Q_EMIT Frame()->GetZoomCombo()->lineEdit()->returnPressed();
     GetIdleScheduler().RunUntilIdle();
     EXPECT_EQ(Frame()->GetZoomCombo()->currentText(), QStringLiteral("200%"));
+    Frame()->grab().save(QStringLiteral("%1/shell-board.png").arg(TAVO_BUILD_DIR));
 }
