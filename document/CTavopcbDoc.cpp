@@ -44,16 +44,6 @@ CRect StandardBoardRect(std::int32_t width, std::int32_t height)
             ClampCoordinate(std::int64_t{width} + m), ClampCoordinate(-m)};
 }
 
-// The window system's union of normalised rectangles: an empty one adds nothing.
-CRect UnionRect(const CRect& a, const CRect& b)
-{
-    if (b.IsEmpty())
-        return a;
-    if (a.IsEmpty())
-        return b;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
 
 bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 {
@@ -376,7 +366,7 @@ void CTavopcbDoc::RecalcExtents()
         m_boardRect = extents;
     }
     for (const auto& pObject : m_objects)
-        extents = UnionRect(extents, pObject->GetBoundingRect());
+        extents = extents.United(pObject->GetBoundingRect());
     if (extents != m_extents) {
         m_extents = extents;
         Hint(UpdateHint::Extents);

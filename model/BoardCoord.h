@@ -54,4 +54,15 @@ struct CRect {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
                 std::min(bottom, o.bottom)};
     }
+    // The union of two normalised rects, as the window system forms it: an empty one adds
+    // nothing.
+    CRect United(const CRect& o) const
+    {
+        if (o.IsEmpty())
+            return *this;
+        if (IsEmpty())
+            return o;
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
+    }
 };

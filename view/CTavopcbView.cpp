@@ -78,16 +78,6 @@ std::uint32_t KeyMouseFlags(Qt::KeyboardModifiers mods)
            (mods & Qt::ControlModifier ? CTool::kMouseCtrl : 0);
 }
 
-// The union of normalised rectangles; empty ones add nothing.
-CRect Unite(const CRect& a, const CRect& b)
-{
-    if (b.IsEmpty())
-        return a;
-    if (a.IsEmpty())
-        return b;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
 
 } // namespace
 
@@ -294,7 +284,7 @@ void CTavopcbView::ZoomToObjects()
         return;
     CRect all = pDoc->GetObjects().front()->GetBoundingRect().Normalized();
     for (const auto& pObject : pDoc->GetObjects())
-        all = Unite(all, pObject->GetBoundingRect().Normalized());
+        all = all.United(pObject->GetBoundingRect().Normalized());
     ZoomToRect(all.Inflated(kZoomMargin));
 }
 
@@ -409,7 +399,7 @@ CRect CTavopcbView::GetSelectionRect() const
 {
     CRect all;
     for (const cPCBObject* p : m_selection)
-        all = Unite(all, p->GetBoundingRect().Normalized());
+        all = all.United(p->GetBoundingRect().Normalized());
     return all;
 }
 
