@@ -17,7 +17,8 @@ bool CRemoveObjectsCmd::Do(CTavopcbDoc& doc)
 {
     m_links.BreakAll();
     doc.ResolveNets(&m_objects);
-    m_owned = doc.RemoveObjects(m_objects, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect);
+    m_owned =
+        doc.RemoveObjects(m_objects, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_places);
     doc.RecalcExtents();
     doc.MarkConnectivityDirty();
     return true;
@@ -26,7 +27,7 @@ bool CRemoveObjectsCmd::Do(CTavopcbDoc& doc)
 bool CRemoveObjectsCmd::Undo(CTavopcbDoc& doc)
 {
     m_links.RestoreAll();
-    doc.AddObjects(std::move(m_owned), CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect);
+    doc.AddObjects(std::move(m_owned), CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_places);
     m_owned.clear();
     doc.RecalcExtents();
     doc.MarkConnectivityDirty();

@@ -9,7 +9,8 @@
 class cPCBObject;
 
 // Removes objects of the document. While done the command owns them, with their links to
-// objects outside the set cut; undoing it puts them back and restores those links.
+// objects outside the set cut; undoing it puts them back where they were in the list
+// (drawing order) and restores those links.
 class CRemoveObjectsCmd : public CCommand {
     TAVO_DECLARE_DYNAMIC(CRemoveObjectsCmd)
 public:
@@ -24,5 +25,6 @@ public:
 private:
     std::vector<cPCBObject*> m_objects;
     std::vector<std::unique_ptr<cPCBObject>> m_owned; // the set while removed
+    std::vector<std::size_t> m_places;                // where each was in the list
     CLinkArray m_links;
 };

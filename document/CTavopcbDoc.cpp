@@ -10,11 +10,10 @@
 #include "document/IDocumentView.h"
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
+#include "model/LayerTable.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -71,7 +70,7 @@ CTavopcbDoc::CTavopcbDoc()
     m_extents = m_boardRect;
     m_origin = {m_boardRect.left, m_boardRect.top};
     m_enabledLayers = static_cast<std::uint32_t>(
-        app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultLayers)));
+        app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultBoardLayerMask)));
 }
 
 CTavopcbDoc::~CTavopcbDoc()
@@ -106,8 +105,8 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
     if (!CDocument::OnOpenDocument(path))
         return false;
     NotifyNetlistPane(this);
+    // Reading the file already brought the extents up to date.
     ResolveNets();
-    RecalcExtents();
     MarkConnectivityDirty();
     return true;
 }
@@ -137,9 +136,13 @@ cPCBObject* CTavopcbDoc::GetNextObject(ObjectPos& pos) const
 
 void CTavopcbDoc::LinkObject(std::unique_ptr<cPCBObject> pObject)
 {
+    LinkObjectAt(m_objects.end(), std::move(pObject));
+}
+
+void CTavopcbDoc::LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject)
+{
     const cPCBObject* p = pObject.get();
-    m_objects.push_back(std::move(pObject));
-    m_index.emplace(p, std::prev(m_objects.end()));
+    m_index.emplace(p, m_objects.insert(before, std::move(pObject)));
 }
 
 std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
@@ -173,7 +176,8 @@ cPCBObject* CTavopcbDoc::AddObject(std::unique_ptr<cPCBObject> pObject, std::uin
     return p;
 }
 
-void CTavopcbDoc::AddObjects(OwnedObjects objects, std::uint32_t flags)
+void CTavopcbDoc::AddObjects(OwnedObjects objects, std::uint32_t flags,
+                             const std::vector<std::size_t>* pPlaces)
 {
     if (objects.empty())
         return;
@@ -181,14 +185,31 @@ void CTavopcbDoc::AddObjects(OwnedObjects objects, std::uint32_t flags)
         Hint(UpdateHint::ClearSelection);
     std::vector<cPCBObject*> added;
     added.reserve(objects.size());
-    for (auto& pObject : objects) {
-        cPCBObject* p = pObject.get();
+    for (const auto& pObject : objects) {
         if (flags & kRedraw)
-            p->Invalidate(nullptr);
+            pObject->Invalidate(nullptr);
         if (flags & kSetDocument)
-            p->SetDocument(this);
-        LinkObject(std::move(pObject));
-        added.push_back(p);
+            pObject->SetDocument(this);
+        added.push_back(pObject.get());
+    }
+    if (pPlaces && pPlaces->size() == objects.size()) {
+        // Lowest place first: every object then lands exactly where it was taken from.
+        std::vector<std::size_t> order(objects.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return (*pPlaces)[a] < (*pPlaces)[b]; });
+        auto it = m_objects.begin();
+        std::size_t place = 0;
+        for (const std::size_t i : order) {
+            for (; place < (*pPlaces)[i] && it != m_objects.end(); ++place)
+                ++it;
+            LinkObjectAt(it, std::move(objects[i]));
+            ++place;
+        }
+    } else {
+        for (auto& pObject : objects)
+            LinkObject(std::move(pObject));
     }
     if (flags & kSelect)
         Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&added));
@@ -211,15 +232,32 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::RemoveObject(cPCBObject* pObject, std::
 }
 
 CTavopcbDoc::OwnedObjects CTavopcbDoc::RemoveObjects(const std::vector<cPCBObject*>& objects,
-                                                    std::uint32_t flags)
+                                                    std::uint32_t flags,
+                                                    std::vector<std::size_t>* pPlaces)
 {
     if (flags & kSelect)
         Hint(UpdateHint::ClearSelection);
+    std::unordered_map<const cPCBObject*, std::size_t> places;
+    if (pPlaces) {
+        pPlaces->clear();
+        for (const cPCBObject* p : objects)
+            places.emplace(p, 0);
+        std::size_t place = 0;
+        for (const auto& pObject : m_objects) {
+            if (const auto it = places.find(pObject.get()); it != places.end())
+                it->second = place;
+            ++place;
+        }
+    }
     OwnedObjects removed;
     removed.reserve(objects.size());
-    for (cPCBObject* p : objects)
-        if (auto owned = RemoveObject(p, flags & ~kSelect))
+    for (cPCBObject* p : objects) {
+        if (auto owned = RemoveObject(p, flags & ~kSelect)) {
+            if (pPlaces)
+                pPlaces->push_back(places[p]);
             removed.push_back(std::move(owned));
+        }
+    }
     return removed;
 }
 
@@ -423,9 +461,7 @@ bool CTavopcbDoc::AddCopies(std::vector<cPCBObject*>& objects)
         // links leaving the set are cut while writing so nothing outside is copied.
         QByteArray bytes;
         {
-            CLinkArray links(10);
-            links.CollectAndBreak(objects);
-            const auto restore = qScopeGuard([&] { links.RestoreAll(); });
+            const CLinkArray::ScopedBreak cut(objects);
             CArchive out(this);
             out.WriteCount(static_cast<std::uint32_t>(objects.size()));
             for (const cPCBObject* p : objects)

@@ -35,7 +35,6 @@ public:
     // Defaults of a new board when the settings hold none.
     static constexpr std::int32_t kDefaultBoardWidth = 100000;  // micrometres
     static constexpr std::int32_t kDefaultBoardHeight = 70000;  // micrometres
-    static constexpr std::uint32_t kDefaultLayers = 0x4FE0007F;
     // The board rectangle's top-left corner sits at (kBoardMargin, -kBoardMargin).
     static constexpr std::int32_t kBoardMargin = 5000;
     // Bit of the outline flags: the outline is the board rectangle.
@@ -80,12 +79,17 @@ public:
     cPCBObject* GetNextObject(ObjectPos& pos) const;
     // Appends the object (kRedraw, kSelect, kSetDocument), then it resolves its nets.
     cPCBObject* AddObject(std::unique_ptr<cPCBObject> pObject, std::uint32_t flags);
-    // Appends the objects in order; with kSelect the views select exactly them.
-    void AddObjects(OwnedObjects objects, std::uint32_t flags);
+    // Appends the objects in order; with kSelect the views select exactly them. With places
+    // (from RemoveObjects) each object goes back to the place in the list it was taken from.
+    void AddObjects(OwnedObjects objects, std::uint32_t flags,
+                    const std::vector<std::size_t>* pPlaces = nullptr);
     // Unlinks an object of the list (kRedraw, kSelect): it leaves its group and its error
-    // records and is handed back.
+    // records and is handed back; nullptr when it is not in the list.
     std::unique_ptr<cPCBObject> RemoveObject(cPCBObject* pObject, std::uint32_t flags);
-    OwnedObjects RemoveObjects(const std::vector<cPCBObject*>& objects, std::uint32_t flags);
+    // The objects of the list among those given, in the order given; pPlaces receives the
+    // place (0 = head) each one had.
+    OwnedObjects RemoveObjects(const std::vector<cPCBObject*>& objects, std::uint32_t flags,
+                               std::vector<std::size_t>* pPlaces = nullptr);
 
     // FindNextInRect from the head.
     cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
@@ -200,5 +204,6 @@ private:
     void StoreContents(CArchive& ar);
     void LoadContents(CArchive& ar);
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
+    void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);
 };

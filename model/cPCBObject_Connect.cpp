@@ -1,6 +1,9 @@
 #include "model/cPCBObject.h"
 
+#include "document/CDRCErrorList.h"
 #include "document/CGroup.h"
+#include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
@@ -14,7 +17,39 @@ CGroup* cPCBObject::SetGroup(CGroup* pGroup)
     return pGroup;
 }
 
-int cPCBObject::MergeConnectivity(cPCBObject&, const DesignRuleValues&, CDRCErrorList&)
+int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&,
+                                  CDRCErrorList& errors)
 {
+    if (!(GetLayerMask() & kCopperLayerMask))
+        return 0;
+    // Text on copper never belongs to a connection: touching it is a clearance fault.
+    if (GetType() == kTypeText || other.GetType() == kTypeText) {
+        errors.AddUnique(DRCError::kClearance, this, &other, false);
+        return 1;
+    }
+    CGroup* pOwn = m_pGroup;
+    CGroup* pOthers = other.m_pGroup;
+    cNet* pNet = pOwn ? pOwn->m_pNet : nullptr;
+    if (!pNet && pOthers)
+        pNet = pOthers->m_pNet;
+    if (pOthers) {
+        CGroup::SetNetOnChain(pOthers, pNet);
+        if (pOwn && pOwn != pOthers) {
+            CGroup::SetNetOnChain(pOwn, pNet);
+            CGroup::Union(pOwn, pOthers);
+        } else {
+            SetGroup(pOthers);
+        }
+    } else if (pOwn) {
+        CGroup::SetNetOnChain(pOwn, pNet);
+        other.SetGroup(pOwn);
+    } else {
+        auto* pGroup = new CGroup;
+        pGroup->m_pNet = pNet;
+        if (m_pDocument)
+            m_pDocument->AddGroup(pGroup);
+        SetGroup(pGroup);
+        other.SetGroup(pGroup);
+    }
     return 0;
 }

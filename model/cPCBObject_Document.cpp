@@ -1,12 +1,18 @@
 #include "model/cPCBObject.h"
+
+#include "document/CTavopcbDoc.h"
 #include "platform/CArchive.h"
 
-// The board document that owns what an archive loads. Until the board document class exists
-// archives belong to no board document.
-CTavopcbDoc* cPCBObject::BoardDocumentOf(CArchive&)
+// The board document that owns what an archive loads; none for archives of no board
+// (clipboard data read outside a document, library items).
+CTavopcbDoc* cPCBObject::BoardDocumentOf(CArchive& ar)
 {
-    return nullptr;
+    return dynamic_cast<CTavopcbDoc*>(ar.m_pDocument);
 }
 
 // Update hint 1 with this object to every view of the owner document.
-void cPCBObject::SendObjectHint() {}
+void cPCBObject::SendObjectHint()
+{
+    if (m_pDocument)
+        m_pDocument->Hint(UpdateHint::InvalidateObject, this);
+}

@@ -1,0 +1,362 @@
+#include "tests/document/DocumentTestSupport.h"
+
+#include "app/CTavopcbApp.h"
+#include "document/CTemplateDoc.h"
+#include "platform/CDocManager.h"
+#include "platform/CDocTemplate.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/common/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// A class the archive knows that is no board object.
+class CTestRecord : public CObject {
+    TAVO_DECLARE_SERIAL(CTestRecord)
+};
+TAVO_IMPLEMENT_SERIAL(CTestRecord, CObject, 1)
+
+// A board object whose class cannot be written (no factory), so storing a board holding it fails.
+class CUnstorable : public cPCBObject {
+    TAVO_DECLARE_DYNAMIC(CUnstorable)
+};
+TAVO_IMPLEMENT_DYNAMIC(CUnstorable, cPCBObject)
+
+// The rule values of a new board, by index, as the rule table gives them.
+constexpr std::int32_t kDefaultRules[26] = {250, 300, 120, 120, 120, 200, 600, 700, 300,
+                                            100, 200, 400, 300, 200, 500, 100, 200, 150,
+                                            100, 100, 150, 200, 150, 1200, 700, 100};
+
+// The fixed part of a board file up to and including the outline count.
+ByteWriter FixedPart(std::int32_t outlineFlags, std::int32_t outlineCount)
+{
+    ByteWriter w;
+    w.U16(0xA746).I32(5000).I32(-75000);           // magic, origin
+    w.I32(5000).I32(-75000).I32(105000).I32(-5000); // board rectangle
+    w.U32(0x4FE0007F);                              // layers
+    for (std::int32_t v : kDefaultRules)
+        w.I32(v);
+    w.U32(0xFFFFFFFF).U32(0);                       // rule enable mask, high word
+    w.I32(outlineFlags).I32(outlineCount);
+    return w;
+}
+
+// The record of a cRect with an identity matrix: the base part, the six doubles, the kind.
+void BoxRecord(ByteWriter& w, std::uint32_t flags, std::int32_t layer, CRect box, std::int32_t kind)
+{
+    w.U32(flags).I32(layer).I32(box.left).I32(box.top).I32(box.right).I32(box.bottom);
+    for (double v : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
+        w.F64(v);
+    w.I32(kind);
+}
+
+const std::vector<CPoint> kPentagon = {
+    {0, 0}, {60000, 0}, {80000, -30000}, {30000, -60000}, {-10000, -30000}};
+
+// A board with box shapes and a polygon outline, as bytes.
+QByteArray SampleBoard()
+{
+    CTavopcbDoc doc;
+    doc.SetOutlinePolygon(kPentagon);
+    doc.SetOrigin(1234, -4321, false);
+    auto a = MakeBox(1000, -2000, 3000, -1000, 1);
+    auto b = MakeBox(5000, -9000, 8000, -6000, 2);
+    b->SetKind(cRect::kEllipse);
+    auto c = MakeBox(-500, -500, 500, 500, 25);
+    c->SetKind(cRect::kObround);
+    c->SetMatrix(Matrix::Rotation(450));
+    doc.AddObject(std::move(a), 0);
+    doc.AddObject(std::move(b), 0);
+    doc.AddObject(std::move(c), 0);
+    return doc.StoreToBytes();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearTestSettings();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A document manager with the board template (.pcb) and the board-template template (.btm).
+    void MakeTemplates()
+    {
+        m_pBoards = m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(
+            128, QStringLiteral("\nUntitled\nBoard\nBoard Files (*.pcb)\n.pcb\nBoard\nBoard"),
+            [] { return std::make_unique<CTavopcbDoc>(); }, CDocTemplate::FrameFactory{}));
+        m_pTemplates = m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(
+            131, QStringLiteral("\nTemplate\n\nTemplates (*.btm)\n.btm\nTemplate\nTemplate"),
+            [this] { return std::make_unique<CTemplateDoc>(*m_pBoards); },
+            CDocTemplate::FrameFactory{}, CDocTemplate::Options{false, false}));
+    }
+
+    QTemporaryDir m_dir;
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_scope{&m_ui};
+    CDocManager m_manager;
+    CDocTemplate* m_pBoards = nullptr;
+    CDocTemplate* m_pTemplates = nullptr;
+};
+
+} // namespace
+
+TEST_F(DocumentFileTest, NewBoardHasTheDefaults)
+{
+    CTavopcbDoc doc;
+    EXPECT_EQ(doc.GetBoardRect(), (CRect{5000, -75000, 105000, -5000}));
+    EXPECT_EQ(doc.GetExtents(), doc.GetBoardRect());
+    EXPECT_EQ(doc.GetOrigin(), (CPoint{5000, -75000}));
+    EXPECT_EQ(doc.GetEnabledLayers(), 0x4FE0007Fu);
+    EXPECT_TRUE(doc.IsOutlineRect());
+    EXPECT_TRUE(doc.GetOutlinePoints().empty());
+    EXPECT_TRUE(doc.IsConnectivityDirty());
+    EXPECT_EQ(doc.GetHistory().GetDepth(), 50);
+    const DesignRuleValues& rules = doc.GetDesignRules();
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ(rules.m_values[i], kDefaultRules[i]) << "rule " << i;
+    EXPECT_EQ(rules.m_enableMask, 0xFFFFFFFFu);
+    EXPECT_EQ(rules.m_enableHigh, 0u);
+}
+
+TEST_F(DocumentFileTest, NewBoardTakesSizeLayersAndUndoDepthFromTheSettings)
+{
+    CTavopcbApp& app = GetApp();
+    app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Width"), 160000);
+    app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Height"), 100000);
+    app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Layers"), 0x0000000F);
+    app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("UndoDepth"), 7);
+    CTavopcbDoc doc;
+    EXPECT_EQ(doc.GetBoardRect(), (CRect{5000, -105000, 165000, -5000}));
+    EXPECT_EQ(doc.GetOrigin(), (CPoint{5000, -105000}));
+    EXPECT_EQ(doc.GetEnabledLayers(), 0x0000000Fu);
+    EXPECT_EQ(doc.GetHistory().GetDepth(), 7);
+}
+
+TEST_F(DocumentFileTest, NewBoardStoresTheFixedPartAndEmptyLists)
+{
+    CTavopcbDoc doc;
+    ByteWriter expected = FixedPart(1, 0);
+    expected.U16(0).U16(0).U16(0).U32(0); // objects, nets, components, embedded items
+    const QByteArray bytes = doc.StoreToBytes();
+    EXPECT_EQ(bytes.size(), 160);
+    EXPECT_EQ(bytes.toHex(), expected.Bytes().toHex());
+}
+
+TEST_F(DocumentFileTest, BoxesAndPolygonOutlineStoreTheirRecordsAfterTheOutline)
+{
+    CTavopcbDoc doc;
+    std::vector<CPoint> outline(kPentagon.begin(), kPentagon.end());
+    doc.SetOutlinePolygon(outline);
+    // The polygon's bounding box becomes the board rectangle.
+    EXPECT_EQ(doc.GetBoardRect(), (CRect{-10000, -60000, 80000, 0}));
+    doc.AddObject(MakeBox(1, 2, 3, 4, 1), 0);
+    auto ellipse = MakeBox(-10, -20, 30, 40, 3);
+    ellipse->SetKind(cRect::kEllipse);
+    doc.AddObject(std::move(ellipse), 0);
+
+    const QByteArray bytes = doc.StoreToBytes();
+    ByteWriter expected;
+    expected.U16(0xA746).I32(5000).I32(-75000).I32(-10000).I32(-60000).I32(80000).I32(0);
+    expected.U32(0x4FE0007F);
+    for (std::int32_t v : kDefaultRules)
+        expected.I32(v);
+    expected.U32(0xFFFFFFFF).U32(0).I32(0).I32(5);
+    for (const CPoint& p : kPentagon)
+        expected.I32(p.x).I32(p.y);
+    expected.U16(2);                                       // object count
+    expected.U16(0xFFFF).U16(1).U16(5).Text("cRect");      // new class, schema 1
+    BoxRecord(expected, 0, 1, {1, 2, 3, 4}, 0);
+    expected.U16(0x8001);                                  // the class of index 1 again
+    BoxRecord(expected, 0, 3, {-10, -20, 30, 40}, 2);
+    expected.U16(0).U16(0).U32(0);
+    EXPECT_EQ(bytes.toHex(), expected.Bytes().toHex());
+}
+
+TEST_F(DocumentFileTest, BoardRoundTripsByteForByte)
+{
+    const QByteArray first = SampleBoard();
+    CTavopcbDoc doc;
+    LoadBoard(doc, first);
+    ASSERT_EQ(doc.GetObjectCount(), 3u);
+    for (const auto& pObject : doc.GetObjects())
+        EXPECT_EQ(pObject->GetDocument(), &doc);
+    EXPECT_FALSE(doc.IsOutlineRect());
+    EXPECT_EQ(doc.GetOutlinePoints(), kPentagon);
+    EXPECT_EQ(doc.GetOrigin(), (CPoint{1234, -4321}));
+    EXPECT_EQ(doc.StoreToBytes(), first);
+}
+
+TEST_F(DocumentFileTest, OpenedBoardResolvesExtentsAndMarksConnectivityDirty)
+{
+    WriteFile(Path("a.pcb"), SampleBoard());
+    MakeTemplates();
+    auto* pDoc = dynamic_cast<CTavopcbDoc*>(m_manager.OpenDocumentFile(Path("a.pcb")));
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_TRUE(pDoc->IsConnectivityDirty());
+    // The outline's box united with the rotated obround's (half diagonal 707).
+    EXPECT_EQ(pDoc->GetExtents(), (CRect{-10000, -60000, 80000, 707}));
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
+{
+    const QByteArray good = SampleBoard();
+    const qsizetype objectsAt = 150 + 8 * 5; // the object list follows the five outline points
+    const QByteArray tail = ByteWriter().U16(0).U16(0).U32(0).Bytes();
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const char* kFailedOpen = "Failed to open document.";
+    const char* kUnexpected = "Unexpected file format.";
+    std::vector<Case> cases = {
+        {"wrong magic", QByteArray(2, '\0') + good.mid(2), kFailedOpen},
+        {"empty file", QByteArray(), kUnexpected},
+        {"truncated in the fixed part", good.left(100), kUnexpected},
+        {"truncated in the object list", good.left(objectsAt + 30), kUnexpected},
+        {"missing item count", good.left(good.size() - 4), kUnexpected},
+        {"object count past the end",
+         FixedPart(1, 0).U16(0xFFFF).U32(0x7FFFFFFF).Bytes() + tail, kUnexpected},
+        {"huge outline count", FixedPart(0, 0x7FFFFFFF).Bytes() + tail, kUnexpected},
+        {"negative outline count", FixedPart(1, -3).Bytes() + tail, kUnexpected},
+        {"polygon outline of one point", FixedPart(0, 1).I32(0).I32(0).Bytes() + tail,
+         kUnexpected},
+        {"a record of another class in the object list",
+         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(11).Text("CTestRecord").Bytes() + tail,
+         kUnexpected},
+        {"a box shape in the net array",
+         [] {
+             ByteWriter w = FixedPart(1, 0);
+             w.U16(0).U16(1).U16(0xFFFF).U16(1).U16(5).Text("cRect");
+             BoxRecord(w, 0, 1, {0, 0, 1, 1}, 0);
+             return w.U16(0).U32(0).Bytes();
+         }(),
+         kUnexpected},
+        {"a net record", FixedPart(1, 0).U16(0).U16(1).U16(0xFFFF).U16(1).U16(4).Text("cNet")
+                             .Bytes() + QByteArray(8, '\0'),
+         kUnexpected},
+        {"unknown class", FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(5).Text("cBlob")
+                              .Bytes() + tail,
+         kUnexpected},
+        {"wrong schema", FixedPart(1, 0).U16(1).U16(0xFFFF).U16(2).U16(5).Text("cRect")
+                             .Bytes() + QByteArray(80, '\0') + tail,
+         kUnexpected},
+        {"reference to an object not read", FixedPart(1, 0).U16(1).U16(7).Bytes() + tail,
+         kUnexpected},
+        {"null object reference", FixedPart(1, 0).U16(1).U16(0).Bytes() + tail, kUnexpected},
+        {"embedded items", FixedPart(1, 0).U16(0).U16(0).U16(0).U32(1).Bytes(), kUnexpected},
+        {"data after the end", good + QByteArray(1, '\0'), kUnexpected},
+        {"one object listed twice",
+         [] {
+             ByteWriter w = FixedPart(1, 0);
+             w.U16(2).U16(0xFFFF).U16(1).U16(5).Text("cRect");
+             BoxRecord(w, 0, 1, {0, 0, 1, 1}, 0);
+             return w.U16(2).U16(0).U16(0).U32(0).Bytes();
+         }(),
+         kFailedOpen},
+    };
+
+    MakeTemplates();
+    WriteFile(Path("open.pcb"), good);
+    auto* pOpen = dynamic_cast<CTavopcbDoc*>(m_manager.OpenDocumentFile(Path("open.pcb")));
+    ASSERT_NE(pOpen, nullptr);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("bad%1.pcb").arg(i));
+        WriteFile(path, c.bytes);
+        m_ui.ClearRecord();
+        EXPECT_EQ(m_manager.OpenDocumentFile(path), nullptr);
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_EQ(m_ui.LastMessage(), QString::fromLatin1(c.message));
+        EXPECT_EQ(m_pBoards->GetDocumentCount(), 1u);
+    }
+    EXPECT_EQ(pOpen->GetObjectCount(), 3u);
+    EXPECT_EQ(pOpen->StoreToBytes(), good);
+}
+
+TEST_F(DocumentFileTest, CutAndFlippedFilesNeverCrash)
+{
+    const QByteArray good = SampleBoard();
+    const auto tryLoad = [](const QByteArray& bytes) {
+        CTavopcbDoc doc;
+        try {
+            LoadBoard(doc, bytes);
+        } catch (const CArchiveException&) {
+            return false;
+        }
+        // Whatever loaded is a whole board that stores again.
+        doc.StoreToBytes();
+        return true;
+    };
+    for (qsizetype n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(tryLoad(good.left(n))) << "cut at " << n;
+
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<qsizetype> at(0, good.size() - 1);
+    std::uniform_int_distribution<int> flips(1, 4);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray bytes = good;
+        for (int k = flips(random); k > 0; --k)
+            bytes[at(random)] = static_cast<char>(byte(random));
+        tryLoad(bytes);
+    }
+}
+
+TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
+{
+    const QByteArray previous = SampleBoard();
+    WriteFile(Path("keep.pcb"), previous);
+    CTavopcbDoc doc;
+    doc.AddObject(std::make_unique<CUnstorable>(), 0);
+    EXPECT_FALSE(doc.OnSaveDocument(Path("keep.pcb")));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document."));
+    EXPECT_EQ(ReadFile(Path("keep.pcb")), previous);
+}
+
+TEST_F(DocumentFileTest, TemplateOpensAsNewUntitledBoard)
+{
+    const QByteArray bytes = SampleBoard();
+    WriteFile(Path("two layer.btm"), bytes);
+    MakeTemplates();
+    EXPECT_EQ(m_manager.OpenDocumentFile(Path("two layer.btm")), nullptr);
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_EQ(m_pTemplates->GetDocumentCount(), 0u);
+    ASSERT_EQ(m_pBoards->GetDocumentCount(), 1u);
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(m_pBoards->GetDocuments().front());
+    ASSERT_NE(pBoard, nullptr);
+    EXPECT_EQ(pBoard->GetTitle(), QStringLiteral("Untitled1"));
+    EXPECT_TRUE(pBoard->GetPathName().isEmpty());
+    ASSERT_EQ(pBoard->GetObjectCount(), 3u);
+    for (const auto& pObject : pBoard->GetObjects())
+        EXPECT_EQ(pObject->GetDocument(), pBoard);
+    EXPECT_EQ(pBoard->GetOutlinePoints(), kPentagon);
+    EXPECT_EQ(pBoard->GetOrigin(), (CPoint{1234, -4321}));
+    // Everything the template held is now the board's: it stores the template's bytes.
+    EXPECT_EQ(pBoard->StoreToBytes(), bytes);
+}
