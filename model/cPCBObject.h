@@ -188,6 +188,11 @@ public:
     CGroup* GetGroup() const { return m_pGroup; }
 
 protected:
+    // The net and group steps of MergeConnectivity, shared with pads: different nets are a
+    // short (the own net named first); otherwise both objects end up in one group that
+    // carries the common net. The other's net is its group's, or a pad's own.
+    int MergeNets(cPCBObject& other, cNet* pOwnNet, CDRCErrorList& errors);
+
     std::uint32_t m_flags = 0;
     std::int32_t m_layer = 0;
     CRect m_rect;

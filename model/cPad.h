@@ -203,8 +203,6 @@ private:
     double PlacedDistance(std::int32_t padLayer, const Matrix* pPlacement,
                           const cPCBObject& other, const Matrix* pOther,
                           std::int32_t otherLayer) const;
-    // Joins the connectivity groups of the two objects under the net.
-    void JoinGroups(cPCBObject& other, cNet* pNet);
 };
 
 // Two lengths (micrometres, signs dropped) in the current display units: "%.3fmm" for equal

@@ -546,44 +546,5 @@ int cPad::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErro
         errors.AddUnique(DRCError::kClearance, this, &other, false);
         return 1;
     }
-    cNet* pOwnNet = m_pGroup ? m_pGroup->m_pNet : m_pNet;
-    CGroup* pOthers = other.GetGroup();
-    cNet* pOtherNet = pOthers ? pOthers->m_pNet : nullptr;
-    if (!pOtherNet)
-        if (const cPad* pPad = AsPad(other))
-            pOtherNet = pPad->GetNet();
-    if (pOwnNet && pOtherNet && pOwnNet != pOtherNet) {
-        errors.Add(DRCError::kShortedNet,
-                   QStringLiteral("'") + pOwnNet->m_name + QStringLiteral("' to '") +
-                       pOtherNet->m_name + QStringLiteral("'"),
-                   this, &other, false);
-        return 1;
-    }
-    JoinGroups(other, pOwnNet ? pOwnNet : pOtherNet);
-    return 0;
-}
-
-void cPad::JoinGroups(cPCBObject& other, cNet* pNet)
-{
-    CGroup* pOwn = m_pGroup;
-    CGroup* pOthers = other.GetGroup();
-    if (pOthers) {
-        CGroup::SetNetOnChain(pOthers, pNet);
-        if (pOwn && pOwn != pOthers) {
-            CGroup::SetNetOnChain(pOwn, pNet);
-            CGroup::Union(pOwn, pOthers);
-        } else {
-            SetGroup(pOthers);
-        }
-    } else if (pOwn) {
-        CGroup::SetNetOnChain(pOwn, pNet);
-        other.SetGroup(pOwn);
-    } else {
-        auto* pGroup = new CGroup;
-        pGroup->m_pNet = pNet;
-        if (m_pDocument)
-            m_pDocument->AddGroup(pGroup);
-        SetGroup(pGroup);
-        other.SetGroup(pGroup);
-    }
+    return MergeNets(other, m_pGroup ? m_pGroup->m_pNet : m_pNet, errors);
 }
