@@ -459,3 +459,74 @@ TEST(Pad, ConnectionTestPicksTheLayerByKind)
 }
 
 } // namespace
+
+namespace {
+
+// A sampler of pads drawn as a board view draws them: layers in drawing order, each filled
+// with its colour and no outline, y up, 0.1 mm per logical unit scaled by the zoom.
+TEST(Pad, SamplerRendersEachKindAndShape)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    CTavopcbDoc doc;
+    struct Sample {
+        std::int32_t kind, shape, w, h, holeW, holeH, layer;
+        const char* pin;
+    };
+    const Sample samples[] = {
+        {cPad::kThroughHole, cPad::kRound, 2000, 2000, 800, 800, 0, "1"},
+        {cPad::kThroughHole, cPad::kRound, 3000, 1600, 800, 800, 0, "2"},
+        {cPad::kThroughHole, cPad::kRectangular, 2000, 2000, 800, 800, 0, "3"},
+        {cPad::kThroughHole, cPad::kOctagonal, 2000, 2000, 800, 800, 0, "4"},
+        {cPad::kThroughHole, cPad::kRound, 2400, 3200, 800, 1600, 0, "slot"},
+        {cPad::kSurfaceMount, cPad::kRectangular, 1500, 2500, 0, 0, 1, "6"},
+        {cPad::kSurfaceMount, cPad::kRound, 2000, 2000, 0, 0, 2, "7"},
+        {cPad::kVia, cPad::kRound, 1270, 1270, 700, 700, 0, ""},
+        {cPad::kHoleOnly, cPad::kRound, 2000, 2000, 2000, 2000, 0, ""},
+        {cPad::kThroughHole, cPad::kNoOutline, 2000, 2000, 800, 800, 0, "10"},
+    };
+    std::vector<std::unique_ptr<cPad>> pads;
+    for (std::size_t i = 0; i < std::size(samples); ++i) {
+        const Sample& s = samples[i];
+        auto pad = MakePad(s.kind, s.shape, 2500 + 5000 * std::int32_t(i % 5),
+                           -2500 - 5000 * std::int32_t(i / 5), s.w, s.h, 0, s.layer);
+        pad->SetHoleSize(s.holeW, s.holeH);
+        pad->SetPinName(QLatin1String(s.pin));
+        pad->SetDocument(&doc);
+        pads.push_back(std::move(pad));
+    }
+    pads[3]->SetFlags(cPCBObject::kFlagDRCError, cPCBObject::kFlagDRCError);
+
+    QImage image(1000, 400, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setTransform(QTransform(1, 0, 0, -1, 0, 0)); // y up, board origin top left
+    painter.setPen(Qt::NoPen);
+    CDrawContext dc;
+    dc.SetFlags(0x38 | CDrawContext::kPadPinNames);
+    dc.Attach(&painter, 4.0, 0xFFFFFFFF);
+    const struct {
+        std::int32_t layer;
+        COLORREF colour;
+    } layers[] = {{kLayerBottom, 0xFF8000}, {kLayerTop, 0x0000C0}, {kLayerHoles, 0x606060},
+                  {kLayerDrawing, 0xFFFFFF}};
+    for (const auto& l : layers) {
+        dc.SetLayer(l.layer, l.colour);
+        painter.setBrush(CDrawContext::ToQColor(l.colour));
+        for (const auto& pad : pads)
+            pad->Draw(dc);
+    }
+    painter.end();
+    image.save(QStringLiteral(TAVO_BUILD_DIR "/pad_sampler.png"));
+
+    const auto at = [&](std::int32_t x, std::int32_t y) {
+        return image.pixelColor(x * 4 / 100, -y * 4 / 100).rgb() & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(2500 + 900, -2500), 0xC00000u);         // top copper of the round pad
+    EXPECT_EQ(at(2500 + 5000 * 2 + 900, -2500 - 900), 0xC00000u); // the rectangle's corner
+    EXPECT_EQ(at(2500 + 5000 * 1 + 1400, -2500), 0xC00000u); // the oblong's end
+    EXPECT_EQ(at(2500 + 5000 * 3, -2500 + 900), 0xFFFF00u);  // highlighted octagon
+    EXPECT_EQ(at(2500 + 5000 * 1, -7500 + 900), 0x0080FFu);  // bottom SMD
+    EXPECT_EQ(at(2500 + 5000 * 4, -7500 + 900), 0x000000u);  // no outline: nothing
+}
+
+} // namespace
