@@ -136,6 +136,7 @@ void cPad::BreakLink(const LinkRecord& link)
 void cPad::TakeOverLinks(cPCBObject* pReplacement)
 {
     auto* pPad = static_cast<cPad*>(pReplacement);
+    // The tracks' own end links are handed over by the track side.
     pPad->m_tracks = std::move(m_tracks);
     m_tracks.clear();
     if (m_pNet && !m_pNet->ReplacePad(this, pPad))

@@ -172,6 +172,14 @@ TEST(Pad, NetLinksAreCollectedBrokenRestoredAndHandedOver)
     EXPECT_EQ(pad->GetNet(), &net);
     EXPECT_EQ(net.GetPads(), std::vector<cPad*>{pad.get()});
 
+    // Resolving marks the pad and asks the net for a rebuild; a reset drops the group.
+    pad->ResolveNets();
+    EXPECT_TRUE(pad->GetFlags() & cPCBObject::kFlagChanged);
+    EXPECT_TRUE(net.m_flags & cNet::kRebuild);
+    pad->SetGroup(new CGroup);
+    net.ResetPads();
+    EXPECT_EQ(pad->GetGroup(), nullptr);
+
     auto copy = pad->Clone(nullptr);
     pad->TakeOverLinks(copy.get());
     EXPECT_EQ(pad->GetNet(), nullptr);
@@ -335,6 +343,13 @@ TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
     // Pads on layers the board does not enable carry no label.
     doc.SetEnabledLayers(1u << kLayerTopOverlay);
     EXPECT_TRUE(labelCalls(3.0, CDrawContext::kPadNetNames).empty());
+}
+
+TEST(Pad, BottomSideMasksMirrorEveryLayerPair)
+{
+    EXPECT_EQ(MirrorLayerMask(0xA00002), 0x1400004u); // top pad with its mask openings
+    EXPECT_EQ(MirrorLayerMask(0x7FFFE7), 0x7FFFE7u);
+    EXPECT_EQ(MirrorLayerMask(1u << kLayerDrawing), 1u << kLayerDrawingBottom);
 }
 
 TEST(Pad, ThermalRecordsCarryCentreHalfVectorsAndSpokeMask)
