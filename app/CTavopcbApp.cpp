@@ -4,7 +4,9 @@
 #include "app/SettingsTables.h"
 #include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
+#include "platform/CDocument.h"
 #include "platform/CProfile.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,6 +43,23 @@ CTavopcbApp::CTavopcbApp()
     std::fill(std::begin(m_drawingOrder), std::end(m_drawingOrder), 0);
     std::copy(std::begin(kDefaultDrawingOrder), std::end(kDefaultDrawingOrder), m_drawingOrder);
     g_pCurrentApp = this;
+
+    OnCommand(kIdFileNew, [this] { OnFileNew(); });
+    OnCommand(kIdFileOpen, [this] { OnFileOpen(); });
+    OnCommandRange(kIdFileMruFirst, kIdFileMruLast, [this](std::uint32_t id) {
+        CRecentFileList& recent = m_docManager.GetRecentFileList();
+        const int index = static_cast<int>(id - kIdFileMruFirst);
+        if (index >= recent.Files().size())
+            return;
+        const QString path = recent.Files()[index];
+        // A file that cannot be opened any more leaves the list.
+        if (!OpenDocumentFile(path))
+            recent.Remove(static_cast<int>(recent.Files().indexOf(path)));
+    });
+    OnUpdateCommandRange(kIdFileMruFirst, kIdFileMruLast, [this](CCmdUI& cmdUI) {
+        const int index = static_cast<int>(cmdUI.m_nID - kIdFileMruFirst);
+        cmdUI.Enable(index < m_docManager.GetRecentFileList().Files().size());
+    });
 }
 
 CTavopcbApp::~CTavopcbApp()

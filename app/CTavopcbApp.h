@@ -1,19 +1,42 @@
 #pragma once
 
+#include "app/COutputStreamBuf.h"
 #include "app/CPrintSettings.h"
 #include "model/COLORREF.h"
+#include "platform/CCmdTarget.h"
+#include "platform/CDocManager.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
+class CDocTemplate;
+class CDocument;
+class CLayerComboBox;
+class CViewBase;
 class IAppShell;
 
-// The application object: the settings that hold for the whole program and the profile
-// functions. One object is current at a time (GetApp); the program makes one at start-up,
-// a test makes its own.
-class CTavopcbApp {
+// The application object: start-up and shut-down, the document templates, the settings that
+// hold for the whole program, the profile functions, path macros, the output window's stream
+// and the idle work. It is the last command target of the route. One object is current at a
+// time (GetApp); the program makes one at start-up, a test makes its own. Windows are reached
+// through the shell (IAppShell), which the widget side installs.
+class CTavopcbApp : public CCmdTarget {
 public:
+    // The document templates, in the order they are registered.
+    enum TemplateKind { kBoards = 0, kFootprints, kHiddenBoards, kTemplates, kTemplateKinds };
+    struct TemplateInfo {
+        std::uint32_t resourceId;
+        const char* docString;
+    };
+    static const TemplateInfo& GetTemplateInfo(TemplateKind kind);
+
+    // Section "Directories" and the folders the path macros fall back to.
+    static constexpr int kMaxPath = 4096; // bytes of an expanded path, with its terminator
+
     static constexpr int kFunctionKeyCount = 36;
     static constexpr int kColourCount = 34;
     static constexpr int kDrawingOrderSize = 34; // the first 32 are used
@@ -31,9 +54,63 @@ public:
 
     // Holds the defaults; becomes the current application object.
     CTavopcbApp();
-    ~CTavopcbApp();
-    CTavopcbApp(const CTavopcbApp&) = delete;
-    CTavopcbApp& operator=(const CTavopcbApp&) = delete;
+    ~CTavopcbApp() override;
+
+    // Start-up with the program's arguments (without the program name); false ends the
+    // program. The shell must be installed first.
+    bool InitInstance(const QStringList& arguments);
+    // Shut-down after the main window closed; returns the exit code.
+    int ExitInstance(int exitCode);
+
+    // Templates: the shell registers them (their frames are windows) in TemplateKind order.
+    CDocTemplate* AddDocTemplate(TemplateKind kind, std::unique_ptr<CDocTemplate> pTemplate);
+    CDocTemplate* GetDocTemplate(TemplateKind kind) const { return m_templates[kind]; }
+    CDocManager& GetDocManager() { return m_docManager; }
+
+    // Opens a board (".pcb") or a template (".btm", which becomes a new untitled board); an
+    // already open board is returned as it is. With the zoom-on-open option every view of it
+    // is told to show the whole board. nullptr when nothing was opened (reported).
+    CDocument* OpenDocumentFile(const QString& path);
+    // File New: a new untitled, visible board.
+    CDocument* OnFileNew();
+    // File Open: the open dialog, then OpenDocumentFile.
+    void OnFileOpen();
+    // Asks to save each modified document (false: the user cancelled), then records the
+    // boards open with a path in section "LastOpen", whatever the answer was.
+    bool SaveAllModified();
+
+    // The idle work after the menu and toolbar updates: one connectivity step of every board;
+    // when none wanted more, the workspace pages in tab order. True: more wanted.
+    bool OnIdle(int idleCount);
+
+    // Function keys: F2..F12 slots 0..10, Shift+F2..F12 11..21, Ctrl+F1..F12 23..34; -1 for
+    // anything else (F1 alone, Shift+F1, Ctrl+Shift, other keys). functionKey is 1..24.
+    static int FunctionKeySlot(int functionKey, bool ctrl, bool shift);
+    // The command bound to a function key, 0 when none.
+    std::int32_t FunctionKeyCommand(int functionKey, bool ctrl, bool shift) const;
+
+    // Replaces the path macros in text ("$(StdLibDir)", "$(UserLibDir)", "$(Templates)",
+    // "$(SpiceDir)", "$(UserDir1..3)", "$(CurDir)" and, with a document, "$(FileName)",
+    // "$(FileExt)", "$(FileDir)"). False, with text unchanged, when the result and its
+    // terminator would not fit in bufferSize bytes.
+    bool ExpandPathMacros(QString& text, const CDocument* pDocument = nullptr,
+                          int bufferSize = kMaxPath) const;
+    // The folder of the program's installed data (libraries, templates): "share/tavopcb" beside
+    // the program's "bin" folder when it exists, else the program's own folder.
+    static QString ProgramDataDir();
+
+    // Appends the text to the output window ("\f" empties it first) and shows the Output bar.
+    void OutputMessage(const QString& text);
+    // The stream buffer the importers open their std::ostream on; ShowOutputBar before.
+    COutputStreamBuf& GetOutputStreamBuf() { return m_outputBuf; }
+    void ShowOutputBar();
+
+    // The Netlist page refreshes itself at idle time; the object is not used.
+    void UpdateNetlistPane(const void* pObject, int flag);
+    // The active view of the active board or footprint window, or nullptr.
+    CViewBase* GetActiveView() const;
+    // The layer list of the Drawing toolbar, or nullptr without a main window.
+    CLayerComboBox* GetLayerCombo() const;
 
     // Start-up: units, track, via, options, printing settings and function keys.
     void LoadSettings();
@@ -42,6 +119,7 @@ public:
 
     // Not owned; nullptr removes it.
     void SetShell(IAppShell* shell) { m_pShell = shell; }
+    IAppShell* GetShell() const { return m_pShell; }
 
     void SetUnits(std::int32_t units);
     void SetTrackWidth(std::int32_t micrometres);
@@ -72,7 +150,14 @@ public:
 
 private:
     void Repaint(std::int32_t commandId);
+    void ReopenLastSession();
+    // The value of a folder of section "Directories", its default written back when empty.
+    QString DirectoryValue(const char* entry) const;
+
     IAppShell* m_pShell = nullptr;
+    CDocManager m_docManager;
+    std::array<CDocTemplate*, kTemplateKinds> m_templates{};
+    COutputStreamBuf m_outputBuf;
     CTavopcbApp* m_pPrevious; // the application object that was current before this one
 };
 

@@ -1,12 +1,17 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/CAppShell.h"
+#include "app/CTavopcbApp.h"
+#include "document/CTavopcbDoc.h"
+#include "document/CTemplateDoc.h"
+#include "view/CTavopcbView.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tavo PCB"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    // The footprint editor has no classes of its own yet: it uses the board's.
+    CDocumentKinds kinds;
+    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+    kinds.boardView = [] { return new CTavopcbView; };
+    kinds.boardTemplate = [] {
+        return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
+    };
+    return CAppShell::Run(argc, argv, std::move(kinds));
 }

@@ -24,7 +24,7 @@ public:
     const std::vector<cPCBObject*>& GetObjects() const { return m_objects; }
 
 private:
-    std::vector<cPCBObject*> m_objects;                // the set, in order
-    std::vector<std::unique_ptr<cPCBObject>> m_owned;  // the set while not in the document
-    CLinkArray m_links;                                // links leaving the set
+    std::vector<cPCBObject*> m_objects;               // the set, in order
+    std::vector<std::unique_ptr<cPCBObject>> m_owned; // the set while not in the document
+    CLinkArray m_links;                               // links leaving the set
 };

@@ -21,9 +21,8 @@ QString ListItem(std::size_t number, const QString& description)
 } // namespace
 
 CCommandHistory::CCommandHistory(CTavopcbDoc& doc)
-    : m_doc(doc),
-      m_depth(GetApp().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("UndoDepth"),
-                                     kDefaultDepth))
+    : m_doc(doc), m_depth(GetApp().GetProfileInt(QStringLiteral("Settings"),
+                                                 QStringLiteral("UndoDepth"), kDefaultDepth))
 {
     // The current position needs a command to stand on.
     m_depth = std::max<std::int32_t>(m_depth, 1);

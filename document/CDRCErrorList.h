@@ -40,8 +40,7 @@ public:
     // A pad joined to the wrong net (pNet) or to a net while it has none (pNet null): nothing
     // when that pad already has a record for the net; else a record, and the pad is marked.
     void AddPadNetError(cPCBObject* pPad, cPCBObject* pFootprint, const cNet* pNet,
-                        const QString& footprintId, const QString& pinName,
-                        const QString& netName);
+                        const QString& footprintId, const QString& pinName, const QString& netName);
     void RemoveAll();
     // The object leaves the document: its mark goes and so does every record naming it.
     void RemoveFor(cPCBObject* pObject);

@@ -17,8 +17,7 @@ bool CRemoveObjectsCmd::Do(CTavopcbDoc& doc)
 {
     m_links.BreakAll();
     doc.ResolveNets(&m_objects);
-    m_owned =
-        doc.RemoveObjects(m_objects, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_places);
+    m_owned = doc.RemoveObjects(m_objects, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_places);
     doc.RecalcExtents();
     doc.MarkConnectivityDirty();
     return true;

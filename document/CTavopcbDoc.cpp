@@ -232,8 +232,8 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::RemoveObject(cPCBObject* pObject, std::
 }
 
 CTavopcbDoc::OwnedObjects CTavopcbDoc::RemoveObjects(const std::vector<cPCBObject*>& objects,
-                                                    std::uint32_t flags,
-                                                    std::vector<std::size_t>* pPlaces)
+                                                     std::uint32_t flags,
+                                                     std::vector<std::size_t>* pPlaces)
 {
     if (flags & kSelect)
         Hint(UpdateHint::ClearSelection);
@@ -261,15 +261,15 @@ CTavopcbDoc::OwnedObjects CTavopcbDoc::RemoveObjects(const std::vector<cPCBObjec
     return removed;
 }
 
-cPCBObject* CTavopcbDoc::FindFirstInRect(ObjectPos& pos, const CRect& rect,
-                                         std::uint32_t layerMask, std::uint32_t typeMask) const
+cPCBObject* CTavopcbDoc::FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
+                                         std::uint32_t typeMask) const
 {
     pos = GetFirstObjectPosition();
     return FindNextInRect(pos, rect, layerMask, typeMask);
 }
 
-cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect,
-                                        std::uint32_t layerMask, std::uint32_t typeMask) const
+cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
+                                        std::uint32_t typeMask) const
 {
     const CRect area = rect.Normalized();
     while (cPCBObject* p = GetNextObject(pos)) {
@@ -357,13 +357,12 @@ void CTavopcbDoc::RecalcExtents()
     CRect extents = m_boardRect;
     if (!IsOutlineRect() && m_outline.size() >= 2) {
         // A polygon outline keeps the board rectangle equal to its bounding box.
-        extents = CRect{m_outline[0].x, m_outline[0].y, m_outline[1].x, m_outline[1].y}
-                      .Normalized();
+        extents =
+            CRect{m_outline[0].x, m_outline[0].y, m_outline[1].x, m_outline[1].y}.Normalized();
         for (std::size_t i = 2; i < m_outline.size(); ++i)
-            extents = {std::min(extents.left, m_outline[i].x),
-                       std::min(extents.top, m_outline[i].y),
-                       std::max(extents.right, m_outline[i].x),
-                       std::max(extents.bottom, m_outline[i].y)};
+            extents = {
+                std::min(extents.left, m_outline[i].x), std::min(extents.top, m_outline[i].y),
+                std::max(extents.right, m_outline[i].x), std::max(extents.bottom, m_outline[i].y)};
         m_boardRect = extents;
     }
     for (const auto& pObject : m_objects)
@@ -515,9 +514,8 @@ void CTavopcbDoc::OnProjectSettings(std::uint32_t pages)
     pCommand->m_netRules = std::move(sheet.m_designRules.m_netRules);
     if (size.m_outline == ProjectSettingsSheet::BoardSizePage::kRectangle) {
         pCommand->m_rect = StandardBoardRect(size.m_width, size.m_height);
-        pCommand->m_origin = size.m_resetOrigin
-                                 ? CPoint{pCommand->m_rect.left, pCommand->m_rect.top}
-                                 : m_origin;
+        pCommand->m_origin =
+            size.m_resetOrigin ? CPoint{pCommand->m_rect.left, pCommand->m_rect.top} : m_origin;
     }
     m_history.Execute(std::move(pCommand));
 

@@ -35,8 +35,8 @@ public:
     // Board coordinates stay within +-kCoordinateLimit.
     static constexpr std::int32_t kCoordinateLimit = 2000000;
     // Defaults of a new board when the settings hold none.
-    static constexpr std::int32_t kDefaultBoardWidth = 100000;  // micrometres
-    static constexpr std::int32_t kDefaultBoardHeight = 70000;  // micrometres
+    static constexpr std::int32_t kDefaultBoardWidth = 100000; // micrometres
+    static constexpr std::int32_t kDefaultBoardHeight = 70000; // micrometres
     // The board rectangle's top-left corner sits at (kBoardMargin, -kBoardMargin).
     static constexpr std::int32_t kBoardMargin = 5000;
     // Bit of the outline flags: the outline is the board rectangle.
@@ -192,7 +192,7 @@ private:
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
     std::vector<std::unique_ptr<CObject>> m_components; // cCompData
-    std::vector<CGroup*> m_groups;                       // one reference each
+    std::vector<CGroup*> m_groups;                      // one reference each
     CRect m_extents;
     CRect m_boardRect;
     CPoint m_origin;

@@ -1,6 +1,5 @@
-#include "document/CTavopcbDoc.h"
-
 #include "document/CGroup.h"
+#include "document/CTavopcbDoc.h"
 #include "model/cPCBObject.h"
 
 void CTavopcbDoc::MarkConnectivityDirty()

@@ -28,8 +28,7 @@ void StoreArray(CArchive& ar, const std::vector<std::unique_ptr<CObject>>& items
 
 // An array of one class: the entries are claimed from the archive, which may have read them
 // already through another object's record.
-void LoadArray(CArchive& ar, const char* className,
-               std::vector<std::unique_ptr<CObject>>& items)
+void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<CObject>>& items)
 {
     const std::uint32_t count = ar.ReadCount(kMinReferenceBytes);
     if (!count)
@@ -85,8 +84,8 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     ar >> magic;
     if (magic != kMagic)
         Malformed(CArchiveException::generic, "not a board file");
-    ar >> m_origin.x >> m_origin.y >> m_boardRect.left >> m_boardRect.top >>
-        m_boardRect.right >> m_boardRect.bottom >> m_enabledLayers;
+    ar >> m_origin.x >> m_origin.y >> m_boardRect.left >> m_boardRect.top >> m_boardRect.right >>
+        m_boardRect.bottom >> m_enabledLayers;
     for (std::int32_t& value : m_rules.m_values)
         ar >> value;
     std::int32_t pointCount = 0;

@@ -1,5 +1,7 @@
 #include "model/CDrawContext.h"
 
+#include "model/SPoly.h"
+
 #include "model/ArcSweep.h"
 #include "model/Geometry.h"
 #include "model/cPCBObject.h"
@@ -159,8 +161,8 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
 void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
 {
     if (IsAxisAligned(pMatrix)) {
-        m_pDevice->drawRect(
-            DeviceRect(Mapped(rect.left, rect.top, pMatrix), Mapped(rect.right, rect.bottom, pMatrix)));
+        m_pDevice->drawRect(DeviceRect(Mapped(rect.left, rect.top, pMatrix),
+                                       Mapped(rect.right, rect.bottom, pMatrix)));
         return;
     }
     const CRect r = rect.Normalized();
@@ -205,8 +207,8 @@ void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
     TransformPoints(p, 4, pMatrix);
     const double side = std::hypot(double(p[3].x) - p[2].x, double(p[3].y) - p[2].y);
     const QPen previous = m_pDevice->pen();
-    m_pDevice->setPen(QPen(ToQColor(m_colour), std::floor(side), Qt::SolidLine, Qt::RoundCap,
-                           Qt::RoundJoin));
+    m_pDevice->setPen(
+        QPen(ToQColor(m_colour), std::floor(side), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     m_pDevice->drawLine(QPoint(p[0].x, p[0].y), QPoint(p[1].x, p[1].y));
     m_pDevice->setPen(previous);
 }
@@ -222,9 +224,9 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
     const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
     if (w == h) {
         // A rotated circle stays a true circle.
-        const CPoint c = Mapped(static_cast<std::int32_t>((std::int64_t(r.left) + r.right) / 2),
-                               static_cast<std::int32_t>((std::int64_t(r.top) + r.bottom) / 2),
-                               pMatrix);
+        const CPoint c =
+            Mapped(static_cast<std::int32_t>((std::int64_t(r.left) + r.right) / 2),
+                   static_cast<std::int32_t>((std::int64_t(r.top) + r.bottom) / 2), pMatrix);
         const CPoint e = Mapped(r.left, HalfDown(std::int64_t(r.top) + r.bottom), pMatrix);
         const auto rad = static_cast<std::int32_t>(
             std::floor(std::hypot(double(e.x) - c.x, double(e.y) - c.y) + 0.5));
@@ -271,7 +273,11 @@ int CDrawContext::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* p
     return 1;
 }
 
-void CDrawContext::DrawSPoly(const SPoly* /*pPoly*/, const Matrix* /*pMatrix*/) {}
+void CDrawContext::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
+{
+    if (pPoly && m_pDevice)
+        pPoly->Draw(*m_pDevice, pMatrix);
+}
 
 void CDrawContext::Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix)
 {
@@ -321,8 +327,8 @@ void CDrawContext::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 void CDrawContext::Octagon(const CRect& rect, const Matrix* pMatrix)
 {
     const CRect r = rect.Normalized();
-    const auto c = static_cast<std::int32_t>(std::floor(
-        std::min(r.right - r.left, r.bottom - r.top) * 0.292893218 + 0.5));
+    const auto c = static_cast<std::int32_t>(
+        std::floor(std::min(r.right - r.left, r.bottom - r.top) * 0.292893218 + 0.5));
     CPoint* p = GetPointBuffer();
     p[0] = {r.left, r.top + c};
     p[1] = {r.left, r.bottom - c};
@@ -347,8 +353,8 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
     if (IsAxisAligned(pMatrix)) {
         if (Matrix::IsMirroring(pMatrix))
             std::swap(start, end);
-        const QRect r = DeviceRect(Mapped(box.left, box.top, pMatrix),
-                                   Mapped(box.right, box.bottom, pMatrix));
+        const QRect r =
+            DeviceRect(Mapped(box.left, box.top, pMatrix), Mapped(box.right, box.bottom, pMatrix));
         const CPoint s = Mapped(start.x, start.y, pMatrix), e = Mapped(end.x, end.y, pMatrix);
         // Counter-clockwise in logical coordinates (y up on the board) from the radial
         // through s to the radial through e; equal points give the whole ellipse. The

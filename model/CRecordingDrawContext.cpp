@@ -53,8 +53,7 @@ public:
     {
         Add(RecordedShape::kImage).rect = r;
     }
-    void drawImage(const QRectF& r, const QImage&, const QRectF&,
-                   Qt::ImageConversionFlags) override
+    void drawImage(const QRectF& r, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
     {
         Add(RecordedShape::kImage).rect = r;
     }
@@ -185,8 +184,8 @@ void CRecordingDrawContext::Finish(std::size_t index)
 }
 
 void CRecordingDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
-                                      const CRect& logicalClip, std::int32_t layer,
-                                      COLORREF colour, std::uint32_t mode)
+                                      const CRect& logicalClip, std::int32_t layer, COLORREF colour,
+                                      std::uint32_t mode)
 {
     const std::size_t i = Begin("DrawLayer", nullptr, Corners(clip));
     m_calls[i].layer = layer;
@@ -257,8 +256,8 @@ void CRecordingDrawContext::Polyline(const CPoint* pPoints, std::int32_t count,
     Finish(i);
 }
 
-void CRecordingDrawContext::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                 std::int32_t y2, const Matrix* pMatrix)
+void CRecordingDrawContext::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                 const Matrix* pMatrix)
 {
     const std::size_t i = Begin("Line", pMatrix, {{x1, y1}, {x2, y2}});
     CDrawContext::Line(x1, y1, x2, y2, pMatrix);

@@ -646,3 +646,16 @@ int PointInArcSector(std::int32_t ox, std::int32_t oy, std::int32_t px, std::int
     return VectorInSector(std::int64_t(px) - ox, std::int64_t(py) - oy, std::int64_t(sx) - ox,
                           std::int64_t(sy) - oy, std::int64_t(ex) - ox, std::int64_t(ey) - oy);
 }
+
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    if (c == 0)
+        return -1;
+    const std::int64_t product = static_cast<std::int64_t>(a) * b;
+    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+    const std::int64_t quotient = ((product < 0) != (c < 0)) ? -magnitude : magnitude;
+    if (quotient > INT32_MAX || quotient < INT32_MIN)
+        return -1;
+    return static_cast<std::int32_t>(quotient);
+}

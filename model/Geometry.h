@@ -25,6 +25,10 @@ struct SampleBuffer {
 SampleBuffer SampleEllipse(const CRect& box, const Matrix* M);
 SampleBuffer SampleArc(const CRect& box, CPoint start, CPoint end, const Matrix* M);
 
+// a * b / c in 64 bits, rounded to the nearest integer with halves away from zero, as the
+// window system's MulDiv; -1 when c is 0 or the quotient does not fit.
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+
 // Direction of the vector (dx, dy): -1800..1800, except that straight down gives 2700.
 std::int32_t AngleOf(double dy, double dx);
 

@@ -1,7 +1,12 @@
 #include "model/SPoly.h"
 
+#include "model/Matrix.h"
 #include "model/SPolyMath.h"
 #include "platform/CArchive.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
 
 #include <algorithm>
 #include <unordered_map>
@@ -37,7 +42,7 @@ void SPoly::Clear()
     m_flags = 0;
 }
 
-void SPoly::SetPoints(const SPolyPoint* pPoints, std::int32_t nCount)
+void SPoly::SetPoints(const CPoint* pPoints, std::int32_t nCount)
 {
     m_points.assign(pPoints, pPoints + std::max(nCount, 0));
     m_nCount = static_cast<std::int32_t>(m_points.size());
@@ -51,11 +56,54 @@ void SPoly::RecalcBox()
         return;
     }
     m_box = {m_points[0].x, m_points[0].y, m_points[0].x, m_points[0].y};
-    for (const SPolyPoint& p : m_points) {
+    for (const CPoint& p : m_points) {
         m_box.x1 = std::min(m_box.x1, p.x);
         m_box.y1 = std::min(m_box.y1, p.y);
         m_box.x2 = std::max(m_box.x2, p.x);
         m_box.y2 = std::max(m_box.y2, p.y);
+    }
+}
+
+void SPoly::Transform(const Matrix* pMatrix)
+{
+    if (!pMatrix || (m_points.empty() && !m_pNext))
+        return;
+    for (SPoly* c = this; c; c = c->NextPreorder()) {
+        TransformPoints(c->m_points.data(), static_cast<int>(c->m_points.size()), pMatrix);
+        c->RecalcBox();
+    }
+}
+
+void SPoly::Draw(QPainter& device, const Matrix* pMatrix) const
+{
+    if (m_points.empty() && !m_pNext)
+        return;
+    std::vector<CPoint> mapped;
+    const auto devicePolygon = [&](const SPoly& c) {
+        mapped.assign(c.m_points.begin(), c.m_points.end());
+        TransformPoints(mapped.data(), static_cast<int>(mapped.size()), pMatrix);
+        QPolygon polygon(static_cast<qsizetype>(mapped.size()));
+        for (std::size_t i = 0; i < mapped.size(); ++i)
+            polygon[static_cast<qsizetype>(i)] = QPoint(mapped[i].x, mapped[i].y);
+        return polygon;
+    };
+    for (const SPoly* c = this; c; c = c->NextPreorder()) {
+        if (!(c->m_flags & kOrientation) || c->m_points.empty())
+            continue;
+        if (!c->m_pFirstChild) {
+            device.drawPolygon(devicePolygon(*c));
+            continue;
+        }
+        // One path with the holes, so that they stay empty.
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addPolygon(devicePolygon(*c));
+        path.closeSubpath();
+        for (const SPoly* h = c->FirstChild(); h; h = h->Next()) {
+            path.addPolygon(devicePolygon(*h));
+            path.closeSubpath();
+        }
+        device.drawPath(path);
     }
 }
 
@@ -112,26 +160,27 @@ int SPoly::PointInPolygon(std::int32_t px, std::int32_t py) const
         return 0;
     int count = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const SPolyPoint& a = m_points[i];
-        const SPolyPoint& b = m_points[i + 1 == n ? 0 : i + 1];
+        const CPoint& a = m_points[i];
+        const CPoint& b = m_points[i + 1 == n ? 0 : i + 1];
         if (py < std::min(a.y, b.y) || py > std::max(a.y, b.y))
             continue;
         if (a.y != b.y) {
             const std::int64_t xc =
-                a.x + static_cast<std::int64_t>(polymath::i128(py - std::int64_t{a.y}) *
-                                                (std::int64_t{b.x} - a.x) /
-                                                (std::int64_t{b.y} - a.y));
+                a.x +
+                static_cast<std::int64_t>(polymath::i128(py - std::int64_t{a.y}) *
+                                          (std::int64_t{b.x} - a.x) / (std::int64_t{b.y} - a.y));
             if (px == xc)
                 return 2;
             if (py == a.y && px < xc) {
                 // The ray passes through the edge's start vertex: count it once when the ring
                 // goes on through the level, not when it turns back.
-                const SPolyPoint& p = m_points[(i + n - 1) % n];
-                const polymath::i128 g = polymath::i128(a.y - std::int64_t{p.y}) * (b.y - std::int64_t{a.y});
+                const CPoint& p = m_points[(i + n - 1) % n];
+                const polymath::i128 g =
+                    polymath::i128(a.y - std::int64_t{p.y}) * (b.y - std::int64_t{a.y});
                 if (g > 0) {
                     ++count;
                 } else if (g == 0) {
-                    const SPolyPoint& pp = m_points[(i + n - 2) % n];
+                    const CPoint& pp = m_points[(i + n - 2) % n];
                     if (polymath::i128(a.y - std::int64_t{pp.y}) * (b.y - std::int64_t{a.y}) < 0)
                         ++count;
                 }
@@ -216,10 +265,13 @@ void SPoly::AppendSet(std::unique_ptr<SPoly> pSet)
         MoveContentFrom(*pSet);
         return;
     }
-    SPoly* last = this;
+    // The new contours go in right after the root, so appending stays cheap however many
+    // contours the set already holds.
+    SPoly* last = pSet.get();
     while (last->m_pNext)
         last = last->m_pNext.get();
-    last->SetNext(std::move(pSet));
+    last->SetNext(std::move(m_pNext));
+    SetNext(std::move(pSet));
 }
 
 SPoly* SPoly::DeleteSubtree()
@@ -310,9 +362,10 @@ void SPoly::Serialize(CArchive& ar)
            << m_nCount;
         // A reader always takes at least one vertex, so a contour without a ring still
         // writes one (at the origin) and reads back as a single-vertex ring.
-        const std::size_t n = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(m_nCount, 1)));
+        const std::size_t n =
+            std::max<std::size_t>(1, static_cast<std::size_t>(std::max(m_nCount, 1)));
         for (std::size_t i = 0; i < n; ++i) {
-            const SPolyPoint p = i < m_points.size() ? m_points[i] : SPolyPoint{};
+            const CPoint p = i < m_points.size() ? m_points[i] : CPoint{};
             ar << p.x << p.y;
         }
         ar.WriteObject(m_pFirstChild.get());
@@ -328,7 +381,7 @@ void SPoly::Serialize(CArchive& ar)
     const std::uint64_t n = static_cast<std::uint64_t>(std::max(m_nCount, 1));
     ar.CheckRemaining(n, 8);
     m_points.resize(n);
-    for (SPolyPoint& p : m_points)
+    for (CPoint& p : m_points)
         ar >> p.x >> p.y;
 
     LoadScope scope;
@@ -376,7 +429,8 @@ void SPoly::LoadTree(CArchive& ar)
     for (SPoly* p : order) {
         const SPolyLoadLinks& l = linksOf(p);
         if (l.child)
-            p->SetFirstChild(std::unique_ptr<SPoly>(static_cast<SPoly*>(ar.Claim(l.child).release())));
+            p->SetFirstChild(
+                std::unique_ptr<SPoly>(static_cast<SPoly*>(ar.Claim(l.child).release())));
         if (l.next)
             p->SetNext(std::unique_ptr<SPoly>(static_cast<SPoly*>(ar.Claim(l.next).release())));
     }

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "model/BoardCoord.h"
 #include "platform/CObject.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-// A vertex of a polygon ring: micrometres, y up.
-struct SPolyPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend bool operator==(const SPolyPoint&, const SPolyPoint&) = default;
-};
 
 // A polygon set: a tree of closed integer rings. One SPoly is one ring (contour) and a node
 // of the tree. Outer contours (orientation 1, counter-clockwise with y up) hold their holes
@@ -22,6 +16,9 @@ struct SPolyPoint {
 // Ownership: a contour owns its first child and its next sibling, so the root owns the whole
 // set. The parent link is set on a first child only; later children reach their parent through
 // their previous siblings.
+class QPainter;
+struct Matrix;
+
 class SPoly : public CObject {
     TAVO_DECLARE_SERIAL(SPoly)
 public:
@@ -29,7 +26,13 @@ public:
     static constexpr std::uint32_t kMarked = 0x2;      // connected mark of a plane update
     static constexpr std::uint32_t kDrop = 0x4;
 
-    enum BoolType : int { opUnion = 0, opDifference = 1, opIntersection = 2, opUnion2 = 3, opXor = 4 };
+    enum BoolType : int {
+        opUnion = 0,
+        opDifference = 1,
+        opIntersection = 2,
+        opUnion2 = 3,
+        opXor = 4
+    };
 
     struct Box {
         std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // smallest x, y; largest x, y
@@ -43,11 +46,20 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Builds the ring in the given order; the box follows the points.
-    void SetPoints(const SPolyPoint* pPoints, std::int32_t nCount);
-    void SetPoints(std::span<const SPolyPoint> points) { SetPoints(points.data(), static_cast<std::int32_t>(points.size())); }
+    void SetPoints(const CPoint* pPoints, std::int32_t nCount);
+    void SetPoints(std::span<const CPoint> points)
+    {
+        SetPoints(points.data(), static_cast<std::int32_t>(points.size()));
+    }
     // Deletes the ring, the following siblings and the children: an empty set remains.
     void Clear();
     bool IsEmpty() const { return m_points.empty() && !m_pNext && !m_pFirstChild; }
+
+    // Every vertex of every contour through the Matrix (none: unchanged); boxes follow.
+    void Transform(const Matrix* pMatrix);
+    // Fills every outer contour with its holes left empty, the points mapped by the Matrix
+    // onto the device, with the device's current pen and brush.
+    void Draw(QPainter& device, const Matrix* pMatrix) const;
 
     // 0 outside, 1 inside, 2 on the boundary of this one ring.
     int PointInPolygon(std::int32_t x, std::int32_t y) const;
@@ -66,8 +78,8 @@ public:
     // Types 0 and 3 union, 1 difference, 2 intersection, 4 and above symmetric difference.
     void BooleanOp(SPoly& other, int type);
 
-    // Appends the top-level contours of another set (with their subtrees) after this set's
-    // last top-level contour, without any boolean operation. Lets a caller collect many
+    // Adds the top-level contours of another set (with their subtrees) to this set's
+    // top-level contours, without any boolean operation. Lets a caller collect many
     // operands and cut them out with one Subtract.
     void AppendSet(std::unique_ptr<SPoly> pSet);
 
@@ -81,7 +93,7 @@ public:
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
     std::int32_t GetCount() const { return m_nCount; }
-    std::span<const SPolyPoint> Points() const { return m_points; }
+    std::span<const CPoint> Points() const { return m_points; }
     const Box& GetBox() const { return m_box; }
     SPoly* Parent() const { return m_pParent; }
     SPoly* FirstChild() const { return m_pFirstChild.get(); }
@@ -95,7 +107,7 @@ public:
 private:
     std::uint32_t m_flags = 0;
     std::int32_t m_nCount = 0; // as stored; equals the ring size except after loading count <= 0
-    std::vector<SPolyPoint> m_points;
+    std::vector<CPoint> m_points;
     Box m_box;
     SPoly* m_pParent = nullptr;
     std::unique_ptr<SPoly> m_pFirstChild;

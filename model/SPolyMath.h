@@ -12,7 +12,7 @@ namespace polymath {
 __extension__ typedef __int128 i128;
 
 // Cross product (b - a) x (c - a): positive when c lies left of a->b.
-inline i128 Orient(const SPolyPoint& a, const SPolyPoint& b, const SPolyPoint& c)
+inline i128 Orient(const CPoint& a, const CPoint& b, const CPoint& c)
 {
     return i128(std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -
            i128(std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
@@ -24,19 +24,19 @@ inline int Sign(i128 v)
 }
 
 // Lexicographic order: x first, then y.
-inline bool LexLess(const SPolyPoint& a, const SPolyPoint& b)
+inline bool LexLess(const CPoint& a, const CPoint& b)
 {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
 }
 
 // Doubled signed area as the sum of (x_prev - x)(y_prev + y): positive counter-clockwise.
-inline i128 RingArea2(std::span<const SPolyPoint> pts)
+inline i128 RingArea2(std::span<const CPoint> pts)
 {
     i128 sum = 0;
     const std::size_t n = pts.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const SPolyPoint& p = pts[i == 0 ? n - 1 : i - 1];
-        const SPolyPoint& q = pts[i];
+        const CPoint& p = pts[i == 0 ? n - 1 : i - 1];
+        const CPoint& q = pts[i];
         sum += i128(std::int64_t{p.x} - q.x) * (std::int64_t{p.y} + q.y);
     }
     return sum;

@@ -11,10 +11,10 @@
 
 #include "model/SPoly.h"
 #include "model/SPolyMath.h"
+#include "model/SPolySweep.h"
 
 #include <algorithm>
 #include <climits>
-#include <queue>
 #include <set>
 
 using polymath::i128;
@@ -29,111 +29,18 @@ public:
                         const std::vector<int>& parent);
 };
 
+using polymath::Box;
+using polymath::BoxOf;
+using polymath::BoxSweep;
+
 namespace {
 
 struct Seg {
-    SPolyPoint a, b;
+    CPoint a, b;
     int op; // 0 first operand, 1 second
 };
 
-struct Box {
-    std::int32_t x1, y1, x2, y2;
-};
-
-Box BoxOf(const Seg& s)
-{
-    return {std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.x, s.b.x),
-            std::max(s.a.y, s.b.y)};
-}
-
-// Reports every pair (i, j) of boxes that overlap or touch, where i is a query box and j an
-// inserted box met earlier in x order. A sweep over x with, for the active boxes, a segment
-// tree over y (boxes containing the query's lower y) and an ordered set of lower y values
-// (boxes starting inside the query's y range): O((n + pairs) log n).
-template <class F>
-void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& insert,
-              const std::vector<char>& query, F&& report)
-{
-    const int n = static_cast<int>(boxes.size());
-    std::vector<int> order;
-    std::vector<std::int32_t> ys;
-    for (int i = 0; i < n; ++i) {
-        if (insert[i] || query[i])
-            order.push_back(i);
-        if (insert[i]) {
-            ys.push_back(boxes[i].y1);
-            ys.push_back(boxes[i].y2);
-        }
-    }
-    if (ys.empty())
-        return;
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[i].x1 < boxes[j].x1; });
-
-    const int leaves = static_cast<int>(ys.size());
-    int size = 1;
-    while (size < leaves)
-        size <<= 1;
-    std::vector<std::vector<int>> tree(static_cast<std::size_t>(2 * size));
-    std::vector<char> dead(static_cast<std::size_t>(n), 0);
-    std::set<std::pair<std::int32_t, int>> starts;
-    using Ending = std::pair<std::int32_t, int>;
-    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> ending;
-    const auto leafOf = [&](std::int32_t y) {
-        return static_cast<int>(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
-    };
-
-    for (const int i : order) {
-        const Box& b = boxes[i];
-        while (!ending.empty() && ending.top().first < b.x1) {
-            const int j = ending.top().second;
-            ending.pop();
-            dead[j] = 1;
-            starts.erase({boxes[j].y1, j});
-        }
-        if (query[i]) {
-            // Boxes containing b.y1.
-            const int k = static_cast<int>(std::upper_bound(ys.begin(), ys.end(), b.y1) - ys.begin()) - 1;
-            if (k >= 0) {
-                for (int p = k + size; p >= 1; p >>= 1) {
-                    std::vector<int>& list = tree[static_cast<std::size_t>(p)];
-                    for (std::size_t m = 0; m < list.size();) {
-                        const int j = list[m];
-                        if (dead[j]) {
-                            list[m] = list.back();
-                            list.pop_back();
-                            continue;
-                        }
-                        ++m;
-                        if (boxes[j].y2 >= b.y1)
-                            report(i, j);
-                    }
-                }
-            }
-            // Boxes whose lower y lies in (b.y1, b.y2].
-            if (b.y1 < INT32_MAX) {
-                for (auto it = starts.lower_bound({b.y1 + 1, INT_MIN});
-                     it != starts.end() && it->first <= b.y2; ++it)
-                    report(i, it->second);
-            }
-        }
-        if (insert[i]) {
-            int l = leafOf(b.y1) + size;
-            int r = leafOf(b.y2) + size + 1;
-            for (; l < r; l >>= 1, r >>= 1) {
-                if (l & 1)
-                    tree[static_cast<std::size_t>(l++)].push_back(i);
-                if (r & 1)
-                    tree[static_cast<std::size_t>(--r)].push_back(i);
-            }
-            starts.insert({b.y1, i});
-            ending.push({b.x2, i});
-        }
-    }
-}
-
-bool OnSegment(const SPolyPoint& p, const Seg& s)
+bool OnSegment(const CPoint& p, const Seg& s)
 {
     return p.x >= std::min(s.a.x, s.b.x) && p.x <= std::max(s.a.x, s.b.x) &&
            p.y >= std::min(s.a.y, s.b.y) && p.y <= std::max(s.a.y, s.b.y);
@@ -141,11 +48,11 @@ bool OnSegment(const SPolyPoint& p, const Seg& s)
 
 struct Split {
     int seg;
-    SPolyPoint p;
+    CPoint p;
     bool rounded;
 };
 
-void AddInterior(std::vector<Split>& splits, int i, const Seg& s, const SPolyPoint& p, bool rounded)
+void AddInterior(std::vector<Split>& splits, int i, const Seg& s, const CPoint& p, bool rounded)
 {
     if (p != s.a && p != s.b)
         splits.push_back({i, p, rounded});
@@ -200,41 +107,99 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
     }
     const i128 nx = i128(s.a.x) * den + i128(dx) * num;
     const i128 ny = i128(s.a.y) * den + i128(dy) * num;
-    const SPolyPoint p{static_cast<std::int32_t>(polymath::RoundDiv(nx, den)),
-                       static_cast<std::int32_t>(polymath::RoundDiv(ny, den))};
+    const CPoint p{static_cast<std::int32_t>(polymath::RoundDiv(nx, den)),
+                   static_cast<std::int32_t>(polymath::RoundDiv(ny, den))};
     const bool rounded = (nx % den) != 0 || (ny % den) != 0;
     AddInterior(splits, i, s, p, rounded);
     AddInterior(splits, j, t, p, rounded);
 }
 
 // Splits every edge until no two edges cross or overlap except at shared end points.
+//
+// The first pass finds the candidate pairs with boxes grown by a small slack. Rounding moves
+// a crossing point by at most half a unit, so the pieces of an edge stay near its box: later
+// passes test only moved pieces, and only against the pieces of the original edge's
+// candidates.
 void SplitEdges(std::vector<Seg>& segs)
 {
-    std::vector<char> dirty(segs.size(), 1);
+    constexpr std::int32_t kSlack = 2;
     constexpr int kMaxPasses = 16;
+    std::vector<char> dirty(segs.size(), 1);
+    std::vector<int> lineage(segs.size());
+    for (std::size_t i = 0; i < segs.size(); ++i)
+        lineage[i] = static_cast<int>(i);
+    const std::size_t originals = segs.size();
+    std::vector<int> nbrStart(originals + 1, 0), nbrList;
     for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
-        std::vector<Box> boxes(segs.size());
-        for (std::size_t i = 0; i < segs.size(); ++i)
-            boxes[i] = BoxOf(segs[i]);
         std::vector<Split> splits;
-        const auto test = [&](int i, int j) { TestPair(segs, i, j, splits); };
         if (pass == 0) {
-            BoxSweep(boxes, dirty, dirty, test);
+            std::vector<Box> boxes(segs.size());
+            for (std::size_t i = 0; i < segs.size(); ++i) {
+                const Box b = BoxOf(segs[i]);
+                boxes[i] = {b.x1 > INT32_MIN + kSlack ? b.x1 - kSlack : INT32_MIN,
+                            b.y1 > INT32_MIN + kSlack ? b.y1 - kSlack : INT32_MIN,
+                            b.x2 < INT32_MAX - kSlack ? b.x2 + kSlack : INT32_MAX,
+                            b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
+            }
+            std::vector<std::pair<int, int>> pairs;
+            BoxSweep(boxes, dirty, dirty, [&](int i, int j) {
+                pairs.push_back({i, j});
+                TestPair(segs, i, j, splits);
+            });
+            for (const auto& [i, j] : pairs) {
+                ++nbrStart[static_cast<std::size_t>(i) + 1];
+                ++nbrStart[static_cast<std::size_t>(j) + 1];
+            }
+            for (std::size_t k = 0; k < originals; ++k)
+                nbrStart[k + 1] += nbrStart[k];
+            nbrList.resize(2 * pairs.size());
+            std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
+            for (const auto& [i, j] : pairs) {
+                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
+                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
+            }
         } else {
-            // Only pairs with at least one moved edge can hold anything new.
-            std::vector<char> all(segs.size(), 1), clean(segs.size());
-            for (std::size_t i = 0; i < segs.size(); ++i)
-                clean[i] = !dirty[i];
-            BoxSweep(boxes, dirty, all, test);
-            BoxSweep(boxes, clean, dirty, test);
+            // The current pieces of every original edge.
+            std::vector<int> pieceStart(originals + 1, 0), pieces(segs.size());
+            for (const int o : lineage)
+                ++pieceStart[static_cast<std::size_t>(o) + 1];
+            for (std::size_t k = 0; k < originals; ++k)
+                pieceStart[k + 1] += pieceStart[k];
+            {
+                std::vector<int> fill(pieceStart.begin(), pieceStart.end() - 1);
+                for (std::size_t i = 0; i < segs.size(); ++i)
+                    pieces[static_cast<std::size_t>(fill[static_cast<std::size_t>(lineage[i])]++)] =
+                        static_cast<int>(i);
+            }
+            const auto testPieces = [&](int i, int q) {
+                const Box bi = BoxOf(segs[static_cast<std::size_t>(i)]);
+                for (int k = pieceStart[static_cast<std::size_t>(q)];
+                     k < pieceStart[static_cast<std::size_t>(q) + 1]; ++k) {
+                    const int j = pieces[static_cast<std::size_t>(k)];
+                    if (j == i || (dirty[static_cast<std::size_t>(j)] && j < i))
+                        continue;
+                    const Box bj = BoxOf(segs[static_cast<std::size_t>(j)]);
+                    if (bi.x1 <= bj.x2 && bj.x1 <= bi.x2 && bi.y1 <= bj.y2 && bj.y1 <= bi.y2)
+                        TestPair(segs, i, j, splits);
+                }
+            };
+            for (std::size_t i = 0; i < segs.size(); ++i) {
+                if (!dirty[i])
+                    continue;
+                const int o = lineage[i];
+                testPieces(static_cast<int>(i), o);
+                for (int k = nbrStart[static_cast<std::size_t>(o)];
+                     k < nbrStart[static_cast<std::size_t>(o) + 1]; ++k)
+                    testPieces(static_cast<int>(i), nbrList[static_cast<std::size_t>(k)]);
+            }
         }
         if (splits.empty())
             return;
-        std::sort(splits.begin(), splits.end(), [](const Split& x, const Split& y) {
-            return x.seg < y.seg;
-        });
+        std::sort(splits.begin(), splits.end(),
+                  [](const Split& x, const Split& y) { return x.seg < y.seg; });
         std::vector<Seg> out;
         std::vector<char> outDirty;
+        std::vector<int> outLineage;
         out.reserve(segs.size() + splits.size());
         std::size_t k = 0;
         std::vector<std::pair<i128, Split>> along;
@@ -243,6 +208,7 @@ void SplitEdges(std::vector<Seg>& segs)
             if (k == splits.size() || splits[k].seg != i) {
                 out.push_back(s);
                 outDirty.push_back(0);
+                outLineage.push_back(lineage[static_cast<std::size_t>(i)]);
                 continue;
             }
             along.clear();
@@ -256,24 +222,26 @@ void SplitEdges(std::vector<Seg>& segs)
                 rounded = rounded || sp.rounded;
             }
             std::sort(along.begin(), along.end(), [](const auto& x, const auto& y) {
-                return x.first < y.first ||
-                       (x.first == y.first && LexLess(x.second.p, y.second.p));
+                return x.first < y.first || (x.first == y.first && LexLess(x.second.p, y.second.p));
             });
-            SPolyPoint from = s.a;
+            CPoint from = s.a;
             for (const auto& [key, sp] : along) {
                 if (sp.p == from)
                     continue;
                 out.push_back({from, sp.p, s.op});
                 outDirty.push_back(rounded);
+                outLineage.push_back(lineage[static_cast<std::size_t>(i)]);
                 from = sp.p;
             }
             if (from != s.b) {
                 out.push_back({from, s.b, s.op});
                 outDirty.push_back(rounded);
+                outLineage.push_back(lineage[static_cast<std::size_t>(i)]);
             }
         }
         segs.swap(out);
         dirty.swap(outDirty);
+        lineage.swap(outLineage);
         if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
             return;
     }
@@ -282,7 +250,7 @@ void SplitEdges(std::vector<Seg>& segs)
 // An edge after merging: from its lexicographically smaller end l to r, with the winding
 // change of each operand when crossing it from below (right of l->r) to above.
 struct Edge {
-    SPolyPoint l, r;
+    CPoint l, r;
     int d[2];
 };
 
@@ -329,9 +297,9 @@ struct StatusLess {
 };
 
 // Clockwise turn from direction d0 to d, as a sortable pair: (half, tie-break by cross).
-int TurnHalf(const SPolyPoint& d0, const SPolyPoint& d)
+int TurnHalf(const CPoint& d0, const CPoint& d)
 {
-    const SPolyPoint o{0, 0};
+    const CPoint o{0, 0};
     const int c = Sign(Orient(o, d0, d));
     if (c < 0)
         return 0;
@@ -340,17 +308,17 @@ int TurnHalf(const SPolyPoint& d0, const SPolyPoint& d)
     return 2;
 }
 
-void RemoveCollinear(std::vector<SPolyPoint>& ring)
+void RemoveCollinear(std::vector<CPoint>& ring)
 {
     bool changed = true;
     while (changed && ring.size() >= 3) {
         changed = false;
-        std::vector<SPolyPoint> out;
+        std::vector<CPoint> out;
         out.reserve(ring.size());
         const std::size_t n = ring.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const SPolyPoint& prev = out.empty() ? ring[n - 1] : out.back();
-            const SPolyPoint& next = ring[(i + 1) % n];
+            const CPoint& prev = out.empty() ? ring[n - 1] : out.back();
+            const CPoint& next = ring[(i + 1) % n];
             if (Orient(prev, ring[i], next) == 0) {
                 changed = true;
                 continue;
@@ -406,8 +374,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
         for (const SPoly* c = operands[op]; c; c = c->NextPreorder()) {
             const std::size_t n = c->m_points.size();
             for (std::size_t i = 0; i < n; ++i) {
-                const SPolyPoint& a = c->m_points[i];
-                const SPolyPoint& b = c->m_points[i + 1 == n ? 0 : i + 1];
+                const CPoint& a = c->m_points[i];
+                const CPoint& b = c->m_points[i + 1 == n ? 0 : i + 1];
                 if (a != b)
                     segs.push_back({a, b, op});
             }
@@ -505,7 +473,7 @@ void SPoly::BooleanOp(SPoly& other, int type)
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
-    std::vector<SPolyPoint> verts;
+    std::vector<CPoint> verts;
     std::vector<int> resEdges;
     for (int i = 0; i < ne; ++i) {
         if (result[i]) {
@@ -516,8 +484,9 @@ void SPoly::BooleanOp(SPoly& other, int type)
     }
     std::sort(verts.begin(), verts.end(), LexLess);
     verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
-    const auto vid = [&](const SPolyPoint& p) {
-        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) - verts.begin());
+    const auto vid = [&](const CPoint& p) {
+        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) -
+                                verts.begin());
     };
     const std::size_t nv = verts.size();
     std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
@@ -539,21 +508,22 @@ void SPoly::BooleanOp(SPoly& other, int type)
     std::vector<char> visited(static_cast<std::size_t>(ne), 0);
     const auto nextEdge = [&](int in) {
         const int v = to[in];
-        const int b = outStart[static_cast<std::size_t>(v)], en = outStart[static_cast<std::size_t>(v) + 1];
+        const int b = outStart[static_cast<std::size_t>(v)],
+                  en = outStart[static_cast<std::size_t>(v) + 1];
         if (en - b == 1)
             return outList[static_cast<std::size_t>(b)];
-        const SPolyPoint& pv = verts[static_cast<std::size_t>(v)];
-        const SPolyPoint& pf = verts[static_cast<std::size_t>(from[in])];
-        const SPolyPoint d0{pf.x - pv.x, pf.y - pv.y};
+        const CPoint& pv = verts[static_cast<std::size_t>(v)];
+        const CPoint& pf = verts[static_cast<std::size_t>(from[in])];
+        const CPoint d0{pf.x - pv.x, pf.y - pv.y};
         int best = -1, bestHalf = 4;
-        SPolyPoint bestDir{};
+        CPoint bestDir{};
         for (int k = b; k < en; ++k) {
             const int o = outList[static_cast<std::size_t>(k)];
-            const SPolyPoint& pt = verts[static_cast<std::size_t>(to[o])];
-            const SPolyPoint d{pt.x - pv.x, pt.y - pv.y};
+            const CPoint& pt = verts[static_cast<std::size_t>(to[o])];
+            const CPoint d{pt.x - pv.x, pt.y - pv.y};
             const int h = TurnHalf(d0, d);
             if (best < 0 || h < bestHalf ||
-                (h == bestHalf && polymath::Orient(SPolyPoint{}, bestDir, d) < 0)) {
+                (h == bestHalf && polymath::Orient(CPoint{}, bestDir, d) < 0)) {
                 best = o;
                 bestHalf = h;
                 bestDir = d;
@@ -564,9 +534,9 @@ void SPoly::BooleanOp(SPoly& other, int type)
 
     struct Loop {
         std::vector<int> edges; // result edges in ring order
-        std::vector<SPolyPoint> points;
-        int lowest = -1;   // lowest edge at the leftmost vertex
-        SPolyPoint first{}; // leftmost vertex
+        std::vector<CPoint> points;
+        int lowest = -1; // lowest edge at the leftmost vertex
+        CPoint first{};  // leftmost vertex
         int parent = -1;
         bool outer = false;
         bool keep = false;
@@ -577,7 +547,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
     std::vector<int> stackEdges, stackVerts;
     const auto emit = [&](std::size_t startIndex) {
         Loop loop;
-        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex), stackEdges.end());
+        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex),
+                          stackEdges.end());
         for (std::size_t k = startIndex; k < stackVerts.size(); ++k)
             stackPos[static_cast<std::size_t>(stackVerts[k])] = -1;
         stackEdges.resize(startIndex);
@@ -616,8 +587,8 @@ void SPoly::BooleanOp(SPoly& other, int type)
         const int out = loop.edges[best];
         const int in = loop.edges[(best + loop.edges.size() - 1) % loop.edges.size()];
         loop.first = verts[static_cast<std::size_t>(from[out])];
-        const SPolyPoint& po = verts[static_cast<std::size_t>(to[out])];
-        const SPolyPoint& pi = verts[static_cast<std::size_t>(from[in])];
+        const CPoint& po = verts[static_cast<std::size_t>(to[out])];
+        const CPoint& pi = verts[static_cast<std::size_t>(from[in])];
         loop.lowest = polymath::Orient(loop.first, po, pi) > 0 ? out : in;
         loop.points.reserve(loop.edges.size());
         for (const int ed : loop.edges)

@@ -1,5 +1,7 @@
 #include "model/StrokeFont.h"
 
+#include "model/Geometry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -43,21 +45,6 @@ bool HasZeroDenominator(const std::uint8_t* point)
     return U16(point) == 0 || U16(point + 4) == 0;
 }
 
-// a * b / c rounded to the nearest integer, halves away from zero, in 64 bits; -1 when c is 0
-// or the quotient does not fit, as the window system's MulDiv does.
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t divisor = c < 0 ? -static_cast<std::int64_t>(c) : c;
-    const std::int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
-    const std::int64_t quotient = ((product < 0) != (c < 0)) ? -magnitude : magnitude;
-    if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min())
-        return -1;
-    return static_cast<int>(quotient);
-}
-
 // origin + trunc(offset), held inside the 32-bit range: damaged sizes must not overflow.
 int MoveCoordinate(int origin, double offset)
 {
@@ -89,8 +76,8 @@ QString& FolderOverride()
 // named in boards may carry the paths of another system.
 QString BaseName(const QString& face)
 {
-    const qsizetype cut = std::max({face.lastIndexOf(u'/'), face.lastIndexOf(u'\\'),
-                                    face.lastIndexOf(u':')});
+    const qsizetype cut =
+        std::max({face.lastIndexOf(u'/'), face.lastIndexOf(u'\\'), face.lastIndexOf(u':')});
     QString name = face.mid(cut + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot >= 0)
@@ -98,18 +85,16 @@ QString BaseName(const QString& face)
     return name;
 }
 
-// The font file of a base name; on a case-sensitive file system a name that differs only in
-// case from the file's is found too, since faces are matched without case.
+// The font file of a base name. Faces are matched without case and boards made elsewhere may
+// name "Standard" for the file standard.pfn, so on a case-sensitive file system the lower-case
+// name is tried too (the fonts we ship are named in lower case).
 QString FontPath(const QString& baseName)
 {
     const QDir folder(StrokeFontFolder());
-    const QString fileName = baseName + QStringLiteral(".pfn");
-    if (folder.exists(fileName))
-        return folder.filePath(fileName);
-    const QStringList files = folder.entryList({QStringLiteral("*.pfn")}, QDir::Files);
-    for (const QString& candidate : files) {
-        if (candidate.compare(fileName, Qt::CaseInsensitive) == 0)
-            return folder.filePath(candidate);
+    for (const QString& name : {baseName, baseName.toLower()}) {
+        const QString fileName = name + QStringLiteral(".pfn");
+        if (folder.exists(fileName))
+            return folder.filePath(fileName);
     }
     return {};
 }
@@ -242,7 +227,8 @@ CStrokeFont* LoadStrokeFont(const QString& baseName)
     if (!font)
         return nullptr;
     auto& cache = Cache();
-    auto slot = std::find_if(cache.begin(), cache.end(), [](const CacheSlot& s) { return !s.font; });
+    auto slot =
+        std::find_if(cache.begin(), cache.end(), [](const CacheSlot& s) { return !s.font; });
     if (slot == cache.end()) {
         DropStrokeFont(0);
         slot = cache.end() - 1;
@@ -361,8 +347,7 @@ int DrawGlyph(const StrokeTextContext& context, std::uint8_t character, const CS
     return 1;
 }
 
-int DrawStrokeString(const StrokeTextContext& context, const CStrokeFont* font,
-                     QByteArrayView text)
+int DrawStrokeString(const StrokeTextContext& context, const CStrokeFont* font, QByteArrayView text)
 {
     if (text.isEmpty())
         return -1;

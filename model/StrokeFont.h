@@ -113,9 +113,9 @@ struct StrokeTextMatrix {
 struct StrokeTextContext {
     CStrokeOutput* device = nullptr; // not owned
     StrokeTextMatrix matrix;
-    std::int32_t startX = 0; // device units
-    std::int32_t startY = 0; // device units
-    std::uint16_t scale = 0; // the text height in the unit a measurement is wanted in
+    std::int32_t startX = 0;    // device units
+    std::int32_t startY = 0;    // device units
+    std::uint16_t scale = 0;    // the text height in the unit a measurement is wanted in
     std::int32_t underline = 0; // bit 0
     COLORREF colour = 0;
 };

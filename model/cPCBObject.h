@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BoardCoord.h"
+#include "model/COLORREF.h"
 #include "model/Matrix.h"
 #include "platform/CObject.h"
 
@@ -192,6 +193,11 @@ protected:
     // short (the own net named first); otherwise both objects end up in one group that
     // carries the common net. The other's net is its group's, or a pad's own.
     int MergeNets(cPCBObject& other, cNet* pOwnNet, CDRCErrorList& errors);
+    // A 7 x 7 pixel handle mark at a board point (taken through the context's Matrix) in the
+    // handle colours of the selection mode (1 selected, 2 dominant); round marks are circles;
+    // a given fill replaces the mode's fill colour.
+    static void DrawHandleMark(CDrawContext& dc, CPoint board, int mode, bool round,
+                               const COLORREF* pFill = nullptr);
 
     std::uint32_t m_flags = 0;
     std::int32_t m_layer = 0;

@@ -1,5 +1,3 @@
-#include "model/cPCBObject.h"
-
 #include "document/CDRCErrorList.h"
 #include "document/CGroup.h"
 #include "document/CTavopcbDoc.h"
@@ -19,8 +17,7 @@ CGroup* cPCBObject::SetGroup(CGroup* pGroup)
     return pGroup;
 }
 
-int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&,
-                                  CDRCErrorList& errors)
+int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)
 {
     if (!(GetLayerMask() & kCopperLayerMask))
         return 0;

@@ -1,6 +1,5 @@
-#include "model/cPCBObject.h"
-
 #include "document/CTavopcbDoc.h"
+#include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 
 // The board document that owns what an archive loads; none for archives of no board

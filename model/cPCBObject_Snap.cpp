@@ -1,7 +1,14 @@
 #include "model/cPCBObject.h"
 
-// Snapping asks the view's snap grid; until it exists the object offers no candidate.
-cPCBObject* cPCBObject::Snap(CPoint&, const CSnapGrid&, std::int64_t&)
+#include "view/CSnapGrid.h"
+
+cPCBObject* cPCBObject::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq)
 {
-    return nullptr;
+    CPoint candidate = point;
+    const std::int64_t d = grid.SnapToRect(candidate, *this, bestSq);
+    if (d < 0)
+        return nullptr;
+    point = candidate;
+    bestSq = d;
+    return this;
 }

@@ -78,11 +78,8 @@ std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint3
         return nullptr;
     // The pad's own Matrix only: a footprint applies its own to the whole outline.
     LocalToWorld(p, n);
-    SPolyPoint ring[8];
-    for (int i = 0; i < n; ++i)
-        ring[i] = {p[i].x, p[i].y};
     auto pOutline = std::make_unique<SPoly>();
-    pOutline->SetPoints(ring, n);
+    pOutline->SetPoints(p, n);
     pOutline->Orient(1);
     return pOutline;
 }

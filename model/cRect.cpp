@@ -1,5 +1,8 @@
 #include "model/cRect.h"
 
+#include "document/CDRCErrorList.h"
+#include "document/CTavopcbDoc.h"
+#include "document/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
@@ -87,8 +90,8 @@ void cRect::Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardV
 void cRect::Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     Invalidate(nullptr);
-    CPoint p[3] = {{m_rect.left, m_rect.top}, {m_rect.right, m_rect.bottom},
-                   {m_rect.left, m_rect.bottom}};
+    CPoint p[3] = {
+        {m_rect.left, m_rect.top}, {m_rect.right, m_rect.bottom}, {m_rect.left, m_rect.bottom}};
     LocalToWorld(p, 3);
     MirrorPoints(p, 3, x1, y1, x2, y2);
     // The reflected bottom side's direction becomes the rotation; the reflection itself is
@@ -167,8 +170,7 @@ std::uint32_t cRect::IntersectsRect(const CRect& rect) const
 {
     CPoint p[4];
     GetCorners(p, nullptr);
-    return PolygonHitsRect(p, 4, rect.left, rect.top, rect.right, rect.bottom) ? GetLayerMask()
-                                                                               : 0;
+    return PolygonHitsRect(p, 4, rect.left, rect.top, rect.right, rect.bottom) ? GetLayerMask() : 0;
 }
 
 std::uint32_t cRect::IntersectsPolygon(const CPoint* points, int n) const
@@ -222,9 +224,8 @@ Matrix cRect::GetShapeMatrix(const Matrix* pPlacement) const
     return pPlacement ? Matrix::Multiply(*pPlacement, m_matrix) : m_matrix;
 }
 
-double cRect::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                std::int32_t y2, std::int32_t layer,
-                                const Matrix* pPlacement) const
+double cRect::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                std::int32_t layer, const Matrix* pPlacement) const
 {
     if (!IsOnLayer(layer))
         return -1.0;
@@ -262,8 +263,8 @@ double cRect::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
     case kObround: {
         CPoint a[2];
         const std::int32_t r = GetObroundAxis(a, pPlacement);
-        return Distance(
-            PolygonSegmentDistSq(points, n, insideTest, a[0].x, a[0].y, a[1].x, a[1].y), r);
+        return Distance(PolygonSegmentDistSq(points, n, insideTest, a[0].x, a[0].y, a[1].x, a[1].y),
+                        r);
     }
     case kEllipse: {
         const Matrix m = GetShapeMatrix(pPlacement);
@@ -339,8 +340,8 @@ double cRect::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std
     case kObround: {
         CPoint a[2];
         const std::int32_t r = GetObroundAxis(a, pPlacement);
-        return Distance(
-            EllipseSegmentDistSq(a[0].x, a[0].y, a[1].x, a[1].y, box, &ellipseMatrix), r);
+        return Distance(EllipseSegmentDistSq(a[0].x, a[0].y, a[1].x, a[1].y, box, &ellipseMatrix),
+                        r);
     }
     case kEllipse: {
         const Matrix m = GetShapeMatrix(pPlacement);
@@ -367,8 +368,8 @@ bool cRect::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement
         // The axis alone: the radius is not taken off.
         CPoint a[2];
         GetObroundAxis(a, pOwnPlacement);
-        return other.DistanceToSegment(a[0].x, a[0].y, a[1].x, a[1].y, layer,
-                                       pOtherPlacement) == 0.0;
+        return other.DistanceToSegment(a[0].x, a[0].y, a[1].x, a[1].y, layer, pOtherPlacement) ==
+               0.0;
     }
     case kEllipse:
         return other.DistanceToShape(m_rect.Normalized(), GetShapeMatrix(pOwnPlacement), layer,
@@ -376,4 +377,81 @@ bool cRect::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement
     default:
         return false;
     }
+}
+
+double cRect::ProbeDistance(const cPCBObject& partner, std::int32_t layer,
+                            const Matrix* pProbePlacement, const Matrix* pPartnerPlacement) const
+{
+    switch (m_kind) {
+    case kRectangle: {
+        CPoint p[4];
+        GetCorners(p, pProbePlacement);
+        return partner.DistanceToPolygon(p, 4, layer, pPartnerPlacement, true);
+    }
+    case kObround: {
+        CPoint a[2];
+        const std::int32_t r = GetObroundAxis(a, pProbePlacement);
+        const double d =
+            partner.DistanceToSegment(a[0].x, a[0].y, a[1].x, a[1].y, layer, pPartnerPlacement);
+        return d == -1.0 ? d : d - r;
+    }
+    case kEllipse:
+        return partner.DistanceToShape(m_rect.Normalized(), GetShapeMatrix(pProbePlacement), layer,
+                                       pPartnerPlacement);
+    default:
+        return -1.0;
+    }
+}
+
+int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                    bool bottomSide)
+{
+    m_flags |= kFlagVisited;
+    const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
+    if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
+        constexpr std::uint32_t kLineTextWidthEnable = 0x20000;
+        if (!(rules.m_enableMask & kLineTextWidthEnable))
+            return 0;
+        const CRect b = m_rect.Normalized();
+        const std::int32_t minimum = rules.m_values[DesignRuleValues::kLineTextWidth];
+        if (b.Width() >= minimum && b.Height() >= minimum)
+            return 0;
+        errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+        return 1;
+    }
+    if (layer < 0 || layer >= kBoardLayerCount || !((1u << layer) & kCopperLayerMask))
+        return 0;
+    if (m_kind < kRectangle || m_kind > kEllipse || !m_pDocument)
+        return 0;
+
+    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    CPoint corners[4];
+    GetCorners(corners, pPlacement);
+    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const CPoint& c : corners)
+        area = {std::min(area.left, c.x), std::min(area.top, c.y), std::max(area.right, c.x),
+                std::max(area.bottom, c.y)};
+    area = area.Inflated(clearance);
+
+    // Every type but power planes.
+    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
+    int result = 0;
+    CTavopcbDoc::ObjectPos pos = m_pDocument->GetFirstObjectPosition();
+    while (cPCBObject* pPartner =
+               m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+        // Footprints are checked through their children, with the footprint's placement;
+        // that walk belongs to the footprint class.
+        if (pPartner->GetType() == kTypeFootPrint || (pPartner->GetFlags() & kFlagVisited))
+            continue;
+        const double d = ProbeDistance(*pPartner, layer, pPlacement, nullptr);
+        if (d == -1.0)
+            continue;
+        if (d <= 0) {
+            result |= MergeConnectivity(*pPartner, rules, errors);
+        } else if (d < clearance) {
+            errors.AddUnique(DRCError::kClearance, this, pPartner, false);
+            result = 1;
+        }
+    }
+    return result;
 }

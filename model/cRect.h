@@ -41,6 +41,10 @@ public:
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;
     std::int32_t GetType() const override;
+    // Overlay layers: the legend width rule; copper layers: clearance to every partner
+    // nearby, merging connectivity with partners the copper touches.
+    int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                 bool bottomSide) override;
     double DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                              std::int32_t layer, const Matrix* pPlacement) const override;
     double DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
@@ -70,6 +74,11 @@ public:
     Matrix GetShapeMatrix(const Matrix* pPlacement) const;
 
 protected:
+    // The partner's distance to this shape's copper as a probe on the layer, or -1.0 when
+    // the partner is not on it.
+    double ProbeDistance(const cPCBObject& partner, std::int32_t layer,
+                         const Matrix* pProbePlacement, const Matrix* pPartnerPlacement) const;
+
     Matrix m_matrix;
     std::int32_t m_kind = kRectangle;
 };

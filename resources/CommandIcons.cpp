@@ -179,6 +179,39 @@ const std::map<std::uint32_t, Painter>& Painters()
              p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
          }},
         {32788, [](QPainter& p) { Magnifier(p, QPointF(6.5, 6.5), 4.5); }}, // search
+        {32779,
+         [](QPainter& p) { // pads palette
+             p.setBrush(kCopper);
+             p.drawEllipse(QPointF(5, 5), 3.5, 3.5);
+             p.drawRect(QRectF(8.5, 8.5, 6, 6));
+             p.setBrush(kPaper);
+             p.drawEllipse(QPointF(5, 5), 1.2, 1.2);
+         }},
+        {32780,
+         [](QPainter& p) { // passive components palette: a resistor
+             p.drawLine(QPointF(1, 8), QPointF(4, 8));
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(4.5, 5.5, 7, 5));
+             p.drawLine(QPointF(12, 8), QPointF(15, 8));
+         }},
+        {32781,
+         [](QPainter& p) { // active components palette: a transistor
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPointF(8, 8), 6, 6);
+             p.drawLine(QPointF(6, 4.5), QPointF(6, 11.5));
+             p.drawLine(QPointF(2, 8), QPointF(6, 8));
+             p.drawLine(QPointF(6, 6.5), QPointF(11, 3.5));
+             p.drawLine(QPointF(6, 9.5), QPointF(11, 12.5));
+         }},
+        {32782,
+         [](QPainter& p) { // integrated circuits palette
+             for (int i = 0; i < 4; ++i) {
+                 p.drawLine(QPointF(1.5, 4 + i * 2.8), QPointF(4.5, 4 + i * 2.8));
+                 p.drawLine(QPointF(11.5, 4 + i * 2.8), QPointF(14.5, 4 + i * 2.8));
+             }
+             p.setBrush(QColor(0x40, 0x40, 0x40));
+             p.drawRect(QRectF(4.5, 2.5, 7, 11));
+         }},
         {kIdAppAbout,
          [](QPainter& p) {
              p.setBrush(kBlue);

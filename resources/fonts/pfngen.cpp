@@ -101,8 +101,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 }
 
 struct Metrics {
-    int baseline;   // Hershey y of the base line
-    int unit;       // Hershey units per text height
+    int baseline; // Hershey y of the base line
+    int unit;     // Hershey units per text height
 };
 
 // A point in units of the text height: numerators over the common denominator.
@@ -202,7 +202,8 @@ int main(int argc, char** argv)
         file[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
 
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     if (!out)
         Fail(std::string("cannot write ") + argv[1]);
     return 0;

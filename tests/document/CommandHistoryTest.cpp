@@ -1,12 +1,10 @@
-#include "tests/document/DocumentTestSupport.h"
-
 #include "app/CTavopcbApp.h"
 #include "document/CMultiCmd.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -204,8 +202,8 @@ TEST_F(CommandHistoryTest, MultiCommandRunsItsPartsInOrderAndStopsAtAFailure)
         EXPECT_TRUE(multi.Do(doc));
         EXPECT_TRUE(multi.Undo(doc));
     }
-    EXPECT_EQ(m_log, (std::vector<std::string>{"do a", "do b", "do c", "undo c", "undo b",
-                                               "undo a", "delete a", "delete b", "delete c"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"do a", "do b", "do c", "undo c", "undo b", "undo a",
+                                               "delete a", "delete b", "delete c"}));
     m_log.clear();
     CMultiCmd failing(QStringLiteral("x"));
     failing.Add(Cmd("a"));

@@ -4,7 +4,6 @@
 #include "model/cPCBObject.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -186,10 +185,10 @@ TEST(DRCErrorTest, ClearanceBetweenObjectsOfOneGroupIsDropped)
     c.SetGroup(g2);
     d.SetGroup(g1);
     CDRCErrorList list;
-    list.AddUnique(16, &a, &b, false);        // same group: dropped
-    list.AddUnique(16, &a, &c, false);        // different groups
+    list.AddUnique(16, &a, &b, false);           // same group: dropped
+    list.AddUnique(16, &a, &c, false);           // different groups
     list.AddUnique(16, &loose1, &loose2, false); // no groups
-    list.AddUnique(3, &a, &d, false);         // same group, other type
+    list.AddUnique(3, &a, &d, false);            // same group, other type
     list.DropSameGroupClearance();
     ASSERT_EQ(list.GetCount(), 3u);
     EXPECT_TRUE(list.GetAt(0).Involves(&c));

@@ -1,5 +1,3 @@
-#include "tests/document/DocumentTestSupport.h"
-
 #include "app/CTavopcbApp.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CLockObjectsCmd.h"
@@ -7,9 +5,9 @@
 #include "document/CRemoveObjectsCmd.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {

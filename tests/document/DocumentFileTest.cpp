@@ -1,17 +1,16 @@
-#include "tests/document/DocumentTestSupport.h"
-
 #include "app/CTavopcbApp.h"
 #include "document/CTemplateDoc.h"
+#include "model/cArc.h"
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -29,20 +28,20 @@ class CUnstorable : public cPCBObject {
 TAVO_IMPLEMENT_DYNAMIC(CUnstorable, cPCBObject)
 
 // The rule values of a new board, by index, as the rule table gives them.
-constexpr std::int32_t kDefaultRules[26] = {250, 300, 120, 120, 120, 200, 600, 700, 300,
-                                            100, 200, 400, 300, 200, 500, 100, 200, 150,
+constexpr std::int32_t kDefaultRules[26] = {250, 300, 120, 120, 120, 200,  600, 700, 300,
+                                            100, 200, 400, 300, 200, 500,  100, 200, 150,
                                             100, 100, 150, 200, 150, 1200, 700, 100};
 
 // The fixed part of a board file up to and including the outline count.
 ByteWriter FixedPart(std::int32_t outlineFlags, std::int32_t outlineCount)
 {
     ByteWriter w;
-    w.U16(0xA746).I32(5000).I32(-75000);           // magic, origin
+    w.U16(0xA746).I32(5000).I32(-75000);            // magic, origin
     w.I32(5000).I32(-75000).I32(105000).I32(-5000); // board rectangle
     w.U32(0x4FE0007F);                              // layers
     for (std::int32_t v : kDefaultRules)
         w.I32(v);
-    w.U32(0xFFFFFFFF).U32(0);                       // rule enable mask, high word
+    w.U32(0xFFFFFFFF).U32(0); // rule enable mask, high word
     w.I32(outlineFlags).I32(outlineCount);
     return w;
 }
@@ -59,7 +58,7 @@ void BoxRecord(ByteWriter& w, std::uint32_t flags, std::int32_t layer, CRect box
 const std::vector<CPoint> kPentagon = {
     {0, 0}, {60000, 0}, {80000, -30000}, {30000, -60000}, {-10000, -30000}};
 
-// A board with box shapes and a polygon outline, as bytes.
+// A board with box shapes, an arc and a polygon outline, as bytes.
 QByteArray SampleBoard()
 {
     CTavopcbDoc doc;
@@ -71,9 +70,16 @@ QByteArray SampleBoard()
     auto c = MakeBox(-500, -500, 500, 500, 25);
     c->SetKind(cRect::kObround);
     c->SetMatrix(Matrix::Rotation(450));
+    auto arc = std::make_unique<cArc>();
+    arc->SetBox({10000, -20000, 14000, -16000});
+    arc->SetStart({14000, -18000});
+    arc->SetEnd({12000, -16000});
+    arc->SetWidth(250);
+    arc->SetLayer(1);
     doc.AddObject(std::move(a), 0);
     doc.AddObject(std::move(b), 0);
     doc.AddObject(std::move(c), 0);
+    doc.AddObject(std::move(arc), 0);
     return doc.StoreToBytes();
 }
 
@@ -184,10 +190,10 @@ TEST_F(DocumentFileTest, BoxesAndPolygonOutlineStoreTheirRecordsAfterTheOutline)
     expected.U32(0xFFFFFFFF).U32(0).I32(0).I32(5);
     for (const CPoint& p : kPentagon)
         expected.I32(p.x).I32(p.y);
-    expected.U16(2);                                       // object count
-    expected.U16(0xFFFF).U16(1).U16(5).Text("cRect");      // new class, schema 1
+    expected.U16(2);                                  // object count
+    expected.U16(0xFFFF).U16(1).U16(5).Text("cRect"); // new class, schema 1
     BoxRecord(expected, 0, 1, {1, 2, 3, 4}, 0);
-    expected.U16(0x8001);                                  // the class of index 1 again
+    expected.U16(0x8001); // the class of index 1 again
     BoxRecord(expected, 0, 3, {-10, -20, 30, 40}, 2);
     expected.U16(0).U16(0).U32(0);
     EXPECT_EQ(bytes.toHex(), expected.Bytes().toHex());
@@ -198,9 +204,10 @@ TEST_F(DocumentFileTest, BoardRoundTripsByteForByte)
     const QByteArray first = SampleBoard();
     CTavopcbDoc doc;
     LoadBoard(doc, first);
-    ASSERT_EQ(doc.GetObjectCount(), 3u);
+    ASSERT_EQ(doc.GetObjectCount(), 4u);
     for (const auto& pObject : doc.GetObjects())
         EXPECT_EQ(pObject->GetDocument(), &doc);
+    EXPECT_EQ(doc.GetObjects().back()->GetType(), cPCBObject::kTypeArc);
     EXPECT_FALSE(doc.IsOutlineRect());
     EXPECT_EQ(doc.GetOutlinePoints(), kPentagon);
     EXPECT_EQ(doc.GetOrigin(), (CPoint{1234, -4321}));
@@ -239,12 +246,11 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         {"truncated in the fixed part", good.left(100), kUnexpected},
         {"truncated in the object list", good.left(objectsAt + 30), kUnexpected},
         {"missing item count", good.left(good.size() - 4), kUnexpected},
-        {"object count past the end",
-         FixedPart(1, 0).U16(0xFFFF).U32(0x7FFFFFFF).Bytes() + tail, kUnexpected},
+        {"object count past the end", FixedPart(1, 0).U16(0xFFFF).U32(0x7FFFFFFF).Bytes() + tail,
+         kUnexpected},
         {"huge outline count", FixedPart(0, 0x7FFFFFFF).Bytes() + tail, kUnexpected},
         {"negative outline count", FixedPart(1, -3).Bytes() + tail, kUnexpected},
-        {"polygon outline of one point", FixedPart(0, 1).I32(0).I32(0).Bytes() + tail,
-         kUnexpected},
+        {"polygon outline of one point", FixedPart(0, 1).I32(0).I32(0).Bytes() + tail, kUnexpected},
         {"a record of another class in the object list",
          FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(11).Text("CTestRecord").Bytes() + tail,
          kUnexpected},
@@ -256,14 +262,16 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
              return w.U16(0).U32(0).Bytes();
          }(),
          kUnexpected},
-        {"a net record", FixedPart(1, 0).U16(0).U16(1).U16(0xFFFF).U16(1).U16(4).Text("cNet")
-                             .Bytes() + QByteArray(8, '\0'),
+        {"a net record",
+         FixedPart(1, 0).U16(0).U16(1).U16(0xFFFF).U16(1).U16(4).Text("cNet").Bytes() +
+             QByteArray(8, '\0'),
          kUnexpected},
-        {"unknown class", FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(5).Text("cBlob")
-                              .Bytes() + tail,
+        {"unknown class",
+         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(5).Text("cBlob").Bytes() + tail,
          kUnexpected},
-        {"wrong schema", FixedPart(1, 0).U16(1).U16(0xFFFF).U16(2).U16(5).Text("cRect")
-                             .Bytes() + QByteArray(80, '\0') + tail,
+        {"wrong schema",
+         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(2).U16(5).Text("cRect").Bytes() +
+             QByteArray(80, '\0') + tail,
          kUnexpected},
         {"reference to an object not read", FixedPart(1, 0).U16(1).U16(7).Bytes() + tail,
          kUnexpected},
@@ -295,7 +303,7 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         EXPECT_EQ(m_ui.LastMessage(), QString::fromLatin1(c.message));
         EXPECT_EQ(m_pBoards->GetDocumentCount(), 1u);
     }
-    EXPECT_EQ(pOpen->GetObjectCount(), 3u);
+    EXPECT_EQ(pOpen->GetObjectCount(), 4u);
     EXPECT_EQ(pOpen->StoreToBytes(), good);
 }
 
@@ -352,7 +360,7 @@ TEST_F(DocumentFileTest, TemplateOpensAsNewUntitledBoard)
     ASSERT_NE(pBoard, nullptr);
     EXPECT_EQ(pBoard->GetTitle(), QStringLiteral("Untitled1"));
     EXPECT_TRUE(pBoard->GetPathName().isEmpty());
-    ASSERT_EQ(pBoard->GetObjectCount(), 3u);
+    ASSERT_EQ(pBoard->GetObjectCount(), 4u);
     for (const auto& pObject : pBoard->GetObjects())
         EXPECT_EQ(pObject->GetDocument(), pBoard);
     EXPECT_EQ(pBoard->GetOutlinePoints(), kPentagon);

@@ -1,13 +1,11 @@
-#include "tests/document/DocumentTestSupport.h"
-
 #include "document/CDRCErrorList.h"
 #include "document/CGroup.h"
 #include "document/IDocumentView.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <utility>
 
@@ -81,8 +79,8 @@ TEST_F(DocumentObjectsTest, AddingSendsTheHintsOfItsFlags)
         EXPECT_EQ(std::vector<cPCBObject*>(order.end() - 2, order.end()), added);
     }
     m_view.m_selections.clear();
-    cPCBObject* p = m_doc.AddObject(MakeBox(0, 0, 1, 1), CTavopcbDoc::kSelect |
-                                                             CTavopcbDoc::kSetDocument);
+    cPCBObject* p =
+        m_doc.AddObject(MakeBox(0, 0, 1, 1), CTavopcbDoc::kSelect | CTavopcbDoc::kSetDocument);
     EXPECT_EQ(p->GetDocument(), &m_doc);
     ASSERT_EQ(m_view.m_selections.size(), 1u);
     EXPECT_EQ(m_view.m_selections[0], std::vector<cPCBObject*>{p});

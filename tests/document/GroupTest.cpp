@@ -61,9 +61,9 @@ TEST(GroupTest, UnionPassesTheNetBetweenRoots)
         int expectA, expectB;
     };
     const Case cases[] = {
-        {-1, 1, 1, 1},  // only b's root has a net: a's root gets it
-        {0, -1, 0, 0},  // only a's root: b's root gets it
-        {0, 1, 0, 0},   // both: a's root's net wins
+        {-1, 1, 1, 1}, // only b's root has a net: a's root gets it
+        {0, -1, 0, 0}, // only a's root: b's root gets it
+        {0, 1, 0, 0},  // both: a's root's net wins
         {-1, -1, -1, -1},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 #include "model/ArcSweep.h"
+
 #include "model/Geometry.h"
 
 #include <QPointF>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -21,13 +21,11 @@ TEST(ArcSweepTest, SweepsStayWithinOneTurn)
         {900, 0, 900, 3600},       // the long way round
         {-1350, 2700, 2250, 2700}, // third quadrant to straight down: 45 degrees, not 405
         {2700, -1350, 2700, 5850}, // straight down to the third quadrant: 315 degrees
-        {2700, 0, 2700, 3600},
-        {0, 2700, 0, 2700},
-        {1800, -1800, 1800, 5400}, // both ends at 180 degrees: a whole turn
-        {-450, 450, 3150, 4050},   // across the positive x axis
-        {1350, -1350, 1350, 2250}, // second to third quadrant
-        {-900, 900, 2700, 4500},
-        {450, 450, 450, 4050},     // one direction: the whole turn
+        {2700, 0, 2700, 3600},     {0, 2700, 0, 2700},
+        {1800, -1800, 1800, 5400},                        // both ends at 180 degrees: a whole turn
+        {-450, 450, 3150, 4050},                          // across the positive x axis
+        {1350, -1350, 1350, 2250},                        // second to third quadrant
+        {-900, 900, 2700, 4500},   {450, 450, 450, 4050}, // one direction: the whole turn
         {7200, -3600, 0, 3600},
     };
     for (const auto& c : cases) {
@@ -99,7 +97,8 @@ TEST(ArcSweepTest, ArcSamplingMatchesDenseSamplingInEveryQuadrantCombination)
             // The sampled sweep: the parameter angle walked from sample to sample.
             double walked = 0;
             for (int i = 1; i < s.count; ++i) {
-                const double a0 = std::atan2(s.points[i - 1].y / 2000.0, s.points[i - 1].x / 3000.0);
+                const double a0 =
+                    std::atan2(s.points[i - 1].y / 2000.0, s.points[i - 1].x / 3000.0);
                 const double a1 = std::atan2(s.points[i].y / 2000.0, s.points[i].x / 3000.0);
                 walked += std::remainder(a1 - a0, 2 * kPi);
             }
@@ -130,8 +129,7 @@ TEST(ArcSweepTest, ArcSamplingMatchesDenseSamplingInEveryQuadrantCombination)
                 for (int py = -3000; py <= 3000; py += 1000) {
                     const double d =
                         std::sqrt(PolylineSegmentDistSq(s.points, s.count, px, py, px, py));
-                    EXPECT_NEAR(d, Dist(QPointF(px, py), dense.points), chord)
-                        << px << "," << py;
+                    EXPECT_NEAR(d, Dist(QPointF(px, py), dense.points), chord) << px << "," << py;
                 }
             }
         }

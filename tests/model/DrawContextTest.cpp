@@ -1,11 +1,11 @@
 #include "model/CRecordingDrawContext.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -143,8 +143,14 @@ TEST(DrawContextTest, OctagonCutsItsCorners)
     const RecordedShape& s = OnlyShape(dc);
     ASSERT_EQ(s.kind, RecordedShape::kPolygon);
     // c = floor(1000 x 0.292893218 + 0.5) = 293
-    const QPolygonF expected({{0, 293}, {0, 1707}, {293, 2000}, {707, 2000}, {1000, 1707},
-                              {1000, 293}, {707, 0}, {293, 0}});
+    const QPolygonF expected({{0, 293},
+                              {0, 1707},
+                              {293, 2000},
+                              {707, 2000},
+                              {1000, 1707},
+                              {1000, 293},
+                              {707, 0},
+                              {293, 0}});
     EXPECT_EQ(s.points, expected);
 }
 
@@ -161,8 +167,8 @@ TEST(DrawContextTest, ArcUnderRotationIsAPolylineCounterClockwiseFromStartToEnd)
     EXPECT_EQ(s.points.front(), MappedPolygon({{1000, 0}}, r).front());
     EXPECT_EQ(s.points.back(), MappedPolygon({{0, 1000}}, r).front());
     EXPECT_EQ(s.points[23], MappedPolygon({{RoundToInt(1000 * std::cos(460 * M_PI / 1800)),
-                                             RoundToInt(1000 * std::sin(460 * M_PI / 1800))}},
-                                           r)
+                                            RoundToInt(1000 * std::sin(460 * M_PI / 1800))}},
+                                          r)
                                 .front());
 
     // Equal start and end: the whole ellipse, closed.
@@ -336,6 +342,56 @@ TEST(DrawContextTest, BitmapPaintsSetPixelsInTheColourAndLeavesTheRestAlone)
     const Matrix turned = Rotated(rec, 300);
     rec.Bitmap({0, 0, 100, 100}, Checkerboard(), &turned);
     EXPECT_EQ(OnlyShape(rec).kind, RecordedShape::kImage);
+}
+
+} // namespace
+
+namespace {
+
+// Arcs (axis-aligned and rotated, same quarter), an octagon, a marker and a bitmap turned
+// by 30 degrees, drawn with y up as the views draw, for looking at.
+TEST(DrawContextTest, RenderedPrimitivesPicture)
+{
+    QImage image(800, 400, QImage::Format_RGB32);
+    image.fill(QColor(40, 40, 40));
+    QPainter painter(&image);
+    painter.translate(0, image.height());
+    painter.scale(1.0, -1.0);
+    painter.setPen(Qt::NoPen);
+    CDrawContext dc;
+    dc.Attach(&painter, 1.0, 0xFFFFFFFF); // 10 px per mm
+    dc.SetLayer(1, 0x00FFFF);
+    painter.setBrush(QColor(255, 255, 0));
+    dc.Octagon({2000, 2000, 18000, 18000}, &dc.GetMatrix());
+    dc.Marker(10000, 10000, &dc.GetMatrix());
+
+    // The same quarter from the right to the top: plain and under a small turn.
+    dc.SelectPen(0, 500, 0x0000FF);
+    dc.Arc({22000, 2000, 38000, 18000}, {38000, 10000}, {30000, 18000}, &dc.GetMatrix());
+    dc.RestorePen();
+    const Matrix turned = Matrix::Multiply(dc.GetMatrix(), Matrix::Rotation(10));
+    dc.SelectPen(0, 300, 0x00FF00);
+    dc.Arc({22000, 2000, 38000, 18000}, {38000, 10000}, {30000, 18000}, &turned);
+    dc.RestorePen();
+
+    // An arrow pointing up in the bitmap, turned by 30 degrees about the origin of its box.
+    QImage arrow(8, 8, QImage::Format_Mono);
+    arrow.setColorCount(2);
+    arrow.fill(0);
+    for (int y = 0; y < 8; ++y)
+        arrow.setPixel(3, y, 1), arrow.setPixel(4, y, 1);
+    for (int i = 0; i < 4; ++i)
+        arrow.setPixel(3 - i, i, 1), arrow.setPixel(4 + i, i, 1);
+    dc.SetLayer(1, 0xFFFFFF);
+    Matrix place = Matrix::Rotation(300);
+    place.tx = 55000;
+    place.ty = 5000;
+    const Matrix bitmapMatrix = Matrix::Multiply(dc.GetMatrix(), place);
+    dc.Bitmap({0, 0, 16000, 16000}, arrow, &bitmapMatrix);
+    painter.end();
+    ASSERT_TRUE(image.save(QDir(TAVO_BUILD_DIR).filePath("draw-primitives.png")));
+    // The bitmap's clear pixels leave the background.
+    EXPECT_EQ(image.pixelColor(790, 10), QColor(40, 40, 40));
 }
 
 } // namespace

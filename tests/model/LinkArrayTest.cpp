@@ -2,7 +2,6 @@
 #include "model/cPCBObject.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <vector>
 

@@ -7,10 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -190,7 +189,7 @@ TEST(RectTest, HandlesAndHitsFollowTheRotatedBox)
     auto r = MakeBox(cRect::kEllipse, 1, {0, 0, 2000, 1000});
     r->Rotate(900, 0, 0, nullptr);
     // Handles 1..8 around the local box, at their rotated places.
-    const CPoint expected[8] = {{0, 0},     {0, 1000},     {0, 2000}, {-500, 2000},
+    const CPoint expected[8] = {{0, 0},        {0, 1000},     {0, 2000},  {-500, 2000},
                                 {-1000, 2000}, {-1000, 1000}, {-1000, 0}, {-500, 0}};
     for (int h = 1; h <= 8; ++h)
         EXPECT_EQ(r->GetHandlePoint(h), expected[h - 1]) << h;
@@ -202,9 +201,8 @@ TEST(RectTest, HandlesAndHitsFollowTheRotatedBox)
     };
     // Local left and top edges count, right and bottom do not; the corners of an ellipse's
     // box count too. Local (x, y) is board (-y, x) here.
-    const Hit hits[] = {{{-10, 10}, 1},    {{-999, 1999}, 1}, {{0, 1000}, 1},
-                        {{-500, 0}, 1},    {{-1000, 1000}, 0}, {{-500, 2000}, 0},
-                        {{-990, 10}, 1},   {{10, 10}, 0}};
+    const Hit hits[] = {{{-10, 10}, 1},     {{-999, 1999}, 1}, {{0, 1000}, 1},  {{-500, 0}, 1},
+                        {{-1000, 1000}, 0}, {{-500, 2000}, 0}, {{-990, 10}, 1}, {{10, 10}, 0}};
     for (const Hit& h : hits)
         EXPECT_EQ(r->HitTest(h.p.x, h.p.y, nullptr, false), h.result) << h.p.x << "," << h.p.y;
 
@@ -278,11 +276,14 @@ std::vector<QPointF> Outline(const cRect& r, int n = 2000)
     if (r.GetKind() == cRect::kEllipse) {
         for (int i = 0; i < n; ++i) {
             const double t = 2 * M_PI * i / n;
-            local.push_back({cx + b.Width() / 2.0 * std::cos(t), cy + b.Height() / 2.0 * std::sin(t)});
+            local.push_back(
+                {cx + b.Width() / 2.0 * std::cos(t), cy + b.Height() / 2.0 * std::sin(t)});
         }
     } else if (r.GetKind() == cRect::kRectangle) {
-        const QPointF c[4] = {{double(b.left), double(b.top)}, {double(b.right), double(b.top)},
-                              {double(b.right), double(b.bottom)}, {double(b.left), double(b.bottom)}};
+        const QPointF c[4] = {{double(b.left), double(b.top)},
+                              {double(b.right), double(b.top)},
+                              {double(b.right), double(b.bottom)},
+                              {double(b.left), double(b.bottom)}};
         for (int e = 0; e < 4; ++e)
             for (int i = 0; i < n / 4; ++i)
                 local.push_back(c[e] + (c[(e + 1) % 4] - c[e]) * (double(i) / (n / 4)));

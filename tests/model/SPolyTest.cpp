@@ -2,16 +2,14 @@
 
 #include "platform/CArchive.h"
 
-#include <polyclipping/clipper.hpp>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 #include <random>
 
 namespace {
 
-using Ring = std::vector<SPolyPoint>;
+using Ring = std::vector<CPoint>;
 
 Ring Rect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
@@ -79,9 +77,9 @@ TEST(SPolyTest, PointInPolygonBoundaryAndVertexCases)
         int expected;
     };
     const Case cases[] = {
-        {0, 0, 2},   {10, 5, 2}, {7, 5, 2},  {5, 7, 2},  {3, 0, 2}, // vertices and edges
-        {2, 5, 1},   {2, 2, 1},  {7, 2, 1},  {2, 8, 1},               // inside, level with edges
-        {-1, 5, 0},  {7, 7, 0},  {11, 5, 0}, {6, 10, 0}, {5, 11, 0},  // outside
+        {0, 0, 2},  {10, 5, 2}, {7, 5, 2},  {5, 7, 2},  {3, 0, 2},  // vertices and edges
+        {2, 5, 1},  {2, 2, 1},  {7, 2, 1},  {2, 8, 1},              // inside, level with edges
+        {-1, 5, 0}, {7, 7, 0},  {11, 5, 0}, {6, 10, 0}, {5, 11, 0}, // outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -264,7 +262,7 @@ ClipperLib::Paths ToPaths(const SPoly& set)
         return out;
     for (const SPoly* c = &set; c; c = c->NextPreorder()) {
         ClipperLib::Path p;
-        for (const SPolyPoint& v : c->Points())
+        for (const CPoint& v : c->Points())
             p.emplace_back(v.x, v.y);
         out.push_back(std::move(p));
     }
@@ -301,7 +299,8 @@ std::unique_ptr<SPoly> RandomOperand(std::mt19937& rng, bool octagonal, int scal
         } else {
             const int w = size(rng) + 3, h = size(rng) + 3;
             for (int k = 0; 2 * k + 1 < std::min(w, h); k += 1 + (int)(rng() % 2))
-                rings.push_back(Rect(x + k * scale, y + k * scale, x + (w - k) * scale, y + (h - k) * scale));
+                rings.push_back(
+                    Rect(x + k * scale, y + k * scale, x + (w - k) * scale, y + (h - k) * scale));
         }
         const int depth = 1 + (int)(rng() % 3);
         rings.resize(std::min<std::size_t>(rings.size(), depth));
@@ -374,6 +373,191 @@ TEST(SPolyTest, RandomBooleansAgreeWithReference)
         }
     }
     EXPECT_GT(checked, 10000);
+}
+
+} // namespace
+
+namespace {
+
+// Little-endian bytes built by hand from the record layout.
+struct Bytes {
+    QByteArray b;
+    Bytes& w16(std::uint16_t v)
+    {
+        b.append(char(v & 0xFF)).append(char(v >> 8));
+        return *this;
+    }
+    Bytes& i32(std::int32_t v)
+    {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int k = 0; k < 4; ++k)
+            b.append(char((u >> (8 * k)) & 0xFF));
+        return *this;
+    }
+    Bytes& newClass()
+    {
+        w16(0xFFFF).w16(1).w16(5);
+        b.append("SPoly");
+        return *this;
+    }
+    // Box, flags, count and the vertices of a record.
+    Bytes& ring(std::int32_t flags, std::int32_t count, const Ring& pts)
+    {
+        Box box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+        for (const CPoint& p : pts) {
+            box.x1 = std::min(box.x1, p.x), box.y1 = std::min(box.y1, p.y);
+            box.x2 = std::max(box.x2, p.x), box.y2 = std::max(box.y2, p.y);
+        }
+        i32(box.x1).i32(box.y1).i32(box.x2).i32(box.y2).i32(flags).i32(count);
+        for (const CPoint& p : pts)
+            i32(p.x).i32(p.y);
+        return *this;
+    }
+    struct Box {
+        std::int32_t x1, y1, x2, y2;
+    };
+};
+
+QByteArray Store(const SPoly& set)
+{
+    CArchive ar;
+    ar.WriteObject(&set);
+    return ar.TakeBuffer();
+}
+
+std::unique_ptr<SPoly> Load(const QByteArray& bytes)
+{
+    CArchive ar(bytes);
+    return ar.ReadOwnedObjectT<SPoly>();
+}
+
+const Ring kOuter = Rect(0, 0, 100, 100);
+const Ring kHole{{30, 30}, {30, 60}, {60, 60}, {60, 30}}; // clockwise
+
+// An outer square holding one hole: references are child (new), next, parent, previous.
+Bytes OuterWithHole(std::uint16_t holeNext, std::uint16_t holeParent, std::uint16_t holePrev)
+{
+    Bytes b;
+    b.newClass().ring(1, 4, kOuter);
+    b.w16(0x8001).ring(0, 4, kHole).w16(0).w16(holeNext).w16(holeParent).w16(holePrev);
+    b.w16(0).w16(0).w16(0); // the root's next, parent, previous
+    return b;
+}
+
+TEST(SPolyArchiveTest, RecordMatchesTheLayoutAndRoundTrips)
+{
+    auto set = Set(kOuter);
+    set->Subtract(*Set(Rect(30, 30, 60, 60)));
+    const QByteArray expected = OuterWithHole(0, 2, 0).b;
+    auto loaded = Load(expected);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->FirstChild(), nullptr);
+    EXPECT_EQ(loaded->FirstChild()->Parent(), loaded.get());
+    EXPECT_EQ(loaded->Locate(45, 45), 0);
+    EXPECT_EQ(loaded->Locate(10, 10), 1);
+    EXPECT_EQ(Store(*loaded), expected);
+
+    // A deeper tree made by booleans: islands, holes and siblings.
+    set->Union(*Set(Rect(40, 40, 50, 50)));
+    set->Union(*Set(Rect(200, 0, 300, 100)));
+    set->Subtract(*Set(Rect(210, 10, 220, 20)));
+    const QByteArray bytes = Store(*set);
+    auto again = Load(bytes);
+    EXPECT_EQ(ContourCount(*again), ContourCount(*set));
+    EXPECT_EQ(Store(*again), bytes);
+}
+
+TEST(SPolyArchiveTest, MalformedTreesAreRejected)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    Bytes huge;
+    huge.newClass().i32(0).i32(0).i32(0).i32(0).i32(1).i32(0x7FFFFFFF).i32(0).i32(0);
+    Bytes selfParent;
+    selfParent.newClass().ring(1, 4, kOuter).w16(0).w16(0).w16(2).w16(0);
+    const Case cases[] = {
+        {"the hole's next leads back to the root", OuterWithHole(2, 2, 0).b},
+        {"the hole does not name its parent", OuterWithHole(0, 0, 0).b},
+        {"the hole names itself as previous", OuterWithHole(0, 2, 3).b},
+        {"a vertex count past the end", huge.b},
+        {"the root is its own parent", selfParent.b},
+        {"truncated", OuterWithHole(0, 2, 0).b.left(40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Load(c.bytes), CArchiveException);
+    }
+}
+
+TEST(SPolyArchiveTest, EmptyContoursStayReadable)
+{
+    // A record with count 0 still holds one vertex and loads as a one-vertex ring.
+    Bytes zero;
+    zero.newClass().ring(0, 0, {{7, 8}}).w16(0).w16(0).w16(0).w16(0);
+    auto loaded = Load(zero.b);
+    ASSERT_EQ(loaded->Points().size(), 1u);
+    EXPECT_EQ(loaded->Points()[0], (CPoint{7, 8}));
+    EXPECT_EQ(loaded->GetCount(), 0);
+    EXPECT_EQ(Store(*loaded), zero.b);
+    // A set emptied by a boolean writes a record the reader takes back.
+    auto gone = Set(Rect(0, 0, 10, 10));
+    gone->Subtract(*Set(Rect(-5, -5, 20, 20)));
+    auto back = Load(Store(*gone));
+    EXPECT_EQ(back->Locate(5, 5), 0);
+}
+
+} // namespace
+
+#include "model/Matrix.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+TEST(SPolyTest, TransformMovesEveryContourAndItsBox)
+{
+    auto set = Set(Rect(0, 0, 100, 100));
+    set->Subtract(*Set(Rect(30, 30, 60, 60)));
+    const Matrix m = Matrix::Multiply(
+        Matrix{
+            1,
+            0,
+            1000,
+            0,
+            1,
+            2000,
+        },
+        Matrix::Rotation(900));
+    set->Transform(&m);
+    EXPECT_EQ(set->GetBox().x1, 900);
+    EXPECT_EQ(set->GetBox().y1, 2000);
+    EXPECT_EQ(set->GetBox().x2, 1000);
+    EXPECT_EQ(set->Locate(1000 - 45, 2045), 0); // in the hole
+    EXPECT_EQ(set->Locate(1000 - 10, 2010), 1);
+    set->Transform(nullptr);
+    EXPECT_EQ(set->GetBox().x1, 900);
+}
+
+TEST(SPolyTest, DrawFillsOuterContoursAndLeavesHolesEmpty)
+{
+    auto set = Set(Rect(0, 0, 40, 40));
+    set->Subtract(*Set(Rect(10, 10, 30, 30)));
+    set->Union(*Set(Rect(50, 0, 60, 10)));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        set->Draw(painter, nullptr);
+    }
+    EXPECT_EQ(image.pixel(5, 5), QColor(Qt::black).rgb());
+    EXPECT_EQ(image.pixel(20, 20), QColor(Qt::white).rgb()); // the hole
+    EXPECT_EQ(image.pixel(55, 5), QColor(Qt::black).rgb());
+    EXPECT_EQ(image.pixel(45, 5), QColor(Qt::white).rgb());
 }
 
 } // namespace

@@ -7,10 +7,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -192,11 +191,10 @@ TEST_F(StrokeFontTest, StrokesKeepNineteenPointsAndRetraceTheLastSegment)
     std::vector<Frac> long_;
     for (int i = 0; i < 25; ++i)
         long_.push_back({i, 10, i % 2, 1});
-    const auto font = ReadBytes(
-        FontBytes({GlyphBytes('x', {2, 1, 0, 1},
-                              {StrokeBytes(long_), StrokeBytes({{0, 1, 1, 1}, {1, 1, 1, 1}}),
-                               StrokeBytes({{5, 1, 5, 1}}), StrokeBytes({{1, 2, 0, 1}, {1, 2, 1, 2},
-                                                                         {1, 1, 1, 2}})})}));
+    const auto font = ReadBytes(FontBytes({GlyphBytes(
+        'x', {2, 1, 0, 1},
+        {StrokeBytes(long_), StrokeBytes({{0, 1, 1, 1}, {1, 1, 1, 1}}), StrokeBytes({{5, 1, 5, 1}}),
+         StrokeBytes({{1, 2, 0, 1}, {1, 2, 1, 2}, {1, 1, 1, 2}})})}));
     ASSERT_TRUE(font);
     Recorder out;
     StrokeTextContext c = Context(&out, 1000);
@@ -212,8 +210,7 @@ TEST_F(StrokeFontTest, StrokesKeepNineteenPointsAndRetraceTheLastSegment)
     EXPECT_EQ(first[19], first[17]);
     // The walk steps over all 25 points, so the next stroke is read where it lies.
     EXPECT_EQ(out.lines[1], (std::vector<CPoint>{{100, 1200}, {1100, 1200}, {100, 1200}}));
-    EXPECT_EQ(out.lines[2],
-              (std::vector<CPoint>{{600, 200}, {600, 700}, {1100, 700}, {600, 700}}));
+    EXPECT_EQ(out.lines[2], (std::vector<CPoint>{{600, 200}, {600, 700}, {1100, 700}, {600, 700}}));
 }
 
 TEST_F(StrokeFontTest, UnderlineRunsFromEachOriginToTheNext)
@@ -261,8 +258,14 @@ TEST_F(StrokeFontTest, TextMatrixPlacesGlyphPoints)
         CPoint x, y;
     } cases[] = {
         {"plain", {0, 0, 0, 1000, 750, 0, 0}, {750, 0}, {0, 1000}},
-        {"italic shears x by 0.3 of the height", {0, 0, 0, 1000, 1000, 0, 1}, {1000, 0}, {300, 1000}},
-        {"angle -900 runs the base line upwards", {0, 0, -900, 1000, 500, 0, 0}, {0, 500}, {-1000, 0}},
+        {"italic shears x by 0.3 of the height",
+         {0, 0, 0, 1000, 1000, 0, 1},
+         {1000, 0},
+         {300, 1000}},
+        {"angle -900 runs the base line upwards",
+         {0, 0, -900, 1000, 500, 0, 0},
+         {0, 500},
+         {-1000, 0}},
         {"mirrored runs to the left", {0, 0, 0, 1000, 1000, 1, 0}, {-1000, 0}, {0, 1000}},
         {"mirrored at -900 runs downwards", {0, 0, -900, 1000, 1000, 1, 0}, {0, -1000}, {-1000, 0}},
         {"width 0 collapses onto the origin", {0, 0, 0, 1000, 0, 0, 0}, {0, 0}, {0, 1000}},
@@ -289,9 +292,7 @@ TEST_F(StrokeFontTest, CacheMatchesBaseNamesAndEvictsTheOldest)
     ASSERT_TRUE(dir.isValid());
     SetStrokeFontFolder(dir.path());
     // Font i advances by i + 1 units, so a measurement tells which file was read.
-    auto fontWithAdvance = [](int a) {
-        return FontBytes({GlyphBytes(' ', {a, 1, 0, 1}, {})});
-    };
+    auto fontWithAdvance = [](int a) { return FontBytes({GlyphBytes(' ', {a, 1, 0, 1}, {})}); };
     for (int i = 0; i <= kStrokeFontCacheSize; ++i)
         WriteFile(dir.filePath(QStringLiteral("f%1.pfn").arg(i)), fontWithAdvance(i + 1));
     WriteFile(dir.filePath("broken.pfn"), "garbage!");
@@ -306,6 +307,9 @@ TEST_F(StrokeFontTest, CacheMatchesBaseNamesAndEvictsTheOldest)
     ASSERT_TRUE(f0);
     EXPECT_EQ(FindStrokeFont("C:\\fonts\\F0.PFN"), f0);
     EXPECT_EQ(FindStrokeFont("/some/where/f0.pfn"), f0);
+    StrokeFontCacheInit();
+    EXPECT_TRUE(FindStrokeFont("F0")) << "the lower-case file is found for any case";
+    f0 = FindStrokeFont("f0");
     EXPECT_FALSE(FindStrokeFont("broken"));
     EXPECT_FALSE(FindStrokeFont("missing"));
     EXPECT_FALSE(FindStrokeFont(""));
@@ -438,7 +442,12 @@ TEST_F(StrokeFontTest, GeneratedFontsRenderWithinTheirMeasuredWidth)
     const QByteArray lines[] = {"THE QUICK BROWN FOX JUMPS", "over the lazy dog 0123456789",
                                 "R1 C22 U3 +5V GND !\"#$%&'()*,-./", ":;<=>?@[\\]^_`{|}~",
                                 // Latin-1: degree, plus-minus, micro, times, divide, dot.
-                                "25\xB0""C \xB1""5% 10\xB5H 3\xD7""4 8\xF7""2 a\xB7""b"};
+                                "25\xB0"
+                                "C \xB1"
+                                "5% 10\xB5H 3\xD7"
+                                "4 8\xF7"
+                                "2 a\xB7"
+                                "b"};
     QImage image(1400, 1100, QImage::Format_RGB32);
     image.fill(Qt::white);
     int baseline = 60;

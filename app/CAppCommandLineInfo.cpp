@@ -1,0 +1,65 @@
+#include "app/CAppCommandLineInfo.h"
+
+#include "platform/CProfile.h"
+
+namespace {
+
+constexpr std::int32_t kOptReopenLastSession = 4;
+
+bool IsNetlistSwitch(const QString& option)
+{
+    return option.size() >= 2 && option[0] == QLatin1Char('n') && option[1].isDigit() &&
+           option[1].unicode() < 128;
+}
+
+} // namespace
+
+CAppCommandLineInfo::CAppCommandLineInfo()
+{
+    const std::int32_t options =
+        CProfile::GetInt(QStringLiteral("Settings"), QStringLiteral("Options"), 4);
+    const std::int32_t count =
+        CProfile::GetInt(QStringLiteral("LastOpen"), QStringLiteral("Count"), 0);
+    if ((options & kOptReopenLastSession) && count != 0) {
+        m_nShellCommand = FileNothing;
+        m_bReopen = true;
+    }
+}
+
+void CAppCommandLineInfo::Parse(const QStringList& arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        const bool last = i + 1 == arguments.size();
+        if (arg.size() > 1 && arg[0] == QLatin1Char('-'))
+            ParseParam(arg.mid(1), true, last);
+        else if (arg.size() > 1 && arg[0] == QLatin1Char('/') && IsNetlistSwitch(arg.mid(1)) &&
+                 !arg.mid(1).contains(QLatin1Char('/')))
+            ParseParam(arg.mid(1), true, last);
+        else
+            ParseParam(arg, false, last);
+    }
+}
+
+void CAppCommandLineInfo::ParseParam(const QString& param, bool flag, bool last)
+{
+    if (flag && IsNetlistSwitch(param)) {
+        // Only the first digit counts.
+        m_nNetlistFormat = param[1].digitValue();
+    } else if (!flag && m_nNetlistFormat != -1) {
+        if (m_strNetlistFile.isEmpty()) {
+            m_strNetlistFile = param;
+        } else {
+            m_nShellCommand = FileOpen;
+            m_strFileName = param;
+        }
+    } else if (!flag && m_strFileName.isEmpty()) {
+        m_strFileName = param;
+    }
+    // Other options (the desktop's own, or unknown ones) are ignored.
+    if (last && !m_strFileName.isEmpty() && m_nShellCommand != FileOpen) {
+        // A board named on the command line is opened, also when the last session would
+        // otherwise be reopened.
+        m_nShellCommand = FileOpen;
+    }
+}

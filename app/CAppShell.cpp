@@ -1,0 +1,246 @@
+#include "app/CAppShell.h"
+
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/COutputBar.h"
+#include "app/COutputEdit.h"
+#include "app/CTavopcbApp.h"
+#include "app/CWorkspaceBar.h"
+#include "platform/CCommandManager.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CDocument.h"
+#include "platform/CIdleScheduler.h"
+#include "platform/CProfile.h"
+#include "platform/CQtUiServices.h"
+#include "platform/CScrollView.h"
+#include "platform/CWidgetIdleGuard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <clocale>
+
+// Turns bound function keys into their commands before any widget or shortcut sees them.
+class CAppShell::FunctionKeyFilter : public QObject {
+public:
+    explicit FunctionKeyFilter(CTavopcbApp& app) : m_app(app) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        const QEvent::Type type = pEvent->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+            return QObject::eventFilter(pWatched, pEvent);
+        // Keys of a modal dialog stay with it.
+        if (QApplication::activeModalWidget())
+            return QObject::eventFilter(pWatched, pEvent);
+        auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pKey->key() < Qt::Key_F1 || pKey->key() > Qt::Key_F12)
+            return QObject::eventFilter(pWatched, pEvent);
+        const Qt::KeyboardModifiers modifiers = pKey->modifiers();
+        const std::int32_t command = m_app.FunctionKeyCommand(
+            pKey->key() - Qt::Key_F1 + 1, modifiers.testFlag(Qt::ControlModifier),
+            modifiers.testFlag(Qt::ShiftModifier));
+        if (command == 0)
+            return QObject::eventFilter(pWatched, pEvent);
+        if (type == QEvent::ShortcutOverride) {
+            pEvent->accept(); // the key press comes to us instead of a shortcut
+            return true;
+        }
+        if (!pKey->isAutoRepeat())
+            GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
+        return true;
+    }
+
+private:
+    CTavopcbApp& m_app;
+};
+
+CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
+    : m_app(app), m_kinds(std::move(kinds)), m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app))
+{
+    m_app.SetShell(this);
+    m_pPreviousDocumentUi = SetDocumentUi(this);
+    qApp->installEventFilter(m_pKeyFilter.get());
+}
+
+CAppShell::~CAppShell()
+{
+    qApp->removeEventFilter(m_pKeyFilter.get());
+    GetIdleScheduler().RemoveClient(m_appIdleClient);
+    GetIdleScheduler().RemoveClient(m_menuIdleClient);
+    GetCommandRouter().SetRoute({});
+    m_app.GetOutputStreamBuf().SetSink(nullptr);
+    delete m_pMainFrame.data();
+    if (m_app.GetShell() == this)
+        m_app.SetShell(nullptr);
+    SetDocumentUi(m_pPreviousDocumentUi);
+}
+
+int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
+{
+    QApplication qapp(argc, argv);
+    QCoreApplication::setOrganizationName(QString::fromLatin1(CProfile::kCompany));
+    QCoreApplication::setApplicationName(QString::fromLatin1(CProfile::kApplication));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavo PCB"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavopcb"));
+    // Qt sets the user's locale; numbers in files and settings must not depend on it.
+    std::setlocale(LC_NUMERIC, "C");
+
+    CQtUiServices services;
+    CUiServicesScope servicesScope(&services);
+    CTavopcbApp app;
+    CAppShell shell(app, std::move(kinds));
+    if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
+        return 1;
+    services.SetDialogParent(shell.GetMainFrame());
+    services.SetStatusBar(shell.GetMainFrame()->statusBar());
+    return app.ExitInstance(QApplication::exec());
+}
+
+void CAppShell::RepaintToolbarButton(std::int32_t commandId)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->RepaintToolbarButton(static_cast<std::uint32_t>(commandId));
+}
+
+void CAppShell::UpdateAllBoardViews(UpdateHint hint)
+{
+    for (CTavopcbApp::TemplateKind kind : {CTavopcbApp::kBoards, CTavopcbApp::kFootprints})
+        if (CDocTemplate* pTemplate = m_app.GetDocTemplate(kind))
+            for (CDocument* pDocument : pTemplate->GetDocuments())
+                pDocument->UpdateAllViews(nullptr, hint);
+}
+
+void CAppShell::LoadChildFrameSettings()
+{
+    CChildFrame::LoadSettings();
+}
+
+void CAppShell::SaveChildFrameSettings()
+{
+    CChildFrame::SaveSettings();
+}
+
+CDocTemplate::FrameFactory CAppShell::ChildFrames(std::function<CScrollView*()> makeView)
+{
+    return [this, makeView](CDocument& document) -> CFrameBase* {
+        if (!m_pMainFrame || !makeView)
+            return nullptr;
+        auto* pFrame = new CChildFrame;
+        CScrollView* pView = makeView();
+        pFrame->SetView(pView);
+        document.AddView(pView);
+        m_pMainFrame->AddChildFrame(pFrame);
+        return pFrame;
+    };
+}
+
+CDocTemplate::FrameFactory CAppShell::HiddenFrames(std::function<CScrollView*()> makeView)
+{
+    return [makeView](CDocument& document) -> CFrameBase* {
+        if (!makeView)
+            return nullptr;
+        auto* pFrame = new CNoFrame;
+        CScrollView* pView = makeView();
+        pFrame->SetView(pView);
+        document.AddView(pView);
+        return pFrame;
+    };
+}
+
+void CAppShell::RegisterDocTemplates(CTavopcbApp& app)
+{
+    using T = CTavopcbApp;
+    auto info = [](T::TemplateKind kind) { return T::GetTemplateInfo(kind); };
+    auto add = [&](T::TemplateKind kind, CDocTemplate::DocumentFactory documents,
+                   CDocTemplate::FrameFactory frames, CDocTemplate::Options options) {
+        app.AddDocTemplate(kind, std::make_unique<CDocTemplate>(
+                                     info(kind).resourceId,
+                                     QString::fromLatin1(info(kind).docString),
+                                     std::move(documents), std::move(frames), options));
+    };
+    const CDocTemplate::Options boards{.addToMru = true, .showInFileNew = true};
+    // The footprint editor's files never enter the recent-file list (they have no file).
+    const CDocTemplate::Options footprints{.addToMru = false, .showInFileNew = false};
+    add(T::kBoards, m_kinds.board, ChildFrames(m_kinds.boardView), boards);
+    add(T::kFootprints, m_kinds.footprint ? m_kinds.footprint : m_kinds.board,
+        ChildFrames(m_kinds.footprintView ? m_kinds.footprintView : m_kinds.boardView),
+        footprints);
+    add(T::kHiddenBoards, m_kinds.board, HiddenFrames(m_kinds.boardView), footprints);
+    add(T::kTemplates, m_kinds.boardTemplate, HiddenFrames(m_kinds.boardView),
+        {.addToMru = true, .showInFileNew = false});
+}
+
+bool CAppShell::CreateMainFrame()
+{
+    auto* pFrame = new CMainFrame(m_app);
+    m_pMainFrame = pFrame;
+    if (!pFrame->Create()) {
+        delete pFrame;
+        return false;
+    }
+    m_app.GetOutputStreamBuf().SetSink(pFrame->GetOutputBar()->GetEdit());
+    pFrame->InstallRoute(GetCommandRouter(), &m_app);
+
+    CIdleScheduler& idle = GetIdleScheduler();
+    InstallWidgetIdleGuard(idle);
+    pFrame->Commands().AttachToIdle(idle);
+    m_menuIdleClient = idle.AddClient(CIdleScheduler::uiUpdates, [this](int) {
+        if (m_pMainFrame)
+            m_pMainFrame->UpdateMenuBar();
+        return false;
+    });
+    m_appIdleClient = idle.AddClient(CIdleScheduler::documents,
+                                     [this](int idleCount) { return m_app.OnIdle(idleCount); });
+    idle.Kick();
+    return true;
+}
+
+void CAppShell::LoadWindowPlacement(int showCommand)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->LoadWindowPlacement(showCommand);
+}
+
+void CAppShell::ShowOutputBar()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowOutputBar();
+}
+
+void CAppShell::UpdateNetlistPane(int flag)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->GetWorkspaceBar()->UpdateNetlistPane(flag);
+}
+
+CViewBase* CAppShell::GetActiveView() const
+{
+    return m_pMainFrame ? m_pMainFrame->GetActiveView() : nullptr;
+}
+
+bool CAppShell::WorkspaceIdle(int idleCount)
+{
+    return m_pMainFrame ? m_pMainFrame->GetWorkspaceBar()->OnIdle(idleCount) : false;
+}
+
+CLayerComboBox* CAppShell::GetLayerCombo() const
+{
+    return m_pMainFrame ? m_pMainFrame->GetLayerCombo() : nullptr;
+}
+
+CMainFrame* CAppShell::GetMainFrame() const
+{
+    return m_pMainFrame;
+}
+
+void CAppShell::UpdateNetlistPane(CTavopcbDoc* pDoc)
+{
+    m_app.UpdateNetlistPane(pDoc, 0);
+}
+
+bool CAppShell::RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&)
+{
+    return false; // the sheet's pages are not built yet: as if cancelled
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/IAppShell.h"
+#include "document/IDocumentUi.h"
+#include "platform/CDocTemplate.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class CScrollView;
+class CTavopcbApp;
+
+// The documents and views the templates make. The program gives the board document and view;
+// a document kind not written yet is stood in for by the board's.
+struct CDocumentKinds {
+    CDocTemplate::DocumentFactory board;
+    CDocTemplate::DocumentFactory footprint;
+    CDocTemplate::DocumentFactory boardTemplate;
+    std::function<CScrollView*()> boardView;
+    std::function<CScrollView*()> footprintView;
+};
+
+// The window side of the application: the main frame, the document templates with their
+// frames, function keys, the idle work and everything the application object asks of windows.
+class CAppShell : public IAppShell, public IDocumentUi {
+public:
+    // Installs itself as the application's shell.
+    CAppShell(CTavopcbApp& app, CDocumentKinds kinds);
+    ~CAppShell() override;
+    CAppShell(const CAppShell&) = delete;
+    CAppShell& operator=(const CAppShell&) = delete;
+
+    // The whole program: the Qt application, start-up, the event loop and shut-down.
+    static int Run(int argc, char* argv[], CDocumentKinds kinds);
+
+    CMainFrame* GetMainFrame() const;
+
+    void RepaintToolbarButton(std::int32_t commandId) override;
+    void UpdateAllBoardViews(UpdateHint hint) override;
+    void LoadChildFrameSettings() override;
+    void RegisterDocTemplates(CTavopcbApp& app) override;
+    bool CreateMainFrame() override;
+    void LoadWindowPlacement(int showCommand) override;
+    void SaveChildFrameSettings() override;
+    void ShowOutputBar() override;
+    void UpdateNetlistPane(int flag) override;
+    CViewBase* GetActiveView() const override;
+    bool WorkspaceIdle(int idleCount) override;
+    CLayerComboBox* GetLayerCombo() const override;
+
+    void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
+    bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
+
+private:
+    class FunctionKeyFilter;
+
+    CTavopcbApp& m_app;
+    CDocumentKinds m_kinds;
+    QPointer<CMainFrame> m_pMainFrame;
+    std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
+    IDocumentUi* m_pPreviousDocumentUi = nullptr;
+    std::uint32_t m_appIdleClient = 0;
+    std::uint32_t m_menuIdleClient = 0;
+
+    CDocTemplate::FrameFactory ChildFrames(std::function<CScrollView*()> makeView);
+    static CDocTemplate::FrameFactory HiddenFrames(std::function<CScrollView*()> makeView);
+};

@@ -1,0 +1,481 @@
+#include "app/CMainFrame.h"
+
+#include "app/CChildFrame.h"
+#include "app/CLayerComboBox.h"
+#include "app/COutputBar.h"
+#include "app/CTavopcbApp.h"
+#include "app/CToolbarComboBox.h"
+#include "app/CWorkspaceBar.h"
+#include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
+#include "platform/CCommandManager.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CDocument.h"
+#include "platform/CNumber.h"
+#include "platform/CScrollView.h"
+#include "resources/CommandData.h"
+#include "resources/CommandIds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const char* const kLayerMenuProperty = "tavoLayerMenu";
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+
+constexpr std::uint32_t kIdZoomCombo = 32771;
+constexpr std::uint32_t kIdLayerCombo = 32790;
+constexpr std::uint32_t kIdToggleOutput = 32822;
+constexpr std::uint32_t kIdToggleWorkspace = 32917;
+constexpr std::uint32_t kIdToggleDrawing = 32898;
+constexpr std::uint32_t kIdOutputBar = 103;
+constexpr std::uint32_t kIdWindowCascade = 57650;
+constexpr std::uint32_t kIdWindowTile = 57651;
+constexpr std::uint32_t kStatusPanes[] = {33122, 33104, 33105};
+
+// Status-bar panes are as wide as this text.
+constexpr const char* kPaneWidthText = "-00000.000, -00000.000";
+
+CMainFrame::LayerMenu KindOfFirstId(std::uint32_t id)
+{
+    if (id >= 33050 && id <= 33080)
+        return CMainFrame::kCurrentLayerMenu;
+    if (id >= 33000 && id <= 33033)
+        return CMainFrame::kVisibleLayerMenu;
+    if (id >= 32956 && id <= 32989)
+        return CMainFrame::kSelectableLayerMenu;
+    return CMainFrame::kNotLayerMenu;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CTavopcbApp& app)
+    : m_app(app), m_pCommands(new CCommandManager(GetCommandRouter(), this))
+{
+    setWindowTitle(QStringLiteral("Tavo PCB"));
+    setAcceptDrops(true);
+    resize(1024, 768);
+    AddCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::Create()
+{
+    if (!CreateToolBars())
+        return false;
+    CreateStatusBar();
+    CreateBars();
+    SetMenuResource(128);
+    // The board window's menu while a board or footprint window is active.
+    QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+    return true;
+}
+
+void CMainFrame::AddCommands()
+{
+    auto toggle = [this](std::uint32_t id, auto widget) {
+        OnCommand(id, [this, widget] { ToggleWidget(widget()); });
+        OnUpdateCommand(id, [widget](CCmdUI& cmdUI) {
+            QWidget* pWidget = widget();
+            cmdUI.SetCheck(pWidget && pWidget->isVisible() ? 1 : 0);
+        });
+    };
+    toggle(kIdToggleOutput, [this]() -> QWidget* { return m_pOutputBar; });
+    toggle(kIdOutputBar, [this]() -> QWidget* { return m_pOutputBar; });
+    toggle(kIdToggleWorkspace, [this]() -> QWidget* { return m_pWorkspaceBar; });
+    toggle(kIdToggleDrawing, [this]() -> QWidget* { return m_pDrawingToolBar; });
+    toggle(kIdViewToolbar, [this]() -> QWidget* { return m_pMainToolBar; });
+    toggle(kIdViewStatusBar, [this]() -> QWidget* { return statusBar(); });
+
+    OnCommand(kIdAppExit, [this] { close(); });
+    OnCommand(kIdWindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
+    OnCommand(kIdWindowTile, [this] { MdiArea()->tileSubWindows(); });
+
+    // The document commands of the active board window.
+    auto onActiveDocument = [this](std::uint32_t id, auto action) {
+        OnCommand(
+            id,
+            [this, action] {
+                if (CDocument* pDocument = ActiveDocument())
+                    action(*pDocument);
+            },
+            id == kIdFileClose ? Kind::changesDocument : Kind::plain);
+        OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(ActiveDocument() != nullptr); });
+    };
+    onActiveDocument(kIdFileSave, [](CDocument& document) { document.DoFileSave(); });
+    onActiveDocument(kIdFileSaveAs, [](CDocument& document) { document.DoSave(QString()); });
+    onActiveDocument(kIdFileClose, [](CDocument& document) {
+        if (document.SaveModified())
+            document.OnCloseDocument();
+    });
+}
+
+CDocument* CMainFrame::ActiveDocument() const
+{
+    const CChildFrameBase* pFrame = GetActiveChildFrame();
+    return pFrame ? pFrame->GetActiveDocument() : nullptr;
+}
+
+void CMainFrame::ToggleWidget(QWidget* pWidget)
+{
+    if (pWidget)
+        pWidget->setVisible(!pWidget->isVisible());
+}
+
+QToolBar* CMainFrame::CreateToolBar(std::uint32_t barId)
+{
+    for (const ToolbarData& toolbar : Toolbars()) {
+        if (toolbar.barId != barId)
+            continue;
+        auto* pBar = new QToolBar(this);
+        m_pCommands->BuildToolBar(toolbar, pBar);
+        pBar->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+        pBar->setIconSize(QSize(16, 16));
+        pBar->setFixedHeight(kToolbarHeight);
+        addToolBar(Qt::TopToolBarArea, pBar);
+        return pBar;
+    }
+    return nullptr;
+}
+
+// The button of the command becomes the control.
+static void PutInPlaceOf(QToolBar* pBar, QAction* pAction, QWidget* pControl)
+{
+    pBar->insertWidget(pAction, pControl);
+    pBar->removeAction(pAction);
+}
+
+bool CMainFrame::CreateToolBars()
+{
+    m_pMainToolBar = CreateToolBar(kIdViewToolbar);
+    m_pDrawingToolBar = CreateToolBar(59401);
+    if (!m_pMainToolBar || !m_pDrawingToolBar)
+        return false;
+
+    m_pZoomCombo = new CToolbarComboBox(m_pMainToolBar);
+    m_pZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
+    m_pZoomCombo->setEditable(true);
+    m_pZoomCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_pZoomCombo->setFixedWidth(80);
+    for (const char* item : {"Best Fit", "50%", "75%", "100%", "200%", "400%"})
+        m_pZoomCombo->addItem(QString::fromLatin1(item));
+    QObject::connect(m_pZoomCombo, &QComboBox::activated, this,
+                     [] { GetCommandRouter().SendCommand(kIdZoomCombo); });
+    PutInPlaceOf(m_pMainToolBar, m_pCommands->Action(kIdZoomCombo), m_pZoomCombo);
+
+    m_pLayerCombo = new CLayerComboBox(m_pDrawingToolBar);
+    m_pLayerCombo->setObjectName(QStringLiteral("LayerCombo"));
+    m_pLayerCombo->setFixedWidth(152);
+    QObject::connect(m_pLayerCombo, &QComboBox::activated, this,
+                     [] { GetCommandRouter().SendCommand(kIdLayerCombo); });
+    PutInPlaceOf(m_pDrawingToolBar, m_pCommands->Action(kIdLayerCombo), m_pLayerCombo);
+    return true;
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* pStatus = statusBar();
+    pStatus->setObjectName(QStringLiteral("StatusBar"));
+    pStatus->setSizeGripEnabled(true);
+    for (const std::uint32_t id : kStatusPanes) {
+        auto* pPane = new QLabel(pStatus);
+        pPane->setObjectName(QStringLiteral("Pane%1").arg(id));
+        pPane->setMinimumWidth(pPane->fontMetrics().horizontalAdvance(
+            QString::fromLatin1(id == 33122 ? "00000" : kPaneWidthText)));
+        pPane->setFrameShape(QFrame::Panel);
+        pPane->setFrameShadow(QFrame::Sunken);
+        pStatus->addPermanentWidget(pPane);
+        m_pCommands->AddStatusPane(id, pPane);
+        m_panes.emplace_back(id, pPane);
+    }
+}
+
+QLabel* CMainFrame::GetStatusPane(std::uint32_t id) const
+{
+    for (const auto& [paneId, pPane] : m_panes)
+        if (paneId == id)
+            return pPane;
+    return nullptr;
+}
+
+void CMainFrame::CreateBars()
+{
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    m_pWorkspaceBar = new CWorkspaceBar(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pWorkspaceBar);
+    m_pOutputBar = new COutputBar(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
+    m_pOutputBar->hide();
+}
+
+void CMainFrame::ShowOutputBar()
+{
+    if (m_pOutputBar && !m_pOutputBar->isVisible()) {
+        m_pOutputBar->show();
+        m_pOutputBar->repaint();
+    }
+}
+
+void CMainFrame::RepaintToolbarButton(std::uint32_t commandId)
+{
+    QAction* pAction = m_pCommands->Action(commandId);
+    for (QToolBar* pBar : {m_pMainToolBar, m_pDrawingToolBar})
+        if (pBar)
+            if (QWidget* pButton = pBar->widgetForAction(pAction))
+                pButton->update();
+}
+
+void CMainFrame::SetMenuResource(std::uint32_t resourceId)
+{
+    // Not while one of the menus is open.
+    if (resourceId == m_menuResource || QApplication::activePopupWidget())
+        return;
+    m_menuResource = resourceId;
+    QMenuBar* pBar = menuBar();
+    // The menus go; their actions belong to the command manager.
+    for (QAction* pAction : pBar->actions())
+        if (pAction->menu())
+            pAction->menu()->deleteLater();
+    pBar->clear();
+    if (const MenuData* pData = FindMenu(resourceId))
+        for (QMenu* pMenu : m_pCommands->BuildMenu(pData->entries, pBar))
+            PrepareMenu(pMenu);
+}
+
+void CMainFrame::PrepareMenu(QMenu* pMenu)
+{
+    const QList<QAction*> actions = pMenu->actions();
+    if (!actions.isEmpty())
+        pMenu->setProperty(kLayerMenuProperty,
+                           static_cast<int>(KindOfFirstId(CCommandManager::IdOf(actions.front()))));
+    QObject::connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] { OnMenuAboutToShow(pMenu); });
+    for (QAction* pAction : actions)
+        if (pAction->menu())
+            PrepareMenu(pAction->menu());
+}
+
+CMainFrame::LayerMenu CMainFrame::LayerMenuKind(const QMenu* pMenu)
+{
+    return static_cast<LayerMenu>(pMenu->property(kLayerMenuProperty).toInt());
+}
+
+void CMainFrame::OnMenuAboutToShow(QMenu* pMenu)
+{
+    if (LayerMenuKind(pMenu) != kNotLayerMenu) {
+        std::uint32_t mask = 0;
+        if (ActiveBoardLayers(mask))
+            FillLayerMenu(pMenu, mask);
+    } else {
+        FillRecentFiles(pMenu);
+    }
+    // The items made just now get their state as well.
+    m_pCommands->UpdateActionsOf(pMenu);
+}
+
+void CMainFrame::FillLayerMenu(QMenu* pMenu, std::uint32_t layerMask)
+{
+    const LayerMenu kind = LayerMenuKind(pMenu);
+    if (kind == kNotLayerMenu)
+        return;
+    pMenu->clear();
+    auto add = [this, pMenu](std::uint32_t id, const QString& text) {
+        QAction* pAction = m_pCommands->Action(id);
+        pAction->setText(text);
+        pMenu->addAction(pAction);
+    };
+    if (kind == kVisibleLayerMenu) {
+        add(33000, QStringLiteral("All Layers"));
+        add(33001, QStringLiteral("Conductor Layers"));
+        add(33002, QStringLiteral("Inner Layers"));
+        pMenu->addSeparator();
+    } else if (kind == kSelectableLayerMenu) {
+        add(32956, QStringLiteral("All Visible Layers"));
+        add(32957, QStringLiteral("Visible Conductor Layers"));
+        add(32958, QStringLiteral("Visible Inner Layers"));
+        pMenu->addSeparator();
+    }
+    for (std::int32_t layer = 0; layer < 32; ++layer) {
+        if (!(layerMask & (1u << layer)))
+            continue;
+        const LayerInfo& info = GetLayerInfo(layer);
+        const QString name = QString::fromLatin1(info.name);
+        const QChar key = QLatin1Char(info.key);
+        switch (kind) {
+        case kCurrentLayerMenu:
+            if (info.currentCmd)
+                add(info.currentCmd, info.key ? QStringLiteral("%1\t%2").arg(name, key) : name);
+            break;
+        case kVisibleLayerMenu:
+            if (info.visibleCmd)
+                add(info.visibleCmd,
+                    info.key ? QStringLiteral("%1\tCtrl+Alt+%2").arg(name, key) : name);
+            break;
+        default:
+            if (info.selectableCmd)
+                add(info.selectableCmd, name);
+            break;
+        }
+    }
+}
+
+void CMainFrame::FillRecentFiles(QMenu* pMenu)
+{
+    QAction* pBefore = nullptr;
+    bool found = false;
+    for (QAction* pAction : pMenu->actions()) {
+        const std::uint32_t id = CCommandManager::IdOf(pAction);
+        if (id >= kIdFileMruFirst && id <= kIdFileMruLast) {
+            found = true;
+            pMenu->removeAction(pAction);
+        } else if (found) {
+            pBefore = pAction;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    const QStringList& files = m_app.GetDocManager().GetRecentFileList().Files();
+    if (files.isEmpty()) {
+        QAction* pAction = m_pCommands->Action(kIdFileMruFirst);
+        pAction->setText(QStringLiteral("Recent File"));
+        pMenu->insertAction(pBefore, pAction);
+        return;
+    }
+    for (qsizetype i = 0; i < files.size() && i <= kIdFileMruLast - kIdFileMruFirst; ++i) {
+        QAction* pAction = m_pCommands->Action(kIdFileMruFirst + static_cast<std::uint32_t>(i));
+        QString text = QDir::toNativeSeparators(files[i]);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
+        pMenu->insertAction(pBefore, pAction);
+    }
+}
+
+bool CMainFrame::ActiveBoardLayers(std::uint32_t& mask) const
+{
+    const auto* pBoard = dynamic_cast<const CTavopcbDoc*>(ActiveDocument());
+    if (!pBoard)
+        return false;
+    mask = pBoard->GetEnabledLayers();
+    return true;
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    const MenuData* pData = FindMenu(233);
+    if (!pData)
+        return nullptr;
+    QMenu holder;
+    const std::vector<QMenu*> popups = m_pCommands->BuildMenu(pData->entries, &holder);
+    if (popups.empty())
+        return nullptr;
+    QMenu* pMenu = popups.front();
+    pMenu->setParent(this, Qt::Popup);
+    m_pCommands->UpdateActionsOf(pMenu);
+    return pMenu;
+}
+
+void CMainFrame::SaveWindowPlacement()
+{
+    const QRect normal = normalGeometry();
+    const bool maximised = isMaximized();
+    const int showCommand = isMinimized() ? kShowMinimized : maximised ? kShowMaximized : kShowNormal;
+    m_app.WriteProfileString(
+        kSettings, QStringLiteral("WindowPos"),
+        FormatCString("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", maximised ? 2u : 0u,
+                      static_cast<unsigned>(showCommand), -1, -1, -1, -1, normal.left(),
+                      normal.top(), normal.right() + 1, normal.bottom() + 1));
+    m_app.WriteProfileString(QStringLiteral("Toolbars"), QStringLiteral("State"),
+                             QString::fromLatin1(saveState().toBase64()));
+}
+
+void CMainFrame::LoadWindowPlacement(int showCommand)
+{
+    // Ten numbers, as far as they can be read from the start of the text.
+    const QStringList fields =
+        m_app.GetProfileString(kSettings, QStringLiteral("WindowPos")).split(QLatin1Char(','));
+    std::vector<int> numbers;
+    for (const QString& field : fields) {
+        bool ok = false;
+        const int n = field.trimmed().toInt(&ok);
+        if (!ok)
+            break;
+        numbers.push_back(n);
+    }
+    if (numbers.size() < 10) {
+        if (showCommand == kShowMaximized)
+            showMaximized();
+        else if (showCommand == kShowMinimized)
+            showMinimized();
+        else
+            show();
+        return;
+    }
+    int command = numbers[1];
+    if (showCommand != kShowNormal)
+        command = showCommand;
+    setGeometry(QRect(QPoint(numbers[6], numbers[7]), QPoint(numbers[8] - 1, numbers[9] - 1)));
+    if (command == kShowMaximized)
+        showMaximized();
+    else if (command == kShowMinimized)
+        showMinimized();
+    else
+        show();
+    restoreState(QByteArray::fromBase64(
+        m_app.GetProfileString(QStringLiteral("Toolbars"), QStringLiteral("State")).toLatin1()));
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+    SaveWindowPlacement();
+    if (!m_app.SaveAllModified()) {
+        pEvent->ignore();
+        return;
+    }
+    m_app.GetDocManager().CloseAllDocuments();
+    pEvent->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    if (pEvent->mimeData()->hasUrls())
+        pEvent->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent)
+{
+    OpenDroppedFiles(*pEvent->mimeData());
+    pEvent->acceptProposedAction();
+}
+
+void CMainFrame::OpenDroppedFiles(const QMimeData& mimeData)
+{
+    for (const QUrl& url : mimeData.urls())
+        if (url.isLocalFile())
+            m_app.OpenDocumentFile(url.toLocalFile());
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    bool open = false;
+    for (const QMdiSubWindow* pWindow : MdiArea()->subWindowList())
+        open = open || pWindow->isVisible();
+    SetMenuResource(open ? 129 : 128);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/CFrameWindows.h"
+
+#include <QPointer>
+
+#include <cstdint>
+
+class CCommandManager;
+class CLayerComboBox;
+class COutputBar;
+class CTavopcbApp;
+class CToolbarComboBox;
+class CWorkspaceBar;
+class QLabel;
+class QMenu;
+class QMimeData;
+class QToolBar;
+
+// The program's main window: the board and footprint windows, the Main and Drawing toolbars,
+// the status bar, the workspace and Output bars, and the menus (the board window's menu while
+// a board or footprint window is open, a short one otherwise). It keeps its placement in
+// Settings "WindowPos" and the bar layout in section "Toolbars".
+class CMainFrame : public CMainFrameBase {
+    Q_OBJECT
+
+public:
+    static constexpr int kToolbarHeight = 28; // pixels
+    // Which dynamic menu a popup is (filled each time it opens from the board's layers).
+    enum LayerMenu { kNotLayerMenu = 0, kCurrentLayerMenu, kVisibleLayerMenu, kSelectableLayerMenu };
+
+    explicit CMainFrame(CTavopcbApp& app);
+    ~CMainFrame() override;
+
+    // Toolbars, status bar, bars and menus; false when a part cannot be made.
+    bool Create();
+    // Restores the placement and bar layout and shows the window with the show command
+    // (1 normal, 2 minimised, 3 maximised; a command other than normal wins over the stored
+    // one). Without a readable placement the window is shown as asked, with the default layout.
+    void LoadWindowPlacement(int showCommand);
+    // Writes "WindowPos" and the bar layout.
+    void SaveWindowPlacement();
+
+    CCommandManager& Commands() const { return *m_pCommands; }
+    CLayerComboBox* GetLayerCombo() const { return m_pLayerCombo; }
+    CToolbarComboBox* GetZoomCombo() const { return m_pZoomCombo; }
+    CWorkspaceBar* GetWorkspaceBar() const { return m_pWorkspaceBar; }
+    COutputBar* GetOutputBar() const { return m_pOutputBar; }
+    QToolBar* GetMainToolBar() const { return m_pMainToolBar; }
+    QToolBar* GetDrawingToolBar() const { return m_pDrawingToolBar; }
+    QLabel* GetStatusPane(std::uint32_t id) const;
+    void RepaintToolbarButton(std::uint32_t commandId);
+    void ShowOutputBar();
+    // Opens the local files of a drop (also of a drop on the window).
+    void OpenDroppedFiles(const QMimeData& mimeData);
+    // The board window's menu while a board or footprint window is open, else the short one;
+    // run when the active window changes and at idle time.
+    void UpdateMenuBar();
+
+    // Refills a layer menu from the layers of the mask (the active board's enabled layers).
+    void FillLayerMenu(QMenu* pMenu, std::uint32_t layerMask);
+    static LayerMenu LayerMenuKind(const QMenu* pMenu);
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    CTavopcbApp& m_app;
+    CCommandManager* m_pCommands;
+    QToolBar* m_pMainToolBar = nullptr;
+    QToolBar* m_pDrawingToolBar = nullptr;
+    CToolbarComboBox* m_pZoomCombo = nullptr;
+    CLayerComboBox* m_pLayerCombo = nullptr;
+    CWorkspaceBar* m_pWorkspaceBar = nullptr;
+    COutputBar* m_pOutputBar = nullptr;
+    std::vector<std::pair<std::uint32_t, QLabel*>> m_panes;
+    std::uint32_t m_menuResource = 0;
+
+    bool CreateToolBars();
+    QToolBar* CreateToolBar(std::uint32_t barId);
+    void CreateStatusBar();
+    void CreateBars();
+    void AddCommands();
+    void ToggleWidget(QWidget* pWidget);
+    // The menu bar of the resource (kept while it is the one shown).
+    void SetMenuResource(std::uint32_t resourceId);
+    // The layer-menu kind and our own refilling, for the menu and its sub-menus.
+    void PrepareMenu(QMenu* pMenu);
+    void OnMenuAboutToShow(QMenu* pMenu);
+    void FillRecentFiles(QMenu* pMenu);
+    // The enabled layers of the active board; false while no board view is active.
+    bool ActiveBoardLayers(std::uint32_t& mask) const;
+    CDocument* ActiveDocument() const;
+};

@@ -1,0 +1,184 @@
+#include "app/CTavopcbApp.h"
+
+#include "app/CAppCommandLineInfo.h"
+#include "app/IAppShell.h"
+#include "platform/CDocTemplate.h"
+#include "platform/CDocument.h"
+#include "platform/CViewBase.h"
+#include "resources/CommandIds.h"
+
+#include <ostream>
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kLastOpen = QStringLiteral("LastOpen");
+constexpr int kShowNormal = 1; // the show command of a normal start
+
+// Resource ids and document strings, in TemplateKind order.
+constexpr CTavopcbApp::TemplateInfo kTemplateInfo[] = {
+    {129, "\nUntitled\nTavo PCB\nTavo PCB Files (*.pcb)\n.pcb\nTavopcb.Document\nTavo PCB "
+          "Layout\nTPCB\nTavo PCB Files"},
+    {311, "\nFootprint\nTavo PCB Footprint\n"},
+    {311, "\nFootprint\nTavo PCB Footprint\n"},
+    {346, "\nUntitled\nTavo PCB Template\nTavo PCB Templates (*.btm)\n.btm\n"},
+};
+
+} // namespace
+
+const CTavopcbApp::TemplateInfo& CTavopcbApp::GetTemplateInfo(TemplateKind kind)
+{
+    return kTemplateInfo[kind];
+}
+
+CDocTemplate* CTavopcbApp::AddDocTemplate(TemplateKind kind,
+                                          std::unique_ptr<CDocTemplate> pTemplate)
+{
+    m_templates[kind] = m_docManager.AddDocTemplate(std::move(pTemplate));
+    return m_templates[kind];
+}
+
+bool CTavopcbApp::InitInstance(const QStringList& arguments)
+{
+    CAppCommandLineInfo cmdInfo;
+    cmdInfo.Parse(arguments);
+
+    m_docManager.LoadStdProfileSettings();
+    if (m_pShell)
+        m_pShell->LoadChildFrameSettings();
+    LoadSettings();
+    if (!m_pShell)
+        return false;
+    m_pShell->RegisterDocTemplates(*this);
+    if (!m_pShell->CreateMainFrame())
+        return false;
+
+    if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileNew) {
+        if (!OnFileNew())
+            return false;
+    } else if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileOpen) {
+        if (!OpenDocumentFile(cmdInfo.m_strFileName))
+            return false;
+    }
+    m_pShell->LoadWindowPlacement(kShowNormal);
+    if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileNothing && cmdInfo.m_bReopen)
+        ReopenLastSession();
+    return true;
+}
+
+void CTavopcbApp::ReopenLastSession()
+{
+    const std::int32_t count = GetProfileInt(kLastOpen, QStringLiteral("Count"), 0);
+    // Cleared first: a board that fails to open is not tried again at the next start.
+    WriteProfileInt(kLastOpen, QStringLiteral("Count"), 0);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const QString path = GetProfileString(kLastOpen, QStringLiteral("File%1").arg(i));
+        if (!path.isEmpty())
+            OpenDocumentFile(path);
+    }
+}
+
+int CTavopcbApp::ExitInstance(int exitCode)
+{
+    if (m_pShell)
+        m_pShell->SaveChildFrameSettings();
+    SaveSettingsOnExit();
+    m_docManager.SaveStdProfileSettings();
+    return exitCode;
+}
+
+CDocument* CTavopcbApp::OpenDocumentFile(const QString& path)
+{
+    CDocument* pDocument = m_docManager.OpenDocumentFile(path);
+    if (pDocument && (m_nOptions & kOptZoomToFitOnOpen))
+        pDocument->UpdateAllViews(nullptr, UpdateHint::ZoomAll);
+    return pDocument;
+}
+
+CDocument* CTavopcbApp::OnFileNew()
+{
+    CDocTemplate* pBoards = m_templates[kBoards];
+    return pBoards ? pBoards->OpenDocumentFile(QString(), true) : nullptr;
+}
+
+void CTavopcbApp::OnFileOpen()
+{
+    QString path;
+    if (m_docManager.DoPromptFileName(path, QStringLiteral("Open"), true))
+        OpenDocumentFile(path);
+}
+
+bool CTavopcbApp::SaveAllModified()
+{
+    const bool answer = m_docManager.SaveAllModified();
+    // Whatever the answer: the record lists the boards with a path that are open now.
+    WriteProfileInt(kLastOpen, QStringLiteral("Count"), 0);
+    if (CDocTemplate* pBoards = m_templates[kBoards]) {
+        std::int32_t i = 0;
+        for (const CDocument* pDocument : pBoards->GetDocuments()) {
+            if (pDocument->GetPathName().isEmpty())
+                continue;
+            ++i;
+            WriteProfileString(kLastOpen, QStringLiteral("File%1").arg(i),
+                               pDocument->GetPathName());
+            WriteProfileInt(kLastOpen, QStringLiteral("Count"), i);
+        }
+    }
+    return answer;
+}
+
+bool CTavopcbApp::OnIdle(int idleCount)
+{
+    if (m_pShell)
+        return m_pShell->WorkspaceIdle(idleCount);
+    return false;
+}
+
+int CTavopcbApp::FunctionKeySlot(int functionKey, bool ctrl, bool shift)
+{
+    if (functionKey < 1 || functionKey > 12 || (ctrl && shift))
+        return -1;
+    if (ctrl)
+        return functionKey + 22;
+    if (functionKey == 1)
+        return -1; // F1 and Shift+F1 are help, never bindings
+    return shift ? functionKey + 9 : functionKey - 2;
+}
+
+std::int32_t CTavopcbApp::FunctionKeyCommand(int functionKey, bool ctrl, bool shift) const
+{
+    const int slot = FunctionKeySlot(functionKey, ctrl, shift);
+    return slot < 0 ? 0 : m_functionKeys[slot];
+}
+
+void CTavopcbApp::OutputMessage(const QString& text)
+{
+    {
+        std::ostream out(&m_outputBuf);
+        out << text.toStdString();
+        out.flush();
+    }
+    ShowOutputBar();
+}
+
+void CTavopcbApp::ShowOutputBar()
+{
+    if (m_pShell)
+        m_pShell->ShowOutputBar();
+}
+
+void CTavopcbApp::UpdateNetlistPane(const void*, int flag)
+{
+    if (m_pShell)
+        m_pShell->UpdateNetlistPane(flag);
+}
+
+CViewBase* CTavopcbApp::GetActiveView() const
+{
+    return m_pShell ? m_pShell->GetActiveView() : nullptr;
+}
+
+CLayerComboBox* CTavopcbApp::GetLayerCombo() const
+{
+    return m_pShell ? m_pShell->GetLayerCombo() : nullptr;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/SPoly.h"
+
+struct triangulateio;
+
+// Called once per triangle with its three corners (micrometres) and the caller's data.
+using TriangleCallback = void (*)(const CPoint* pTriangle, void* pUserData);
+
+// Triangulates every top-level contour of the set with its holes; the islands inside a
+// contour's holes come before the contour's own triangles. 0 when every contour was
+// triangulated, -1 when a contour was refused (it is skipped, the others go on).
+int TriangulatePolygons(const SPoly& set, TriangleCallback pfnCallback, void* pUserData);
+// One outer contour with its holes (and, first, the islands inside them). -1 refuses a
+// contour the triangulator cannot take: a ring with fewer than 3 distinct points, a repeated
+// point or no area, rings that cross, or a hole with no point inside it.
+int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData);
+// A point strictly inside a clockwise hole ring; false when none was found.
+bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed);
+// Frees every array of a triangulator input or output structure.
+void FreeTriangulateIO(triangulateio* pIO);

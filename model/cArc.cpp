@@ -1,0 +1,371 @@
+#include "model/cArc.h"
+
+#include "document/CDRCError.h"
+#include "document/CDRCErrorList.h"
+#include "document/CTavopcbDoc.h"
+#include "document/DesignRuleValues.h"
+#include "model/CDrawContext.h"
+#include "model/CObjectExporter.h"
+#include "model/Geometry.h"
+#include "model/LayerTable.h"
+#include "platform/CArchive.h"
+#include "view/CSnapGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+TAVO_IMPLEMENT_SERIAL(cArc, cRect, 1)
+
+namespace {
+
+// The single-precision value of 0.00001: below it a semi-axis or a direction counts as none.
+constexpr double kTiny = static_cast<double>(0.00001f);
+
+} // namespace
+
+cArc::cArc(const cArc& source, CTavopcbDoc* pDocument)
+    : cRect(source, pDocument), m_start(source.m_start), m_end(source.m_end),
+      m_width(source.m_width)
+{
+}
+
+void cArc::Serialize(CArchive& ar)
+{
+    cRect::Serialize(ar);
+    // The end point is stored before the start point.
+    if (ar.IsStoring())
+        ar << m_end.x << m_end.y << m_start.x << m_start.y << m_width;
+    else
+        ar >> m_end.x >> m_end.y >> m_start.x >> m_start.y >> m_width;
+}
+
+std::unique_ptr<cPCBObject> cArc::Clone(CTavopcbDoc* pDocument) const
+{
+    return std::make_unique<cArc>(*this, pDocument);
+}
+
+int cArc::Export(CObjectExporter& exporter) const
+{
+    return exporter.ExportArc(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, m_matrix,
+                              m_start.x, m_start.y, m_end.x, m_end.y, m_width, m_flags, m_layer);
+}
+
+void cArc::CopyGeometry(const cPCBObject& source)
+{
+    cRect::CopyGeometry(source);
+    const auto& arc = static_cast<const cArc&>(source);
+    m_width = arc.m_width;
+    m_start = arc.m_start;
+    m_end = arc.m_end;
+}
+
+int cArc::MoveHandle(int handle, std::int32_t x, std::int32_t y, std::uint32_t keyFlags,
+                     IBoardView* pView)
+{
+    if (handle < kStartHandle)
+        return cRect::MoveHandle(handle, x, y, keyFlags, pView);
+    CPoint p{x, y};
+    WorldToLocal(&p, 1);
+    const double cx = (double(m_rect.left) + m_rect.right) * 0.5;
+    const double cy = (double(m_rect.top) + m_rect.bottom) * 0.5;
+    const double rx = (double(m_rect.right) - m_rect.left) * 0.5;
+    const double ry = (double(m_rect.bottom) - m_rect.top) * 0.5;
+    if ((p.x == cx && p.y == cy) || std::abs(rx) < kTiny || std::abs(ry) < kTiny)
+        return 0;
+    const double u = (p.x - cx) / rx;
+    const double v = (p.y - cy) / ry;
+    const double l = std::sqrt(u * u + v * v);
+    if (l < kTiny)
+        return 0;
+    const CPoint onEllipse{RoundToInt(u * rx / l + cx), RoundToInt(v * ry / l + cy)};
+    (handle == kStartHandle ? m_start : m_end) = onEllipse;
+    Invalidate(pView);
+    return 1;
+}
+
+void cArc::SetRect(const CRect& rect, IBoardView* pView)
+{
+    if (rect == m_rect)
+        return;
+    const CRect& o = m_rect;
+    const CRect& n = rect;
+    CPoint start = m_start;
+    CPoint end = m_end;
+    if (n.left - o.left == n.right - o.right && n.top - o.top == n.bottom - o.bottom) {
+        for (CPoint* p : {&start, &end})
+            *p = {p->x + n.left - o.left, p->y + n.top - o.top};
+    } else if (o.Width() == 0 || o.Height() == 0 || n.Width() == 0 || n.Height() == 0) {
+        start = end = {n.left, n.top};
+    } else {
+        for (CPoint* p : {&start, &end})
+            *p = {MulDiv(p->x - o.left, n.right - n.left, o.right - o.left) + n.left,
+                  MulDiv(p->y - o.bottom, n.top - n.bottom, o.top - o.bottom) + n.bottom};
+        // A reflection in one direction turns the sense of the sweep: exchanging the points
+        // keeps the arc on the same part of the shape.
+        const bool flippedX = std::int64_t(o.Width()) * n.Width() < 0;
+        const bool flippedY = std::int64_t(o.Height()) * n.Height() < 0;
+        if (flippedX != flippedY)
+            std::swap(start, end);
+    }
+    Invalidate(pView);
+    m_rect = rect;
+    m_start = start;
+    m_end = end;
+    // Onto the new ellipse, radially.
+    CPoint board[2] = {start, end};
+    LocalToWorld(board, 2);
+    MoveHandle(kStartHandle, board[0].x, board[0].y, 0, pView);
+    MoveHandle(kEndHandle, board[1].x, board[1].y, 0, pView);
+    Invalidate(pView);
+}
+
+void cArc::Offset(std::int32_t dx, std::int32_t dy)
+{
+    const CRect before = m_rect;
+    cRect::Offset(dx, dy);
+    // The base moved the box by the displacement in local coordinates; the points follow.
+    const std::int32_t ldx = m_rect.left - before.left;
+    const std::int32_t ldy = m_rect.top - before.top;
+    m_start = {m_start.x + ldx, m_start.y + ldy};
+    m_end = {m_end.x + ldx, m_end.y + ldy};
+}
+
+void cArc::Draw(CDrawContext& dc)
+{
+    if (dc.GetLayer() != m_layer)
+        return;
+    Matrix m = dc.GetMatrix();
+    Matrix::MultiplyInPlace(m, &m_matrix);
+    dc.SelectPen(0, m_width, (m_flags & kFlagDRCError) ? kErrorColour : dc.GetColour());
+    dc.Arc(m_rect, m_start, m_end, &m);
+    dc.RestorePen();
+}
+
+void cArc::DrawSelected(CDrawContext& dc, int mode)
+{
+    Matrix m = dc.GetMatrix();
+    Matrix::MultiplyInPlace(m, &m_matrix);
+    dc.Arc(m_rect, m_start, m_end, &m);
+    if (mode == 0 || (m_flags & kFlagHidden))
+        return;
+    for (int h = 1; h < kStartHandle; ++h)
+        DrawHandleMark(dc, GetHandlePoint(h), mode, false);
+    const COLORREF fill = kDominantRadialFill;
+    for (int h : {kStartHandle, kEndHandle})
+        DrawHandleMark(dc, GetHandlePoint(h), mode, true, mode == 2 ? &fill : nullptr);
+}
+
+CRect cArc::GetBoundingRect() const
+{
+    return cRect::GetBoundingRect().Inflated((m_width + 1) >> 1);
+}
+
+int cArc::GetHandleCount() const
+{
+    return kEndHandle;
+}
+
+CPoint cArc::GetHandlePoint(int handle) const
+{
+    if (handle >= 1 && handle < kStartHandle)
+        return cRect::GetHandlePoint(handle);
+    CPoint p = handle == kStartHandle ? m_start : handle == kEndHandle ? m_end : CPoint{0, 0};
+    LocalToWorld(&p, 1);
+    return p;
+}
+
+Qt::CursorShape cArc::GetHandleCursor(int handle) const
+{
+    if (handle == kStartHandle || handle == kEndHandle)
+        return Qt::SizeAllCursor;
+    return cRect::GetHandleCursor(handle);
+}
+
+int cArc::GetAnchorCount() const
+{
+    return 11;
+}
+
+cPCBObject* cArc::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq)
+{
+    // Both searches measure from the pointer, not from a box point the first one chose.
+    const CPoint pointer = point;
+    cPCBObject* result = cRect::Snap(point, grid, bestSq);
+    CPoint radial[2] = {m_start, m_end};
+    LocalToWorld(radial, 2);
+    CPoint candidate = pointer;
+    const std::int64_t d = grid.SnapToPoints(candidate, radial, 2, bestSq);
+    if (d < 0)
+        return result;
+    point = candidate;
+    bestSq = d;
+    return this;
+}
+
+CPoint cArc::GetAnchorPoint(int index) const
+{
+    if (index <= 9)
+        return cRect::GetAnchorPoint(index);
+    CPoint p = index == 11 ? m_end : m_start;
+    LocalToWorld(&p, 1);
+    return p;
+}
+
+std::uint32_t cArc::IntersectsRect(const CRect& rect) const
+{
+    CPoint q[4] = {{rect.left, rect.top},
+                   {rect.right, rect.top},
+                   {rect.right, rect.bottom},
+                   {rect.left, rect.bottom}};
+    WorldToLocal(q, 4);
+    const CRect box = m_rect.Normalized();
+    const std::int32_t h = m_width >> 1;
+    const CRect inner = box.Inflated(-h);
+    const CRect outer = box.Inflated(h);
+    const bool hasInner = inner.Width() >= 1 && inner.Height() >= 1;
+    const CPoint& s = m_start;
+    const CPoint& e = m_end;
+    const CPoint& p = q[0];
+    const bool hit =
+        (hasInner && PolygonHitsArc(q, 4, inner, s.x, s.y, e.x, e.y)) ||
+        PolygonHitsArc(q, 4, outer, s.x, s.y, e.x, e.y) ||
+        PolygonHitsCircle(q, 4, s.x, s.y, m_width) || PolygonHitsCircle(q, 4, e.x, e.y, m_width) ||
+        PointInPolygon(q, 4, s.x, s.y, nullptr) ||
+        (PointInEllipse(p.x, p.y, outer.left, outer.top, outer.right, outer.bottom) &&
+         !(hasInner &&
+           PointInEllipse(p.x, p.y, inner.left, inner.top, inner.right, inner.bottom)) &&
+         (PointInCircle(p.x, p.y, s.x, s.y, m_width) ||
+          PointInCircle(p.x, p.y, e.x, e.y, m_width) ||
+          PointInArcSector(static_cast<std::int32_t>((std::int64_t(box.left) + box.right) / 2),
+                           static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2), p.x,
+                           p.y, s.x, s.y, e.x, e.y)));
+    return hit ? GetLayerMask() : 0;
+}
+
+std::uint32_t cArc::IntersectsPolygon(const CPoint* points, int n) const
+{
+    const double d = std::sqrt(
+        ArcPolygonDistSq(m_rect.Normalized(), m_start, m_end, &m_matrix, points, n, true));
+    return d < m_width * 0.5 ? GetLayerMask() : 0;
+}
+
+std::int32_t cArc::GetType() const
+{
+    return kTypeArc;
+}
+
+int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                   bool bottomSide)
+{
+    constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
+    constexpr std::uint32_t kPartnerTypes = 0xFBFF; // everything but power planes
+    m_flags |= kFlagVisited;
+    const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
+    if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
+        if ((rules.m_enableMask & kLineWidthRuleBit) &&
+            m_width < rules.m_values[DesignRuleValues::kLineTextWidth]) {
+            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+            return 1;
+        }
+        return 0;
+    }
+    if (!(GetLayerMask() & kCopperLayerMask) || !m_pDocument)
+        return 0;
+    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    CPoint corners[4];
+    GetCorners(corners, pPlacement);
+    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const CPoint& p : corners)
+        area = {std::min(area.left, p.x), std::min(area.top, p.y), std::max(area.right, p.x),
+                std::max(area.bottom, p.y)};
+    area = area.Inflated((m_width + 1) / 2 + clearance);
+    const CRect box = m_rect.Normalized();
+    const Matrix m = GetShapeMatrix(pPlacement);
+    int result = 0;
+    CTavopcbDoc::ObjectPos pos;
+    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
+         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+        // Each pair once, by the object checked first. A footprint's copper is its children,
+        // which the footprint class presents; the footprint itself has none.
+        if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
+            continue;
+        const double d = p->DistanceToArc(box, m_start, m_end, m, layer, nullptr);
+        if (d == -1.0)
+            continue;
+        const double gap = d - m_width * 0.5;
+        if (gap <= 0) {
+            result |= MergeConnectivity(*p, rules, errors);
+        } else if (gap < clearance) {
+            errors.AddUnique(DRCError::kClearance, this, p, false);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+double cArc::CopperDistance(double distSq) const
+{
+    return std::max(0.0, std::sqrt(distSq) - m_width * 0.5);
+}
+
+double cArc::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               std::int32_t layer, const Matrix* pPlacement) const
+{
+    if (!IsOnLayer(layer))
+        return -1.0;
+    const Matrix m = GetShapeMatrix(pPlacement);
+    return CopperDistance(
+        ArcSegmentDistSq(m_rect.Normalized(), m_start, m_end, &m, x1, y1, x2, y2));
+}
+
+double cArc::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
+                               const Matrix* pPlacement, bool insideTest) const
+{
+    if (!IsOnLayer(layer))
+        return -1.0;
+    const Matrix m = GetShapeMatrix(pPlacement);
+    return CopperDistance(
+        ArcPolygonDistSq(m_rect.Normalized(), m_start, m_end, &m, points, n, insideTest));
+}
+
+double cArc::DistanceToPolyline(const CPoint* points, int n, std::int32_t layer,
+                                const Matrix* pPlacement) const
+{
+    if (!IsOnLayer(layer))
+        return -1.0;
+    const Matrix m = GetShapeMatrix(pPlacement);
+    return CopperDistance(ArcPolylineDistSq(m_rect.Normalized(), m_start, m_end, &m, points, n));
+}
+
+double cArc::DistanceToArc(const CRect& box, CPoint start, CPoint end, const Matrix& arcMatrix,
+                           std::int32_t layer, const Matrix* pPlacement) const
+{
+    if (!IsOnLayer(layer))
+        return -1.0;
+    const Matrix m = GetShapeMatrix(pPlacement);
+    return CopperDistance(
+        ArcArcDistSq(m_rect.Normalized(), m_start, m_end, &m, box, start, end, &arcMatrix));
+}
+
+double cArc::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std::int32_t layer,
+                             const Matrix* pPlacement) const
+{
+    if (!IsOnLayer(layer))
+        return -1.0;
+    const Matrix m = GetShapeMatrix(pPlacement);
+    return CopperDistance(
+        EllipseArcDistSq(box, &ellipseMatrix, m_rect.Normalized(), m_start, m_end, &m));
+}
+
+bool cArc::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
+                         const Matrix* pOwnPlacement, bool bottomSide) const
+{
+    if (!(GetLayerMask() & kCopperLayerMask))
+        return false;
+    const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
+    // The normalised box, as drawn and measured: a mirrored box taken as held would run the
+    // sweep the other way round and test the rest of the ellipse instead of this arc.
+    return other.DistanceToArc(m_rect.Normalized(), m_start, m_end, GetShapeMatrix(pOwnPlacement),
+                               layer, pOtherPlacement) == 0.0;
+}

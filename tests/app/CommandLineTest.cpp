@@ -1,0 +1,86 @@
+#include "app/CAppCommandLineInfo.h"
+#include "platform/CProfile.h"
+#include "tests/common/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Cmd = CAppCommandLineInfo;
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments;
+    Cmd::ShellCommand command;
+    const char* board;
+    std::int32_t format;
+    const char* netlist;
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {
+protected:
+    void SetUp() override { ClearTestSettings(); }
+};
+
+} // namespace
+
+TEST_P(CommandLine, ParsesTheNetlistSwitchAndTheFilesAfterIt)
+{
+    const CommandLineCase& c = GetParam();
+    CAppCommandLineInfo info;
+    info.Parse(c.arguments);
+    EXPECT_EQ(info.m_nShellCommand, c.command);
+    EXPECT_EQ(info.m_strFileName, QString::fromLatin1(c.board));
+    EXPECT_EQ(info.m_nNetlistFormat, c.format);
+    EXPECT_EQ(info.m_strNetlistFile, QString::fromLatin1(c.netlist));
+    EXPECT_FALSE(info.m_bReopen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    testing::Values(
+        CommandLineCase{"Nothing", {}, Cmd::FileNew, "", -1, ""},
+        CommandLineCase{"OneBoard", {"a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{"AbsolutePathIsAFile", {"/home/u/n3.pcb"}, Cmd::FileOpen, "/home/u/n3.pcb", -1, ""},
+        CommandLineCase{"TopLevelPathIsAFile", {"/n3/board.pcb"}, Cmd::FileOpen, "/n3/board.pcb", -1, ""},
+        CommandLineCase{"FirstBoardWithoutSwitch", {"a.pcb", "b.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{"NetlistAndBoard", {"/n3", "x.net", "b.pcb"}, Cmd::FileOpen, "b.pcb", 3, "x.net"},
+        CommandLineCase{"DashForm", {"-n3", "x.net", "/w/b.pcb"}, Cmd::FileOpen, "/w/b.pcb", 3, "x.net"},
+        CommandLineCase{"NetlistAlone", {"/n1", "x.net"}, Cmd::FileNew, "", 1, "x.net"},
+        CommandLineCase{"OnlyTheFirstDigitCounts", {"/n12", "x.net"}, Cmd::FileNew, "", 1, "x.net"},
+        CommandLineCase{"LastOfTwoBoardsWins", {"/n7", "x.net", "a.pcb", "b.pcb"}, Cmd::FileOpen, "b.pcb", 7, "x.net"},
+        CommandLineCase{"UpperCaseNIsNotTheSwitch", {"-N3", "x.net"}, Cmd::FileOpen, "x.net", -1, ""},
+        CommandLineCase{"SwitchWithoutDigit", {"-n", "x.pcb"}, Cmd::FileOpen, "x.pcb", -1, ""},
+        CommandLineCase{"UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""}),
+    [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
+
+TEST(CommandLineSession, ARecordedSessionIsReopenedOnlyWithTheOptionAndNoNamedBoard)
+{
+    struct Case {
+        std::int32_t options; // -1: not stored (the default has the reopen bit)
+        std::int32_t count;
+        QStringList arguments;
+        Cmd::ShellCommand command;
+        bool reopen;
+    };
+    const Case cases[] = {
+        {-1, 2, {}, Cmd::FileNothing, true},
+        {4, 1, {}, Cmd::FileNothing, true},
+        {11, 2, {}, Cmd::FileNew, false},
+        {15, 0, {}, Cmd::FileNew, false},
+        {15, 2, {"a.pcb"}, Cmd::FileOpen, true}, // the named board wins over the session
+        {15, 2, {"/n3", "x.net"}, Cmd::FileNothing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.options << " " << c.count << " "
+                                        << c.arguments.join(QLatin1Char(' ')).toStdString());
+        ClearTestSettings();
+        if (c.options != -1)
+            CProfile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Options"), c.options);
+        CProfile::WriteInt(QStringLiteral("LastOpen"), QStringLiteral("Count"), c.count);
+        CAppCommandLineInfo info;
+        info.Parse(c.arguments);
+        EXPECT_EQ(info.m_nShellCommand, c.command);
+        EXPECT_EQ(info.m_bReopen, c.reopen);
+    }
+}

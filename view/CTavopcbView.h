@@ -1,0 +1,305 @@
+#pragma once
+
+#include "app/CTavopcbApp.h"
+#include "document/IDocumentView.h"
+#include "model/BoardCoord.h"
+#include "model/COLORREF.h"
+#include "model/IBoardView.h"
+#include "platform/CScrollView.h"
+#include "view/CBoardIndex.h"
+#include "view/CSnapGrid.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+class CDrawContext;
+class CPrintSettings;
+class CTavopcbDoc;
+class CTool;
+class IRulerFrame;
+class QPrinter;
+class cPCBObject;
+
+// One print job: its own copy of the printing settings, the page range and the page being
+// printed, and the printer's page in pixels and millimetres.
+struct CPrintInfo {
+    std::unique_ptr<CPrintSettings> m_pSettings;
+    int m_nMinPage = 1;
+    int m_nMaxPage = 1;
+    int m_nCurPage = 1;        // counted from 1
+    bool m_bContinuePrinting = true;
+    double m_dpiX = 600.0;     // printer pixels per inch
+    double m_dpiY = 600.0;
+    std::int32_t m_hres = 0;   // printable width, pixels
+    std::int32_t m_vres = 0;
+    std::int32_t m_hsize = 0;  // printable width, millimetres
+    std::int32_t m_vsize = 0;
+    // Logical units per millimetre of the mapping mode OnPrepareDC chose.
+    double m_logicalPerMM = 10.0;
+    CPrintInfo();
+    ~CPrintInfo();
+};
+
+// The window in which a board is shown and edited. Board micrometres (y up) map to logical
+// units of 0.1 mm at zoom 1 (y up) with truncation after adding a half, and logical units to
+// client pixels by the screen's physical size, the scroll position and the scaled origin
+// (the logical top-left corner of the document extents grown by 5 mm).
+//
+// Painting is double-buffered: the board picture (fill, layers, grid, guides, ratsnest and
+// selection marks) is kept in a cache image that is redrawn only where it was invalidated;
+// the tool's feedback and the cross hair are painted over it on every paint, so a pointer move
+// repaints only the overlay. The selection is an ordered list of objects the view does not
+// own; the last one is the dominant object. Input goes to the current tool (CTool).
+class CTavopcbView : public CScrollView, public IBoardView, public IDocumentView {
+    Q_OBJECT
+
+public:
+    // View flags ("Settings" ViewFlags).
+    static constexpr std::uint32_t kViewGrid = 0x1;         // snap grid and ruler guides
+    static constexpr std::uint32_t kViewRatsSelected = 0x2; // unrouted connections, chosen nets
+    static constexpr std::uint32_t kViewRatsAll = 0x4;      // of all nets
+    static constexpr std::uint32_t kViewRatsNames = 0x8;    // net names on them
+    static constexpr std::uint32_t kViewPadNets = 0x10;     // net names on pads
+    static constexpr std::uint32_t kViewPadNames = 0x20;    // pad identifiers
+    static constexpr std::uint32_t kViewPlanesMask = 0xC0;  // 0 none, 0x40 hatched, 0x80 solid
+    static constexpr std::uint32_t kViewPlanesHatched = 0x40;
+    static constexpr std::uint32_t kViewPlanesSolid = 0x80;
+    static constexpr std::uint32_t kViewCrossHair = 0x100;
+    static constexpr std::uint32_t kDefaultViewFlags = 125;
+
+    // Holes, Top, Bottom, both overlays, Drawing, Board, Drawing Bottom.
+    static constexpr std::uint32_t kDefaultLayerMask = 0x0E00001F;
+    static constexpr std::uint32_t kSolderMasks = 0x00600000;
+
+    // Flags of FindObjectAt; the low 16 bits are a type mask (bit n for type id n).
+    static constexpr std::uint32_t kSnapTypeMask = 0xFFFF;
+    static constexpr std::uint32_t kSnapToGrid = 0x10000;   // the grid point when no object
+    static constexpr std::uint32_t kSkipMarked = 0x80000;   // skip scratch-marked objects
+    static constexpr std::uint32_t kSkipInEdit = 0x100000;  // skip objects in an edit
+    static constexpr std::uint32_t kSkipHidden = 0x200000;  // skip objects hidden by an edit
+
+    // Margin of the scrollable area around the extents, micrometres.
+    static constexpr std::int32_t kExtentsMargin = 5000;
+    // Margin of zoom to objects and to the board, micrometres.
+    static constexpr std::int32_t kZoomMargin = 2000;
+
+    explicit CTavopcbView(QWidget* pParent = nullptr);
+    ~CTavopcbView() override;
+
+    CTavopcbDoc* GetDocument() const;
+
+    // Mapping (client pixels, y down, <-> board micrometres, y up).
+    CPoint BoardToDevice(CPoint board) const override;
+    CPoint DeviceToBoard(CPoint device) const override;
+    void InvalidateDeviceRect(const CRect& device) override;
+    // Both corners converted, then normalised.
+    CRect DeviceToBoardRect(const CRect& device) const;
+    CRect BoardToDeviceRect(const CRect& board) const;
+    // Logical units (0.1 mm x zoom, y up) <-> client pixels, with scroll and origin.
+    QPoint LogicalToDevice(CPoint logical) const;
+    CPoint DeviceToLogical(QPoint device) const;
+    // Client pixels per logical unit (the screen's physical size; about 0.378 at 96 dpi).
+    double PixelsPerLogicalX() const { return m_pixelsPerLogicalX; }
+    double PixelsPerLogicalY() const { return m_pixelsPerLogicalY; }
+
+    // Zoom (logical units per 100 micrometres) and scrolling.
+    double GetZoom() const { return m_zoom; }
+    CPoint GetScaledOrigin() const { return m_scaledOrigin; }
+    // Keeps the board point at the middle of the window.
+    void SetZoom(double zoom);
+    // Zoom x 1.25 or x 0.75 with the board point brought to the middle.
+    void ZoomInAt(CPoint board);
+    void ZoomOutAt(CPoint board);
+    void ZoomToRect(const CRect& board) override;
+    void ZoomToObjects();
+    void OnViewBoard();
+    void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
+    void UpdateScrollSizes();
+    // flags: 1 horizontal ruler, 2 vertical ruler.
+    void NotifyRulers(int flags);
+    // Scrolls by the device distance; false when nothing would move. doScroll false only asks.
+    bool OnScrollBy(QPoint delta, bool doScroll = true);
+
+    // Selection (not owned; the last is the dominant object).
+    const std::vector<cPCBObject*>& GetSelection() const { return m_selection; }
+    cPCBObject* GetDominantObject() const;
+    bool IsSelected(const cPCBObject* pObject) const;
+    // Without extend the old selection is dropped; nullptr only clears.
+    void Select(cPCBObject* pObject, bool extend);
+    void Deselect(cPCBObject* pObject);
+    void SetSelection(const std::vector<cPCBObject*>& objects);
+    // The client rectangle's objects on visible and selectable layers.
+    void SelectInRect(const CRect& client, bool extend);
+    void LockSelection(bool lock);
+    // The union of the selected objects' normalised bounding rectangles.
+    CRect GetSelectionRect() const;
+
+    // Snapping and picking.
+    CSnapGrid& GetSnapGrid() { return m_grid; }
+    const CSnapGrid& GetSnapGrid() const { return m_grid; }
+    // The grid point, or a ruler guide strictly nearer to the raw point.
+    CPoint SnapPoint(std::int32_t x, std::int32_t y) const;
+    // The nearest snap candidate of an object near the point (kSnap... flags, layer mask);
+    // the point moves to it. None: nullptr, and with kSnapToGrid (while snapping is on) the
+    // point moves to the grid point.
+    cPCBObject* FindObjectAt(CPoint& point, std::uint32_t flags, std::uint32_t layerMask);
+
+    // Layers, colours and display flags.
+    std::int32_t GetCurrentLayer() const { return m_currentLayer; }
+    void SetCurrentLayer(std::int32_t layer);
+    std::uint32_t GetVisibleMask() const { return m_visibleMask; }
+    void SetVisibleMask(std::uint32_t mask);
+    std::uint32_t GetSelectableMask() const { return m_selectableMask; }
+    void SetSelectableMask(std::uint32_t mask) { m_selectableMask = mask; }
+    std::uint32_t GetInverseMask() const { return m_inverseMask; }
+    std::uint32_t GetTransparentMask() const { return m_transparentMask; }
+    std::uint32_t GetViewFlags() const { return m_viewFlags; }
+    // Repaints; writing the setting is the caller's business.
+    void SetViewFlags(std::uint32_t flags);
+    void ShowGrid(bool show);
+    COLORREF GetColour(int index) const { return m_colours[index]; }
+    void SetColour(int index, COLORREF colour);
+    const std::int32_t* GetDrawingOrder() const { return m_drawingOrder; }
+    void SetDrawingOrder(const std::int32_t order[CTavopcbApp::kDrawingOrderSize]);
+
+    // Cross hair at client (x, y); remembered even while it is not shown.
+    void DrawCrossHair(int x, int y);
+    QPoint GetCrossHairPosition() const { return m_crossHair; }
+    // Status-bar text of the pointer position (emits CursorPositionChanged).
+    void ShowCursorPosition(QPoint client);
+    // Indicator texts: the selection's position and size in the current units.
+    QString GetPositionIndicator() const;
+    QString GetSizeIndicator() const;
+    // The zoom combo: its text "%d%%", a typed value, a list entry (0 board, then 50 .. 400 %).
+    QString GetZoomText() const;
+    void OnZoomComboText(const QString& text);
+    void OnZoomComboSelect(int index);
+
+    // Input state.
+    bool IsActive() const { return m_bActive; }
+    bool IsPanning() const { return m_bPanning; }
+    void SetCapture();
+    void ReleaseCapture();
+    bool HasCapture() const;
+    void OnActivateView(bool activate) override;
+    // One step of the arrow-key cursor movement (every 10 ms while an arrow is held).
+    void ArrowKeyTimerProc();
+    bool IsArrowTimerActive() const { return m_arrowTimer.isActive(); }
+
+    // Document changes and painting.
+    void OnUpdate(CViewBase* pSender, UpdateHint hint, const UpdateArg& arg) override;
+    void OnInitialUpdate() override;
+    // The whole window: the board picture and the overlay.
+    void Invalidate();
+    // Repaints the device rectangle's overlay (tool feedback) over the cached board picture.
+    void InvalidateOverlay(const QRect& device);
+    // Renders the board picture of the device clip rectangle with the draw context: fill,
+    // layers, grid and guides, ratsnest, selection marks. The painter's device is in client
+    // pixels (a cache or a test image).
+    void RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc);
+    // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
+    void DrawLayers(QPainter& painter, double zoom, const CRect& logical);
+    void DrawRatsnest(CDrawContext& dc);
+    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip);
+    // The cached board picture (tests and benchmarks look at it).
+    const QImage& GetBoardCache() const { return m_cache; }
+    // How often the board picture was drawn into the cache.
+    std::uint64_t BoardRenderCount() const { return m_boardRenders; }
+
+    // Printing: the job's steps as the print and preview commands run them.
+    bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
+    void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
+    // Chooses the printing mapping mode so coordinates stay below about 32760 logical units.
+    void OnPrepareDC(QPainter& painter, CPrintInfo& info);
+    void OnPrint(QPainter& painter, CPrintInfo& info);
+    void PrintPage(QPainter& painter, bool mirror);
+    void OnEndPrinting(CPrintInfo& info);
+    // The whole job on the printer without a dialog; the number of pages printed.
+    int PrintTo(QPrinter& printer);
+
+Q_SIGNALS:
+    // The text of the pointer position for the status bar's first pane.
+    void CursorPositionChanged(const QString& text);
+
+protected:
+    void OnDraw(QPainter& painter) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+    bool m_bActive = false;
+    bool m_bPanning = false;
+    COLORREF m_colours[CTavopcbApp::kColourCount];
+    std::int32_t m_drawingOrder[CTavopcbApp::kDrawingOrderSize];
+    std::uint32_t m_visibleMask = kDefaultLayerMask;
+    std::uint32_t m_selectableMask = kDefaultLayerMask;
+    std::uint32_t m_inverseMask = kSolderMasks;
+    std::uint32_t m_transparentMask = kSolderMasks;
+    double m_zoom = 1.0;
+    CPoint m_scaledOrigin;
+    QPoint m_crossHair{-1, -1};
+    std::uint32_t m_viewFlags = kDefaultViewFlags;
+    std::int32_t m_currentLayer = 1;
+    CSnapGrid m_grid;
+    std::vector<cPCBObject*> m_selection;
+
+    double m_pixelsPerLogicalX = 96.0 / 254.0;
+    double m_pixelsPerLogicalY = 96.0 / 254.0;
+    QPoint m_panLast;
+    QTimer m_arrowTimer;
+    std::set<int> m_arrowsDown; // arrow keys held, from the key events
+    bool m_keyOffered = false; // the tool saw this key press before the accelerators
+    // The board picture of the viewport and what of it must be drawn again.
+    QImage m_cache;
+    QRegion m_cacheDirty;
+    std::uint64_t m_boardRenders = 0;
+    CBoardIndex m_index;
+
+    bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling
+    QRegion m_paintRegion;      // of the paint event being served
+
+    void RegisterCommands();
+    void RegisterPrintCommands();
+    IRulerFrame* RulerFrame() const;
+    // Logical coordinates <-> client pixels without scroll or origin (sizes).
+    QPoint LogicalSizeToDevice(CPoint logical) const;
+    void ZoomAbout(double zoom, CPoint board);
+    void InvalidateObjects(const std::vector<cPCBObject*>& objects);
+    void RedrawSelection();
+    QTransform LogicalTransform() const;
+    std::uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const;
+    QRegion CrossHairRegion(QPoint position) const;
+    void DrawOverlay(QPainter& painter);
+    // The document's search through the index: objects of the types (bit n for type id n)
+    // whose bounding rectangle overlaps the rectangle and whose layers meet the mask, in
+    // list order.
+    void ForEachInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                       const std::function<void(cPCBObject&)>& fn);
+    // The board fill (outline polygon or board rectangle) when the Board layer is visible.
+    void FillBoard(CDrawContext& dc);
+    static CRect BoardClip(const CDrawContext& dc, const CRect& logicalClip);
+    // Drawing-order positions 1..31 whose layer is visible.
+    void DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip, const CRect& logicalClip,
+                           const COLORREF* colours);
+    static QFont LabelFont();
+};

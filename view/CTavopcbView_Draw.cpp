@@ -1,0 +1,439 @@
+#include "view/CTavopcbView.h"
+
+#include "document/CGroup.h"
+#include "document/CTavopcbDoc.h"
+#include "model/CDrawContext.h"
+#include "model/cPCBObject.h"
+#include "view/CTool.h"
+#include "view/IRulerFrame.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t kBoardLayer = 26;
+constexpr int kGridColour = 32;
+constexpr int kBackgroundColour = 33;
+// Height of the label font, logical units.
+constexpr int kLabelHeight = 40;
+
+QRect ToQRect(const CRect& r)
+{
+    const CRect n = r.Normalized();
+    return QRect(QPoint(n.left, n.top), QPoint(n.right - 1, n.bottom - 1));
+}
+
+// The draw-context flags of the view flags; the context starts with its own defaults.
+std::uint32_t DrawFlags(std::uint32_t contextFlags, std::uint32_t viewFlags)
+{
+    std::uint32_t f = contextFlags & ~(CDrawContext::kPadPinNames | CDrawContext::kPadNetNames |
+                                       CDrawContext::kNoPlanes | CDrawContext::kHatchedPlanes);
+    if (viewFlags & CTavopcbView::kViewPadNames)
+        f |= CDrawContext::kPadPinNames;
+    if (viewFlags & CTavopcbView::kViewPadNets)
+        f |= CDrawContext::kPadNetNames;
+    switch (viewFlags & CTavopcbView::kViewPlanesMask) {
+    case 0:
+        f |= CDrawContext::kNoPlanes;
+        break;
+    case CTavopcbView::kViewPlanesHatched:
+        f |= CDrawContext::kHatchedPlanes;
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+} // namespace
+
+QFont CTavopcbView::LabelFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(kLabelHeight);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// Document changes.
+
+void CTavopcbView::OnInitialUpdate()
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    if (pDoc)
+        m_grid.SetOrigin(pDoc->GetOrigin());
+    m_viewFlags = std::uint32_t(GetApp().GetProfileInt(QStringLiteral("Settings"),
+                                                       QStringLiteral("ViewFlags"),
+                                                       std::int32_t(m_viewFlags)));
+    UpdateScrollSizes();
+    NotifyRulers(3);
+    Invalidate();
+}
+
+void CTavopcbView::InvalidateObjects(const std::vector<cPCBObject*>& objects)
+{
+    for (cPCBObject* p : objects)
+        p->Invalidate(this);
+}
+
+void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    const std::uint32_t enabled = pDoc ? pDoc->GetEnabledLayers() : 0xFFFFFFFF;
+    switch (hint) {
+    case UpdateHint::RedrawAll:
+        m_index.MarkStale();
+        Invalidate();
+        break;
+    case UpdateHint::InvalidateObject:
+        if (auto* pObject = dynamic_cast<cPCBObject*>(arg.Object())) {
+            pObject->Invalidate(this);
+            m_index.Update(pObject);
+        }
+        break;
+    case UpdateHint::InvalidateObjects:
+        if (const auto* pList = arg.As<std::vector<cPCBObject*>>())
+            InvalidateObjects(*pList);
+        else
+            InvalidateObjects(m_selection);
+        break;
+    case UpdateHint::ClearSelection: {
+        const std::vector<cPCBObject*> old = std::move(m_selection);
+        m_selection.clear();
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (std::find(old.begin(), old.begin() + i, old[i]) == old.begin() + i)
+                old[i]->Invalidate(this);
+        m_index.MarkStale();
+        break;
+    }
+    case UpdateHint::UpdateRulers:
+        NotifyRulers(3);
+        break;
+    case UpdateHint::SetSelection:
+        if (const auto* pList = arg.As<std::vector<cPCBObject*>>())
+            SetSelection(*pList);
+        m_index.MarkStale();
+        break;
+    case UpdateHint::InvalidateGroup:
+        if (const CGroup* pGroup = arg.As<CGroup>()) {
+            const CRect r = BoardToDeviceRect({pGroup->m_x1, pGroup->m_y1, pGroup->m_x2,
+                                               pGroup->m_y2});
+            InvalidateDeviceRect(r.Inflated(5));
+        }
+        break;
+    case UpdateHint::GridOrigin:
+        if (pDoc)
+            m_grid.SetOrigin(pDoc->GetOrigin());
+        Invalidate();
+        break;
+    case UpdateHint::EnabledLayers:
+        m_visibleMask &= enabled;
+        m_selectableMask &= enabled;
+        if (m_currentLayer < 0 || m_currentLayer > 31 || !(enabled & (1u << m_currentLayer))) {
+            for (std::int32_t layer = 1; layer <= 31; ++layer)
+                if (enabled & (1u << layer)) {
+                    m_currentLayer = layer;
+                    break;
+                }
+        }
+        Invalidate();
+        break;
+    case UpdateHint::Extents:
+        m_index.MarkStale();
+        UpdateScrollSizes();
+        break;
+    case UpdateHint::AddVisibleLayers:
+        if (arg.HasMask()) {
+            m_selectableMask |= arg.GetMask() & enabled;
+            m_visibleMask |= arg.GetMask() & enabled;
+        }
+        Invalidate();
+        break;
+    case UpdateHint::ZoomAll:
+        OnViewBoard();
+        break;
+    default:
+        break;
+    }
+}
+
+// Invalidation: the board picture (cache) and the overlay.
+
+void CTavopcbView::Invalidate()
+{
+    m_cacheDirty = QRegion(viewport()->rect());
+    viewport()->update();
+}
+
+void CTavopcbView::InvalidateDeviceRect(const CRect& device)
+{
+    const QRect r = ToQRect(device) & viewport()->rect();
+    if (r.isEmpty())
+        return;
+    m_cacheDirty += r;
+    viewport()->update(r);
+}
+
+void CTavopcbView::InvalidateOverlay(const QRect& device)
+{
+    viewport()->update(device);
+}
+
+QRegion CTavopcbView::CrossHairRegion(QPoint p) const
+{
+    QRegion region(QRect(p.x(), 0, 1, viewport()->height()));
+    return region.united(QRect(0, p.y(), viewport()->width(), 1));
+}
+
+void CTavopcbView::DrawCrossHair(int x, int y)
+{
+    const QPoint next(x, y);
+    if ((m_viewFlags & kViewCrossHair) && !m_bPanning && next != m_crossHair)
+        viewport()->update(CrossHairRegion(m_crossHair).united(CrossHairRegion(next)));
+    m_crossHair = next;
+}
+
+void CTavopcbView::resizeEvent(QResizeEvent* pEvent)
+{
+    CScrollView::resizeEvent(pEvent);
+    m_cache = QImage();
+    Invalidate();
+    NotifyRulers(3);
+}
+
+void CTavopcbView::scrollContentsBy(int dx, int dy)
+{
+    // The cached picture moves with the contents; only the uncovered strips are drawn again.
+    if (!m_cache.isNull()) {
+        const QImage moved = m_cache.copy();
+        QPainter painter(&m_cache);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(dx, dy, moved);
+        painter.end();
+        QRegion exposed(m_cache.rect());
+        exposed -= m_cache.rect().translated(dx, dy);
+        m_cacheDirty = m_cacheDirty.translated(dx, dy).united(exposed);
+    }
+    viewport()->update();
+}
+
+// Painting.
+
+void CTavopcbView::paintEvent(QPaintEvent* pEvent)
+{
+    m_paintRegion = pEvent->region();
+    CScrollView::paintEvent(pEvent);
+    m_paintRegion = QRegion();
+}
+
+void CTavopcbView::OnDraw(QPainter& painter)
+{
+    const QRect client = viewport()->rect();
+    const QRegion region = m_paintRegion.isEmpty() ? QRegion(client) : m_paintRegion;
+    if (m_cache.size() != client.size()) {
+        m_cache = QImage(client.size(), QImage::Format_RGB32);
+        m_cacheDirty = QRegion(client);
+    }
+    if (m_cache.isNull()) {
+        // No memory for the picture: straight to the window, with flicker.
+        CDrawContext dc;
+        RenderBoard(painter, region.boundingRect(), dc);
+    } else {
+        const QRect dirty = (m_cacheDirty & client).boundingRect();
+        if (!dirty.isEmpty()) {
+            QPainter cachePainter(&m_cache);
+            CDrawContext dc;
+            RenderBoard(cachePainter, dirty, dc);
+            m_cacheDirty -= dirty;
+            ++m_boardRenders;
+        }
+        for (const QRect& r : region)
+            painter.drawImage(r, m_cache, r);
+    }
+    DrawOverlay(painter);
+}
+
+void CTavopcbView::DrawOverlay(QPainter& painter)
+{
+    if (CTool* pTool = CTool::CurrentTool()) {
+        painter.save();
+        painter.setTransform(LogicalTransform());
+        CDrawContext dc;
+        dc.Attach(&painter, m_zoom, m_visibleMask);
+        pTool->DrawFeedback(*this, dc);
+        painter.restore();
+    }
+    if ((m_viewFlags & kViewCrossHair) && !m_bPanning) {
+        // Inverted lines, as they always were, so they show on every colour.
+        painter.save();
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        const QColor darkGrey(128, 128, 128);
+        painter.fillRect(QRect(m_crossHair.x(), 0, 1, viewport()->height()), darkGrey);
+        painter.fillRect(QRect(0, m_crossHair.y(), viewport()->width(), 1), darkGrey);
+        painter.restore();
+    }
+}
+
+void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc)
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    if (pDoc)
+        m_visibleMask &= pDoc->GetEnabledLayers();
+    painter.save();
+    painter.setClipRect(deviceClip);
+    painter.fillRect(deviceClip, CDrawContext::ToQColor(m_colours[kBackgroundColour]));
+
+    // The logical clip box, normalised.
+    const CPoint a = DeviceToLogical(deviceClip.topLeft());
+    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(1, 1));
+    const CRect logicalClip = CRect{a.x, a.y, b.x, b.y}.Normalized();
+
+    painter.setTransform(LogicalTransform());
+    dc.SetFlags(DrawFlags(dc.GetFlags(), m_viewFlags));
+    dc.Attach(&painter, m_zoom, m_visibleMask);
+    dc.SetLayer(kBoardLayer, m_colours[kBoardLayer]);
+    painter.setFont(LabelFont());
+    dc.SetLabelHeight(kLabelHeight);
+    painter.setBrush(CDrawContext::ToQColor(m_colours[kBoardLayer]));
+    painter.setPen(QPen(Qt::black, 0));
+
+    FillBoard(dc);
+    const CRect boardClip = BoardClip(dc, logicalClip);
+    painter.setPen(Qt::NoPen);
+    DrawVisibleLayers(dc, boardClip, logicalClip, m_colours);
+
+    if (m_viewFlags & kViewGrid)
+        DrawGridAndGuides(painter, logicalClip);
+    DrawRatsnest(dc);
+
+    // Selection marks: grey for the others, white for the dominant (last) object.
+    const QPen grey(CDrawContext::ToQColor(GetApp().GetUIColour(0)), 0, Qt::DotLine);
+    const QPen white(CDrawContext::ToQColor(GetApp().GetUIColour(1)), 0, Qt::DotLine);
+    painter.setBrush(Qt::NoBrush);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::black);
+    for (std::size_t i = 0; i < m_selection.size(); ++i) {
+        cPCBObject* p = m_selection[i];
+        painter.setCompositionMode(p->GetFlags() & cPCBObject::kFlagHidden
+                                       ? QPainter::RasterOp_SourceXorDestination
+                                       : QPainter::CompositionMode_SourceOver);
+        const bool dominant = i + 1 == m_selection.size();
+        painter.setPen(dominant ? white : grey);
+        p->DrawSelected(dc, dominant ? 2 : 1);
+    }
+    painter.restore();
+}
+
+void CTavopcbView::FillBoard(CDrawContext& dc)
+{
+    const CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc || !(m_visibleMask & (1u << kBoardLayer)))
+        return;
+    if (!pDoc->IsOutlineRect()) {
+        const std::vector<CPoint> outline = pDoc->GetBoardOutline();
+        dc.Polygon(outline.data(), std::int32_t(outline.size()), &dc.GetMatrix(),
+                   CDrawContext::kPolyBoth);
+    } else {
+        dc.FillRect(pDoc->GetBoardRect(), &dc.GetMatrix());
+    }
+}
+
+CRect CTavopcbView::BoardClip(const CDrawContext& dc, const CRect& logicalClip)
+{
+    CPoint corners[2] = {{logicalClip.left, logicalClip.top},
+                         {logicalClip.right, logicalClip.bottom}};
+    InverseTransformPoints(corners, 2, &dc.GetMatrix());
+    return CRect{corners[0].x, corners[0].y, corners[1].x, corners[1].y}.Normalized();
+}
+
+void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
+                                     const CRect& logicalClip, const COLORREF* colours)
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    std::vector<cPCBObject*> candidates;
+    m_index.Sync(*pDoc);
+    m_index.Query(*pDoc, boardClip, candidates);
+    const CIndexedObjects objects(candidates);
+    // Position 0 of the drawing order is shown only as the board fill.
+    for (int pos = 1; pos < 32; ++pos) {
+        const std::int32_t layer = m_drawingOrder[pos];
+        if (layer < 0 || layer > 31 || !(m_visibleMask & (1u << layer)))
+            continue;
+        const std::uint32_t mode = (m_transparentMask & (1u << layer) ? 2u : 0u) |
+                                   (m_inverseMask & (1u << layer) ? 4u : 0u);
+        dc.DrawLayer(objects, boardClip, logicalClip, layer, colours[layer], mode);
+    }
+}
+
+void CTavopcbView::DrawGridAndGuides(QPainter& painter, const CRect& logicalClip)
+{
+    const CRect& c = logicalClip;
+    m_grid.Draw(painter, c.left, c.top, c.right, c.bottom, m_zoom, m_colours[kGridColour]);
+    const IRulerFrame* pFrame = RulerFrame();
+    if (!pFrame)
+        return;
+    painter.save();
+    painter.setPen(QPen(CDrawContext::ToQColor(m_colours[kGridColour]), 0, Qt::DotLine));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    for (int i = 0; i < pFrame->GetGuideCount(); ++i) {
+        int orientation = 0;
+        double position = 0;
+        if (!pFrame->GetGuide(i, orientation, position))
+            continue;
+        const double v = std::floor(position * m_zoom + 0.5);
+        if (orientation == IRulerFrame::kGuideHorizontal)
+            painter.drawLine(QPointF(c.left - 10.0, v), QPointF(c.right + 10.0, v));
+        else
+            painter.drawLine(QPointF(v, c.top - 10.0), QPointF(v, c.bottom + 10.0));
+    }
+    painter.restore();
+}
+
+void CTavopcbView::DrawRatsnest(CDrawContext& dc)
+{
+    const CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc || !(m_viewFlags & (kViewRatsSelected | kViewRatsAll)) || !dc.GetDevice())
+        return;
+    QPainter& painter = *dc.GetDevice();
+    painter.save();
+    painter.setPen(QPen(Qt::black, 0));
+    for (const CGroup* pGroup : pDoc->GetGroups()) {
+        if (!pGroup->m_pNet)
+            continue;
+        // Nets chosen for display are told apart by their flags once nets exist; until then
+        // only "all nets" shows lines.
+        if (!(m_viewFlags & kViewRatsAll))
+            continue;
+        if (pGroup->m_x1 == pGroup->m_x2 && pGroup->m_y1 == pGroup->m_y2)
+            continue;
+        dc.Line(pGroup->m_x1, pGroup->m_y1, pGroup->m_x2, pGroup->m_y2, &dc.GetMatrix());
+    }
+    painter.restore();
+}
+
+void CTavopcbView::DrawLayers(QPainter& painter, double zoom, const CRect& logical)
+{
+    painter.save();
+    painter.fillRect(ToQRect(logical), CDrawContext::ToQColor(m_colours[kBackgroundColour]));
+    CDrawContext dc;
+    dc.Attach(&painter, zoom, m_visibleMask);
+    painter.setPen(Qt::NoPen);
+    for (int pos = 0; pos < 32; ++pos) {
+        const std::int32_t layer = m_drawingOrder[pos];
+        if (layer < 0 || layer > 31 || !(m_visibleMask & (1u << layer)))
+            continue;
+        dc.SetLayer(layer, m_colours[layer]);
+        painter.setBrush(CDrawContext::ToQColor(m_colours[layer]));
+        for (cPCBObject* p : m_selection)
+            p->Draw(dc);
+    }
+    painter.restore();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPoint>
+
+#include <cstdint>
+
+class CDrawContext;
+class CTavopcbView;
+
+// An interactive tool: the board view hands every mouse message, the keys and the painting of
+// the tool's feedback to the current tool (FindTool of the program-wide current tool id).
+// Points are client pixels of the view; context menus get screen coordinates. Mouse flags:
+// kMouseShift, kMouseCtrl and the button bits. Key codes are Qt::Key values; the key flags
+// have kKeyRepeat when the key was already down.
+//
+// Tools draw their rubber bands and previews only in DrawFeedback, which the view paints as
+// an overlay over its cached picture of the board; a tool asks for a repaint with
+// CTavopcbView::InvalidateOverlay.
+class CTool {
+public:
+    static constexpr std::uint32_t kMouseLeft = 0x1;
+    static constexpr std::uint32_t kMouseRight = 0x2;
+    static constexpr std::uint32_t kMouseShift = 0x4;
+    static constexpr std::uint32_t kMouseCtrl = 0x8;
+    static constexpr std::uint32_t kMouseMiddle = 0x10;
+    static constexpr std::uint32_t kKeyRepeat = 0x4000;
+
+    static constexpr std::int32_t kSelectTool = 0;
+
+    // Registers the tool (the last one registered with an id is found last).
+    explicit CTool(std::int32_t id);
+    // Leaves the registry.
+    virtual ~CTool();
+    CTool(const CTool&) = delete;
+    CTool& operator=(const CTool&) = delete;
+
+    // True when the key was used (it goes no further, not even to the menu accelerators).
+    virtual bool OnKeyDown(CTavopcbView& view, int key, int repeat, std::uint32_t flags);
+    virtual bool OnKeyUp(CTavopcbView& view, int key, int repeat, std::uint32_t flags);
+    // Base: captures the mouse and remembers the flags and the point.
+    virtual void OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint point);
+    virtual void OnLButtonDblClk(CTavopcbView& view, std::uint32_t flags, QPoint point);
+    // Base: releases the capture; a click without movement returns to the select tool.
+    virtual void OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint point);
+    // Base: remembers the point; the arrow cursor.
+    virtual void OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint point);
+    // Base: back to the select tool, drag state idle.
+    virtual void OnCancel(CTavopcbView& view);
+    virtual void OnFinish(CTavopcbView& view);
+    virtual void OnContextMenu(CTavopcbView& view, int screenX, int screenY);
+    virtual void DrawFeedback(CTavopcbView& view, CDrawContext& dc);
+
+    std::int32_t GetId() const { return m_nID; }
+
+    // The first registered tool with the id, or nullptr.
+    static CTool* FindTool(std::int32_t id);
+    // The program-wide current tool id (0 select at start).
+    static std::int32_t GetCurrentToolId() { return s_state.currentTool; }
+    static void SetCurrentToolId(std::int32_t id) { s_state.currentTool = id; }
+    static CTool* CurrentTool() { return FindTool(s_state.currentTool); }
+
+    // Interaction state shared by all tools and views: one drag at a time, because the
+    // mouse is captured.
+    struct State {
+        std::int32_t currentTool = kSelectTool;
+        std::int32_t dragState = 0; // 0 idle, 1 rubber band, 2 moving, 3 sizing, 4 handle, 5 vertex
+        std::uint32_t downFlags = 0;
+        QPoint downPoint;   // device point of the last button-down
+        QPoint lastDevice;  // device point of the last mouse message handled
+    };
+    static State& SharedState() { return s_state; }
+
+protected:
+    std::int32_t m_nID;
+    void* m_pTarget = nullptr; // the view or object the tool works on; not owned
+    std::int32_t m_spare = 0;
+
+private:
+    static State s_state;
+};

@@ -1,0 +1,73 @@
+#include "view/ViewMapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ViewMapping {
+
+std::int32_t BoardToLogical(std::int32_t micrometres, double zoom)
+{
+    return std::int32_t(std::trunc(micrometres * zoom * 0.01 + 0.5));
+}
+
+std::int32_t LogicalToBoard(std::int32_t logical, double zoom)
+{
+    return std::int32_t(std::trunc(logical * 100.0 / zoom + 0.5));
+}
+
+CPoint BoardToLogical(CPoint p, double zoom)
+{
+    return {BoardToLogical(p.x, zoom), BoardToLogical(p.y, zoom)};
+}
+
+CPoint LogicalToBoard(CPoint p, double zoom)
+{
+    return {LogicalToBoard(p.x, zoom), LogicalToBoard(p.y, zoom)};
+}
+
+CPoint ScaledOrigin(const CRect& extents, double zoom)
+{
+    return {BoardToLogical(extents.left - kExtentsMargin, zoom),
+            BoardToLogical(extents.bottom + kExtentsMargin, zoom)};
+}
+
+ScrollLayout LayoutFor(double zoom, const CRect& extents)
+{
+    double z = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const CRect e = extents.Inflated(kExtentsMargin);
+    const double limit = kMaxLogical * 100.0;
+    if (std::trunc(e.right * z * 0.01 + 0.5) > kMaxLogical)
+        z = std::min(z, limit / e.right);
+    if (std::trunc(0.5 - e.bottom * z * 0.01) > kMaxLogical)
+        z = std::min(z, limit / -double(e.bottom));
+    const double spanX = double(e.right) - e.left;
+    const double spanY = double(e.bottom) - e.top;
+    auto size = [&](double span) { return std::int32_t(std::trunc(span * z * 0.01 + 0.5)); };
+    ScrollLayout layout;
+    layout.width = size(spanX);
+    layout.height = size(spanY);
+    if (layout.width > kMaxLogical || layout.height > kMaxLogical) {
+        z = std::min(limit / spanX, limit / spanY);
+        layout.width = size(spanX);
+        layout.height = size(spanY);
+    }
+    layout.zoom = z;
+    layout.origin = ScaledOrigin(extents, z);
+    return layout;
+}
+
+double ZoomToFit(std::int32_t clientWidth, std::int32_t clientHeight, const CRect& rect)
+{
+    const CRect r = rect.Normalized();
+    const double zx = r.right != r.left ? clientWidth * 100.0 / (double(r.right) - r.left) : 10.0;
+    const double zy = r.bottom != r.top ? clientHeight * 100.0 / (double(r.bottom) - r.top) : 10.0;
+    return std::min(zx, zy);
+}
+
+CPoint Centre(const CRect& rect)
+{
+    return {std::int32_t((std::int64_t(rect.left) + rect.right) / 2),
+            std::int32_t((std::int64_t(rect.top) + rect.bottom) / 2)};
+}
+
+} // namespace ViewMapping
