@@ -12,6 +12,8 @@
 #include "model/cNet.h"
 #include "model/cPadStack.h"
 #include "tests/model/PadTestSupport.h"
+#include "view/CSnapGrid.h"
+#include "model/IBoardView.h"
 
 #include <QImage>
 #include <QPainter>
@@ -343,6 +345,40 @@ TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
     // Pads on layers the board does not enable carry no label.
     doc.SetEnabledLayers(1u << kLayerTopOverlay);
     EXPECT_TRUE(labelCalls(3.0, CDrawContext::kPadNetNames).empty());
+}
+
+// One device pixel per 10 micrometres, y down; remembers what was invalidated.
+class CPixelView : public IBoardView {
+public:
+    CPoint BoardToDevice(CPoint b) const override { return {b.x / 10, -b.y / 10}; }
+    CPoint DeviceToBoard(CPoint d) const override { return {d.x * 10, -d.y * 10}; }
+    void InvalidateDeviceRect(const CRect& r) override { m_rects.push_back(r); }
+    std::vector<CRect> m_rects;
+};
+
+TEST(Pad, SnapsToItsCentreAndRepaintsItsMaskOpening)
+{
+    auto pad = MakePad(cPad::kThroughHole, cPad::kRectangular, 1000, 2000, 1000, 600);
+    pad->SetMatrix(Matrix::Rotation(900));
+    EXPECT_EQ(pad->GetHandleCount(), 0);
+    EXPECT_EQ(pad->GetAnchorCount(), 1);
+    EXPECT_EQ(pad->GetAnchorPoint(1), (CPoint{-2000, 1000}));
+    EXPECT_EQ(pad->GetCenter(), (CPoint{-2000, 1000}));
+
+    CSnapGrid grid;
+    CPoint p{-1750, 1400}; // inside the rotated box
+    std::int64_t best = 1000000;
+    EXPECT_EQ(pad->Snap(p, grid, best), pad.get());
+    EXPECT_EQ(p, (CPoint{-2000, 1000}));
+    EXPECT_EQ(best, 0);
+    p = {-1600, 1000}; // beside it
+    EXPECT_EQ(pad->Snap(p, grid, best), nullptr);
+
+    // The repainted area covers the solder-mask opening as drawn (200 per side) and 5 pixels.
+    CPixelView view;
+    pad->Invalidate(&view);
+    ASSERT_EQ(view.m_rects.size(), 1u);
+    EXPECT_EQ(view.m_rects[0], (CRect{-255, -175, -145, -25}));
 }
 
 TEST(Pad, BottomSideMasksMirrorEveryLayerPair)
