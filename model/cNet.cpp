@@ -214,8 +214,8 @@ std::int32_t cNet::GetIntAttribute(const char* key, std::int32_t defaultValue) c
     const long value = ParseLongC(text.toLatin1(), &ok);
     if (!ok)
         return defaultValue;
-    return static_cast<std::int32_t>(std::clamp<long>(value, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<long>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t cNet::GetClearance(std::int32_t defaultValue) const

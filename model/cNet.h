@@ -49,7 +49,10 @@ public:
     QString m_name;
 
     // Connections, in order. Comparisons are exact (case-sensitive bytes).
-    std::int32_t GetConnectionCount() const { return static_cast<std::int32_t>(m_connections.size()); }
+    std::int32_t GetConnectionCount() const
+    {
+        return static_cast<std::int32_t>(m_connections.size());
+    }
     std::int32_t GetConnectionCapacity() const { return m_capacity; }
     const Connection& GetConnection(std::int32_t index) const { return m_connections[index]; }
     // Index of the first connection equal to the pair, or -1.

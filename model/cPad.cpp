@@ -42,8 +42,8 @@ constexpr std::size_t kMinReferenceBytes = 2;
 cPad::cPad() = default;
 
 cPad::cPad(const cPad& source, CTavopcbDoc* pDocument)
-    : cRect(source, pDocument), m_holeWidth(source.m_holeWidth),
-      m_holeHeight(source.m_holeHeight), m_pinName(source.m_pinName)
+    : cRect(source, pDocument), m_holeWidth(source.m_holeWidth), m_holeHeight(source.m_holeHeight),
+      m_pinName(source.m_pinName)
 {
     SetPadStack(source.m_pPadStack);
 }
@@ -316,8 +316,7 @@ std::int32_t cPad::Rule(int index, std::int32_t fallback) const
     return m_pDocument ? m_pDocument->GetDesignRules().m_values[index] : fallback;
 }
 
-bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer,
-                            const Matrix* pMatrix) const
+bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const
 {
     const CRect box = m_rect.Normalized();
     std::int64_t w = std::int64_t(box.right) - box.left;
@@ -329,8 +328,8 @@ bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer,
         shape = kRound;
     } else if (GetPadKind() == kThroughHoleMinInner && IsBoardLayer(layer) &&
                ((1u << layer) & kInnerLayerMask)) {
-        const std::int64_t ring = 2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad,
-                                                        kFallbackHoleToPad));
+        const std::int64_t ring =
+            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
         w = m_holeWidth + ring;
         h = m_holeHeight + ring;
         shape = kRound;
@@ -438,15 +437,16 @@ QString FormatSizePair(std::int32_t a, std::int32_t b)
 QString cPad::GetShapeDescription() const
 {
     const std::int32_t kind = GetPadKind();
-    const char* noun = kind == kVia ? "via" : kind == kBlindVia ? "blind via"
-                                          : kind == kBuriedVia  ? "buried via"
-                                                                : "pad";
+    const char* noun = kind == kVia         ? "via"
+                       : kind == kBlindVia  ? "blind via"
+                       : kind == kBuriedVia ? "buried via"
+                                            : "pad";
     const char* shape = m_kind == kRectangular ? " rectangular "
                         : m_kind == kOctagonal ? " octagonal "
                                                : " ";
     const CRect box = m_rect.Normalized();
-    const QString size = FormatSizePair(box.Width(), box.Height()) + QLatin1String(shape) +
-                         QLatin1String(noun);
+    const QString size =
+        FormatSizePair(box.Width(), box.Height()) + QLatin1String(shape) + QLatin1String(noun);
     const QString hole = FormatSizePair(m_holeWidth, m_holeHeight) +
                          QLatin1String(m_holeWidth == m_holeHeight ? " hole" : " slot");
     if (kind == kHoleOnly)

@@ -169,8 +169,7 @@ public:
                                    std::int32_t padLayer, std::int32_t otherLayer) const;
 
     // Parts of CheckDRC; pPlacement places the pad (its footprint's Matrix), pOther the other.
-    int CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors,
-                  const Matrix* pPlacement);
+    int CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement);
     int CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const DesignRuleValues& rules,
                            CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement);
     int CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleValues& rules,
@@ -196,13 +195,12 @@ private:
                                      const Matrix* pOtherPlacement, std::int32_t otherLayer);
     // The corners of a rectangle (4) or octagon (8) of the given size about the centre;
     // 0 for a shape without an outline.
-    static int OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx,
-                             std::int64_t cy, std::int64_t w, std::int64_t h);
+    static int OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx, std::int64_t cy,
+                             std::int64_t w, std::int64_t h);
     // The pad's copper on the layer, placed by pPlacement, against the other; -1 when either
     // has no copper to measure.
-    double PlacedDistance(std::int32_t padLayer, const Matrix* pPlacement,
-                          const cPCBObject& other, const Matrix* pOther,
-                          std::int32_t otherLayer) const;
+    double PlacedDistance(std::int32_t padLayer, const Matrix* pPlacement, const cPCBObject& other,
+                          const Matrix* pOther, std::int32_t otherLayer) const;
 };
 
 // Two lengths (micrometres, signs dropped) in the current display units: "%.3fmm" for equal

@@ -37,8 +37,7 @@ bool IsVisited(const cPCBObject& object)
 } // namespace
 
 std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
-                                                  std::int32_t clearance,
-                                                  const cNet* pNet) const
+                                                  std::int32_t clearance, const cNet* pNet) const
 {
     if ((flags & kOutlineSkipSameNet) && pNet && pNet == m_pNet)
         return nullptr;
@@ -51,8 +50,8 @@ std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint3
         h = m_holeHeight;
         shape = kRound;
     } else if (GetPadKind() == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
-        const std::int64_t ring = 2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad,
-                                                        kFallbackHoleToPad));
+        const std::int64_t ring =
+            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
         w = m_holeWidth + ring;
         h = m_holeHeight + ring;
         shape = kRound;
@@ -130,8 +129,7 @@ int cPad::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t cle
             hw += grow;
             hh += grow;
         } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
-            const std::int32_t shrink =
-                Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad);
+            const std::int32_t shrink = Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad);
             hw -= shrink;
             hh -= shrink;
         }
@@ -160,9 +158,8 @@ int cPad::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t cle
     return 1;
 }
 
-double cPad::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                               std::int32_t y2, std::int32_t layer,
-                               const Matrix* pPlacement) const
+double cPad::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               std::int32_t layer, const Matrix* pPlacement) const
 {
     PadGeometry g;
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
@@ -207,8 +204,8 @@ double cPad::DistanceToArc(const CRect& box, CPoint start, CPoint end, const Mat
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
         return -1.0;
     if (g.kind == PadGeometry::kCapsule)
-        return Distance(ArcSegmentDistSq(box, start, end, &arcMatrix, g.points[0].x,
-                                         g.points[0].y, g.points[1].x, g.points[1].y),
+        return Distance(ArcSegmentDistSq(box, start, end, &arcMatrix, g.points[0].x, g.points[0].y,
+                                         g.points[1].x, g.points[1].y),
                         g.radius);
     return Distance(ArcPolygonDistSq(box, start, end, &arcMatrix, g.points, g.count, true));
 }
@@ -290,8 +287,8 @@ bool cPad::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
     return DistanceToObjectOnLayer(other, pOtherPlacement, layer, otherLayer) == 0.0;
 }
 
-int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors,
-                   const Matrix* pPlacement, bool bottomSide)
+int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                   bool bottomSide)
 {
     const int result = CheckSelf(rules, errors, pPlacement);
     m_flags |= kFlagVisited;
@@ -322,12 +319,10 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors,
     const struct {
         int rule;
         std::uint32_t enable;
-    } kReaches[] = {{DesignRuleValues::kOverlayToPad, 0x10000},
-                    {DesignRuleValues::kOverlayToHole, 0x8000},
-                    {DesignRuleValues::kPadToPad, 0x20},
-                    {DesignRuleValues::kTrackToHoleEdge, 0x2},
-                    {DesignRuleValues::kTrackToPad, 0x10},
-                    {DesignRuleValues::kHoleToHole, 0x200}};
+    } kReaches[] = {
+        {DesignRuleValues::kOverlayToPad, 0x10000}, {DesignRuleValues::kOverlayToHole, 0x8000},
+        {DesignRuleValues::kPadToPad, 0x20},        {DesignRuleValues::kTrackToHoleEdge, 0x2},
+        {DesignRuleValues::kTrackToPad, 0x10},      {DesignRuleValues::kHoleToHole, 0x200}};
     for (const auto& r : kReaches)
         if (E & r.enable)
             reach = std::max(reach, R[r.rule]);
@@ -351,8 +346,7 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors,
     return result;
 }
 
-int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors,
-                    const Matrix* pPlacement)
+int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement)
 {
     const std::uint32_t E = rules.m_enableMask;
     const std::int32_t* R = rules.m_values;
@@ -405,9 +399,8 @@ int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors,
     return result;
 }
 
-int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther,
-                             const DesignRuleValues& rules, CDRCErrorList& errors,
-                             bool bottomSide, const Matrix* pPlacement)
+int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const DesignRuleValues& rules,
+                             CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement)
 {
     const std::uint32_t E = rules.m_enableMask;
     const std::int32_t* R = rules.m_values;

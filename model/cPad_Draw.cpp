@@ -7,8 +7,8 @@
 #include "model/StrokeFont.h"
 #include "model/cNet.h"
 
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 #include <algorithm>
 #include <optional>
@@ -48,7 +48,10 @@ void DrawRound(CDrawContext& dc, const CRect& box, const Matrix& m)
 class LabelOutput : public CStrokeOutput {
 public:
     explicit LabelOutput(CDrawContext& dc) : m_dc(dc) {}
-    void Polyline(const CPoint* points, int count) override { m_dc.Polyline(points, count, nullptr); }
+    void Polyline(const CPoint* points, int count) override
+    {
+        m_dc.Polyline(points, count, nullptr);
+    }
 
 private:
     CDrawContext& m_dc;
@@ -62,10 +65,10 @@ void cPad::Invalidate(IBoardView* pView)
         cPCBObject::Invalidate(nullptr);
         return;
     }
-    const CRect box = m_rect.Normalized().Inflated(
-        Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
-    CPoint p[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
-                   {box.left, box.bottom}};
+    const CRect box =
+        m_rect.Normalized().Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
+    CPoint p[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     LocalToWorld(p, 4);
     FootprintToWorld(p, 4);
     CRect b{p[0].x, p[0].y, p[0].x, p[0].y};
@@ -172,8 +175,8 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
     if (kind == kSurfaceMount)
         return;
     QPainter* pDevice = dc.GetDevice();
-    const bool printing = pDevice && pDevice->device() &&
-                          pDevice->device()->devType() == QInternal::Printer;
+    const bool printing =
+        pDevice && pDevice->device() && pDevice->device()->devType() == QInternal::Printer;
     std::int32_t w = m_holeWidth, h = m_holeHeight;
     if (dc.GetFlags() & CDrawContext::kPilotHoles) {
         w = std::min(w, kPilotHole);

@@ -55,7 +55,7 @@ QByteArray NetAndEntryBytes()
     w.NewClass("cNet").Str("GND").I32(2);
     w.I32(2).Chars("U1").I32(1).Chars("7");
     w.I32(3).Chars("TP1").I32(0); // an empty pin: length 0, no bytes
-    w.U16(0);                      // no pads
+    w.U16(0);                     // no pads
     w.U16(1).Str("Clearance").Str("300");
     w.NewClass("cCompData").Str("U1").Str("DIP14").Str("quad nand");
     return w.Bytes();
@@ -88,8 +88,8 @@ TEST(Net, CorruptRecordsFailCleanly)
         QByteArray bytes;
         CArchiveException::Cause cause;
     } cases[] = {
-        {"negative connection count",
-         ByteWriter().NewClass("cNet").Str("N").I32(-1).Bytes(), CArchiveException::generic},
+        {"negative connection count", ByteWriter().NewClass("cNet").Str("N").I32(-1).Bytes(),
+         CArchiveException::generic},
         {"connection count beyond the data",
          ByteWriter().NewClass("cNet").Str("N").I32(100000000).I32(0).I32(0).Bytes(),
          CArchiveException::endOfFile},

@@ -5,7 +5,6 @@
 #include "tests/model/PadTestSupport.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -61,9 +60,13 @@ TEST_F(PadCheck, PadToPadReportsBelowTheLimitOnly)
         std::int32_t gap;
         V expected;
     } cases[] = {
-        {200, 299, V{DRCError::kPadToPad}}, {200, 300, V{}}, {200, 301, V{}},
+        {200, 299, V{DRCError::kPadToPad}},
+        {200, 300, V{}},
+        {200, 301, V{}},
         // A larger clearance takes over between copper pads.
-        {400, 399, V{DRCError::kClearance}}, {400, 400, V{}}, {400, 401, V{}},
+        {400, 399, V{DRCError::kClearance}},
+        {400, 400, V{}},
+        {400, 401, V{}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "clearance " << c.clearance << " gap " << c.gap);

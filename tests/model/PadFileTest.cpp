@@ -60,11 +60,11 @@ struct SampleBoard {
     {
         auto pA = MakePad(cPad::kThroughHole, cPad::kRound, 20000, -20000, 1524, 1524, 800);
         auto pB = MakePad(cPad::kVia, cPad::kRound, 30000, -20000, 1270, 1270, 700);
-        auto pC = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 40000, -20000, 1500, 2000,
-                          800, kLayerBottom);
+        auto pC = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 40000, -20000, 1500, 2000, 800,
+                          kLayerBottom);
         auto pD = MakePad(cPad::kHoleOnly, cPad::kRound, 50000, -20000, 3000, 3000, 3000);
-        auto pE = MakePad(cPad::kThroughHoleMinInner, cPad::kOctagonal, 20000, -30000, 2000,
-                          2000, 1000);
+        auto pE =
+            MakePad(cPad::kThroughHoleMinInner, cPad::kOctagonal, 20000, -30000, 2000, 2000, 1000);
         auto pF = MakePad(cPad::kThroughHole, cPad::kNoOutline, 30000, -30000, 2000, 1500);
         pA->SetPinName(QStringLiteral("1"));
         pC->SetPinName(QStringLiteral("2"));
@@ -119,9 +119,9 @@ QByteArray SampleBoardBytes(const CTavopcbDoc& doc)
     w.U16(2).U16(2);
     w.U16(0x8001).BoxPart(4 | kChanged, 0, Box(30000, -20000, 1270, 1270), 0);
     w.U16(0).I32(700).I32(700).U16(0).Str("").U16(4).U16(0); // via B, its net, no tracks
-    w.U16(1).Str("Clearance").Str("300");                     // GND's attributes
-    w.U16(0);                                                 // A's tracks
-    w.U16(5);                                                 // B, already stored
+    w.U16(1).Str("Clearance").Str("300");                    // GND's attributes
+    w.U16(0);                                                // A's tracks
+    w.U16(5);                                                // B, already stored
     // Pad C (6) on the bottom with net VCC (7).
     w.U16(0x8001).BoxPart(3 | kChanged, 2, Box(40000, -20000, 1500, 2000), 1);
     w.U16(0).I32(800).I32(800).U16(0).Str("2");
@@ -223,10 +223,10 @@ TEST(PadFile, CorruptPadRecordsFailCleanly)
                                    .I32(0)
                                    .U16(1)
                                    .U16(2)
-                                   .U16(0)   // the net's attributes
-                                   .U16(0)   // pad's tracks
-                                   .U16(0)   // no nets in the array
-                                   .U16(0)   // no entries
+                                   .U16(0) // the net's attributes
+                                   .U16(0) // pad's tracks
+                                   .U16(0) // no nets in the array
+                                   .U16(0) // no entries
                                    .U32(0)
                                    .Bytes()),
          CArchiveException::badIndex},

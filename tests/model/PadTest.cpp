@@ -5,6 +5,7 @@
 #include "model/CLinkArray.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DisplayUnits.h"
+#include "model/IBoardView.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "model/StrokeFont.h"
@@ -13,13 +14,11 @@
 #include "model/cPadStack.h"
 #include "tests/model/PadTestSupport.h"
 #include "view/CSnapGrid.h"
-#include "model/IBoardView.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace {
@@ -27,7 +26,10 @@ namespace {
 // Units restored after a test that changes them.
 class UnitsScope {
 public:
-    explicit UnitsScope(std::int32_t units) : m_old(GetApp().m_nUnits) { GetApp().m_nUnits = units; }
+    explicit UnitsScope(std::int32_t units) : m_old(GetApp().m_nUnits)
+    {
+        GetApp().m_nUnits = units;
+    }
     ~UnitsScope() { GetApp().m_nUnits = m_old; }
 
 private:
@@ -106,7 +108,7 @@ TEST(Pad, ShapeGeometryOnEachLayer)
 
     ASSERT_TRUE(slot->GetShapeGeometry(g, kLayerTopSolderMask, nullptr));
     EXPECT_EQ(g.count, 4);
-    EXPECT_EQ(g.points[0], (CPoint{-100, 600}));  // 100 per side without a document
+    EXPECT_EQ(g.points[0], (CPoint{-100, 600})); // 100 per side without a document
     ASSERT_TRUE(slot->GetShapeGeometry(g, kLayerBottomPasteMask, nullptr));
     EXPECT_EQ(g.points[2], (CPoint{1900, 3200}));
 
@@ -339,8 +341,7 @@ TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
     pad->SetNet(&net);
     const auto netLabel = labelCalls(3.0, CDrawContext::kPadNetNames | CDrawContext::kPadPinNames);
     ASSERT_FALSE(netLabel.empty());
-    EXPECT_GT(netLabel[0].args[1].x - netLabel[0].args[0].x,
-              pin[0].args[1].x - pin[0].args[0].x);
+    EXPECT_GT(netLabel[0].args[1].x - netLabel[0].args[0].x, pin[0].args[1].x - pin[0].args[0].x);
 
     // Pads on layers the board does not enable carry no label.
     doc.SetEnabledLayers(1u << kLayerTopOverlay);
@@ -395,10 +396,8 @@ TEST(Pad, ThermalRecordsCarryCentreHalfVectorsAndSpokeMask)
         std::int32_t w, h;
         std::int32_t mask;
     } cases[] = {
-        {cPad::kRound, 1500, 1500, 0x2FF},
-        {cPad::kRound, 1000, 1500, 0x255},
-        {cPad::kRectangular, 1500, 1500, 0x1255},
-        {cPad::kRectangular, 1000, 1500, 0x1255},
+        {cPad::kRound, 1500, 1500, 0x2FF},        {cPad::kRound, 1000, 1500, 0x255},
+        {cPad::kRectangular, 1500, 1500, 0x1255}, {cPad::kRectangular, 1000, 1500, 0x1255},
         {cPad::kOctagonal, 1500, 1500, 0x2FF},
     };
     for (const auto& c : cases) {
@@ -484,9 +483,9 @@ TEST(Pad, CopperDistancesMeasureTheShapeOnTheLayer)
     EXPECT_EQ(round->DistanceToPolygon(square, 4, kLayerBottom, nullptr, true), 0.0);
     const CPoint line[2] = {{0, 2500}, {100, 2500}};
     EXPECT_EQ(rect->DistanceToPolyline(line, 2, kLayerTop, nullptr), 2000.0);
-    EXPECT_NEAR(round->DistanceToShape(CRect{2000, -500, 3000, 500}, Matrix(), kLayerInner1,
-                                       nullptr),
-                1500.0, 1.0);
+    EXPECT_NEAR(
+        round->DistanceToShape(CRect{2000, -500, 3000, 500}, Matrix(), kLayerInner1, nullptr),
+        1500.0, 1.0);
     // A pad without an outline has no copper anywhere.
     round->SetKind(cPad::kNoOutline);
     EXPECT_EQ(round->DistanceToSegment(0, 0, 10, 0, kLayerTop, nullptr), -1.0);
@@ -558,7 +557,9 @@ TEST(Pad, SamplerRendersEachKindAndShape)
     const struct {
         std::int32_t layer;
         COLORREF colour;
-    } layers[] = {{kLayerBottom, 0xFF8000}, {kLayerTop, 0x0000C0}, {kLayerHoles, 0x606060},
+    } layers[] = {{kLayerBottom, 0xFF8000},
+                  {kLayerTop, 0x0000C0},
+                  {kLayerHoles, 0x606060},
                   {kLayerDrawing, 0xFFFFFF}};
     for (const auto& l : layers) {
         dc.SetLayer(l.layer, l.colour);
@@ -572,12 +573,12 @@ TEST(Pad, SamplerRendersEachKindAndShape)
     const auto at = [&](std::int32_t x, std::int32_t y) {
         return image.pixelColor(x * 4 / 100, -y * 4 / 100).rgb() & 0xFFFFFF;
     };
-    EXPECT_EQ(at(2500 + 900, -2500), 0xC00000u);         // top copper of the round pad
+    EXPECT_EQ(at(2500 + 900, -2500), 0xC00000u);                  // top copper of the round pad
     EXPECT_EQ(at(2500 + 5000 * 2 + 900, -2500 - 900), 0xC00000u); // the rectangle's corner
-    EXPECT_EQ(at(2500 + 5000 * 1 + 1400, -2500), 0xC00000u); // the oblong's end
-    EXPECT_EQ(at(2500 + 5000 * 3, -2500 + 900), 0xFFFF00u);  // highlighted octagon
-    EXPECT_EQ(at(2500 + 5000 * 1, -7500 + 900), 0x0080FFu);  // bottom SMD
-    EXPECT_EQ(at(2500 + 5000 * 4, -7500 + 900), 0x000000u);  // no outline: nothing
+    EXPECT_EQ(at(2500 + 5000 * 1 + 1400, -2500), 0xC00000u);      // the oblong's end
+    EXPECT_EQ(at(2500 + 5000 * 3, -2500 + 900), 0xFFFF00u);       // highlighted octagon
+    EXPECT_EQ(at(2500 + 5000 * 1, -7500 + 900), 0x0080FFu);       // bottom SMD
+    EXPECT_EQ(at(2500 + 5000 * 4, -7500 + 900), 0x000000u);       // no outline: nothing
 }
 
 } // namespace
