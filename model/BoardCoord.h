@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 // Value types of board coordinates (signed 32-bit micrometres, y growing upwards). Views use
@@ -30,7 +31,16 @@ struct CRect {
         return {std::min(left, right), std::min(top, bottom), std::max(left, right),
                 std::max(top, bottom)};
     }
-    CRect Inflated(std::int32_t d) const { return {left - d, top - d, right + d, bottom + d}; }
+    // Each side moved out by d (in by a negative d); sides saturate at the 32-bit range, so a
+    // damaged coordinate from a file cannot overflow.
+    CRect Inflated(std::int32_t d) const
+    {
+        const auto clamp = [](std::int64_t v) {
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+        };
+        return {clamp(std::int64_t(left) - d), clamp(std::int64_t(top) - d),
+                clamp(std::int64_t(right) + d), clamp(std::int64_t(bottom) + d)};
+    }
     // True when a normalised rect has no area.
     bool IsEmpty() const { return right <= left || bottom <= top; }
     // Right and bottom edges excluded (the window system's convention); expects a normalised rect.

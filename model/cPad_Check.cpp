@@ -10,6 +10,7 @@
 #include "model/cNet.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -326,7 +327,8 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     for (const auto& r : kReaches)
         if (E & r.enable)
             reach = std::max(reach, R[r.rule]);
-    area = area.Inflated(reach + 100);
+    area =
+        area.Inflated(static_cast<std::int32_t>(std::min<std::int64_t>(reach + 100LL, INT32_MAX)));
 
     CTavopcbDoc::ObjectPos pos;
     for (cPCBObject* pOther = m_pDocument->FindFirstInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF);

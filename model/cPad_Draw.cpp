@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace {
@@ -146,7 +147,10 @@ void cPad::Draw(CDrawContext& dc)
     } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
         box = box.Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
     } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
-        box = box.Inflated(-Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
+        // A rule of INT32_MIN from a damaged file must not overflow when negated.
+        box = box.Inflated(static_cast<std::int32_t>(std::max<std::int64_t>(
+            -std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad)),
+            INT32_MIN)));
     }
 
     const bool highlight = (m_flags & kFlagDRCError) != 0;

@@ -1,4 +1,6 @@
+#include "document/CDRCErrorList.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CRecordingDrawContext.h"
 #include "model/cCompData.h"
 #include "model/cNet.h"
 #include "model/cPadStack.h"
@@ -251,6 +253,40 @@ TEST(PadFile, EveryTruncationOfABoardFailsCleanly)
         CTavopcbDoc doc;
         EXPECT_THROW(LoadBoard(doc, bytes.left(n)), CArchiveException) << n;
     }
+}
+
+// Every byte of the board replaced in turn by values that make extreme numbers: what loads
+// must draw, check and store again without fault (the sanitizer build watches).
+TEST(PadFile, DamagedValuesLoadDrawAndCheckSafely)
+{
+    SampleBoard sample;
+    const QByteArray bytes = StoreBoard(sample.doc);
+    int loadedCount = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        for (const char value : {char(0x80), char(0x7F), char(0xFF)}) {
+            QByteArray damaged = bytes;
+            damaged[i] = value;
+            CTavopcbDoc doc;
+            try {
+                LoadBoard(doc, damaged);
+            } catch (const CArchiveException&) {
+                continue;
+            }
+            ++loadedCount;
+            doc.ResolveNets();
+            CRecordingDrawContext dc(4.0);
+            dc.SetFlags(0x38 | CDrawContext::kPadPinNames | CDrawContext::kPadNetNames);
+            for (std::int32_t layer = 0; layer <= kLayerPlatedHoles; ++layer) {
+                dc.SetLayer(layer, 0);
+                for (const auto& p : doc.GetObjects())
+                    p->Draw(dc);
+            }
+            for (const auto& p : doc.GetObjects())
+                p->CheckDRC(doc.GetDesignRules(), doc.GetErrorList(), nullptr, false);
+            StoreBoard(doc);
+        }
+    }
+    EXPECT_GT(loadedCount, 0);
 }
 
 TEST(PadFile, NetListsAreMadeToAgreeWithThePadsAfterLoading)
