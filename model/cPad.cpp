@@ -416,7 +416,7 @@ bool cPad::GetPlacedGeometry(PadGeometry& geometry, std::int32_t layer) const
     return true;
 }
 
-QString FormatSizePair(std::int32_t a, std::int32_t b)
+QString FormatSizePair(std::int64_t a, std::int64_t b)
 {
     const std::int32_t units = CurrentDisplayUnits();
     const double x = ToDisplayUnits(std::abs(double(a)) * 0.01, units);
@@ -446,7 +446,8 @@ QString cPad::GetShapeDescription() const
                                                : " ";
     const CRect box = m_rect.Normalized();
     const QString size =
-        FormatSizePair(box.Width(), box.Height()) + QLatin1String(shape) + QLatin1String(noun);
+        FormatSizePair(std::int64_t(box.right) - box.left, std::int64_t(box.bottom) - box.top) +
+        QLatin1String(shape) + QLatin1String(noun);
     const QString hole = FormatSizePair(m_holeWidth, m_holeHeight) +
                          QLatin1String(m_holeWidth == m_holeHeight ? " hole" : " slot");
     if (kind == kHoleOnly)

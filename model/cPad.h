@@ -203,6 +203,12 @@ private:
                           const Matrix* pOther, std::int32_t otherLayer) const;
 };
 
+// Whether a normalised box is square; 64-bit, as damaged boxes can span the whole range.
+inline bool IsSquareBox(const CRect& box)
+{
+    return std::int64_t(box.right) - box.left == std::int64_t(box.bottom) - box.top;
+}
+
 // Two lengths (micrometres, signs dropped) in the current display units: "%.3fmm" for equal
 // values, "%.3f x %.3fmm" otherwise (mil: "%.1f", inch: "%.4f" and the inch sign).
-QString FormatSizePair(std::int32_t a, std::int32_t b);
+QString FormatSizePair(std::int64_t a, std::int64_t b);

@@ -153,7 +153,7 @@ int cPad::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t cle
     record.by = p[2].y - p[0].y;
     record.mask =
         m_kind == kRectangular ? ThermalRecord::kRectangularMask : ThermalRecord::kDefaultMask;
-    if (box.Width() != box.Height())
+    if (!IsSquareBox(box))
         record.mask &= ~ThermalRecord::kDiagonal;
     list.push_back(record);
     return 1;

@@ -36,10 +36,20 @@ CRect CentredBox(std::int64_t cx, std::int64_t cy, std::int64_t w, std::int64_t 
     return {left, top, static_cast<std::int32_t>(left + w), static_cast<std::int32_t>(top + h)};
 }
 
+// Boxes handed to the draw context stay within +-kDrawLimit micrometres (far beyond any
+// board), so values from a damaged file cannot overflow the device arithmetic.
+constexpr std::int32_t kDrawLimit = 1 << 26;
+
+CRect DrawableBox(const CRect& box)
+{
+    const auto clamp = [](std::int32_t v) { return std::clamp(v, -kDrawLimit, kDrawLimit); };
+    return {clamp(box.left), clamp(box.top), clamp(box.right), clamp(box.bottom)};
+}
+
 // A round shape: a circle for a square box, else an obround.
 void DrawRound(CDrawContext& dc, const CRect& box, const Matrix& m)
 {
-    if (box.Width() == box.Height())
+    if (IsSquareBox(box))
         dc.Ellipse(box, &m);
     else
         dc.Obround(box, &m);
@@ -153,6 +163,7 @@ void cPad::Draw(CDrawContext& dc)
             INT32_MIN)));
     }
 
+    box = DrawableBox(box);
     const bool highlight = (m_flags & kFlagDRCError) != 0;
     if (highlight)
         dc.BeginHighlight();
@@ -194,8 +205,8 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
         pDevice->setPen(QPen(Qt::black, 0, kind == kHoleOnly ? Qt::DotLine : Qt::SolidLine));
     }
     const CRect box = m_rect.Normalized();
-    const CRect hole = CentredBox((std::int64_t(box.left) + box.right) / 2,
-                                  (std::int64_t(box.top) + box.bottom) / 2, w, h);
+    const CRect hole = DrawableBox(CentredBox((std::int64_t(box.left) + box.right) / 2,
+                                              (std::int64_t(box.top) + box.bottom) / 2, w, h));
     const bool highlight = (m_flags & kFlagDRCError) != 0;
     if (highlight)
         dc.BeginHighlight();

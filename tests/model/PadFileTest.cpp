@@ -1,12 +1,15 @@
 #include "document/CDRCErrorList.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CRecordingDrawContext.h"
+#include "model/SPoly.h"
+#include "model/ThermalRecord.h"
 #include "model/cCompData.h"
 #include "model/cNet.h"
 #include "model/cPadStack.h"
 #include "platform/CArchive.h"
 #include "tests/model/PadTestSupport.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,8 +259,8 @@ TEST(PadFile, EveryTruncationOfABoardFailsCleanly)
 }
 
 // Every byte of the board replaced in turn by values that make extreme numbers: what loads
-// must draw, check and store again without fault (the sanitizer build watches).
-TEST(PadFile, DamagedValuesLoadDrawAndCheckSafely)
+// must resolve, check and store again without fault (the sanitizer build watches).
+TEST(PadFile, DamagedValuesLoadAndCheckSafely)
 {
     SampleBoard sample;
     const QByteArray bytes = StoreBoard(sample.doc);
@@ -274,19 +277,53 @@ TEST(PadFile, DamagedValuesLoadDrawAndCheckSafely)
             }
             ++loadedCount;
             doc.ResolveNets();
-            CRecordingDrawContext dc(4.0);
-            dc.SetFlags(0x38 | CDrawContext::kPadPinNames | CDrawContext::kPadNetNames);
-            for (std::int32_t layer = 0; layer <= kLayerPlatedHoles; ++layer) {
-                dc.SetLayer(layer, 0);
-                for (const auto& p : doc.GetObjects())
-                    p->Draw(dc);
-            }
             for (const auto& p : doc.GetObjects())
                 p->CheckDRC(doc.GetDesignRules(), doc.GetErrorList(), nullptr, false);
             StoreBoard(doc);
         }
     }
     EXPECT_GT(loadedCount, 0);
+}
+
+// Pads with extreme boxes, holes and rules draw, connect to planes, outline and describe
+// themselves without overflow.
+TEST(PadFile, ExtremePadValuesDrawSafely)
+{
+    CTavopcbDoc doc;
+    DesignRuleValues rules = doc.GetDesignRules();
+    for (std::int32_t& v : rules.m_values)
+        v = INT32_MIN;
+    rules.m_values[DesignRuleValues::kSolderMaskToPad] = INT32_MAX;
+    doc.SetDesignRules(rules);
+    const CRect boxes[] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+                           {INT32_MAX, 0, INT32_MIN, 10},
+                           {0, 0, 1000, 1000}};
+    for (const CRect& box : boxes) {
+        for (std::int32_t kind = 0; kind < 8; ++kind) {
+            for (std::int32_t shape = 0; shape < 4; ++shape) {
+                auto pad = std::make_unique<cPad>();
+                pad->SetPadKind(kind);
+                pad->SetKind(shape);
+                pad->SetBox(box);
+                pad->SetHoleSize(INT32_MAX, INT32_MIN);
+                pad->SetPlaneConnections(cPad::kPlaneMask);
+                doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+            }
+        }
+    }
+    CRecordingDrawContext dc(30.0);
+    dc.SetFlags(0x38 | CDrawContext::kPadPinNames | CDrawContext::kPilotHoles);
+    std::vector<ThermalRecord> thermals;
+    for (std::int32_t layer = 0; layer <= kLayerPlatedHoles; ++layer) {
+        dc.SetLayer(layer, 0);
+        for (const auto& p : doc.GetObjects()) {
+            p->Draw(dc);
+            p->AddPlaneConnections(thermals, INT32_MAX, layer, nullptr);
+            p->MakeClearanceOutline(layer, cPCBObject::kOutlineGrow, INT32_MAX, nullptr);
+            static_cast<cPad&>(*p).GetShapeDescription();
+        }
+    }
+    EXPECT_FALSE(thermals.empty());
 }
 
 TEST(PadFile, NetListsAreMadeToAgreeWithThePadsAfterLoading)
