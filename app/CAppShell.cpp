@@ -82,7 +82,6 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(CProfile::kCompany));
     QCoreApplication::setApplicationName(QString::fromLatin1(CProfile::kApplication));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavo PCB"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavopcb"));
     // Qt sets the user's locale; numbers in files and settings must not depend on it.
     std::setlocale(LC_NUMERIC, "C");
@@ -187,8 +186,10 @@ bool CAppShell::CreateMainFrame()
     InstallWidgetIdleGuard(idle);
     pFrame->Commands().AttachToIdle(idle);
     m_menuIdleClient = idle.AddClient(CIdleScheduler::uiUpdates, [this](int) {
-        if (m_pMainFrame)
+        if (m_pMainFrame) {
             m_pMainFrame->UpdateMenuBar();
+            m_pMainFrame->UpdateToolbarControls();
+        }
         return false;
     });
     m_appIdleClient = idle.AddClient(CIdleScheduler::documents,

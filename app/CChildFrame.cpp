@@ -37,7 +37,8 @@ CChildFrame::CChildFrame() : m_bRulers(s_rulersShown != 0)
 
 void CChildFrame::LoadSettings()
 {
-    s_showCommand = CProfile::GetInt(kSettings, QStringLiteral("ShowCmd"), s_showCommand);
+    // Board windows open maximised until the user restores one.
+    s_showCommand = CProfile::GetInt(kSettings, QStringLiteral("ShowCmd"), kShowMaximized);
     s_showCommandRead = s_showCommand;
     s_rulersShown = CProfile::GetInt(kSettings, QStringLiteral("Rulers"), 1);
 }

@@ -1,6 +1,5 @@
 #include "app/CMainFrame.h"
 
-#include "app/CChildFrame.h"
 #include "app/CLayerComboBox.h"
 #include "app/COutputBar.h"
 #include "app/CTavopcbApp.h"
@@ -15,10 +14,12 @@
 #include "platform/CScrollView.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -177,8 +178,15 @@ bool CMainFrame::CreateToolBars()
     m_pZoomCombo->setFixedWidth(80);
     for (const char* item : {"Best Fit", "50%", "75%", "100%", "200%", "400%"})
         m_pZoomCombo->addItem(QString::fromLatin1(item));
-    QObject::connect(m_pZoomCombo, &QComboBox::activated, this,
-                     [] { GetCommandRouter().SendCommand(kIdZoomCombo); });
+    // The board view takes the chosen or typed zoom.
+    QObject::connect(m_pZoomCombo, &QComboBox::activated, this, [this](int index) {
+        if (auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView()))
+            pView->OnZoomComboSelect(index);
+    });
+    QObject::connect(m_pZoomCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView()))
+            pView->OnZoomComboText(m_pZoomCombo->currentText());
+    });
     PutInPlaceOf(m_pMainToolBar, m_pCommands->Action(kIdZoomCombo), m_pZoomCombo);
 
     m_pLayerCombo = new CLayerComboBox(m_pDrawingToolBar);
@@ -392,6 +400,20 @@ QMenu* CMainFrame::createPopupMenu()
     return pMenu;
 }
 
+void CMainFrame::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    QMenu* pMenu = createPopupMenu();
+    if (!pMenu)
+        return;
+    // From the keyboard the menu opens just inside the client area's top-left corner.
+    const QPoint at = pEvent->reason() == QContextMenuEvent::Keyboard
+                          ? mapToGlobal(centralWidget()->geometry().topLeft() + QPoint(5, 5))
+                          : pEvent->globalPos();
+    pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    pMenu->popup(at);
+    pEvent->accept();
+}
+
 void CMainFrame::SaveWindowPlacement()
 {
     const QRect normal = normalGeometry();
@@ -472,10 +494,28 @@ void CMainFrame::OpenDroppedFiles(const QMimeData& mimeData)
             m_app.OpenDocumentFile(url.toLocalFile());
 }
 
+void CMainFrame::UpdateToolbarControls()
+{
+    // The layer list is filled by the update handler of its command itself.
+    GetCommandRouter().UpdateCommand(kIdLayerCombo);
+    const CCmdUI zoom = GetCommandRouter().UpdateCommand(kIdZoomCombo);
+    if (!m_pZoomCombo->hasFocus()) {
+        m_pZoomCombo->setEnabled(zoom.m_enabled.value_or(false) || zoom.m_text.has_value());
+        if (zoom.m_text && m_pZoomCombo->currentText() != *zoom.m_text)
+            m_pZoomCombo->setEditText(*zoom.m_text);
+    }
+}
+
 void CMainFrame::UpdateMenuBar()
 {
     bool open = false;
-    for (const QMdiSubWindow* pWindow : MdiArea()->subWindowList())
+    for (QMdiSubWindow* pWindow : MdiArea()->subWindowList()) {
         open = open || pWindow->isVisible();
+        // A document's title changes when it is saved under a new name.
+        if (auto* pFrame = dynamic_cast<CChildFrameBase*>(pWindow))
+            if (const CDocument* pDocument = pFrame->GetActiveDocument())
+                if (pFrame->windowTitle() != pDocument->GetTitle())
+                    pFrame->setWindowTitle(pDocument->GetTitle());
+    }
     SetMenuResource(open ? 129 : 128);
 }

@@ -53,9 +53,12 @@ public:
     void ShowOutputBar();
     // Opens the local files of a drop (also of a drop on the window).
     void OpenDroppedFiles(const QMimeData& mimeData);
-    // The board window's menu while a board or footprint window is open, else the short one;
-    // run when the active window changes and at idle time.
+    // The board window's menu while a board or footprint window is open, else the short one,
+    // and the board windows' titles; run when the active window changes and at idle time.
+    // (A maximised board window adds its title to the main window's by itself.)
     void UpdateMenuBar();
+    // The zoom and layer boxes follow the active view (idle time).
+    void UpdateToolbarControls();
 
     // Refills a layer menu from the layers of the mask (the active board's enabled layers).
     void FillLayerMenu(QMenu* pMenu, std::uint32_t layerMask);
@@ -66,6 +69,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
     QMenu* createPopupMenu() override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
     CTavopcbApp& m_app;

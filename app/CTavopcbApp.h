@@ -34,8 +34,8 @@ public:
     };
     static const TemplateInfo& GetTemplateInfo(TemplateKind kind);
 
-    // Section "Directories" and the folders the path macros fall back to.
-    static constexpr int kMaxPath = 4096; // bytes of an expanded path, with its terminator
+    // Bytes of an expanded path with its terminator (the system's longest path).
+    static constexpr int kMaxPath = 4096;
 
     static constexpr int kFunctionKeyCount = 36;
     static constexpr int kColourCount = 34;
@@ -79,12 +79,12 @@ public:
     // boards open with a path in section "LastOpen", whatever the answer was.
     bool SaveAllModified();
 
-    // The idle work after the menu and toolbar updates: one connectivity step of every board;
-    // when none wanted more, the workspace pages in tab order. True: more wanted.
+    // The idle work after the menu and toolbar updates: the workspace pages in tab order until
+    // one wants more. True: more wanted.
     bool OnIdle(int idleCount);
 
     // Function keys: F2..F12 slots 0..10, Shift+F2..F12 11..21, Ctrl+F1..F12 23..34; -1 for
-    // anything else (F1 alone, Shift+F1, Ctrl+Shift, other keys). functionKey is 1..24.
+    // anything else (F1 alone, Shift+F1, Ctrl+Shift, other keys). functionKey: 1 for F1.
     static int FunctionKeySlot(int functionKey, bool ctrl, bool shift);
     // The command bound to a function key, 0 when none.
     std::int32_t FunctionKeyCommand(int functionKey, bool ctrl, bool shift) const;
@@ -94,7 +94,7 @@ public:
     // "$(FileExt)", "$(FileDir)"). False, with text unchanged, when the result and its
     // terminator would not fit in bufferSize bytes.
     bool ExpandPathMacros(QString& text, const CDocument* pDocument = nullptr,
-                          int bufferSize = kMaxPath) const;
+                          int bufferSize = kMaxPath);
     // The folder of the program's installed data (libraries, templates): "share/tavopcb" beside
     // the program's "bin" folder when it exists, else the program's own folder.
     static QString ProgramDataDir();
@@ -152,7 +152,7 @@ private:
     void Repaint(std::int32_t commandId);
     void ReopenLastSession();
     // The value of a folder of section "Directories", its default written back when empty.
-    QString DirectoryValue(const char* entry) const;
+    QString DirectoryValue(const char* entry);
 
     IAppShell* m_pShell = nullptr;
     CDocManager m_docManager;

@@ -36,7 +36,7 @@ QString CTavopcbApp::ProgramDataDir()
     return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : programDir;
 }
 
-QString CTavopcbApp::DirectoryValue(const char* entry) const
+QString CTavopcbApp::DirectoryValue(const char* entry)
 {
     const QString name = QString::fromLatin1(entry);
     QString value = GetProfileString(kDirectories, name);
@@ -51,12 +51,11 @@ QString CTavopcbApp::DirectoryValue(const char* entry) const
         value = ProgramDataDir() + QStringLiteral("/Libraries/Spice");
     else
         return value; // the user folders have no default
-    const_cast<CTavopcbApp*>(this)->WriteProfileString(kDirectories, name, value);
+    WriteProfileString(kDirectories, name, value);
     return value;
 }
 
-bool CTavopcbApp::ExpandPathMacros(QString& text, const CDocument* pDocument,
-                                   int bufferSize) const
+bool CTavopcbApp::ExpandPathMacros(QString& text, const CDocument* pDocument, int bufferSize)
 {
     // Values are looked up only when their macro occurs, each time it occurs.
     struct Macro {

@@ -16,6 +16,7 @@
 #include "platform/CViewBase.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 TAVO_IMPLEMENT_DYNAMIC(CTavopcbDoc, CDocument)
@@ -27,11 +28,20 @@ const QString kBoardWidth = QStringLiteral("Board Width");
 const QString kBoardHeight = QStringLiteral("Board Height");
 const QString kLayers = QStringLiteral("Layers");
 
-// The standard board rectangle of a width and height: top-left corner at (5000, -5000).
+// Clamps a coordinate to the range the program keeps every board position in.
+std::int32_t ClampCoordinate(std::int64_t v)
+{
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(v, -CTavopcbDoc::kCoordinateLimit, CTavopcbDoc::kCoordinateLimit));
+}
+
+// The standard board rectangle of a width and height: top-left corner at (5000, -5000). The
+// sizes may come from hand-edited settings, so the corners are clamped.
 CRect StandardBoardRect(std::int32_t width, std::int32_t height)
 {
-    const std::int32_t m = CTavopcbDoc::kBoardMargin;
-    return {m, -height - m, width + m, -m};
+    const std::int64_t m = CTavopcbDoc::kBoardMargin;
+    return {ClampCoordinate(m), ClampCoordinate(-std::int64_t{height} - m),
+            ClampCoordinate(std::int64_t{width} + m), ClampCoordinate(-m)};
 }
 
 // The window system's union of normalised rectangles: an empty one adds nothing.
@@ -375,10 +385,8 @@ void CTavopcbDoc::RecalcExtents()
 
 void CTavopcbDoc::SetBoardRect(const CRect& rect)
 {
-    const auto clamp = [](std::int32_t v) {
-        return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
-    };
-    m_boardRect = {clamp(rect.left), clamp(rect.top), clamp(rect.right), clamp(rect.bottom)};
+    m_boardRect = {ClampCoordinate(rect.left), ClampCoordinate(rect.top),
+                   ClampCoordinate(rect.right), ClampCoordinate(rect.bottom)};
     RecalcExtents();
 }
 
@@ -491,8 +499,11 @@ void CTavopcbDoc::OnProjectSettings(std::uint32_t pages)
               std::begin(sheet.m_designRules.m_values));
     sheet.m_designRules.m_enableMask = m_rules.m_enableMask;
     if (IsOutlineRect()) {
-        sheet.m_boardSize.m_width = m_boardRect.right - m_boardRect.left;
-        sheet.m_boardSize.m_height = m_boardRect.bottom - m_boardRect.top;
+        // A board read from a damaged file may hold any rectangle.
+        sheet.m_boardSize.m_width = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            std::int64_t{m_boardRect.right} - m_boardRect.left, INT32_MIN, INT32_MAX));
+        sheet.m_boardSize.m_height = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            std::int64_t{m_boardRect.bottom} - m_boardRect.top, INT32_MIN, INT32_MAX));
     } else {
         sheet.m_boardSize.m_width = app.GetProfileInt(kSettings, kBoardWidth, kDefaultBoardWidth);
         sheet.m_boardSize.m_height =

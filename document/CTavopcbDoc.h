@@ -105,7 +105,7 @@ public:
     cPCBObject* ObjectInRect(const CRect& rect) const;
     // Marks the object and zooms every view to it.
     void HighlightObject(cPCBObject* pObject);
-    // Sets the mark bits on the object and on everything touching it, recursively. The
+    // Sets the mark bits on the object and on all copper joined to it through touching. The
     // placement places a footprint child on the board.
     void MarkConnected(std::uint32_t markBits, cPCBObject* pObject, bool bottomSide,
                        const Matrix* pPlacement);

@@ -31,15 +31,15 @@ struct CRect {
         return {std::min(left, right), std::min(top, bottom), std::max(left, right),
                 std::max(top, bottom)};
     }
-    // Each side moved out by d (in by a negative d); sides saturate at the 32-bit range, so a
-    // damaged coordinate from a file cannot overflow.
+    // Saturates at the 32-bit range, so a damaged object read from a file cannot overflow.
     CRect Inflated(std::int32_t d) const
     {
-        const auto clamp = [](std::int64_t v) {
-            return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+        const auto add = [](std::int32_t v, std::int64_t delta) {
+            return static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(v + delta, INT32_MIN, INT32_MAX));
         };
-        return {clamp(std::int64_t(left) - d), clamp(std::int64_t(top) - d),
-                clamp(std::int64_t(right) + d), clamp(std::int64_t(bottom) + d)};
+        return {add(left, -std::int64_t{d}), add(top, -std::int64_t{d}), add(right, d),
+                add(bottom, d)};
     }
     // True when a normalised rect has no area.
     bool IsEmpty() const { return right <= left || bottom <= top; }

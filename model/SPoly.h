@@ -24,7 +24,6 @@ class SPoly : public CObject {
 public:
     static constexpr std::uint32_t kOrientation = 0x1; // outer contour
     static constexpr std::uint32_t kMarked = 0x2;      // connected mark of a plane update
-    static constexpr std::uint32_t kDrop = 0x4;
 
     enum BoolType : int {
         opUnion = 0,

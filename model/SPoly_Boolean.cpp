@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 using polymath::i128;
 using polymath::LexLess;
@@ -27,6 +30,8 @@ class SPolyBuilder {
 public:
     static void Replace(SPoly& target, std::vector<std::unique_ptr<SPoly>>& contours,
                         const std::vector<int>& parent);
+    static void Merge(SPoly& target, std::vector<SPoly*>& nodesA, const std::vector<char>& passive,
+                      std::vector<std::unique_ptr<SPoly>>& contours, std::vector<int>& parents);
 };
 
 using polymath::Box;
@@ -359,29 +364,13 @@ void SPolyBuilder::Replace(SPoly& target, std::vector<std::unique_ptr<SPoly>>& c
         target.MoveContentFrom(*root);
 }
 
-void SPoly::BooleanOp(SPoly& other, int type)
-{
-    Orient(1);
-    other.Orient(1);
-    if (type > opXor)
-        type = opXor;
+namespace {
 
-    std::vector<Seg> segs;
-    SPoly* operands[2] = {this, &other};
-    for (int op = 0; op < 2; ++op) {
-        if (operands[op]->m_points.empty() && !operands[op]->m_pNext)
-            continue;
-        for (const SPoly* c = operands[op]; c; c = c->NextPreorder()) {
-            const std::size_t n = c->m_points.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const CPoint& a = c->m_points[i];
-                const CPoint& b = c->m_points[i + 1 == n ? 0 : i + 1];
-                if (a != b)
-                    segs.push_back({a, b, op});
-            }
-        }
-    }
-    other.Clear();
+// The result of the operation on the operands' edges: contours in tree order, each with the
+// index of its enclosing contour (or -1).
+void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr<SPoly>>& contours,
+                   std::vector<int>& parents)
+{
     SplitEdges(segs);
 
     // Merge coincident edges into one with both operands' winding changes.
@@ -623,8 +612,6 @@ void SPoly::BooleanOp(SPoly& other, int type)
     }
 
     std::vector<int> index(loops.size(), -1);
-    std::vector<std::unique_ptr<SPoly>> contours;
-    std::vector<int> parents;
     for (const int k : loopOrder) {
         Loop& loop = loops[static_cast<std::size_t>(k)];
         if (!loop.keep)
@@ -634,10 +621,239 @@ void SPoly::BooleanOp(SPoly& other, int type)
             p = loops[static_cast<std::size_t>(p)].parent;
         auto c = std::make_unique<SPoly>();
         c->SetPoints(loop.points);
-        c->m_flags = loop.outer ? kOrientation : 0;
+        c->SetFlags(loop.outer ? SPoly::kOrientation : 0);
         index[static_cast<std::size_t>(k)] = static_cast<int>(contours.size());
         contours.push_back(std::move(c));
         parents.push_back(p < 0 ? -1 : index[static_cast<std::size_t>(p)]);
     }
-    SPolyBuilder::Replace(*this, contours, parents);
+}
+
+void AddEdges(const SPoly& c, int op, std::vector<Seg>& segs)
+{
+    const auto pts = c.Points();
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const CPoint& a = pts[i];
+        const CPoint& b = pts[i + 1 == n ? 0 : i + 1];
+        if (a != b)
+            segs.push_back({a, b, op});
+    }
+}
+
+bool HasContours(const SPoly& set)
+{
+    return !set.Points().empty() || set.Next() || set.FirstChild();
+}
+
+std::int64_t AbsArea(const SPoly& c)
+{
+    const std::int64_t a = c.Area2();
+    return a < 0 ? -a : a;
+}
+
+// The innermost contour of a forest (roots and children by index) that holds the probe ring,
+// judged at the first of its vertices that lies on no boundary; -1 for none.
+int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
+              const std::vector<std::vector<int>>& kids, const SPoly& probe)
+{
+    for (const CPoint& v : probe.Points()) {
+        int inner = -1;
+        bool boundary = false;
+        for (const std::vector<int>* level = &roots; level && !boundary;) {
+            const std::vector<int>* next = nullptr;
+            for (const int k : *level) {
+                const SPoly::Box& b = nodes[static_cast<std::size_t>(k)]->GetBox();
+                if (v.x < b.x1 || v.x > b.x2 || v.y < b.y1 || v.y > b.y2)
+                    continue;
+                const int r = nodes[static_cast<std::size_t>(k)]->PointInPolygon(v.x, v.y);
+                if (r == 2) {
+                    boundary = true;
+                    break;
+                }
+                if (r == 1) {
+                    inner = k;
+                    next = &kids[static_cast<std::size_t>(k)];
+                    break;
+                }
+            }
+            level = next;
+        }
+        if (!boundary)
+            return inner;
+    }
+    return -1;
+}
+
+} // namespace
+
+// A set with many contours (a plane's copper with its cut-outs) meets a small operand: only
+// the contours whose boxes touch the operand's box take part in the sweep, the others keep
+// their rings and are placed in the tree again by containment.
+constexpr std::size_t kLocalContours = 32;
+
+void SPoly::BooleanOp(SPoly& other, int type)
+{
+    Orient(1);
+    other.Orient(1);
+    if (type > opXor)
+        type = opXor;
+
+    std::vector<SPoly*> nodesA;
+    if (HasContours(*this))
+        for (SPoly* c = this; c; c = c->NextPreorder())
+            nodesA.push_back(c);
+    std::vector<char> passive(nodesA.size(), 0);
+    std::size_t passiveCount = 0;
+    const bool canLocalise = (type == opUnion || type == opUnion2 || type == opDifference) &&
+                             nodesA.size() > kLocalContours && HasContours(other);
+    if (canLocalise) {
+        Box bb = other.m_box;
+        for (const SPoly* c = &other; c; c = c->NextPreorder()) {
+            bb.x1 = std::min(bb.x1, c->m_box.x1), bb.y1 = std::min(bb.y1, c->m_box.y1);
+            bb.x2 = std::max(bb.x2, c->m_box.x2), bb.y2 = std::max(bb.y2, c->m_box.y2);
+        }
+        for (std::size_t i = 0; i < nodesA.size(); ++i) {
+            const Box& b = nodesA[i]->m_box;
+            passive[i] = b.x2 < bb.x1 || b.x1 > bb.x2 || b.y2 < bb.y1 || b.y1 > bb.y2;
+            passiveCount += passive[i];
+        }
+    }
+
+    std::vector<Seg> segs;
+    for (std::size_t i = 0; i < nodesA.size(); ++i)
+        if (!passive[i])
+            AddEdges(*nodesA[i], 0, segs);
+    if (HasContours(other))
+        for (const SPoly* c = &other; c; c = c->NextPreorder())
+            AddEdges(*c, 1, segs);
+    other.Clear();
+    std::vector<std::unique_ptr<SPoly>> contours;
+    std::vector<int> parents;
+    ComputeResult(segs, type, contours, parents);
+    if (passiveCount == 0) {
+        SPolyBuilder::Replace(*this, contours, parents);
+        return;
+    }
+    SPolyBuilder::Merge(*this, nodesA, passive, contours, parents);
+}
+
+void SPolyBuilder::Merge(SPoly& target, std::vector<SPoly*>& nodesA,
+                         const std::vector<char>& passive,
+                         std::vector<std::unique_ptr<SPoly>>& contours, std::vector<int>& parents)
+{
+    // Take every contour of the target out of its tree, keeping the enclosing index.
+    const std::size_t n = nodesA.size();
+    std::unordered_map<const SPoly*, int> indexOf;
+    for (std::size_t i = 0; i < n; ++i)
+        indexOf[nodesA[i]] = static_cast<int>(i);
+    std::vector<int> enclosing(n, -1);
+    for (std::size_t i = 0; i < n; ++i)
+        for (const SPoly* c = nodesA[i]->FirstChild(); c; c = c->Next())
+            enclosing[static_cast<std::size_t>(indexOf[c])] = static_cast<int>(i);
+    std::vector<std::unique_ptr<SPoly>> owned(n);
+    owned[0] = std::make_unique<SPoly>();
+    owned[0]->m_points = std::move(target.m_points);
+    owned[0]->m_flags = target.m_flags;
+    owned[0]->m_box = target.m_box;
+    owned[0]->m_nCount = target.m_nCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        SPoly* x = nodesA[i];
+        if (x->m_pFirstChild) {
+            const int j = indexOf[x->m_pFirstChild.get()];
+            owned[static_cast<std::size_t>(j)] = std::move(x->m_pFirstChild);
+        }
+        if (x->m_pNext) {
+            const int j = indexOf[x->m_pNext.get()];
+            owned[static_cast<std::size_t>(j)] = std::move(x->m_pNext);
+        }
+    }
+    target.Clear();
+
+    // The result's contours first, then the kept ones.
+    const std::size_t nl = contours.size();
+    std::vector<int> finalIndex(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!passive[i])
+            continue;
+        SPoly* p = owned[i].get();
+        p->m_pParent = p->m_pPrev = nullptr;
+        p->m_flags &= SPoly::kOrientation;
+        finalIndex[i] = static_cast<int>(contours.size());
+        contours.push_back(std::move(owned[i]));
+    }
+    const std::size_t total = contours.size();
+    std::vector<SPoly*> nodes(total);
+    for (std::size_t k = 0; k < total; ++k)
+        nodes[k] = contours[k].get();
+    std::vector<int> own(total, -1);
+    for (std::size_t k = 0; k < nl; ++k)
+        own[k] = parents[k];
+    for (std::size_t i = 0; i < n; ++i)
+        if (finalIndex[i] >= 0 && enclosing[i] >= 0)
+            own[static_cast<std::size_t>(finalIndex[i])] =
+                finalIndex[static_cast<std::size_t>(enclosing[i])];
+    // Each part as a forest of its own.
+    std::vector<int> rootsL, rootsP;
+    std::vector<std::vector<int>> kids(total);
+    for (std::size_t k = 0; k < total; ++k) {
+        if (own[k] >= 0)
+            kids[static_cast<std::size_t>(own[k])].push_back(static_cast<int>(k));
+        else
+            (k < nl ? rootsL : rootsP).push_back(static_cast<int>(k));
+    }
+    // An enclosing contour that the operation left as it was (a plane's outline far from a
+    // small cut) is found again among the result's contours: what it held stays in it unless
+    // a new contour of the result, inside it, holds it now.
+    std::vector<int> anchor(total, -1);
+    {
+        const auto keyOf = [](const SPoly& c) {
+            const SPoly::Box& b = c.GetBox();
+            return std::tuple(b.x1, b.y1, b.x2, b.y2, c.Points().size(), c.Area2());
+        };
+        std::map<decltype(keyOf(*nodes[0])), int> byKey;
+        for (std::size_t k = 0; k < nl; ++k)
+            byKey.emplace(keyOf(*nodes[k]), static_cast<int>(k));
+        std::vector<int> sameAs(n, -2); // -2 not looked up yet
+        for (std::size_t i = 0; i < n; ++i) {
+            const int e = enclosing[i];
+            if (finalIndex[i] < 0 || e < 0 || passive[static_cast<std::size_t>(e)])
+                continue;
+            int& same = sameAs[static_cast<std::size_t>(e)];
+            if (same == -2) {
+                same = -1;
+                const SPoly& q = *owned[static_cast<std::size_t>(e)];
+                const auto it = byKey.find(keyOf(q));
+                if (it != byKey.end() && !q.Points().empty()) {
+                    const auto a = q.Points();
+                    const auto b = nodes[static_cast<std::size_t>(it->second)]->Points();
+                    const auto start = std::find(b.begin(), b.end(), a[0]);
+                    bool equal = start != b.end();
+                    const std::size_t off = static_cast<std::size_t>(start - b.begin());
+                    for (std::size_t m = 0; equal && m < a.size(); ++m)
+                        equal = a[m] == b[(off + m) % b.size()];
+                    if (equal)
+                        same = it->second;
+                }
+            }
+            anchor[static_cast<std::size_t>(finalIndex[i])] = same;
+        }
+    }
+    // Otherwise a contour's parent is the smaller of its own part's enclosing contour and the
+    // innermost contour of the other part that holds it.
+    parents.assign(total, -1);
+    for (std::size_t k = 0; k < total; ++k) {
+        if (anchor[k] >= 0) {
+            const int inner =
+                Innermost(nodes, kids[static_cast<std::size_t>(anchor[k])], kids, *nodes[k]);
+            parents[k] = inner >= 0 ? inner : anchor[k];
+            continue;
+        }
+        const int other = Innermost(nodes, k < nl ? rootsP : rootsL, kids, *nodes[k]);
+        int p = own[k];
+        if (p < 0 || (other >= 0 && AbsArea(*nodes[static_cast<std::size_t>(other)]) <
+                                        AbsArea(*nodes[static_cast<std::size_t>(p)])))
+            p = other;
+        parents[k] = p;
+    }
+    Replace(target, contours, parents);
 }

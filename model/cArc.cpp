@@ -158,7 +158,8 @@ void cArc::DrawSelected(CDrawContext& dc, int mode)
 
 CRect cArc::GetBoundingRect() const
 {
-    return cRect::GetBoundingRect().Inflated((m_width + 1) >> 1);
+    return cRect::GetBoundingRect().Inflated(
+        static_cast<std::int32_t>((std::int64_t{m_width} + 1) >> 1));
 }
 
 int cArc::GetHandleCount() const

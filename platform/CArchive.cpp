@@ -52,27 +52,11 @@ void CArchive::Write(const void* data, std::size_t size)
     m_buffer.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
-void CArchive::Read(void* data, std::size_t size)
+void CArchive::ReadSlow(void*, std::size_t)
 {
     if (!IsLoading())
         ThrowError(CArchiveException::writeOnly, "read from a storing archive");
-    if (static_cast<std::uint64_t>(BytesRemaining()) < size)
-        ThrowError(CArchiveException::endOfFile, "unexpected end of file");
-    if (size)
-        std::memcpy(data, m_buffer.constData() + m_pos, size);
-    m_pos += static_cast<qsizetype>(size);
-}
-
-template <class T> void CArchive::WriteValue(T v)
-{
-    Write(&v, sizeof v);
-}
-
-template <class T> T CArchive::ReadValue()
-{
-    T v;
-    Read(&v, sizeof v);
-    return v;
+    ThrowError(CArchiveException::endOfFile, "unexpected end of file");
 }
 
 CArchive& CArchive::operator<<(std::uint8_t v) { WriteValue(v); return *this; }
@@ -85,16 +69,6 @@ CArchive& CArchive::operator<<(std::uint64_t v) { WriteValue(v); return *this; }
 CArchive& CArchive::operator<<(std::int64_t v) { WriteValue(v); return *this; }
 CArchive& CArchive::operator<<(float v) { WriteValue(v); return *this; }
 CArchive& CArchive::operator<<(double v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator>>(std::uint8_t& v) { v = ReadValue<std::uint8_t>(); return *this; }
-CArchive& CArchive::operator>>(std::int8_t& v) { v = ReadValue<std::int8_t>(); return *this; }
-CArchive& CArchive::operator>>(std::uint16_t& v) { v = ReadValue<std::uint16_t>(); return *this; }
-CArchive& CArchive::operator>>(std::int16_t& v) { v = ReadValue<std::int16_t>(); return *this; }
-CArchive& CArchive::operator>>(std::uint32_t& v) { v = ReadValue<std::uint32_t>(); return *this; }
-CArchive& CArchive::operator>>(std::int32_t& v) { v = ReadValue<std::int32_t>(); return *this; }
-CArchive& CArchive::operator>>(std::uint64_t& v) { v = ReadValue<std::uint64_t>(); return *this; }
-CArchive& CArchive::operator>>(std::int64_t& v) { v = ReadValue<std::int64_t>(); return *this; }
-CArchive& CArchive::operator>>(float& v) { v = ReadValue<float>(); return *this; }
-CArchive& CArchive::operator>>(double& v) { v = ReadValue<double>(); return *this; }
 
 CArchive& CArchive::operator<<(const QString& s)
 {
@@ -278,6 +252,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         CObject* pObject = m_loadMap[obTag].pObject;
         if (pClassRefRequested && !pObject->IsKindOf(pClassRefRequested))
             ThrowError(CArchiveException::badClass, "object of an unexpected class");
+        m_lastObjectIndex = obTag;
         return pObject;
     }
 
@@ -286,7 +261,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         pClass = ReadClassDefinition();
         if (m_loadMap.size() > kMaxIndex)
             ThrowError(CArchiveException::badIndex, "too many objects");
-        m_loadMap.push_back({pClass, nullptr});
+        m_loadMap.push_back({pClass, nullptr, nullptr});
     } else {
         const std::uint32_t c = obTag & ~kBigClassTag;
         if (c == 0 || c >= m_loadMap.size() || !m_loadMap[c].pClass)
@@ -303,34 +278,48 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     CObject* pObject = owned.get();
     // The object receives its index before its record is read, so references inside the
     // record that lead back to it resolve.
-    m_loadMap.push_back({nullptr, pObject});
-    m_unclaimed.emplace(pObject, std::move(owned));
+    const auto index = static_cast<std::uint32_t>(m_loadMap.size());
+    m_loadMap.push_back({nullptr, pObject, std::move(owned)});
+    ++m_unclaimedCount;
     m_reading.push_back(pObject);
     pObject->Serialize(*this);
     m_reading.pop_back();
+    m_lastObjectIndex = index;
     return pObject;
+}
+
+std::unique_ptr<CObject> CArchive::ClaimEntry(LoadEntry& entry)
+{
+    if (!entry.owned)
+        ThrowError(CArchiveException::generic, "object owned twice");
+    if (std::find(m_reading.begin(), m_reading.end(), entry.pObject) != m_reading.end())
+        ThrowError(CArchiveException::generic, "object owns itself");
+    --m_unclaimedCount;
+    return std::move(entry.owned);
 }
 
 std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
 {
     if (!pObject)
         return nullptr;
-    const auto it = m_unclaimed.find(pObject);
-    if (it == m_unclaimed.end())
-        ThrowError(CArchiveException::generic, "object owned twice");
-    if (std::find(m_reading.begin(), m_reading.end(), pObject) != m_reading.end())
-        ThrowError(CArchiveException::generic, "object owns itself");
-    std::unique_ptr<CObject> owned = std::move(it->second);
-    m_unclaimed.erase(it);
-    return owned;
+    if (m_lastObjectIndex < m_loadMap.size() && m_loadMap[m_lastObjectIndex].pObject == pObject)
+        return ClaimEntry(m_loadMap[m_lastObjectIndex]);
+    for (auto it = m_loadMap.rbegin(); it != m_loadMap.rend(); ++it) {
+        if (it->pObject == pObject)
+            return ClaimEntry(*it);
+    }
+    ThrowError(CArchiveException::generic, "object not read from this archive");
 }
 
 std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested)
 {
-    return Claim(ReadObject(pClassRefRequested));
+    CObject* pObject = ReadObject(pClassRefRequested);
+    if (!pObject)
+        return nullptr;
+    return ClaimEntry(m_loadMap[m_lastObjectIndex]);
 }
 
 std::size_t CArchive::UnclaimedCount() const
 {
-    return m_unclaimed.size();
+    return m_unclaimedCount;
 }

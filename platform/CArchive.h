@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,7 +68,16 @@ public:
 
     // Raw bytes.
     void Write(const void* data, std::size_t size);
-    void Read(void* data, std::size_t size); // throws endOfFile when short
+    // Throws endOfFile when short.
+    void Read(void* data, std::size_t size)
+    {
+        if (m_mode == load && size <= static_cast<std::size_t>(m_buffer.size() - m_pos)) {
+            std::memcpy(data, m_buffer.constData() + m_pos, size);
+            m_pos += static_cast<qsizetype>(size);
+            return;
+        }
+        ReadSlow(data, size);
+    }
 
     CArchive& operator<<(std::uint8_t v);
     CArchive& operator<<(std::int8_t v);
@@ -82,16 +92,16 @@ public:
     CArchive& operator<<(const QString& s); // 8-bit string, Latin-1 so bytes survive
     CArchive& operator<<(const QByteArray& s);
 
-    CArchive& operator>>(std::uint8_t& v);
-    CArchive& operator>>(std::int8_t& v);
-    CArchive& operator>>(std::uint16_t& v);
-    CArchive& operator>>(std::int16_t& v);
-    CArchive& operator>>(std::uint32_t& v);
-    CArchive& operator>>(std::int32_t& v);
-    CArchive& operator>>(std::uint64_t& v);
-    CArchive& operator>>(std::int64_t& v);
-    CArchive& operator>>(float& v);
-    CArchive& operator>>(double& v);
+    CArchive& operator>>(std::uint8_t& v) { v = ReadValue<std::uint8_t>(); return *this; }
+    CArchive& operator>>(std::int8_t& v) { v = ReadValue<std::int8_t>(); return *this; }
+    CArchive& operator>>(std::uint16_t& v) { v = ReadValue<std::uint16_t>(); return *this; }
+    CArchive& operator>>(std::int16_t& v) { v = ReadValue<std::int16_t>(); return *this; }
+    CArchive& operator>>(std::uint32_t& v) { v = ReadValue<std::uint32_t>(); return *this; }
+    CArchive& operator>>(std::int32_t& v) { v = ReadValue<std::int32_t>(); return *this; }
+    CArchive& operator>>(std::uint64_t& v) { v = ReadValue<std::uint64_t>(); return *this; }
+    CArchive& operator>>(std::int64_t& v) { v = ReadValue<std::int64_t>(); return *this; }
+    CArchive& operator>>(float& v) { v = ReadValue<float>(); return *this; }
+    CArchive& operator>>(double& v) { v = ReadValue<double>(); return *this; }
     CArchive& operator>>(QString& s);
     CArchive& operator>>(QByteArray& s);
 
@@ -138,9 +148,12 @@ private:
     struct LoadEntry {
         const CRuntimeClass* pClass = nullptr; // set for a class entry
         CObject* pObject = nullptr;            // set for an object entry
+        std::unique_ptr<CObject> owned;        // the object while nobody has claimed it
     };
     std::vector<LoadEntry> m_loadMap;
-    std::unordered_map<CObject*, std::unique_ptr<CObject>> m_unclaimed;
+    std::size_t m_unclaimedCount = 0;
+    std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
+    std::unique_ptr<CObject> ClaimEntry(LoadEntry& entry);
     // Objects whose records are being read, outermost first; none of them may be claimed
     // from inside its own record (that would make an object own itself).
     std::vector<CObject*> m_reading;
@@ -148,6 +161,12 @@ private:
 
     void WriteClass(const CRuntimeClass* pClass);
     const CRuntimeClass* ReadClassDefinition();
-    template <class T> void WriteValue(T v);
-    template <class T> T ReadValue();
+    template <class T> void WriteValue(T v) { Write(&v, sizeof v); }
+    template <class T> T ReadValue()
+    {
+        T v;
+        Read(&v, sizeof v);
+        return v;
+    }
+    void ReadSlow(void* data, std::size_t size);
 };

@@ -8,6 +8,8 @@
 #include "model/cPCBObject.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CNumber.h"
+#include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 #include "view/ViewMapping.h"
@@ -16,6 +18,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -135,7 +139,17 @@ void CTavopcbView::RegisterCommands()
     OnUpdateCommand(kIdZoomCombo, [this](CCmdUI& ui) { ui.SetText(GetZoomText()); });
     OnUpdateCommand(kIdPositionIndicator, [this](CCmdUI& ui) { ui.SetText(GetPositionIndicator()); });
     OnUpdateCommand(kIdSizeIndicator, [this](CCmdUI& ui) { ui.SetText(GetSizeIndicator()); });
+    OnCommand(kIdCancelTool, [this] {
+        if (CTool* pTool = CTool::CurrentTool())
+            pTool->OnCancel(*this);
+        CTool::SetCurrentToolId(CTool::kSelectTool);
+    });
     RegisterPrintCommands();
+}
+
+void ShowPrompt(std::uint32_t stringId)
+{
+    GetUiServices().SetStatusPromptId(stringId);
 }
 
 // Mapping.
@@ -224,7 +238,7 @@ IRulerFrame* CTavopcbView::RulerFrame() const
 
 void CTavopcbView::NotifyRulers(int flags)
 {
-    if (GetTotalSize().isEmpty())
+    if (GetTotalSize().isNull())
         return;
     if (IRulerFrame* pFrame = RulerFrame())
         pFrame->UpdateRulers(flags);
@@ -847,8 +861,8 @@ void CTavopcbView::ArrowKeyTimerProc()
 
 void CTavopcbView::contextMenuEvent(QContextMenuEvent* pEvent)
 {
-    if (QWidget* pFrame = dynamic_cast<QWidget*>(GetParentFrame()))
-        pFrame->activateWindow();
+    if (auto* pFrame = dynamic_cast<QMdiSubWindow*>(GetParentFrame()); pFrame && pFrame->mdiArea())
+        pFrame->mdiArea()->setActiveSubWindow(pFrame);
     if (CTool* pTool = CTool::CurrentTool())
         pTool->OnContextMenu(*this, pEvent->globalPos().x(), pEvent->globalPos().y());
 }

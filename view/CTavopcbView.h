@@ -303,3 +303,6 @@ private:
                            const COLORREF* colours);
     static QFont LabelFont();
 };
+
+// Shows a string-table text in the status bar (the tools' prompts).
+void ShowPrompt(std::uint32_t stringId);

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -220,6 +221,7 @@ void CTavopcbView::scrollContentsBy(int dx, int dy)
         m_cacheDirty = m_cacheDirty.translated(dx, dy).united(exposed);
     }
     viewport()->update();
+    NotifyRulers((dx ? IRulerFrame::kHorizontal : 0) | (dy ? IRulerFrame::kVertical : 0));
 }
 
 // Painting.
@@ -361,7 +363,25 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     std::vector<cPCBObject*> candidates;
     m_index.Sync(*pDoc);
     m_index.Query(*pDoc, boardClip, candidates);
-    const CIndexedObjects objects(candidates);
+    // Each pass gets the candidates on its layer, in list order, so a big board is not walked
+    // once per layer. Pads and footprints draw on layers of their own choosing (masks, holes,
+    // their children's layers) and go to every pass.
+    std::uint32_t drawn = 0;
+    for (int pos = 1; pos < 32; ++pos) {
+        const std::int32_t layer = m_drawingOrder[pos];
+        if (layer >= 0 && layer < 32)
+            drawn |= 1u << layer;
+    }
+    drawn &= m_visibleMask;
+    std::vector<cPCBObject*> byLayer[32];
+    for (cPCBObject* p : candidates) {
+        const std::int32_t type = p->GetType();
+        const bool everyLayer =
+            type == cPCBObject::kTypePad || type == cPCBObject::kTypeFootPrint;
+        for (std::uint32_t bits = (everyLayer ? ~0u : p->GetLayerMask()) & drawn; bits;
+             bits &= bits - 1)
+            byLayer[std::countr_zero(bits)].push_back(p);
+    }
     // Position 0 of the drawing order is shown only as the board fill.
     for (int pos = 1; pos < 32; ++pos) {
         const std::int32_t layer = m_drawingOrder[pos];
@@ -369,7 +389,8 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
             continue;
         const std::uint32_t mode = (m_transparentMask & (1u << layer) ? 2u : 0u) |
                                    (m_inverseMask & (1u << layer) ? 4u : 0u);
-        dc.DrawLayer(objects, boardClip, logicalClip, layer, colours[layer], mode);
+        dc.DrawLayer(CIndexedObjects(byLayer[layer]), boardClip, logicalClip, layer,
+                     colours[layer], mode);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/CToolbarComboBox.h"
 #include "app/CWorkspaceBar.h"
 #include "app/CWorkspacePane.h"
+#include "document/CTavopcbDoc.h"
 #include "platform/CArchive.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
@@ -19,8 +20,10 @@
 #include "platform/CScrollView.h"
 #include "resources/CommandIds.h"
 #include "tests/common/TestEnvironment.h"
+#include "view/CTavopcbView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,6 +39,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -238,6 +243,8 @@ TEST_F(Shell, ASavedAndClosedBoardReopensFromTheRecentFileList)
     m_ui.AnswerNextFileDialog(path);
     ASSERT_TRUE(GetCommandRouter().SendCommand(kIdFileSave));
     EXPECT_EQ(Board(0)->GetTitle(), QStringLiteral("amp.pcb"));
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(FrameOf(Board(0))->windowTitle(), QStringLiteral("amp.pcb"));
     ASSERT_TRUE(GetCommandRouter().SendCommand(kIdFileClose));
     QCoreApplication::processEvents();
     GetIdleScheduler().RunUntilIdle();
@@ -456,6 +463,44 @@ TEST_F(Shell, LayerComboListsTheMaskAndLeavesTheUserAlone)
     EXPECT_EQ(pCombo->currentIndex(), 0);
 }
 
+TEST_F(Shell, DockedBarsKeepTheirSizeBetween50And500PixelsFloatingOnesDoNot)
+{
+    ASSERT_TRUE(Start());
+    CWorkspaceBar* pWorkspace = Frame()->GetWorkspaceBar();
+    EXPECT_EQ(pWorkspace->widget()->minimumWidth(), 50);
+    EXPECT_EQ(pWorkspace->widget()->maximumWidth(), 500);
+    Frame()->addDockWidget(Qt::BottomDockWidgetArea, Frame()->GetOutputBar());
+    Frame()->GetOutputBar()->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->GetOutputBar()->widget()->maximumHeight(), 500);
+    pWorkspace->setFloating(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pWorkspace->widget()->maximumWidth(), QWIDGETSIZE_MAX);
+    EXPECT_FALSE(Frame()->dockWidgetArea(pWorkspace) == Qt::TopDockWidgetArea);
+    EXPECT_FALSE(pWorkspace->isAreaAllowed(Qt::TopDockWidgetArea));
+    EXPECT_FALSE(Frame()->GetOutputBar()->isAreaAllowed(Qt::LeftDockWidgetArea));
+}
+
+TEST_F(Shell, TheBarsMenuOpensFromTheKeyboardInsideTheClientArea)
+{
+    ASSERT_TRUE(Start());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QCoreApplication::sendEvent(Frame(), &event);
+    auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(Texts(pMenu), QStringList({"Main Toolbar", "Drawing Toolbar", "Status Bar", "Rulers",
+                                         "Workspace", "Output"}));
+    EXPECT_EQ(pMenu->pos(),
+              Frame()->mapToGlobal(Frame()->centralWidget()->geometry().topLeft() + QPoint(5, 5)));
+    // The bars that are shown are checked.
+    std::map<QString, bool> checked;
+    for (const QAction* pAction : pMenu->actions())
+        checked[pAction->text()] = pAction->isChecked();
+    EXPECT_TRUE(checked[QStringLiteral("Workspace")]);
+    EXPECT_FALSE(checked[QStringLiteral("Output")]);
+    pMenu->close();
+}
+
 TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
 {
     ASSERT_TRUE(Start());
@@ -523,4 +568,32 @@ TEST_F(Shell, UnitsChangeTellsEveryBoardViewAndARulersToggleFollowsTheWindow)
     EXPECT_EQ(GetCommandRouter().UpdateCommand(32913).m_check.value_or(-1), 0);
     m_app->OnFileNew();
     EXPECT_FALSE(CChildFrame::GetRulersShown());
+}
+
+TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
+{
+    m_app = std::make_unique<CTavopcbApp>();
+    CDocumentKinds kinds;
+    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+    kinds.boardView = [] { return new CTavopcbView; };
+    m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QCoreApplication::processEvents();
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(Boards().at(0));
+    ASSERT_NE(pBoard, nullptr);
+    pBoard->SetEnabledLayers(0xF); // Holes, Top, Bottom, Top Overlay
+
+    QMenu* pCurrent = Menu(QStringLiteral("&View/&Current Layer"));
+    ASSERT_NE(pCurrent, nullptr);
+    Q_EMIT pCurrent->aboutToShow();
+    EXPECT_EQ(Texts(pCurrent), QStringList({"&Top\tT", "&Bottom\tB", "Top &Overlay\tO"}));
+
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(Frame()->GetZoomCombo()->isEnabled());
+    EXPECT_TRUE(Frame()->GetZoomCombo()->currentText().endsWith(QLatin1Char('%')));
+    Frame()->GetZoomCombo()->setEditText(QStringLiteral("200%"));
+    Q_EMIT Frame()->GetZoomCombo()->lineEdit()->returnPressed();
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(Frame()->GetZoomCombo()->currentText(), QStringLiteral("200%"));
+    Frame()->grab().save(QStringLiteral("%1/shell-board.png").arg(TAVO_BUILD_DIR));
 }

@@ -159,6 +159,15 @@ TEST_F(DocumentFileTest, NewBoardTakesSizeLayersAndUndoDepthFromTheSettings)
     EXPECT_EQ(doc.GetHistory().GetDepth(), 7);
 }
 
+TEST_F(DocumentFileTest, NewBoardFromHugeSettingsStaysWithinTheCoordinateLimits)
+{
+    CTavopcbApp& app = GetApp();
+    app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Width"), INT32_MAX);
+    app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Height"), INT32_MAX);
+    CTavopcbDoc doc;
+    EXPECT_EQ(doc.GetBoardRect(), (CRect{5000, -2000000, 2000000, -5000}));
+}
+
 TEST_F(DocumentFileTest, NewBoardStoresTheFixedPartAndEmptyLists)
 {
     CTavopcbDoc doc;

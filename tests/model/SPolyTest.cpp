@@ -561,3 +561,60 @@ TEST(SPolyTest, DrawFillsOuterContoursAndLeavesHolesEmpty)
 }
 
 } // namespace
+
+namespace {
+
+// Many contours against small operands, as a plane's copper is cut one outline at a time:
+// the contours far from the operand keep their rings and must land in the right place.
+TEST(SPolyTest, SequentialCutsAgreeWithReference)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        auto set = Set(Rect(0, 0, 2000, 2000));
+        ClipperLib::Paths ref = ToPaths(*set);
+        std::uniform_int_distribution<int> pos(0, 40), size(1, 4);
+        for (int step = 0; step < 200; ++step) {
+            const int x = pos(rng) * 50, y = pos(rng) * 50, s = size(rng) * 5;
+            const bool octagonal = step % 3 == 0;
+            // Every fifth step unites a ring or a bar, which can close a pocket around
+            // contours far away from the bar's own box.
+            const bool unite = step % 5 == 4;
+            Ring r = octagonal ? Octagon(x, y, s, s / 2) : Rect(x, y, x + s * 2, y + s);
+            if (unite && step % 10 == 4)
+                r = Rect(x, y, x + 25, y + 600);
+            ClipperLib::Clipper c;
+            c.AddPaths(ref, ClipperLib::ptSubject, true);
+            c.AddPaths(ToPaths(*Set(r)), ClipperLib::ptClip, true);
+            ClipperLib::Paths next;
+            c.Execute(unite ? ClipperLib::ctUnion : ClipperLib::ctDifference, next,
+                      ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            ref = next;
+            if (unite)
+                set->Union(*Set(r));
+            else
+                set->Subtract(*Set(r));
+        }
+        ExpectWellFormed(*set);
+        EXPECT_GT(ContourCount(*set), 60);
+        double refArea2 = 0;
+        for (const auto& p : ref)
+            refArea2 += 2 * ClipperLib::Area(p);
+        EXPECT_NEAR(static_cast<double>(TotalArea2(*set)), refArea2, 0.001 * refArea2);
+        std::uniform_int_distribution<int> coord(-10, 2010);
+        for (int k = 0; k < 2000; ++k) {
+            const int x = coord(rng), y = coord(rng);
+            bool onEdge = false;
+            const bool in = WindingLocate(ref, x, y, onEdge) > 0;
+            for (int dx = -2; dx <= 2 && !onEdge; dx += 2)
+                for (int dy = -2; dy <= 2 && !onEdge; dy += 2)
+                    if ((WindingLocate(ref, x + dx, y + dy, onEdge) > 0) != in)
+                        onEdge = true;
+            if (!onEdge) {
+                ASSERT_EQ(set->Locate(x, y), in ? 1 : 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+} // namespace

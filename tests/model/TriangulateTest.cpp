@@ -47,6 +47,19 @@ TEST(TriangulateTest, SquareWithSquareHoleGivesEightTriangles)
     EXPECT_EQ(sum, 2 * (90000 - 10000));
 }
 
+TEST(TriangulateTest, HoleTouchingTheOutlineIsCovered)
+{
+    // The hole's lowest vertex lies on the outline's straight bottom edge.
+    auto set = Set({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    set->Subtract(*Set({{50, 0}, {70, 20}, {50, 40}, {30, 20}}));
+    Collected c;
+    EXPECT_EQ(TriangulatePolygons(*set, &Collect, &c), 0);
+    std::int64_t sum = 0;
+    for (const auto& t : c.triangles)
+        sum += Area2(t);
+    EXPECT_EQ(sum, 2 * (10000 - 800));
+}
+
 TEST(TriangulateTest, IslandInsideHoleComesFirst)
 {
     auto set = Set({{0, 0}, {300, 0}, {300, 300}, {0, 300}});

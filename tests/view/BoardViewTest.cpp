@@ -137,6 +137,13 @@ TEST_F(BoardView, ZoomIsClampedAndZoomToRectFitsTheClientArea)
     v.SetZoom(0.1);
     EXPECT_EQ(v.GetZoom(), 0.4);
     EXPECT_EQ(v.GetZoomText(), QStringLiteral("40%"));
+    // The zoom combo: a typed percentage, text that is no number, the list entries.
+    v.OnZoomComboText(QStringLiteral("150%"));
+    EXPECT_DOUBLE_EQ(v.GetZoom(), 1.5);
+    v.OnZoomComboText(QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(v.GetZoom(), 1.5);
+    v.OnZoomComboSelect(4);
+    EXPECT_DOUBLE_EQ(v.GetZoom(), 2.0);
 
     // Zoom to a rectangle: the client area in tenths of a millimetre over the rect's size.
     const std::int32_t cw = std::int32_t(std::lround(Viewport()->width() / v.PixelsPerLogicalX()));
@@ -168,6 +175,23 @@ TEST_F(BoardView, ZoomIsClampedAndZoomToRectFitsTheClientArea)
     EXPECT_LE(far.x + s.x(), v.GetTotalSize().width());
     EXPECT_LE(far.y + s.y(), v.GetTotalSize().height());
     EXPECT_GE(v.BoardToDevice({-2000000, 2000000}).x + s.x(), 0);
+}
+
+TEST_F(BoardView, GrowingExtentsKeepThePictureInPlace)
+{
+    CTavopcbView& v = *m_pView;
+    m_pDoc->SetBoardRect({-200000, -200000, 200000, 200000});
+    v.SetZoom(1.0);
+    v.ScrollToPosition({400, 500});
+    const CPoint before = BoardAt(Middle());
+    const CPoint originBefore = v.GetScaledOrigin();
+    // An object beyond the top-left corner moves the scaled origin.
+    Add(-300000, 250000, -290000, 260000);
+    m_pDoc->RecalcExtents();
+    ASSERT_NE(v.GetScaledOrigin(), originBefore);
+    const CPoint after = BoardAt(Middle());
+    EXPECT_NEAR(after.x, before.x, 300);
+    EXPECT_NEAR(after.y, before.y, 300);
 }
 
 void SendWheel(QWidget* pTarget, QPoint pos, int delta, Qt::KeyboardModifiers mods)
@@ -534,6 +558,47 @@ TEST_F(BoardView, PaintingDrawsTheBoardFillThenTheVisibleLayersInDrawingOrder)
     EXPECT_TRUE(dc2.DrawCallsOnLayer(26).empty());
 }
 
+// A box that records how the view asked it to draw its selection mark.
+class MarkProbe : public cRect {
+public:
+    void DrawSelected(CDrawContext& dc, int mode) override
+    {
+        marks.push_back({mode, dc.GetDevice()->pen()});
+    }
+    struct Mark {
+        int mode;
+        QPen pen;
+    };
+    std::vector<Mark> marks;
+};
+
+TEST_F(BoardView, SelectionMarksUseGreyForOthersAndWhiteForTheDominantObject)
+{
+    CTavopcbView& v = *m_pView;
+    std::vector<MarkProbe*> probes;
+    std::vector<cPCBObject*> selection;
+    for (int i = 0; i < 3; ++i) {
+        auto p = std::make_unique<MarkProbe>();
+        p->SetBox({10000 + i * 20000, -40000, 20000 + i * 20000, -20000});
+        p->SetLayer(1);
+        probes.push_back(p.get());
+        selection.push_back(m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument));
+    }
+    v.SetSelection(selection);
+    QImage image(Viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    CRecordingDrawContext dc;
+    v.RenderBoard(painter, image.rect(), dc);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(probes[i]->marks.size(), 1u);
+        const MarkProbe::Mark& mark = probes[i]->marks.front();
+        EXPECT_EQ(mark.mode, i == 2 ? 2 : 1);
+        EXPECT_EQ(mark.pen.style(), Qt::DotLine);
+        EXPECT_EQ(mark.pen.color(), CDrawContext::ToQColor(m_pApp->GetUIColour(i == 2 ? 1 : 0)));
+    }
+}
+
 TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
 {
     CTavopcbView& v = *m_pView;
@@ -564,6 +629,30 @@ TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
     EXPECT_EQ(at({17000, -17000}), colour(3));  // top overlay
     EXPECT_EQ(at({101000, -7000}), colour(26)); // board fill
     EXPECT_EQ(at({50000, -2500}), colour(33)); // background above the board
+}
+
+TEST_F(BoardView, ClipboardPictureDrawsTheSelectionOnEveryLayerIncludingPositionZero)
+{
+    CTavopcbView& v = *m_pView;
+    cRect* board = Add(0, 0, 100000, 100000, 26);
+    cRect* other = Add(0, 0, 100000, 100000, 1);
+    QImage image(100, 100, QImage::Format_RGB32);
+    auto draw = [&] {
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setTransform(QTransform(1, 0, 0, -1, 0, 100));
+        v.DrawLayers(painter, 0.1, {0, 0, 100, 100});
+    };
+    v.SetSelection({board});
+    draw();
+    EXPECT_EQ(QColor(image.pixel(50, 50)), CDrawContext::ToQColor(v.GetColour(26)));
+    // Only the selection is drawn, without a board fill.
+    v.SetSelection({other});
+    draw();
+    EXPECT_EQ(QColor(image.pixel(50, 50)), CDrawContext::ToQColor(v.GetColour(1)));
+    v.SetSelection({});
+    draw();
+    EXPECT_EQ(QColor(image.pixel(50, 50)), CDrawContext::ToQColor(v.GetColour(33)));
 }
 
 TEST_F(BoardView, PointerMovesRepaintOnlyTheOverlay)
