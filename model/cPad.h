@@ -168,7 +168,7 @@ public:
     double DistanceToObjectOnLayer(const cPCBObject& other, const Matrix* pOtherPlacement,
                                    std::int32_t padLayer, std::int32_t otherLayer) const;
 
-    // Parts of CheckDRC; pPlacement places the pad (its footprint's Matrix), pOther the other.
+    // The steps of CheckDRC; pPlacement places the pad (its footprint's Matrix), pOther the other.
     int CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement);
     int CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const DesignRuleValues& rules,
                            CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement);
