@@ -16,6 +16,8 @@
 class CDRCErrorList;
 class CGroup;
 class Matrix;
+class cCompData;
+class cNet;
 class cPCBObject;
 
 // The board document: for the life of an open board the one owner of its board objects,
@@ -143,6 +145,9 @@ public:
     // records; the document only holds them.
     const std::vector<std::unique_ptr<CObject>>& GetNets() const { return m_nets; }
     const std::vector<std::unique_ptr<CObject>>& GetComponents() const { return m_components; }
+    // Appends a net or a component entry, which the document owns from now on.
+    void AddNet(std::unique_ptr<cNet> pNet);
+    void AddComponent(std::unique_ptr<cCompData> pEntry);
     // The ResolveNets slot of each object (nullptr: every object of the board).
     void ResolveNets(const std::vector<cPCBObject*>* pObjects = nullptr);
 

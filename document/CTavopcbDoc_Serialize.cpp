@@ -1,4 +1,6 @@
 #include "document/CTavopcbDoc.h"
+
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 
@@ -109,6 +111,9 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
 
     for (const auto& pObject : m_objects)
         pObject->AfterSerialize();
+    // Pads first join the nets they name, then each net drops entries that do not lead back.
+    for (const auto& pNet : m_nets)
+        static_cast<cNet&>(*pNet).AfterSerialize();
     RecalcExtents();
 
     std::uint32_t itemCount = 0;

@@ -101,3 +101,12 @@ QString GetLayerTypeName(std::int32_t layer)
         return {};
     return QString::fromLatin1(kLayerTypeNames[type]);
 }
+
+std::uint32_t MirrorLayerMask(std::uint32_t mask)
+{
+    std::uint32_t mirrored = 0;
+    for (std::int32_t n = 0; n < kBoardLayerCount; ++n)
+        if (mask & (1u << n))
+            mirrored |= 1u << MirrorLayer(n);
+    return mirrored;
+}

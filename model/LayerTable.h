@@ -80,3 +80,6 @@ bool IsInnerLayer(std::int32_t layer);
 QString GetLayerName(std::int32_t layer);
 // "Miscellaneous", "Outer", ... "Drill"; empty for a type above 8.
 QString GetLayerTypeName(std::int32_t layer);
+
+// The mask with every set bit n moved to bit MirrorLayer(n) (objects on the bottom side).
+std::uint32_t MirrorLayerMask(std::uint32_t mask);

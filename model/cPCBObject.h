@@ -189,6 +189,10 @@ public:
     CGroup* GetGroup() const { return m_pGroup; }
 
 protected:
+    // The net and group steps of MergeConnectivity, shared with pads: different nets are a
+    // short (the own net named first); otherwise both objects end up in one group that
+    // carries the common net. The other's net is its group's, or a pad's own.
+    int MergeNets(cPCBObject& other, cNet* pOwnNet, CDRCErrorList& errors);
     // A 7 x 7 pixel handle mark at a board point (taken through the context's Matrix) in the
     // handle colours of the selection mode (1 selected, 2 dominant); round marks are circles;
     // a given fill replaces the mode's fill colour.

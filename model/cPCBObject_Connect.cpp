@@ -2,7 +2,8 @@
 #include "document/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
-#include "model/cPCBObject.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
@@ -25,11 +26,25 @@ int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CD
         errors.AddUnique(DRCError::kClearance, this, &other, false);
         return 1;
     }
+    cNet* pOwnNet = m_pGroup ? m_pGroup->m_pNet : nullptr;
+    return MergeNets(other, pOwnNet, errors);
+}
+
+int cPCBObject::MergeNets(cPCBObject& other, cNet* pOwnNet, CDRCErrorList& errors)
+{
+    cNet* pOtherNet = other.m_pGroup ? other.m_pGroup->m_pNet : nullptr;
+    if (!pOtherNet && other.IsKindOf(cPad::ThisClass()))
+        pOtherNet = static_cast<const cPad&>(other).GetNet();
+    if (pOwnNet && pOtherNet && pOwnNet != pOtherNet) {
+        errors.Add(DRCError::kShortedNet,
+                   QStringLiteral("'") + pOwnNet->m_name + QStringLiteral("' to '") +
+                       pOtherNet->m_name + QStringLiteral("'"),
+                   this, &other, false);
+        return 1;
+    }
+    cNet* pNet = pOwnNet ? pOwnNet : pOtherNet;
     CGroup* pOwn = m_pGroup;
     CGroup* pOthers = other.m_pGroup;
-    cNet* pNet = pOwn ? pOwn->m_pNet : nullptr;
-    if (!pNet && pOthers)
-        pNet = pOthers->m_pNet;
     if (pOthers) {
         CGroup::SetNetOnChain(pOthers, pNet);
         if (pOwn && pOwn != pOthers) {

@@ -1,0 +1,471 @@
+#include "model/cPad.h"
+
+#include "document/CTavopcbDoc.h"
+#include "model/CLinkArray.h"
+#include "model/CObjectExporter.h"
+#include "model/DisplayUnits.h"
+#include "model/LayerTable.h"
+#include "model/cNet.h"
+#include "model/cPadStack.h"
+#include "platform/CArchive.h"
+#include "platform/CNumber.h"
+
+#include <algorithm>
+#include <cmath>
+
+TAVO_IMPLEMENT_SERIAL(cPad, cRect, 1)
+
+namespace {
+
+// Board layers an object can lie on.
+bool IsBoardLayer(std::int32_t layer)
+{
+    return layer >= 0 && layer < kBoardLayerCount;
+}
+
+// A reference to an object of the named class (a class that may not exist yet: a file naming
+// an unknown class fails as such, and a reference to an object of any other class is refused).
+cPCBObject* ReadLinkedObject(CArchive& ar, const char* className)
+{
+    const CRuntimeClass* pClass = CRuntimeClass::FromName(className);
+    CObject* pObject = ar.ReadObject(pClass ? pClass : cPCBObject::ThisClass());
+    if (pObject && !pClass)
+        CArchive::ThrowError(CArchiveException::badClass,
+                             std::string("a pad refers to an object that is no ") + className);
+    return static_cast<cPCBObject*>(pObject);
+}
+
+constexpr std::size_t kMinReferenceBytes = 2;
+
+} // namespace
+
+cPad::cPad() = default;
+
+cPad::cPad(const cPad& source, CTavopcbDoc* pDocument)
+    : cRect(source, pDocument), m_holeWidth(source.m_holeWidth), m_holeHeight(source.m_holeHeight),
+      m_pinName(source.m_pinName)
+{
+    SetPadStack(source.m_pPadStack);
+}
+
+cPad::~cPad()
+{
+    SetPadStack(nullptr);
+}
+
+void cPad::SetPadStack(cPadStack* pStack)
+{
+    if (pStack)
+        pStack->AddRef();
+    cPadStack* pOld = m_pPadStack;
+    m_pPadStack = pStack;
+    if (pOld)
+        pOld->Release();
+}
+
+void cPad::Serialize(CArchive& ar)
+{
+    cRect::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteObject(m_pPadStack);
+        ar << m_holeWidth << m_holeHeight;
+        ar.WriteObject(m_pFootprint);
+        ar << m_pinName;
+        ar.WriteObject(m_pNet);
+        ar.WriteCount(static_cast<std::uint32_t>(m_tracks.size()));
+        for (const cPCBObject* pTrack : m_tracks)
+            ar.WriteObject(pTrack);
+        return;
+    }
+
+    if (!IsBoardLayer(m_layer))
+        CArchive::ThrowError(CArchiveException::generic, "pad on a layer outside the table");
+    // A stack nobody holds yet was just read: the pads that refer to it own it together.
+    cPadStack* pStack = ar.ReadObjectT<cPadStack>();
+    if (pStack && pStack->GetRefCount() == 0)
+        ar.Claim(pStack).release();
+    SetPadStack(pStack);
+    ar >> m_holeWidth >> m_holeHeight;
+    m_pFootprint = ReadLinkedObject(ar, "cFootPrint");
+    ar >> m_pinName;
+    m_pNet = ar.ReadObjectT<cNet>();
+    const std::uint32_t trackCount = ar.ReadCount(kMinReferenceBytes);
+    m_tracks.clear();
+    for (std::uint32_t i = 0; i < trackCount; ++i) {
+        if (cPCBObject* pTrack = ReadLinkedObject(ar, "cTrack"))
+            m_tracks.push_back(pTrack);
+    }
+}
+
+std::unique_ptr<cPCBObject> cPad::Clone(CTavopcbDoc* pDocument) const
+{
+    return std::make_unique<cPad>(*this, pDocument);
+}
+
+int cPad::Export(CObjectExporter& exporter) const
+{
+    return exporter.ExportPad(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, m_matrix,
+                              m_pinName, m_kind, m_holeWidth, m_holeHeight, m_flags, m_layer);
+}
+
+void cPad::CollectLinks(CLinkArray& links)
+{
+    // Track attachments are recorded by the tracks' side of the link until tracks exist.
+    if (m_pNet)
+        links.Add({this, kLinkNet, m_pNet, nullptr});
+}
+
+void cPad::RestoreLink(const LinkRecord& link)
+{
+    if (link.kind != kLinkNet)
+        return;
+    m_pNet = static_cast<cNet*>(link.pTarget);
+    if (m_pNet)
+        m_pNet->AddPad(this);
+}
+
+void cPad::BreakLink(const LinkRecord& link)
+{
+    if (link.kind != kLinkNet)
+        return;
+    if (m_pNet)
+        m_pNet->RemovePad(this);
+    m_pNet = nullptr;
+}
+
+void cPad::TakeOverLinks(cPCBObject* pReplacement)
+{
+    auto* pPad = static_cast<cPad*>(pReplacement);
+    // The tracks' own end links are handed over by the track side.
+    pPad->m_tracks = std::move(m_tracks);
+    m_tracks.clear();
+    if (m_pNet && !m_pNet->ReplacePad(this, pPad))
+        m_pNet->AddPad(pPad);
+    pPad->m_pNet = m_pNet;
+    m_pNet = nullptr;
+}
+
+void cPad::CopyGeometry(const cPCBObject& source)
+{
+    cRect::CopyGeometry(source);
+    const auto& pad = static_cast<const cPad&>(source);
+    m_holeWidth = pad.m_holeWidth;
+    m_holeHeight = pad.m_holeHeight;
+}
+
+void cPad::AfterSerialize()
+{
+    // A pad whose net does not list it joins the list, so that the net and the pad always
+    // agree (the net drops entries that do not lead back, cNet::AfterSerialize).
+    if (m_pNet && !m_pNet->HasPad(this))
+        m_pNet->AddPad(this);
+}
+
+void cPad::ResolveNets()
+{
+    if (m_pNet) {
+        m_flags |= kFlagChanged;
+        if (m_pFootprint)
+            m_pFootprint->SetFlags(kFlagChanged, kFlagChanged);
+        m_pNet->m_flags |= cNet::kRebuild;
+    } else if (m_pGroup) {
+        SetGroup(nullptr);
+    }
+}
+
+int cPad::GetHandleCount() const
+{
+    return 0;
+}
+
+int cPad::GetAnchorCount() const
+{
+    return 1;
+}
+
+cPCBObject* cPad::Snap(CPoint& point, const CSnapGrid&, std::int64_t& bestSq)
+{
+    CPoint local = point;
+    WorldToLocal(&local, 1);
+    const CRect box = m_rect.Normalized();
+    if (local.x < box.left || local.x > box.right || local.y < box.top || local.y > box.bottom)
+        return nullptr;
+    // The centre through the pad's own Matrix: a footprint asking with a point in its local
+    // coordinates takes the answer through its own Matrix.
+    CPoint centre{static_cast<std::int32_t>((std::int64_t(box.left) + box.right) / 2),
+                  static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2)};
+    LocalToWorld(&centre, 1);
+    point = centre;
+    bestSq = 0;
+    return this;
+}
+
+CPoint cPad::GetAnchorPoint(int) const
+{
+    return GetCenter();
+}
+
+CPoint cPad::GetCenter() const
+{
+    CPoint c{static_cast<std::int32_t>((std::int64_t(m_rect.left) + m_rect.right) / 2),
+             static_cast<std::int32_t>((std::int64_t(m_rect.top) + m_rect.bottom) / 2)};
+    LocalToWorld(&c, 1);
+    FootprintToWorld(&c, 1);
+    return c;
+}
+
+void cPad::FootprintToWorld(CPoint* points, int n) const
+{
+    if (m_pFootprint)
+        m_pFootprint->LocalToWorld(points, n);
+}
+
+bool cPad::IsOnLayer(std::int32_t code) const
+{
+    if (code & 0x11110000)
+        return false;
+    const std::uint32_t bit = 1u << (code & 31);
+    std::uint32_t mask = 0;
+    switch (GetPadKind()) {
+    case kHoleOnly:
+        mask = 0x1;
+        break;
+    case kSurfaceMount:
+        mask = 1u << (m_layer & 31);
+        if (m_layer == kLayerTop)
+            mask |= 1u << kLayerTopPasteMask;
+        else if (m_layer == kLayerBottom)
+            mask |= 1u << kLayerBottomPasteMask;
+        break;
+    case kThroughHole:
+    case kThroughHoleMinInner:
+    case kVia:
+        mask = 0x7FFFE6; // copper and both solder masks
+        break;
+    default:
+        break;
+    }
+    return (mask & bit) != 0;
+}
+
+std::uint32_t cPad::GetLayerMask() const
+{
+    switch (GetPadKind()) {
+    case kHoleOnly:
+        return 0x1;
+    case kThroughHole:
+    case kThroughHoleMinInner:
+        return 0x7FFFE7;
+    case kSurfaceMount: {
+        std::uint32_t mask = 1u << (m_layer & 31);
+        if (m_layer == kLayerTop)
+            mask |= 0xA00000;
+        else if (m_layer == kLayerBottom)
+            mask |= 0x1400000;
+        return mask;
+    }
+    case kVia:
+        return kCopperLayerMask;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t cPad::GetType() const
+{
+    return kTypePad;
+}
+
+std::int32_t cPad::GetPadKind() const
+{
+    return static_cast<std::int32_t>(m_flags & kKindMask);
+}
+
+std::uint32_t cPad::SetPadKind(std::int32_t kind)
+{
+    const std::uint32_t old = m_flags;
+    m_flags = (m_flags & ~kKindMask) | (static_cast<std::uint32_t>(kind) & kKindMask);
+    return old;
+}
+
+void cPad::SetPlaneConnections(std::uint32_t bits)
+{
+    m_flags = (m_flags & ~kPlaneMask) | (bits & kPlaneMask);
+}
+
+void cPad::SetHoleSize(std::int32_t width, std::int32_t height)
+{
+    m_holeWidth = width;
+    m_holeHeight = height;
+}
+
+void cPad::AddTrack(cPCBObject* pTrack)
+{
+    m_tracks.push_back(pTrack);
+}
+
+void cPad::RemoveTrack(cPCBObject* pTrack)
+{
+    const auto it = std::find(m_tracks.begin(), m_tracks.end(), pTrack);
+    if (it != m_tracks.end())
+        m_tracks.erase(it);
+}
+
+std::int32_t cPad::Rule(int index, std::int32_t fallback) const
+{
+    return m_pDocument ? m_pDocument->GetDesignRules().m_values[index] : fallback;
+}
+
+bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const
+{
+    const CRect box = m_rect.Normalized();
+    std::int64_t w = std::int64_t(box.right) - box.left;
+    std::int64_t h = std::int64_t(box.bottom) - box.top;
+    std::int32_t shape = m_kind;
+    if (layer == kLayerHoles) {
+        w = m_holeWidth;
+        h = m_holeHeight;
+        shape = kRound;
+    } else if (GetPadKind() == kThroughHoleMinInner && IsBoardLayer(layer) &&
+               ((1u << layer) & kInnerLayerMask)) {
+        const std::int64_t ring =
+            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
+        w = m_holeWidth + ring;
+        h = m_holeHeight + ring;
+        shape = kRound;
+    } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
+        const std::int64_t grow =
+            2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
+        w += grow;
+        h += grow;
+    } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
+        const std::int64_t shrink =
+            2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
+        w -= shrink;
+        h -= shrink;
+    }
+    const std::int64_t cx = (std::int64_t(box.left) + box.right) / 2;
+    const std::int64_t cy = (std::int64_t(box.top) + box.bottom) / 2;
+    if (shape == kRound) {
+        const std::int64_t hw = (w + 1) / 2, hh = (h + 1) / 2;
+        const auto pt = [](std::int64_t x, std::int64_t y) {
+            return CPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+        };
+        geometry.kind = PadGeometry::kCapsule;
+        geometry.count = 2;
+        if (h < w) {
+            geometry.points[0] = pt(cx - hw + hh, cy);
+            geometry.points[1] = pt(cx + hw - hh, cy);
+            geometry.radius = static_cast<double>(hh);
+        } else {
+            geometry.points[0] = pt(cx, cy - hh + hw);
+            geometry.points[1] = pt(cx, cy + hh - hw);
+            geometry.radius = static_cast<double>(hw);
+        }
+    } else {
+        geometry.count = OutlinePoints(geometry.points, shape, cx, cy, w, h);
+        if (geometry.count == 0)
+            return false;
+        geometry.kind = shape == kRectangular ? PadGeometry::kRectangle : PadGeometry::kOctagon;
+        geometry.radius = 0.0;
+    }
+    LocalToWorld(geometry.points, geometry.count);
+    TransformPoints(geometry.points, geometry.count, pMatrix);
+    return true;
+}
+
+int cPad::OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx, std::int64_t cy,
+                        std::int64_t w, std::int64_t h)
+{
+    const std::int64_t hw = (w + 1) / 2, hh = (h + 1) / 2;
+    const std::int64_t x1 = cx - hw, y1 = cy - hh, x2 = cx + hw, y2 = cy + hh;
+    const auto pt = [](std::int64_t x, std::int64_t y) {
+        return CPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+    };
+    switch (shape) {
+    case kRectangular:
+        points[0] = pt(x1, y1);
+        points[1] = pt(x2, y1);
+        points[2] = pt(x2, y2);
+        points[3] = pt(x1, y2);
+        return 4;
+    case kRound: // round outlines are cut out as the circumscribed octagon
+    case kOctagonal: {
+        const auto c = static_cast<std::int64_t>(
+            std::floor(static_cast<double>(std::min(w, h)) * 0.292893218 + 0.5));
+        points[0] = pt(x1, y1 + c);
+        points[1] = pt(x1, y2 - c);
+        points[2] = pt(x1 + c, y2);
+        points[3] = pt(x2 - c, y2);
+        points[4] = pt(x2, y2 - c);
+        points[5] = pt(x2, y1 + c);
+        points[6] = pt(x2 - c, y1);
+        points[7] = pt(x1 + c, y1);
+        return 8;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool cPad::GetPlacedGeometry(PadGeometry& geometry, std::int32_t layer) const
+{
+    if (!GetShapeGeometry(geometry, layer, nullptr))
+        return false;
+    FootprintToWorld(geometry.points, geometry.count);
+    return true;
+}
+
+QString FormatSizePair(std::int64_t a, std::int64_t b)
+{
+    const std::int32_t units = CurrentDisplayUnits();
+    const double x = ToDisplayUnits(std::abs(double(a)) * 0.01, units);
+    const double y = ToDisplayUnits(std::abs(double(b)) * 0.01, units);
+    const bool same = std::abs(double(a)) == std::abs(double(b));
+    switch (units) {
+    case kUnitsMM:
+        return same ? FormatCString("%.3fmm", x) : FormatCString("%.3f x %.3fmm", x, y);
+    case kUnitsMil:
+        return same ? FormatCString("%.1fmil", x) : FormatCString("%.1f x %.1fmil", x, y);
+    case kUnitsInch:
+        return same ? FormatCString("%.4f\"", x) : FormatCString("%.4f x %.4f\"", x, y);
+    default:
+        return {};
+    }
+}
+
+QString cPad::GetShapeDescription() const
+{
+    const std::int32_t kind = GetPadKind();
+    const char* noun = kind == kVia         ? "via"
+                       : kind == kBlindVia  ? "blind via"
+                       : kind == kBuriedVia ? "buried via"
+                                            : "pad";
+    const char* shape = m_kind == kRectangular ? " rectangular "
+                        : m_kind == kOctagonal ? " octagonal "
+                                               : " ";
+    const CRect box = m_rect.Normalized();
+    const QString size =
+        FormatSizePair(std::int64_t(box.right) - box.left, std::int64_t(box.bottom) - box.top) +
+        QLatin1String(shape) + QLatin1String(noun);
+    const QString hole = FormatSizePair(m_holeWidth, m_holeHeight) +
+                         QLatin1String(m_holeWidth == m_holeHeight ? " hole" : " slot");
+    if (kind == kHoleOnly)
+        return hole;
+    if (kind == kSurfaceMount)
+        return size;
+    return size + QLatin1String(", ") + hole;
+}
+
+QString cPad::GetToolTip() const
+{
+    QString text;
+    if (m_pFootprint) {
+        text = QStringLiteral("Pin: ") + m_pinName;
+        if (m_pNet)
+            text += QStringLiteral("\nNet: ") + m_pNet->m_name;
+    } else {
+        text = GetShapeDescription();
+    }
+    return text.left(260);
+}

@@ -1,0 +1,542 @@
+#include "model/cPad.h"
+
+#include "document/CDRCErrorList.h"
+#include "document/CGroup.h"
+#include "document/CTavopcbDoc.h"
+#include "model/Geometry.h"
+#include "model/LayerTable.h"
+#include "model/SPoly.h"
+#include "model/ThermalRecord.h"
+#include "model/cNet.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+double Distance(double distSq, double radius = 0.0)
+{
+    return std::max(0.0, std::sqrt(distSq) - radius);
+}
+
+bool InMask(std::int32_t layer, std::uint32_t mask)
+{
+    return layer >= 0 && layer < kBoardLayerCount && ((1u << layer) & mask) != 0;
+}
+
+const cPad* AsPad(const cPCBObject& object)
+{
+    return object.IsKindOf(cPad::ThisClass()) ? static_cast<const cPad*>(&object) : nullptr;
+}
+
+bool IsVisited(const cPCBObject& object)
+{
+    return (object.GetFlags() & cPCBObject::kFlagVisited) != 0;
+}
+
+} // namespace
+
+std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
+                                                  std::int32_t clearance, const cNet* pNet) const
+{
+    if ((flags & kOutlineSkipSameNet) && pNet && pNet == m_pNet)
+        return nullptr;
+    const CRect box = m_rect.Normalized();
+    std::int64_t w = std::int64_t(box.right) - box.left;
+    std::int64_t h = std::int64_t(box.bottom) - box.top;
+    std::int32_t shape = m_kind;
+    if (GetPadKind() == kHoleOnly) {
+        w = m_holeWidth;
+        h = m_holeHeight;
+        shape = kRound;
+    } else if (GetPadKind() == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
+        const std::int64_t ring =
+            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
+        w = m_holeWidth + ring;
+        h = m_holeHeight + ring;
+        shape = kRound;
+    } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
+        const std::int64_t grow =
+            2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
+        w += grow;
+        h += grow;
+    } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
+        const std::int64_t shrink =
+            2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
+        w -= shrink;
+        h -= shrink;
+    }
+    if (flags & kOutlineGrow) {
+        w += 2 * std::int64_t(clearance);
+        h += 2 * std::int64_t(clearance);
+    }
+    CPoint p[8];
+    const int n = OutlinePoints(p, shape, (std::int64_t(box.left) + box.right) / 2,
+                                (std::int64_t(box.top) + box.bottom) / 2, w, h);
+    if (n == 0)
+        return nullptr;
+    // The pad's own Matrix only: a footprint applies its own to the whole outline.
+    LocalToWorld(p, n);
+    auto pOutline = std::make_unique<SPoly>();
+    pOutline->SetPoints(p, n);
+    pOutline->Orient(1);
+    return pOutline;
+}
+
+int cPad::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
+                              std::int32_t layer, const cNet* pNet)
+{
+    if (!IsOnLayer(layer))
+        return 0;
+    if (pNet) {
+        if ((m_pNet && m_pNet != pNet) || !m_pGroup || m_pGroup->m_pNet != pNet)
+            return 0;
+    } else {
+        std::uint32_t bit = 0;
+        switch (layer) {
+        case kLayerTop:
+            bit = kPlaneTop;
+            break;
+        case kLayerBottom:
+            bit = kPlaneBottom;
+            break;
+        case kLayerInner1:
+        case kLayerInner1 + 1:
+        case kLayerInner1 + 2:
+        case kLayerInner1 + 3:
+            bit = kPlaneInner1 << (layer - kLayerInner1);
+            break;
+        default:
+            break;
+        }
+        if (!(m_flags & bit))
+            return 0;
+    }
+    const CRect box = m_rect.Normalized();
+    std::int64_t hw, hh;
+    if (layer == kLayerHoles) {
+        hw = m_holeWidth / 2;
+        hh = m_holeHeight / 2;
+    } else if (GetPadKind() == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
+        const std::int32_t ring = Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
+        hw = std::int64_t(ring) + m_holeWidth / 2;
+        hh = std::int64_t(ring) + m_holeHeight / 2;
+    } else {
+        hw = (std::int64_t(box.right) - box.left) / 2;
+        hh = (std::int64_t(box.bottom) - box.top) / 2;
+        if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
+            const std::int32_t grow = Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad);
+            hw += grow;
+            hh += grow;
+        } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
+            const std::int32_t shrink = Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad);
+            hw -= shrink;
+            hh -= shrink;
+        }
+    }
+    hw += clearance;
+    hh += clearance;
+    const std::int64_t cx = (std::int64_t(box.left) + box.right) / 2;
+    const std::int64_t cy = (std::int64_t(box.top) + box.bottom) / 2;
+    CPoint p[3] = {{static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy)},
+                   {static_cast<std::int32_t>(cx + hw), static_cast<std::int32_t>(cy)},
+                   {static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy + hh)}};
+    LocalToWorld(p, 3);
+    FootprintToWorld(p, 3);
+    ThermalRecord record;
+    record.centreX = p[0].x;
+    record.centreY = p[0].y;
+    record.ax = p[1].x - p[0].x;
+    record.ay = p[1].y - p[0].y;
+    record.bx = p[2].x - p[0].x;
+    record.by = p[2].y - p[0].y;
+    record.mask =
+        m_kind == kRectangular ? ThermalRecord::kRectangularMask : ThermalRecord::kDefaultMask;
+    if (!IsSquareBox(box))
+        record.mask &= ~ThermalRecord::kDiagonal;
+    list.push_back(record);
+    return 1;
+}
+
+double cPad::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                               std::int32_t layer, const Matrix* pPlacement) const
+{
+    PadGeometry g;
+    if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
+        return -1.0;
+    if (g.kind == PadGeometry::kCapsule)
+        return Distance(SegmentSegmentDistSq(x1, y1, x2, y2, g.points[0].x, g.points[0].y,
+                                             g.points[1].x, g.points[1].y),
+                        g.radius);
+    return Distance(PolygonSegmentDistSq(g.points, g.count, true, x1, y1, x2, y2));
+}
+
+double cPad::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
+                               const Matrix* pPlacement, bool insideTest) const
+{
+    PadGeometry g;
+    if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
+        return -1.0;
+    if (g.kind == PadGeometry::kCapsule)
+        return Distance(PolygonSegmentDistSq(points, n, insideTest, g.points[0].x, g.points[0].y,
+                                             g.points[1].x, g.points[1].y),
+                        g.radius);
+    return Distance(PolygonPolygonDistSq(points, n, g.points, g.count, insideTest));
+}
+
+double cPad::DistanceToPolyline(const CPoint* points, int n, std::int32_t layer,
+                                const Matrix* pPlacement) const
+{
+    PadGeometry g;
+    if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
+        return -1.0;
+    if (g.kind == PadGeometry::kCapsule)
+        return Distance(PolylineSegmentDistSq(points, n, g.points[0].x, g.points[0].y,
+                                              g.points[1].x, g.points[1].y),
+                        g.radius);
+    return Distance(PolygonPolylineDistSq(g.points, g.count, points, n, true));
+}
+
+double cPad::DistanceToArc(const CRect& box, CPoint start, CPoint end, const Matrix& arcMatrix,
+                           std::int32_t layer, const Matrix* pPlacement) const
+{
+    PadGeometry g;
+    if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
+        return -1.0;
+    if (g.kind == PadGeometry::kCapsule)
+        return Distance(ArcSegmentDistSq(box, start, end, &arcMatrix, g.points[0].x, g.points[0].y,
+                                         g.points[1].x, g.points[1].y),
+                        g.radius);
+    return Distance(ArcPolygonDistSq(box, start, end, &arcMatrix, g.points, g.count, true));
+}
+
+double cPad::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std::int32_t layer,
+                             const Matrix* pPlacement) const
+{
+    PadGeometry g;
+    if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
+        return -1.0;
+    if (g.kind == PadGeometry::kCapsule)
+        return Distance(EllipseSegmentDistSq(g.points[0].x, g.points[0].y, g.points[1].x,
+                                             g.points[1].y, box, &ellipseMatrix),
+                        g.radius);
+    return Distance(EllipsePolygonDistSq(g.points, g.count, box, &ellipseMatrix, true));
+}
+
+double cPad::DistanceOfGeometry(const PadGeometry& geometry, const cPCBObject& other,
+                                const Matrix* pOtherPlacement, std::int32_t otherLayer)
+{
+    if (geometry.kind == PadGeometry::kCapsule) {
+        const double d = other.DistanceToSegment(geometry.points[0].x, geometry.points[0].y,
+                                                 geometry.points[1].x, geometry.points[1].y,
+                                                 otherLayer, pOtherPlacement);
+        return d == -1.0 ? d : std::max(0.0, d - geometry.radius);
+    }
+    return other.DistanceToPolygon(geometry.points, geometry.count, otherLayer, pOtherPlacement,
+                                   true);
+}
+
+double cPad::DistanceToObject(const cPCBObject& other, const Matrix* pOtherPlacement) const
+{
+    return DistanceToObjectOnLayer(other, pOtherPlacement, other.GetLayer(), other.GetLayer());
+}
+
+double cPad::DistanceToObjectOnLayer(const cPCBObject& other, const Matrix* pOtherPlacement,
+                                     std::int32_t padLayer, std::int32_t otherLayer) const
+{
+    PadGeometry g;
+    if (!GetPlacedGeometry(g, padLayer))
+        return -1.0;
+    return DistanceOfGeometry(g, other, pOtherPlacement, otherLayer);
+}
+
+double cPad::PlacedDistance(std::int32_t padLayer, const Matrix* pPlacement,
+                            const cPCBObject& other, const Matrix* pOther,
+                            std::int32_t otherLayer) const
+{
+    PadGeometry g;
+    if (!GetShapeGeometry(g, padLayer, pPlacement))
+        return -1.0;
+    return DistanceOfGeometry(g, other, pOther, otherLayer);
+}
+
+bool cPad::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement, const Matrix*,
+                         bool bottomSide) const
+{
+    if (!(other.GetLayerMask() & kCopperLayerMask))
+        return false;
+    const cPad* pOtherPad = AsPad(other);
+    const bool singleLayer = !pOtherPad || pOtherPad->GetPadKind() == kSurfaceMount;
+    std::int32_t layer;
+    if (GetPadKind() == kSurfaceMount) {
+        if (singleLayer) {
+            const std::int32_t l = bottomSide ? MirrorLayer(other.GetLayer()) : other.GetLayer();
+            if (l != m_layer)
+                return false;
+            layer = l;
+        } else {
+            layer = m_layer;
+        }
+    } else {
+        layer = singleLayer ? other.GetLayer() : kLayerBottom;
+    }
+    if (!InMask(layer, kCopperLayerMask))
+        return false;
+    // A single-layer partner is asked on the layer it holds.
+    const std::int32_t otherLayer = singleLayer ? other.GetLayer() : layer;
+    return DistanceToObjectOnLayer(other, pOtherPlacement, layer, otherLayer) == 0.0;
+}
+
+int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                   bool bottomSide)
+{
+    const int result = CheckSelf(rules, errors, pPlacement);
+    m_flags |= kFlagVisited;
+    if (!m_pGroup) {
+        auto* pGroup = new CGroup;
+        pGroup->m_pNet = m_pNet;
+        if (m_pDocument)
+            m_pDocument->AddGroup(pGroup);
+        SetGroup(pGroup);
+    }
+    if (!m_pDocument)
+        return result;
+
+    CPoint p[4];
+    GetCorners(p, pPlacement);
+    CRect area{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const CPoint& q : p) {
+        area.left = std::min(area.left, q.x);
+        area.top = std::min(area.top, q.y);
+        area.right = std::max(area.right, q.x);
+        area.bottom = std::max(area.bottom, q.y);
+    }
+    const std::uint32_t E = rules.m_enableMask;
+    const std::int32_t* R = rules.m_values;
+    std::int32_t reach = 0;
+    if (E & 0x20000000)
+        reach = std::max(reach, R[DesignRuleValues::kClearance]);
+    const struct {
+        int rule;
+        std::uint32_t enable;
+    } kReaches[] = {
+        {DesignRuleValues::kOverlayToPad, 0x10000}, {DesignRuleValues::kOverlayToHole, 0x8000},
+        {DesignRuleValues::kPadToPad, 0x20},        {DesignRuleValues::kTrackToHoleEdge, 0x2},
+        {DesignRuleValues::kTrackToPad, 0x10},      {DesignRuleValues::kHoleToHole, 0x200}};
+    for (const auto& r : kReaches)
+        if (E & r.enable)
+            reach = std::max(reach, R[r.rule]);
+    area =
+        area.Inflated(static_cast<std::int32_t>(std::min<std::int64_t>(reach + 100LL, INT32_MAX)));
+
+    CTavopcbDoc::ObjectPos pos;
+    for (cPCBObject* pOther = m_pDocument->FindFirstInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF);
+         pOther; pOther = m_pDocument->FindNextInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF)) {
+        if (const cPad* pPad = AsPad(*pOther)) {
+            CheckAgainstPad(*const_cast<cPad*>(pPad), nullptr, rules, errors, bottomSide,
+                            pPlacement);
+            continue;
+        }
+        // Planes cut pads out of their copper instead of being checked against them. A
+        // footprint's children are reached through the footprint, which is not built yet.
+        const std::int32_t type = pOther->GetType();
+        if (type == kTypePlane || type == kTypeFootPrint)
+            continue;
+        CheckAgainstObject(*pOther, nullptr, rules, errors, bottomSide, pPlacement);
+    }
+    return result;
+}
+
+int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement)
+{
+    const std::uint32_t E = rules.m_enableMask;
+    const std::int32_t* R = rules.m_values;
+    const std::int32_t kind = GetPadKind();
+    int result = 0;
+    if (kind != kSurfaceMount) {
+        if ((E & 0x100) && (m_holeWidth < R[DesignRuleValues::kHoleSize] ||
+                            m_holeHeight < R[DesignRuleValues::kHoleSize])) {
+            errors.AddUnique(DRCError::kHoleSize, this, nullptr, false);
+            result = 1;
+        }
+        if ((E & 0x80) && m_pDocument) {
+            const std::vector<CPoint> outline = m_pDocument->GetBoardOutline();
+            PadGeometry hole;
+            GetShapeGeometry(hole, kLayerHoles, pPlacement);
+            const int n = static_cast<int>(outline.size());
+            double d = std::sqrt(PolygonSegmentDistSq(outline.data(), n, false, hole.points[0].x,
+                                                      hole.points[0].y, hole.points[1].x,
+                                                      hole.points[1].y)) -
+                       hole.radius;
+            if (!PointInPolygon(outline.data(), n, hole.points[0].x, hole.points[0].y, nullptr))
+                d = 0.0;
+            // Reported, but not counted in the result.
+            if (d < R[DesignRuleValues::kHoleEdgeToBoardEdge])
+                errors.AddUnique(DRCError::kHoleToBoardEdge, this, nullptr, false);
+        }
+    }
+    if (kind == kHoleOnly || kind == kSurfaceMount)
+        return result;
+    const CRect box = m_rect.Normalized();
+    const std::int64_t w = std::int64_t(box.right) - box.left;
+    const std::int64_t h = std::int64_t(box.bottom) - box.top;
+    if ((E & 0x1) &&
+        std::min(w - m_holeWidth, h - m_holeHeight) / 2 < R[DesignRuleValues::kHoleToPad]) {
+        errors.AddUnique(DRCError::kHoleToPad, this, nullptr, false);
+        result = 1;
+    }
+    if (kind == kVia) {
+        if ((E & 0x8000000) &&
+            (w < R[DesignRuleValues::kViaSize] || h < R[DesignRuleValues::kViaSize])) {
+            errors.AddUnique(DRCError::kViaSize, this, nullptr, false);
+            result = 1;
+        }
+        if ((E & 0x10000000) && (m_holeWidth < R[DesignRuleValues::kViaHole] ||
+                                 m_holeHeight < R[DesignRuleValues::kViaHole])) {
+            errors.AddUnique(DRCError::kViaHoleSize, this, nullptr, false);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const DesignRuleValues& rules,
+                             CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement)
+{
+    const std::uint32_t E = rules.m_enableMask;
+    const std::int32_t* R = rules.m_values;
+    const std::int32_t kind = GetPadKind();
+    const std::int32_t otherLayer = other.GetLayer();
+    const std::int32_t L = bottomSide ? MirrorLayer(otherLayer) : otherLayer;
+    const auto distanceOn = [&](std::int32_t padLayer) {
+        return PlacedDistance(padLayer, pPlacement, other, pOther, otherLayer);
+    };
+    int result = 0;
+
+    if (L == kLayerTopOverlay || L == kLayerBottomOverlay) {
+        if ((E & 0x8000) && kind != kSurfaceMount) {
+            const double d = distanceOn(kLayerHoles);
+            if (d != -1.0 && d < R[DesignRuleValues::kOverlayToHole]) {
+                errors.AddUnique(DRCError::kLegendToHole, this, &other, false);
+                result = 1;
+            }
+        }
+        if ((E & 0x10000) && kind != kHoleOnly) {
+            const std::int32_t padLayer =
+                (L == kLayerTopOverlay) != bottomSide ? kLayerTop : kLayerBottom;
+            if (!IsOnLayer(padLayer))
+                return 0;
+            const double d = distanceOn(padLayer);
+            if (d != -1.0 && d < R[DesignRuleValues::kOverlayToPad]) {
+                errors.AddUnique(DRCError::kLegendToPad, this, &other, false);
+                result = 1;
+            }
+        }
+        return result;
+    }
+
+    const bool isTrack = other.GetType() == kTypeTrack;
+    if (isTrack && kind == kHoleOnly && (E & 0x2)) {
+        const double d = distanceOn(kLayerHoles);
+        if (d != -1.0 && d < R[DesignRuleValues::kTrackToHoleEdge]) {
+            errors.AddUnique(DRCError::kTrackToHole, this, &other, false);
+            return 1;
+        }
+        return 0;
+    }
+    if (!IsOnLayer(L) || kind == kHoleOnly)
+        return 0;
+
+    double d;
+    if (isTrack && (E & 0x10)) {
+        d = distanceOn(L);
+        if (d > 0.0 && d < R[DesignRuleValues::kTrackToPad]) {
+            errors.AddUnique(DRCError::kTrackToPad, this, &other, false);
+            result = 1;
+        }
+        if (IsVisited(other))
+            return result;
+    } else {
+        if (IsVisited(other))
+            return 0;
+        d = distanceOn(L);
+    }
+    if (d == -1.0)
+        return result;
+    if (d == 0.0 && InMask(L, kCopperLayerMask))
+        return result | MergeConnectivity(other, rules, errors);
+    if ((E & 0x20000000) && d < R[DesignRuleValues::kClearance]) {
+        errors.AddUnique(DRCError::kClearance, this, &other, false);
+        result = 1;
+    }
+    return result;
+}
+
+int cPad::CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleValues& rules,
+                          CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement)
+{
+    if (IsVisited(other))
+        return 0;
+    const std::uint32_t E = rules.m_enableMask;
+    const std::int32_t* R = rules.m_values;
+    const std::int32_t kind = GetPadKind();
+    const std::int32_t otherKind = other.GetPadKind();
+
+    std::int32_t P = kLayerTop;
+    if (kind == kHoleOnly) {
+        P = kLayerHoles;
+    } else if (kind == kSurfaceMount) {
+        P = bottomSide ? MirrorLayer(m_layer) : m_layer;
+        if (otherKind != kHoleOnly && !other.IsOnLayer(P))
+            return 0;
+    }
+    std::int32_t Q = kLayerTop;
+    if (otherKind == kHoleOnly) {
+        Q = kLayerHoles;
+    } else if (otherKind == kSurfaceMount) {
+        Q = other.GetLayer();
+        P = Q;
+    }
+
+    const bool bothCopper = InMask(P, kCopperLayerMask) && InMask(Q, kCopperLayerMask);
+    std::int32_t limit = R[DesignRuleValues::kPadToPad];
+    std::int32_t errorType = DRCError::kPadToPad;
+    std::uint32_t enable = 0x20;
+    if (bothCopper && (E & 0x20000000) && R[DesignRuleValues::kClearance] > limit) {
+        limit = R[DesignRuleValues::kClearance];
+        errorType = DRCError::kClearance;
+        enable = 0x20000000;
+    }
+
+    // A pad without an outline has no copper to measure: it neither touches nor comes near
+    // anything (counting it as touching would short it with every pad around it).
+    int result = 0;
+    const double d = PlacedDistance(P, pPlacement, other, pOther, Q);
+    if (d == 0.0 && bothCopper) {
+        result = MergeConnectivity(other, rules, errors);
+    } else if (d != -1.0 && d < limit && (E & enable)) {
+        errors.AddUnique(errorType, this, &other, false);
+        result = 1;
+    }
+
+    if ((E & 0x200) && kind != kSurfaceMount && otherKind != kSurfaceMount) {
+        const double holes = PlacedDistance(kLayerHoles, pPlacement, other, pOther, Q);
+        if (holes != -1.0 && holes < R[DesignRuleValues::kHoleToHole]) {
+            errors.AddUnique(DRCError::kHoleToHole, this, &other, false);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+int cPad::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)
+{
+    if (!(other.GetLayerMask() & kCopperLayerMask))
+        return 0;
+    if (other.GetType() == kTypeText) {
+        errors.AddUnique(DRCError::kClearance, this, &other, false);
+        return 1;
+    }
+    return MergeNets(other, m_pGroup ? m_pGroup->m_pNet : m_pNet, errors);
+}

@@ -1,0 +1,273 @@
+#include "model/cPad.h"
+
+#include "document/CTavopcbDoc.h"
+#include "model/CDrawContext.h"
+#include "model/IBoardView.h"
+#include "model/LayerTable.h"
+#include "model/StrokeFont.h"
+#include "model/cNet.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace {
+
+// The stroke face of pad labels.
+constexpr const char* kLabelFace = "standard";
+constexpr COLORREF kLabelBackground = 0xC0C0C0;
+constexpr COLORREF kLabelMarked = 0x0000FF;
+constexpr COLORREF kLabelText = 0x000000;
+// Holes are drawn no larger than this with the pilot-holes option.
+constexpr std::int32_t kPilotHole = 600;
+
+bool InMask(std::int32_t layer, std::uint32_t mask)
+{
+    return layer >= 0 && layer < kBoardLayerCount && ((1u << layer) & mask) != 0;
+}
+
+CRect CentredBox(std::int64_t cx, std::int64_t cy, std::int64_t w, std::int64_t h)
+{
+    const auto left = static_cast<std::int32_t>(cx - w / 2);
+    const auto top = static_cast<std::int32_t>(cy - h / 2);
+    return {left, top, static_cast<std::int32_t>(left + w), static_cast<std::int32_t>(top + h)};
+}
+
+// Boxes handed to the draw context stay within +-kDrawLimit micrometres (far beyond any
+// board), so values from a damaged file cannot overflow the device arithmetic.
+constexpr std::int32_t kDrawLimit = 1 << 26;
+
+CRect DrawableBox(const CRect& box)
+{
+    const auto clamp = [](std::int32_t v) { return std::clamp(v, -kDrawLimit, kDrawLimit); };
+    return {clamp(box.left), clamp(box.top), clamp(box.right), clamp(box.bottom)};
+}
+
+// A round shape: a circle for a square box, else an obround.
+void DrawRound(CDrawContext& dc, const CRect& box, const Matrix& m)
+{
+    if (IsSquareBox(box))
+        dc.Ellipse(box, &m);
+    else
+        dc.Obround(box, &m);
+}
+
+// Label strokes go to the draw context as polylines in logical units.
+class LabelOutput : public CStrokeOutput {
+public:
+    explicit LabelOutput(CDrawContext& dc) : m_dc(dc) {}
+    void Polyline(const CPoint* points, int count) override
+    {
+        m_dc.Polyline(points, count, nullptr);
+    }
+
+private:
+    CDrawContext& m_dc;
+};
+
+} // namespace
+
+void cPad::Invalidate(IBoardView* pView)
+{
+    if (!pView) {
+        cPCBObject::Invalidate(nullptr);
+        return;
+    }
+    const CRect box =
+        m_rect.Normalized().Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
+    CPoint p[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    LocalToWorld(p, 4);
+    FootprintToWorld(p, 4);
+    CRect b{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const CPoint& q : p) {
+        b.left = std::min(b.left, q.x);
+        b.top = std::min(b.top, q.y);
+        b.right = std::max(b.right, q.x);
+        b.bottom = std::max(b.bottom, q.y);
+    }
+    const CPoint d1 = pView->BoardToDevice({b.left, b.top});
+    const CPoint d2 = pView->BoardToDevice({b.right, b.bottom});
+    pView->InvalidateDeviceRect(CRect{d1.x, d1.y, d2.x, d2.y}.Normalized().Inflated(5));
+}
+
+void cPad::Draw(CDrawContext& dc)
+{
+    Matrix m = dc.GetMatrix();
+    Matrix::MultiplyInPlace(m, &m_matrix);
+    const std::int32_t layer = dc.GetLayer();
+    const std::int32_t kind = GetPadKind();
+    switch (layer) {
+    case kLayerDrawing:
+        DrawLabel(dc, m);
+        return;
+    case kLayerHoles:
+        DrawHole(dc, m);
+        DrawLabel(dc, m);
+        return;
+    case kLayerUnplatedHoles:
+        if (kind == kHoleOnly)
+            DrawHole(dc, m);
+        return;
+    case kLayerPlatedHoles:
+        if (kind != kHoleOnly)
+            DrawHole(dc, m);
+        return;
+    default:
+        break;
+    }
+
+    bool drawn;
+    switch (kind) {
+    case kHoleOnly:
+        drawn = false;
+        break;
+    case kThroughHole:
+    case kThroughHoleMinInner:
+        drawn = InMask(layer, 0x7FFFE6);
+        break;
+    case kSurfaceMount:
+        drawn = layer == m_layer ||
+                (m_layer == kLayerTop &&
+                 (layer == kLayerTopSolderMask || layer == kLayerTopPasteMask)) ||
+                (m_layer == kLayerBottom &&
+                 (layer == kLayerBottomSolderMask || layer == kLayerBottomPasteMask));
+        break;
+    case kVia:
+        drawn = InMask(layer, kCopperLayerMask);
+        break;
+    default: // blind and buried vias: no layer filter
+        drawn = true;
+        break;
+    }
+    if (!drawn)
+        return;
+
+    CRect box = m_rect.Normalized();
+    std::int32_t shape = m_kind;
+    if (kind == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
+        const std::int64_t ring = Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
+        box = CentredBox((std::int64_t(box.left) + box.right) / 2,
+                         (std::int64_t(box.top) + box.bottom) / 2, 2 * ring + m_holeWidth,
+                         2 * ring + m_holeHeight);
+        shape = kRound;
+    } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
+        box = box.Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
+    } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
+        // A rule of INT32_MIN from a damaged file must not overflow when negated.
+        box = box.Inflated(static_cast<std::int32_t>(std::max<std::int64_t>(
+            -std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad)),
+            INT32_MIN)));
+    }
+
+    box = DrawableBox(box);
+    const bool highlight = (m_flags & kFlagDRCError) != 0;
+    if (highlight)
+        dc.BeginHighlight();
+    switch (shape) {
+    case kRound:
+        DrawRound(dc, box, m);
+        break;
+    case kRectangular:
+        dc.FillRect(box, &m);
+        break;
+    case kOctagonal:
+        dc.Octagon(box, &m);
+        break;
+    default:
+        break;
+    }
+    if (highlight)
+        dc.EndHighlight();
+}
+
+void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
+{
+    const std::int32_t kind = GetPadKind();
+    if (kind == kSurfaceMount)
+        return;
+    QPainter* pDevice = dc.GetDevice();
+    const bool printing =
+        pDevice && pDevice->device() && pDevice->device()->devType() == QInternal::Printer;
+    std::int32_t w = m_holeWidth, h = m_holeHeight;
+    if (dc.GetFlags() & CDrawContext::kPilotHoles) {
+        w = std::min(w, kPilotHole);
+        h = std::min(h, kPilotHole);
+    }
+    // On screen the hole gets a black outline, dotted for an unplated hole.
+    std::optional<QPen> previousPen;
+    if (pDevice && !printing) {
+        previousPen = pDevice->pen();
+        pDevice->setBackgroundMode(Qt::TransparentMode);
+        pDevice->setPen(QPen(Qt::black, 0, kind == kHoleOnly ? Qt::DotLine : Qt::SolidLine));
+    }
+    const CRect box = m_rect.Normalized();
+    const CRect hole = DrawableBox(CentredBox((std::int64_t(box.left) + box.right) / 2,
+                                              (std::int64_t(box.top) + box.bottom) / 2, w, h));
+    const bool highlight = (m_flags & kFlagDRCError) != 0;
+    if (highlight)
+        dc.BeginHighlight();
+    DrawRound(dc, hole, m);
+    if (highlight)
+        dc.EndHighlight();
+    if (previousPen)
+        pDevice->setPen(*previousPen);
+}
+
+void cPad::DrawLabel(CDrawContext& dc, const Matrix& m) const
+{
+    const std::uint32_t flags = dc.GetFlags();
+    QPainter* pDevice = dc.GetDevice();
+    if (!(flags & (CDrawContext::kPadPinNames | CDrawContext::kPadNetNames)) ||
+        dc.GetZoom() < kLabelZoom || !m_pDocument || !pDevice)
+        return;
+    std::uint32_t mask = GetLayerMask();
+    if (m_pFootprint && (m_pFootprint->GetFlags() & 1)) // a footprint on the bottom side
+        mask = MirrorLayerMask(mask);
+    if (!(mask & m_pDocument->GetEnabledLayers()) || !(mask & dc.GetVisibleLayers()))
+        return;
+    QString text;
+    if (m_pNet && (flags & CDrawContext::kPadNetNames))
+        text = m_pNet->m_name;
+    else if (flags & CDrawContext::kPadPinNames)
+        text = m_pinName;
+    const CStrokeFont* pFont = FindStrokeFont(QLatin1String(kLabelFace));
+    if (text.isEmpty() || !pFont)
+        return;
+
+    const CRect box = m_rect.Normalized();
+    CPoint centre{static_cast<std::int32_t>((std::int64_t(box.left) + box.right) / 2),
+                  static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2)};
+    TransformPoints(&centre, 1, &m);
+    const std::int32_t height = dc.GetLabelHeight();
+    const QByteArray bytes = text.toLatin1();
+    StrokeTextContext context;
+    context.scale = static_cast<std::uint16_t>(std::clamp(height, 0, 0xFFFF));
+    const std::int32_t width = MeasureStrokeString(context, pFont, bytes);
+    // Centred horizontally; the top half a label height above the centre.
+    const std::int32_t left = centre.x - width / 2;
+    const std::int32_t top = centre.y + height / 2;
+
+    const QBrush previousBrush = pDevice->brush();
+    pDevice->setBrush(CDrawContext::ToQColor(kLabelBackground));
+    dc.FillRect(CRect{left, top - height, left + width, top}, nullptr);
+    pDevice->setBrush(previousBrush);
+
+    LabelOutput output(dc);
+    StrokeTextPlacement placement;
+    placement.originX = left;
+    placement.originY = top - height;
+    placement.height = height;
+    placement.width = 1000;
+    context.device = &output;
+    context.matrix = BuildTextMatrix(placement);
+    context.startX = placement.originX;
+    context.startY = placement.originY;
+    context.colour = (m_flags & kFlagMark) ? kLabelMarked : kLabelText;
+    dc.SelectPen(0, 0, context.colour);
+    DrawStrokeString(context, pFont, bytes);
+    dc.RestorePen();
+}
