@@ -86,8 +86,24 @@ bool CMainFrame::Create()
     CreateBars();
     SetMenuResource(128);
     // The board window's menu while a board or footprint window is active.
-    QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateMenuBar(); });
+    QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenuBar();
+        ShowPositionOfActiveView();
+    });
     return true;
+}
+
+void CMainFrame::ShowPositionOfActiveView()
+{
+    // The pointer position of the active board view goes to the first status pane.
+    QObject::disconnect(m_positionConnection);
+    QLabel* pPane = GetStatusPane(kStatusPanes[0]);
+    auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView());
+    if (pPane)
+        pPane->clear();
+    if (pView && pPane)
+        m_positionConnection = QObject::connect(pView, &CTavopcbView::CursorPositionChanged,
+                                                pPane, &QLabel::setText);
 }
 
 void CMainFrame::AddCommands()

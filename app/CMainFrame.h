@@ -57,6 +57,8 @@ public:
     // and the board windows' titles; run when the active window changes and at idle time.
     // (A maximised board window adds its title to the main window's by itself.)
     void UpdateMenuBar();
+    // Connects the status bar's position pane to the active board view.
+    void ShowPositionOfActiveView();
     // The zoom and layer boxes follow the active view (idle time).
     void UpdateToolbarControls();
 
@@ -72,6 +74,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
 private:
+    QMetaObject::Connection m_positionConnection;
     CTavopcbApp& m_app;
     CCommandManager* m_pCommands;
     QToolBar* m_pMainToolBar = nullptr;

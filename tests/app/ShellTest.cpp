@@ -26,6 +26,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -595,5 +596,13 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
     Q_EMIT Frame()->GetZoomCombo()->lineEdit()->returnPressed();
     GetIdleScheduler().RunUntilIdle();
     EXPECT_EQ(Frame()->GetZoomCombo()->currentText(), QStringLiteral("200%"));
+
+    // The pointer position of the active view reaches the first status pane.
+    auto* pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
+    ASSERT_NE(pView, nullptr);
+    QLabel* pPane = Frame()->GetStatusPane(33122);
+    ASSERT_NE(pPane, nullptr);
+    pView->ShowCursorPosition(QPoint(40, 30));
+    EXPECT_TRUE(pPane->text().contains(QStringLiteral(" : "))) << pPane->text().toStdString();
     Frame()->grab().save(QStringLiteral("%1/shell-board.png").arg(TAVO_BUILD_DIR));
 }
