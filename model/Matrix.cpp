@@ -5,16 +5,6 @@
 
 #include <cmath>
 
-std::int32_t RoundToInt(double v)
-{
-    const double r = std::floor(v + 0.5);
-    if (!(r > -2147483648.0))
-        return std::isnan(r) ? 0 : INT32_MIN;
-    if (r > 2147483647.0)
-        return INT32_MAX;
-    return static_cast<std::int32_t>(r);
-}
-
 Matrix Matrix::Rotation(std::int32_t angle)
 {
     const double rad = angle * 0.001745329251994;
@@ -60,11 +50,6 @@ Matrix Matrix::MirrorAboutLine(std::int32_t x1, std::int32_t y1, std::int32_t x2
     MirrorPoints(p, 3, x1, y1, x2, y2);
     return {double(p[0].x - p[2].x), double(p[1].x - p[2].x), double(p[2].x),
             double(p[0].y - p[2].y), double(p[1].y - p[2].y), double(p[2].y)};
-}
-
-CPoint Matrix::Apply(CPoint p) const
-{
-    return {RoundToInt(a * p.x + b * p.y + tx), RoundToInt(c * p.x + d * p.y + ty)};
 }
 
 void Matrix::Serialize(CArchive& ar)

@@ -2,6 +2,7 @@
 
 #include "model/BoardCoord.h"
 
+#include <cmath>
 #include <cstdint>
 
 class CArchive;
@@ -40,8 +41,21 @@ struct Matrix {
 };
 
 // Rounds a double to whole micrometres as board code does everywhere: floor(v + 0.5). Values
-// beyond the 32-bit range saturate.
-std::int32_t RoundToInt(double v);
+// beyond the 32-bit range saturate, NaN gives 0.
+inline std::int32_t RoundToInt(double v)
+{
+    const double r = std::floor(v + 0.5);
+    if (!(r > -2147483648.0))
+        return std::isnan(r) ? 0 : INT32_MIN;
+    if (r > 2147483647.0)
+        return INT32_MAX;
+    return static_cast<std::int32_t>(r);
+}
+
+inline CPoint Matrix::Apply(CPoint p) const
+{
+    return {RoundToInt(a * p.x + b * p.y + tx), RoundToInt(c * p.x + d * p.y + ty)};
+}
 
 // Each point := M applied to it; nothing without M or with n <= 0.
 void TransformPoints(CPoint* points, int n, const Matrix* M);
