@@ -63,9 +63,9 @@ TEST_F(PathMacros, LeadingBlanksGoAndTemplatesFollowTheProgram)
 TEST_F(PathMacros, DocumentMacrosComeFromTitleAndPath)
 {
     CDocument document;
-    document.SetPathName(QStringLiteral("/work/boards/board.v2.pcb"), false);
+    document.SetPathName(QStringLiteral("/home/user/boards/board.v2.pcb"), false);
     EXPECT_EQ(Expand(QStringLiteral("$(FileDir)/$(FileName)$(FileExt)"), &document),
-              QStringLiteral("/work/boards/board.v2.pcb"));
+              QStringLiteral("/home/user/boards/board.v2.pcb"));
     EXPECT_EQ(Expand(QStringLiteral("$(FileName)"), &document), QStringLiteral("board.v2"));
     CDocument untitled;
     untitled.SetTitle(QStringLiteral("Untitled1"));
