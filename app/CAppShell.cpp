@@ -14,6 +14,8 @@
 #include "platform/CQtUiServices.h"
 #include "platform/CScrollView.h"
 #include "platform/CWidgetIdleGuard.h"
+#include "view/CTavopcbView.h"
+#include "view/CTool.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,6 +72,7 @@ CAppShell::~CAppShell()
     GetIdleScheduler().RemoveClient(m_appIdleClient);
     GetIdleScheduler().RemoveClient(m_menuIdleClient);
     GetCommandRouter().SetRoute({});
+    GetCommandRouter().SetBeforeDocumentCommand({});
     m_app.GetOutputStreamBuf().SetSink(nullptr);
     delete m_pMainFrame.data();
     if (m_app.GetShell() == this)
@@ -181,6 +184,14 @@ bool CAppShell::CreateMainFrame()
     }
     m_app.GetOutputStreamBuf().SetSink(pFrame->GetOutputBar()->GetEdit());
     pFrame->InstallRoute(GetCommandRouter(), &m_app);
+    // A command that changes a document first cancels what the current tool is doing, so the
+    // tool holds no pointer into what the command changes.
+    GetCommandRouter().SetBeforeDocumentCommand([this] {
+        auto* pView = m_pMainFrame ? dynamic_cast<CTavopcbView*>(m_pMainFrame->GetActiveView())
+                                   : nullptr;
+        if (CTool* pTool = CTool::CurrentTool(); pTool && pView)
+            pTool->OnCancel(*pView);
+    });
 
     CIdleScheduler& idle = GetIdleScheduler();
     InstallWidgetIdleGuard(idle);

@@ -21,6 +21,7 @@
 #include "resources/CommandIds.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
+#include "view/CTool.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -605,4 +606,15 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
     pView->ShowCursorPosition(QPoint(40, 30));
     EXPECT_TRUE(pPane->text().contains(QStringLiteral(" : "))) << pPane->text().toStdString();
     Frame()->grab().save(QStringLiteral("%1/shell-board.png").arg(TAVO_BUILD_DIR));
+
+    // A command that changes the document cancels the current tool first.
+    struct CCountingTool : CTool {
+        CCountingTool() : CTool(97) {}
+        void OnCancel(CTavopcbView&) override { ++cancels; }
+        int cancels = 0;
+    } tool;
+    CTool::SetCurrentToolId(97);
+    GetCommandRouter().SendCommand(kIdFileClose);
+    CTool::SetCurrentToolId(CTool::kSelectTool);
+    EXPECT_EQ(tool.cancels, 1);
 }
