@@ -13,6 +13,9 @@ constexpr std::uint16_t kBigObjectTag = 0x7FFF;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
 // The index sequence never grows past what a DWORD reference can name.
 constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
+// Records nest (a pad's net, the net's pads, a footprint's children); real files nest a few
+// levels, and a limit keeps a crafted file from exhausting the stack.
+constexpr std::size_t kMaxNesting = 256;
 
 static_assert(std::endian::native == std::endian::little, "archives are little-endian");
 
@@ -281,6 +284,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     const auto index = static_cast<std::uint32_t>(m_loadMap.size());
     m_loadMap.push_back({nullptr, pObject, std::move(owned)});
     ++m_unclaimedCount;
+    if (m_reading.size() >= kMaxNesting)
+        ThrowError(CArchiveException::generic, "records nested too deeply");
     m_reading.push_back(pObject);
     pObject->Serialize(*this);
     m_reading.pop_back();

@@ -254,6 +254,26 @@ TEST(Archive, AnObjectCannotOwnItsOwnAncestor)
     EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
 }
 
+TEST(Archive, DeepNestingFailsInsteadOfExhaustingTheStack)
+{
+    // Each node's only child is a new node, 100,000 levels deep.
+    QByteArray bytes = QByteArray::fromHex("ffff03000900") + QByteArray("CTestNode");
+    const QByteArray level = QByteArray::fromHex("00000000" "00" "0000" "0100");
+    bytes += level;
+    for (int i = 0; i < 100000; ++i)
+        bytes += QByteArray::fromHex("0180") + level;
+    CArchive in(bytes);
+    EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
+
+    // A chain of a few levels, as real files have, still reads.
+    QByteArray shallow = QByteArray::fromHex("ffff03000900") + QByteArray("CTestNode") + level;
+    for (int i = 0; i < 8; ++i)
+        shallow += QByteArray::fromHex("0180") + level;
+    shallow += QByteArray::fromHex("0180") + QByteArray::fromHex("00000000" "00" "0000" "0000");
+    CArchive ok(shallow);
+    EXPECT_NO_THROW(ok.ReadOwnedObject());
+}
+
 TEST(Archive, CountPastTheEndAllocatesNothing)
 {
     CArchive in(Hex("ffffffffff7f"));
