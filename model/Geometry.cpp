@@ -416,21 +416,9 @@ double ArcArcDistSq(const CRect& box1, CPoint start1, CPoint end1, const Matrix*
 int PointInPolygonBounds(const CPoint* points, int n, std::int32_t x, std::int32_t y,
                          const CRect* bounds)
 {
-    CRect r;
-    if (bounds) {
-        r = *bounds;
-    } else {
-        if (n <= 0)
-            return 0;
-        r = {points[0].x, points[0].y, points[0].x, points[0].y};
-        for (int i = 1; i < n; ++i) {
-            r.left = std::min(r.left, points[i].x);
-            r.right = std::max(r.right, points[i].x);
-            r.top = std::min(r.top, points[i].y);
-            r.bottom = std::max(r.bottom, points[i].y);
-        }
-    }
-    return r.Contains(x, y) ? 1 : 0;
+    if (!bounds && n <= 0)
+        return 0;
+    return (bounds ? *bounds : BoundsOf(points, n)).Contains(x, y) ? 1 : 0;
 }
 
 int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t y1, std::int32_t x2,

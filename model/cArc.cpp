@@ -276,11 +276,7 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
     CPoint corners[4];
     GetCorners(corners, pPlacement);
-    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const CPoint& p : corners)
-        area = {std::min(area.left, p.x), std::min(area.top, p.y), std::max(area.right, p.x),
-                std::max(area.bottom, p.y)};
-    area = area.Inflated((m_width + 1) / 2 + clearance);
+    const CRect area = BoundsOf(corners, 4).Inflated((m_width + 1) / 2 + clearance);
     const CRect box = m_rect.Normalized();
     const Matrix m = GetShapeMatrix(pPlacement);
     int result = 0;

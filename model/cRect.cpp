@@ -146,14 +146,7 @@ CRect cRect::GetBoundingRect() const
 {
     CPoint p[4];
     GetCorners(p, nullptr);
-    CRect r{p[0].x, p[0].y, p[0].x, p[0].y};
-    for (const CPoint& q : p) {
-        r.left = std::min(r.left, q.x);
-        r.top = std::min(r.top, q.y);
-        r.right = std::max(r.right, q.x);
-        r.bottom = std::max(r.bottom, q.y);
-    }
-    return r;
+    return BoundsOf(p, 4);
 }
 
 void cRect::LocalToWorld(CPoint* points, int n) const
@@ -427,11 +420,7 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
     CPoint corners[4];
     GetCorners(corners, pPlacement);
-    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const CPoint& c : corners)
-        area = {std::min(area.left, c.x), std::min(area.top, c.y), std::max(area.right, c.x),
-                std::max(area.bottom, c.y)};
-    area = area.Inflated(clearance);
+    const CRect area = BoundsOf(corners, 4).Inflated(clearance);
 
     // Every type but power planes.
     constexpr std::uint32_t kPartnerTypes = 0xFBFF;
