@@ -276,7 +276,10 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
     CPoint corners[4];
     GetCorners(corners, pPlacement);
-    const CRect area = BoundsOf(corners, 4).Inflated((m_width + 1) / 2 + clearance);
+    // A damaged width or rule must not overflow the reach.
+    const auto reach = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        (std::int64_t{m_width} + 1) / 2 + clearance, INT32_MIN, INT32_MAX));
+    const CRect area = BoundsOf(corners, 4).Inflated(reach);
     const CRect box = m_rect.Normalized();
     const Matrix m = GetShapeMatrix(pPlacement);
     int result = 0;
