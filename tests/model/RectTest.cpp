@@ -1,7 +1,7 @@
 #include "model/CRecordingDrawContext.h"
-#include "model/IBoardView.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
+#include "tests/model/PixelView.h"
 
 #include <QDir>
 #include <QImage>
@@ -176,14 +176,6 @@ TEST(RectTest, TransformMovesTheBoxAndKeepsTheMatrixTranslationZero)
     EXPECT_EQ(r->GetBoundingRect(), (CRect{4500, -2000, 5000, -1000}));
 }
 
-// Board to device: 10 micrometres a pixel, y down, origin at (0, 0).
-class CTestView : public IBoardView {
-public:
-    CPoint BoardToDevice(CPoint b) const override { return {b.x / 10, -b.y / 10}; }
-    CPoint DeviceToBoard(CPoint d) const override { return {d.x * 10, -d.y * 10}; }
-    void InvalidateDeviceRect(const CRect&) override {}
-};
-
 TEST(RectTest, HandlesAndHitsFollowTheRotatedBox)
 {
     auto r = MakeBox(cRect::kEllipse, 1, {0, 0, 2000, 1000});
@@ -207,7 +199,7 @@ TEST(RectTest, HandlesAndHitsFollowTheRotatedBox)
         EXPECT_EQ(r->HitTest(h.p.x, h.p.y, nullptr, false), h.result) << h.p.x << "," << h.p.y;
 
     // Selected: only handle boxes count, the highest number first.
-    CTestView view;
+    CPixelView view;
     EXPECT_EQ(r->HitTest(-500, 1000, &view, true), 0);
     EXPECT_EQ(r->HitTest(-1000, 2000, &view, true), 5);
     EXPECT_EQ(r->HitTest(-1010, 2010, &view, true), 5);
