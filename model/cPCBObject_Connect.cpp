@@ -7,13 +7,7 @@
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
-    // The new reference first, so setting the group the object already has keeps it alive.
-    if (pGroup)
-        pGroup->AddRef();
-    CGroup* pOld = m_pGroup;
-    m_pGroup = pGroup;
-    if (pOld)
-        pOld->Release();
+    AssignReference(m_pGroup, pGroup);
     return pGroup;
 }
 

@@ -55,12 +55,7 @@ cPad::~cPad()
 
 void cPad::SetPadStack(cPadStack* pStack)
 {
-    if (pStack)
-        pStack->AddRef();
-    cPadStack* pOld = m_pPadStack;
-    m_pPadStack = pStack;
-    if (pOld)
-        pOld->Release();
+    AssignReference(m_pPadStack, pStack);
 }
 
 void cPad::Serialize(CArchive& ar)
