@@ -260,7 +260,6 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                    bool bottomSide)
 {
     constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
-    constexpr std::uint32_t kPartnerTypes = 0xFBFF; // everything but power planes
     m_flags |= kFlagVisited;
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
@@ -282,26 +281,10 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     const CRect area = BoundsOf(corners, 4).Inflated(reach);
     const CRect box = m_rect.Normalized();
     const Matrix m = GetShapeMatrix(pPlacement);
-    int result = 0;
-    CTavopcbDoc::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
-        // Each pair once, by the object checked first. A footprint's copper is its children,
-        // which the footprint class presents; the footprint itself has none.
-        if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
-            continue;
-        const double d = p->DistanceToArc(box, m_start, m_end, m, layer, nullptr);
-        if (d == -1.0)
-            continue;
-        const double gap = d - m_width * 0.5;
-        if (gap <= 0) {
-            result |= MergeConnectivity(*p, rules, errors);
-        } else if (gap < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, p, false);
-            result = 1;
-        }
-    }
-    return result;
+    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors,
+                         [&](const cPCBObject& partner) {
+                             return partner.DistanceToArc(box, m_start, m_end, m, layer, nullptr);
+                         });
 }
 
 double cArc::CopperDistance(double distSq) const

@@ -421,26 +421,8 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     CPoint corners[4];
     GetCorners(corners, pPlacement);
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);
-
-    // Every type but power planes.
-    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
-    int result = 0;
-    CTavopcbDoc::ObjectPos pos = m_pDocument->GetFirstObjectPosition();
-    while (cPCBObject* pPartner =
-               m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
-        // Footprints are checked through their children, with the footprint's placement;
-        // that walk belongs to the footprint class.
-        if (pPartner->GetType() == kTypeFootPrint || (pPartner->GetFlags() & kFlagVisited))
-            continue;
-        const double d = ProbeDistance(*pPartner, layer, pPlacement, nullptr);
-        if (d == -1.0)
-            continue;
-        if (d <= 0) {
-            result |= MergeConnectivity(*pPartner, rules, errors);
-        } else if (d < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, pPartner, false);
-            result = 1;
-        }
-    }
-    return result;
+    return CheckPartners(area, layer, clearance, 0.0, rules, errors,
+                         [&](const cPCBObject& partner) {
+                             return ProbeDistance(partner, layer, pPlacement, nullptr);
+                         });
 }
