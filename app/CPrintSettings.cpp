@@ -12,6 +12,48 @@ QString ColourEntry(int i)
 {
     return QStringLiteral("Colour%1").arg(i);
 }
+
+// One stored value by its type; masks and colours are kept as their signed 32-bit value.
+void Read(const QString& entry, std::uint32_t& v, std::uint32_t def)
+{
+    v = static_cast<std::uint32_t>(
+        CProfile::GetInt(kSection, entry, static_cast<std::int32_t>(def)));
+}
+void Read(const QString& entry, std::int32_t& v, std::int32_t def)
+{
+    v = CProfile::GetInt(kSection, entry, def);
+}
+void Read(const QString& entry, double& v, double def)
+{
+    v = CProfile::GetDouble(kSection, entry, def);
+}
+void Write(const QString& entry, std::uint32_t v)
+{
+    CProfile::WriteInt(kSection, entry, static_cast<std::int32_t>(v));
+}
+void Write(const QString& entry, std::int32_t v)
+{
+    CProfile::WriteInt(kSection, entry, v);
+}
+void Write(const QString& entry, double v)
+{
+    CProfile::WriteDouble(kSection, entry, v);
+}
+
+// Every stored field with its entry and default, in the order they are kept.
+template <class Settings, class F> void ForEachStoredField(Settings& s, F f)
+{
+    f(QStringLiteral("Flags"), s.m_flags, CPrintSettings::kDefaultFlags);
+    f(QStringLiteral("Scale"), s.m_scale, 1.0);
+    f(QStringLiteral("Inverse"), s.m_inverse, 0u);
+    f(QStringLiteral("Transparent"), s.m_transparent, 0u);
+    f(QStringLiteral("Visible"), s.m_visible, CPrintSettings::kDefaultVisible);
+    f(QStringLiteral("Mirrored"), s.m_mirrored, CPrintSettings::kDefaultMirrored);
+    f(QStringLiteral("cxOffset"), s.m_xOffset, 0);
+    f(QStringLiteral("cyOffset"), s.m_yOffset, 0);
+    for (int i = 0; i < CPrintSettings::kColourCount; ++i)
+        f(ColourEntry(i), s.m_colours[i], kDefaultPrintColours[i]);
+}
 } // namespace
 
 CPrintSettings::CPrintSettings()
@@ -55,36 +97,10 @@ void CPrintSettings::Assign(const CPrintSettings& source)
 
 void CPrintSettings::Load()
 {
-    auto getMask = [](const char* entry, std::uint32_t def) {
-        return static_cast<std::uint32_t>(
-            CProfile::GetInt(kSection, QLatin1String(entry), static_cast<std::int32_t>(def)));
-    };
-    m_flags = getMask("Flags", kDefaultFlags);
-    m_scale = CProfile::GetDouble(kSection, QStringLiteral("Scale"), 1.0);
-    m_inverse = getMask("Inverse", 0);
-    m_transparent = getMask("Transparent", 0);
-    m_visible = getMask("Visible", kDefaultVisible);
-    m_mirrored = getMask("Mirrored", kDefaultMirrored);
-    m_xOffset = CProfile::GetInt(kSection, QStringLiteral("cxOffset"), 0);
-    m_yOffset = CProfile::GetInt(kSection, QStringLiteral("cyOffset"), 0);
-    for (int i = 0; i < kColourCount; ++i)
-        m_colours[i] = static_cast<COLORREF>(CProfile::GetInt(
-            kSection, ColourEntry(i), static_cast<std::int32_t>(kDefaultPrintColours[i])));
+    ForEachStoredField(*this, [](const QString& entry, auto& v, auto def) { Read(entry, v, def); });
 }
 
 void CPrintSettings::Save() const
 {
-    auto putMask = [](const char* entry, std::uint32_t v) {
-        CProfile::WriteInt(kSection, QLatin1String(entry), static_cast<std::int32_t>(v));
-    };
-    putMask("Flags", m_flags);
-    CProfile::WriteDouble(kSection, QStringLiteral("Scale"), m_scale);
-    putMask("Inverse", m_inverse);
-    putMask("Transparent", m_transparent);
-    putMask("Visible", m_visible);
-    putMask("Mirrored", m_mirrored);
-    CProfile::WriteInt(kSection, QStringLiteral("cxOffset"), m_xOffset);
-    CProfile::WriteInt(kSection, QStringLiteral("cyOffset"), m_yOffset);
-    for (int i = 0; i < kColourCount; ++i)
-        CProfile::WriteInt(kSection, ColourEntry(i), static_cast<std::int32_t>(m_colours[i]));
+    ForEachStoredField(*this, [](const QString& entry, const auto& v, auto) { Write(entry, v); });
 }

@@ -38,10 +38,5 @@ void CGroup::SetNetOnChain(CGroup* pGroup, cNet* pNet)
 
 void CGroup::SetParent(CGroup* pParent)
 {
-    if (pParent)
-        pParent->AddRef();
-    CGroup* pOld = m_pParent;
-    m_pParent = pParent;
-    if (pOld)
-        pOld->Release();
+    AssignReference(m_pParent, pParent);
 }

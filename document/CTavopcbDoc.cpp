@@ -44,7 +44,6 @@ CRect StandardBoardRect(std::int32_t width, std::int32_t height)
             ClampCoordinate(std::int64_t{width} + m), ClampCoordinate(-m)};
 }
 
-
 bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 {
     const std::int32_t type = object.GetType();
@@ -334,10 +333,7 @@ void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, boo
                                  {area.left, area.bottom}};
             current.pObject->LocalToWorld(corners, 4);
             TransformPoints(corners, 4, current.pPlacement);
-            area = {corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-            for (const CPoint& c : corners)
-                area = {std::min(area.left, c.x), std::min(area.top, c.y),
-                        std::max(area.right, c.x), std::max(area.bottom, c.y)};
+            area = BoundsOf(corners, 4);
         }
         for (const auto& pOther : m_objects) {
             if (carriesMark(*pOther) || !HasType(*pOther, kCopperKinds) ||

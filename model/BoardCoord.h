@@ -66,3 +66,17 @@ struct CRect {
                 std::max(bottom, o.bottom)};
     }
 };
+
+// The smallest rect holding the n points (n >= 1); they lie on its edges, right and bottom
+// included.
+inline CRect BoundsOf(const CPoint* points, int n)
+{
+    CRect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 1; i < n; ++i) {
+        r.left = std::min(r.left, points[i].x);
+        r.top = std::min(r.top, points[i].y);
+        r.right = std::max(r.right, points[i].x);
+        r.bottom = std::max(r.bottom, points[i].y);
+    }
+    return r;
+}

@@ -1,9 +1,8 @@
 #include "model/CDrawContext.h"
 
-#include "model/SPoly.h"
-
 #include "model/ArcSweep.h"
 #include "model/Geometry.h"
+#include "model/SPoly.h"
 #include "model/cPCBObject.h"
 
 #include <QImage>
@@ -50,8 +49,9 @@ CPoint Mapped(std::int32_t x, std::int32_t y, const Matrix* pM)
 // The rectangle between two mapped corners, in either order, as the painter wants it.
 QRect DeviceRect(CPoint p1, CPoint p2)
 {
-    const std::int32_t l = std::min(p1.x, p2.x), r = std::max(p1.x, p2.x);
-    const std::int32_t t = std::min(p1.y, p2.y), b = std::max(p1.y, p2.y);
+    const QPoint d1 = CDrawContext::ToDevicePoint(p1), d2 = CDrawContext::ToDevicePoint(p2);
+    const int l = std::min(d1.x(), d2.x()), r = std::max(d1.x(), d2.x());
+    const int t = std::min(d1.y(), d2.y()), b = std::max(d1.y(), d2.y());
     return QRect(QPoint(l, t), QSize(r - l, b - t));
 }
 
@@ -86,7 +86,7 @@ void DrawDevicePoints(QPainter& dc, const CPoint* pPoints, std::int32_t count, b
         pOut = large.data();
     }
     for (std::int32_t i = 0; i < count; ++i)
-        pOut[i] = QPoint(pPoints[i].x, pPoints[i].y);
+        pOut[i] = CDrawContext::ToDevicePoint(pPoints[i]);
     if (closed)
         dc.drawPolygon(pOut, count);
     else
@@ -117,7 +117,20 @@ QColor CDrawContext::ToQColor(COLORREF colour)
 
 std::int32_t CDrawContext::ScaleLength(double micrometres) const
 {
-    return static_cast<std::int32_t>(std::floor(micrometres * m_zoom * 0.01 + 0.5));
+    return RoundToInt(micrometres * m_zoom * 0.01);
+}
+
+int CDrawContext::ToDeviceInt(double v)
+{
+    const double r = std::floor(v + 0.5);
+    if (std::isnan(r))
+        return 0;
+    return static_cast<int>(std::clamp(r, double(-kDeviceLimit), double(kDeviceLimit)));
+}
+
+QPoint CDrawContext::ToDevicePoint(CPoint p)
+{
+    return QPoint(ToDeviceInt(p.x), ToDeviceInt(p.y));
 }
 
 void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers)
@@ -187,29 +200,31 @@ void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
     // Under rotation the obround is its axis drawn with a round-ended pen as wide as the
     // short side.
     const CRect r = rect.Normalized();
-    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;
     CPoint* p = GetPointBuffer();
+    // The radius is at most the long side, so the axis ends stay within the box.
     if (w > h) {
-        const std::int32_t rad = HalfDown(std::int64_t(h) + 1);
+        const std::int64_t rad = (h + 1) >> 1;
         const std::int32_t y = HalfDown(std::int64_t(r.top) + r.bottom);
-        p[0] = {r.left + rad, y};
-        p[1] = {r.right - rad, y};
+        p[0] = {static_cast<std::int32_t>(r.left + rad), y};
+        p[1] = {static_cast<std::int32_t>(r.right - rad), y};
         p[2] = {r.left, r.top};
         p[3] = {r.left, r.bottom};
     } else {
-        const std::int32_t rad = HalfDown(std::int64_t(w) + 1);
+        const std::int64_t rad = (w + 1) >> 1;
         const std::int32_t x = HalfDown(std::int64_t(r.left) + r.right);
-        p[0] = {x, r.top + rad};
-        p[1] = {x, r.bottom - rad};
+        p[0] = {x, static_cast<std::int32_t>(r.top + rad)};
+        p[1] = {x, static_cast<std::int32_t>(r.bottom - rad)};
         p[2] = {r.left, r.top};
         p[3] = {r.right, r.top};
     }
     TransformPoints(p, 4, pMatrix);
-    const double side = std::hypot(double(p[3].x) - p[2].x, double(p[3].y) - p[2].y);
+    const QPoint s1 = ToDevicePoint(p[2]), s2 = ToDevicePoint(p[3]);
+    const double side = std::hypot(double(s2.x()) - s1.x(), double(s2.y()) - s1.y());
     const QPen previous = m_pDevice->pen();
     m_pDevice->setPen(
         QPen(ToQColor(m_colour), std::floor(side), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    m_pDevice->drawLine(QPoint(p[0].x, p[0].y), QPoint(p[1].x, p[1].y));
+    m_pDevice->drawLine(ToDevicePoint(p[0]), ToDevicePoint(p[1]));
     m_pDevice->setPen(previous);
 }
 
@@ -221,16 +236,16 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
             DeviceRect(Mapped(r.left, r.top, pMatrix), Mapped(r.right, r.bottom, pMatrix)));
         return;
     }
-    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;
     if (w == h) {
         // A rotated circle stays a true circle.
-        const CPoint c =
+        const QPoint c = ToDevicePoint(
             Mapped(static_cast<std::int32_t>((std::int64_t(r.left) + r.right) / 2),
-                   static_cast<std::int32_t>((std::int64_t(r.top) + r.bottom) / 2), pMatrix);
-        const CPoint e = Mapped(r.left, HalfDown(std::int64_t(r.top) + r.bottom), pMatrix);
-        const auto rad = static_cast<std::int32_t>(
-            std::floor(std::hypot(double(e.x) - c.x, double(e.y) - c.y) + 0.5));
-        m_pDevice->drawEllipse(DeviceRect({c.x - rad, c.y - rad}, {c.x + rad, c.y + rad}));
+                   static_cast<std::int32_t>((std::int64_t(r.top) + r.bottom) / 2), pMatrix));
+        const QPoint e =
+            ToDevicePoint(Mapped(r.left, HalfDown(std::int64_t(r.top) + r.bottom), pMatrix));
+        const int rad = ToDeviceInt(std::hypot(double(e.x()) - c.x(), double(e.y()) - c.y()));
+        m_pDevice->drawEllipse(DeviceRect({c.x() - rad, c.y() - rad}, {c.x() + rad, c.y() + rad}));
         return;
     }
     const double cx = (double(r.left) + r.right) / 2, cy = (double(r.top) + r.bottom) / 2;
@@ -238,8 +253,7 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
     CPoint* p = GetPointBuffer();
     std::int32_t n = 0;
     for (double t = 0; t <= 6.2831853072 && n < kBufferSize; t += 0.0436332313)
-        p[n++] = {static_cast<std::int32_t>(std::floor(cx + rx * std::cos(t) + 0.5)),
-                  static_cast<std::int32_t>(std::floor(cy + ry * std::sin(t) + 0.5))};
+        p[n++] = {RoundToInt(cx + rx * std::cos(t)), RoundToInt(cy + ry * std::sin(t))};
     TransformPoints(p, n, pMatrix);
     DrawDevicePoints(*m_pDevice, p, n, true);
 }
@@ -248,10 +262,14 @@ int CDrawContext::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* p
 {
     Matrix identity;
     const Matrix& m = pMatrix ? *pMatrix : identity;
-    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-5)
+    // A finite determinant also means finite a, b, c and d: a damaged matrix (infinite or not
+    // a number) draws nothing.
+    const double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-5 || !std::isfinite(m.tx) ||
+        !std::isfinite(m.ty))
         return 0;
     const CRect r = box.Normalized();
-    const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+    const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;
     if (w == 0 || h == 0 || bitmap.isNull() || bitmap.depth() != 1)
         return 0;
     // A set bit (colour index 1) is ink in the current colour; clear bits are transparent,
@@ -281,9 +299,9 @@ void CDrawContext::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
 
 void CDrawContext::Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix)
 {
-    const CPoint p = Mapped(x, y, pMatrix);
-    m_pDevice->drawRect(DeviceRect({p.x - kMarkerHalfSize, p.y - kMarkerHalfSize},
-                                   {p.x + kMarkerHalfSize, p.y + kMarkerHalfSize}));
+    const QPoint p = ToDevicePoint(Mapped(x, y, pMatrix));
+    m_pDevice->drawRect(DeviceRect({p.x() - kMarkerHalfSize, p.y() - kMarkerHalfSize},
+                                   {p.x() + kMarkerHalfSize, p.y() + kMarkerHalfSize}));
 }
 
 void CDrawContext::DrawMappedPoints(const CPoint* pPoints, std::int32_t count,
@@ -320,15 +338,16 @@ void CDrawContext::Polyline(const CPoint* pPoints, std::int32_t count, const Mat
 void CDrawContext::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                         const Matrix* pMatrix)
 {
-    const CPoint p1 = Mapped(x1, y1, pMatrix), p2 = Mapped(x2, y2, pMatrix);
-    m_pDevice->drawLine(QPoint(p1.x, p1.y), QPoint(p2.x, p2.y));
+    m_pDevice->drawLine(ToDevicePoint(Mapped(x1, y1, pMatrix)),
+                        ToDevicePoint(Mapped(x2, y2, pMatrix)));
 }
 
 void CDrawContext::Octagon(const CRect& rect, const Matrix* pMatrix)
 {
     const CRect r = rect.Normalized();
-    const auto c = static_cast<std::int32_t>(
-        std::floor(std::min(r.right - r.left, r.bottom - r.top) * 0.292893218 + 0.5));
+    const std::int32_t c = RoundToInt(
+        double(std::min(std::int64_t(r.right) - r.left, std::int64_t(r.bottom) - r.top)) *
+        0.292893218);
     CPoint* p = GetPointBuffer();
     p[0] = {r.left, r.top + c};
     p[1] = {r.left, r.bottom - c};
@@ -373,7 +392,8 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
                            static_cast<int>(std::lround(-sweep * 16)));
         return;
     }
-    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
+    const double rx = (double(box.right) - box.left) / 2.0;
+    const double ry = (double(box.bottom) - box.top) / 2.0;
     if (rx < 1e-5 || ry < 1e-5) {
         Line(start.x, start.y, end.x, end.y, pMatrix);
         return;
@@ -387,8 +407,7 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
     std::int32_t n = 0;
     const auto sample = [&](std::int32_t a) {
         const double t = a * kPi / 1800;
-        p[n++] = {static_cast<std::int32_t>(std::floor(cx + rx * std::cos(t) + 0.5)),
-                  static_cast<std::int32_t>(std::floor(cy + ry * std::sin(t) + 0.5))};
+        p[n++] = {RoundToInt(cx + rx * std::cos(t)), RoundToInt(cy + ry * std::sin(t))};
     };
     for (std::int32_t a = sweep.start; a <= sweep.end && n < 200; a += 20)
         sample(a);

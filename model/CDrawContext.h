@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QPen>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -80,7 +81,8 @@ public:
     virtual void Ellipse(const CRect& rect, const Matrix* pMatrix);
     // Paints the set pixels (colour index 1) of a one-bit image, its first row the top of
     // the picture, stretched over the box in the current colour; clear pixels leave the
-    // device as it was. Nothing for a singular matrix, an empty box or a deeper image.
+    // device as it was. Nothing for a singular or non-finite matrix, an empty box or a deeper
+    // image.
     virtual int Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix);
     virtual void DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix);
     // A square of 2 x kMarkerHalfSize logical units centred on the mapped point.
@@ -127,6 +129,14 @@ public:
     // 0.01 + 0.5); the matrix's own scale does not apply to it.
     std::int32_t ScaleLength(double micrometres) const;
     static QColor ToQColor(COLORREF colour);
+
+    // Coordinates handed to the painter stay within +-kDeviceLimit, so that the sum or
+    // difference of two still fits an int whatever a damaged matrix maps to.
+    static constexpr int kDeviceLimit = (1 << 30) - 1;
+    // A logical coordinate as the painter gets it: floor(v + 0.5) within +-kDeviceLimit, NaN
+    // as 0.
+    static int ToDeviceInt(double v);
+    static QPoint ToDevicePoint(CPoint p);
 
 private:
     QPainter* m_pDevice = nullptr;

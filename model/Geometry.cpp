@@ -12,9 +12,10 @@ __extension__ using Int128 = __int128;
 constexpr double kRadPerTenth = 0.001745329251994; // rotations
 constexpr double kRadPerTenthArc = 0.001745329252; // arc sampling
 
-std::int64_t Cross(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy)
+// Exact for differences of 32-bit coordinates, whose products need more than 64 bits.
+Int128 Cross(std::int64_t ux, std::int64_t uy, std::int64_t vx, std::int64_t vy)
 {
-    return ux * vy - uy * vx;
+    return Int128(ux) * vy - Int128(uy) * vx;
 }
 
 // Q lies left of the directed line P1P2; a point on the line counts as right.
@@ -415,21 +416,9 @@ double ArcArcDistSq(const CRect& box1, CPoint start1, CPoint end1, const Matrix*
 int PointInPolygonBounds(const CPoint* points, int n, std::int32_t x, std::int32_t y,
                          const CRect* bounds)
 {
-    CRect r;
-    if (bounds) {
-        r = *bounds;
-    } else {
-        if (n <= 0)
-            return 0;
-        r = {points[0].x, points[0].y, points[0].x, points[0].y};
-        for (int i = 1; i < n; ++i) {
-            r.left = std::min(r.left, points[i].x);
-            r.right = std::max(r.right, points[i].x);
-            r.top = std::min(r.top, points[i].y);
-            r.bottom = std::max(r.bottom, points[i].y);
-        }
-    }
-    return r.Contains(x, y) ? 1 : 0;
+    if (!bounds && n <= 0)
+        return 0;
+    return (bounds ? *bounds : BoundsOf(points, n)).Contains(x, y) ? 1 : 0;
 }
 
 int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -438,8 +427,9 @@ int RayCrossing(std::int32_t px, std::int32_t py, std::int32_t x1, std::int32_t 
     if (py < std::min(y1, y2) || py > std::max(y1, y2))
         return 0;
     if (y1 != y2) {
-        const std::int64_t xc =
-            x1 + (std::int64_t(py) - y1) * (std::int64_t(x2) - x1) / (std::int64_t(y2) - y1);
+        // The product can need 65 bits; the quotient lies between x1 and x2.
+        const auto xc = static_cast<std::int64_t>(
+            x1 + Int128(std::int64_t(py) - y1) * (std::int64_t(x2) - x1) / (std::int64_t(y2) - y1));
         if (px == xc)
             return -1;
         if (py == y1 && px < xc)
@@ -468,12 +458,12 @@ int PointInPolygon(const CPoint* points, int n, std::int32_t x, std::int32_t y, 
             // vertex, not when it turns back.
             const std::int64_t e = a.y;
             const CPoint prev = points[(i + count - 1) % count];
-            const std::int64_t g = (e - prev.y) * (std::int64_t(b.y) - e);
+            const Int128 g = Int128(e - prev.y) * (std::int64_t(b.y) - e);
             if (g > 0)
                 ++crossings;
             else if (g == 0) {
                 const CPoint s = points[(i + count - 2) % count];
-                if ((e - s.y) * (std::int64_t(b.y) - e) < 0)
+                if (Int128(e - s.y) * (std::int64_t(b.y) - e) < 0)
                     ++crossings;
             }
         } else {

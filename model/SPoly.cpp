@@ -1,5 +1,6 @@
 #include "model/SPoly.h"
 
+#include "model/CDrawContext.h"
 #include "model/Matrix.h"
 #include "model/SPolyMath.h"
 #include "platform/CArchive.h"
@@ -84,7 +85,7 @@ void SPoly::Draw(QPainter& device, const Matrix* pMatrix) const
         TransformPoints(mapped.data(), static_cast<int>(mapped.size()), pMatrix);
         QPolygon polygon(static_cast<qsizetype>(mapped.size()));
         for (std::size_t i = 0; i < mapped.size(); ++i)
-            polygon[static_cast<qsizetype>(i)] = QPoint(mapped[i].x, mapped[i].y);
+            polygon[static_cast<qsizetype>(i)] = CDrawContext::ToDevicePoint(mapped[i]);
         return polygon;
     };
     for (const SPoly* c = this; c; c = c->NextPreorder()) {

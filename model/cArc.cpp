@@ -260,7 +260,6 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                    bool bottomSide)
 {
     constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
-    constexpr std::uint32_t kPartnerTypes = 0xFBFF; // everything but power planes
     m_flags |= kFlagVisited;
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
@@ -276,33 +275,16 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
     CPoint corners[4];
     GetCorners(corners, pPlacement);
-    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const CPoint& p : corners)
-        area = {std::min(area.left, p.x), std::min(area.top, p.y), std::max(area.right, p.x),
-                std::max(area.bottom, p.y)};
-    area = area.Inflated((m_width + 1) / 2 + clearance);
+    // A damaged width or rule must not overflow the reach.
+    const auto reach = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        (std::int64_t{m_width} + 1) / 2 + clearance, INT32_MIN, INT32_MAX));
+    const CRect area = BoundsOf(corners, 4).Inflated(reach);
     const CRect box = m_rect.Normalized();
     const Matrix m = GetShapeMatrix(pPlacement);
-    int result = 0;
-    CTavopcbDoc::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
-        // Each pair once, by the object checked first. A footprint's copper is its children,
-        // which the footprint class presents; the footprint itself has none.
-        if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
-            continue;
-        const double d = p->DistanceToArc(box, m_start, m_end, m, layer, nullptr);
-        if (d == -1.0)
-            continue;
-        const double gap = d - m_width * 0.5;
-        if (gap <= 0) {
-            result |= MergeConnectivity(*p, rules, errors);
-        } else if (gap < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, p, false);
-            result = 1;
-        }
-    }
-    return result;
+    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors,
+                         [&](const cPCBObject& partner) {
+                             return partner.DistanceToArc(box, m_start, m_end, m, layer, nullptr);
+                         });
 }
 
 double cArc::CopperDistance(double distSq) const

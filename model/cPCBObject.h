@@ -9,6 +9,7 @@
 #include <Qt>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,13 @@ protected:
     // short (the own net named first); otherwise both objects end up in one group that
     // carries the common net. The other's net is its group's, or a pad's own.
     int MergeNets(cPCBObject& other, cNet* pOwnNet, CDRCErrorList& errors);
+    // The clearance walk of a copper shape on the layer: every partner in the area not yet
+    // checked (all types but power planes) at a copper gap of distance - halfWidth; a gap of
+    // 0 or less merges connectivity, one under the clearance is an error. distance gives
+    // -1.0 for a partner not on the layer. 1 when an error was found.
+    int CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
+                      double halfWidth, const DesignRuleValues& rules, CDRCErrorList& errors,
+                      const std::function<double(const cPCBObject&)>& distance);
     // A 7 x 7 pixel handle mark at a board point (taken through the context's Matrix) in the
     // handle colours of the selection mode (1 selected, 2 dominant); round marks are circles;
     // a given fill replaces the mode's fill colour.

@@ -7,14 +7,36 @@
 
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
-    // The new reference first, so setting the group the object already has keeps it alive.
-    if (pGroup)
-        pGroup->AddRef();
-    CGroup* pOld = m_pGroup;
-    m_pGroup = pGroup;
-    if (pOld)
-        pOld->Release();
+    AssignReference(m_pGroup, pGroup);
     return pGroup;
+}
+
+int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
+                              double halfWidth, const DesignRuleValues& rules,
+                              CDRCErrorList& errors,
+                              const std::function<double(const cPCBObject&)>& distance)
+{
+    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
+    int result = 0;
+    CTavopcbDoc::ObjectPos pos;
+    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
+         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+        // Each pair once, by the object checked first. A footprint's copper is its children,
+        // checked with the footprint's placement by the footprint class.
+        if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
+            continue;
+        const double d = distance(*p);
+        if (d == -1.0)
+            continue;
+        const double gap = d - halfWidth;
+        if (gap <= 0) {
+            result |= MergeConnectivity(*p, rules, errors);
+        } else if (gap < clearance) {
+            errors.AddUnique(DRCError::kClearance, this, p, false);
+            result = 1;
+        }
+    }
+    return result;
 }
 
 int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)

@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPalette>
 
-#include <cmath>
-
 namespace {
 
 // A 7 x 7 pixel square (or circle) centred on the logical point, drawn in device pixels so its
@@ -16,8 +14,8 @@ void DrawHandleSquare(QPainter& dc, CPoint logical, const QColor& fill, const QC
                       bool round = false)
 {
     const QPointF d = dc.combinedTransform().map(QPointF(logical.x, logical.y));
-    const int x = static_cast<int>(std::floor(d.x() + 0.5));
-    const int y = static_cast<int>(std::floor(d.y() + 0.5));
+    const int x = CDrawContext::ToDeviceInt(d.x());
+    const int y = CDrawContext::ToDeviceInt(d.y());
     dc.save();
     dc.resetTransform();
     dc.setPen(QPen(outline, 0));

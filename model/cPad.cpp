@@ -55,12 +55,7 @@ cPad::~cPad()
 
 void cPad::SetPadStack(cPadStack* pStack)
 {
-    if (pStack)
-        pStack->AddRef();
-    cPadStack* pOld = m_pPadStack;
-    m_pPadStack = pStack;
-    if (pOld)
-        pOld->Release();
+    AssignReference(m_pPadStack, pStack);
 }
 
 void cPad::Serialize(CArchive& ar)
@@ -316,34 +311,35 @@ std::int32_t cPad::Rule(int index, std::int32_t fallback) const
     return m_pDocument ? m_pDocument->GetDesignRules().m_values[index] : fallback;
 }
 
-bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const
+cPad::LayerShape cPad::GetLayerShape(std::int32_t layer, bool hole) const
 {
     const CRect box = m_rect.Normalized();
-    std::int64_t w = std::int64_t(box.right) - box.left;
-    std::int64_t h = std::int64_t(box.bottom) - box.top;
-    std::int32_t shape = m_kind;
-    if (layer == kLayerHoles) {
-        w = m_holeWidth;
-        h = m_holeHeight;
-        shape = kRound;
+    LayerShape s{std::int64_t(box.right) - box.left, std::int64_t(box.bottom) - box.top, m_kind};
+    if (hole) {
+        s = {m_holeWidth, m_holeHeight, kRound};
     } else if (GetPadKind() == kThroughHoleMinInner && IsBoardLayer(layer) &&
                ((1u << layer) & kInnerLayerMask)) {
         const std::int64_t ring =
             2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
-        w = m_holeWidth + ring;
-        h = m_holeHeight + ring;
-        shape = kRound;
+        s = {m_holeWidth + ring, m_holeHeight + ring, kRound};
     } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
         const std::int64_t grow =
             2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
-        w += grow;
-        h += grow;
+        s.w += grow;
+        s.h += grow;
     } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
         const std::int64_t shrink =
             2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
-        w -= shrink;
-        h -= shrink;
+        s.w -= shrink;
+        s.h -= shrink;
     }
+    return s;
+}
+
+bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const
+{
+    const CRect box = m_rect.Normalized();
+    const auto [w, h, shape] = GetLayerShape(layer, layer == kLayerHoles);
     const std::int64_t cx = (std::int64_t(box.left) + box.right) / 2;
     const std::int64_t cy = (std::int64_t(box.top) + box.bottom) / 2;
     if (shape == kRound) {

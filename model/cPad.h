@@ -186,6 +186,15 @@ private:
 
     // A document rule value, or the fallback without a document.
     std::int32_t Rule(int index, std::int32_t fallback) const;
+    // The size (micrometres, in 64 bits so that damaged values cannot overflow) and shape of
+    // the copper on the layer: the hole as a round shape where hole is set, the ring about it
+    // on inner layers for its kind, the box grown or shrunk on the mask layers.
+    struct LayerShape {
+        std::int64_t w;
+        std::int64_t h;
+        std::int32_t shape;
+    };
+    LayerShape GetLayerShape(std::int32_t layer, bool hole) const;
     // Through the footprint's Matrix (its LocalToWorld); nothing for a free pad.
     void FootprintToWorld(CPoint* points, int n) const;
     // The copper shape on the layer placed by the footprint.

@@ -1,5 +1,3 @@
-#include "model/cPad.h"
-
 #include "document/CDRCErrorList.h"
 #include "document/CGroup.h"
 #include "document/CTavopcbDoc.h"
@@ -8,6 +6,7 @@
 #include "model/SPoly.h"
 #include "model/ThermalRecord.h"
 #include "model/cNet.h"
+#include "model/cPad.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,30 +42,7 @@ std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint3
     if ((flags & kOutlineSkipSameNet) && pNet && pNet == m_pNet)
         return nullptr;
     const CRect box = m_rect.Normalized();
-    std::int64_t w = std::int64_t(box.right) - box.left;
-    std::int64_t h = std::int64_t(box.bottom) - box.top;
-    std::int32_t shape = m_kind;
-    if (GetPadKind() == kHoleOnly) {
-        w = m_holeWidth;
-        h = m_holeHeight;
-        shape = kRound;
-    } else if (GetPadKind() == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
-        const std::int64_t ring =
-            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
-        w = m_holeWidth + ring;
-        h = m_holeHeight + ring;
-        shape = kRound;
-    } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
-        const std::int64_t grow =
-            2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
-        w += grow;
-        h += grow;
-    } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
-        const std::int64_t shrink =
-            2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
-        w -= shrink;
-        h -= shrink;
-    }
+    auto [w, h, shape] = GetLayerShape(layer, GetPadKind() == kHoleOnly);
     if (flags & kOutlineGrow) {
         w += 2 * std::int64_t(clearance);
         h += 2 * std::int64_t(clearance);
@@ -305,13 +281,7 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
 
     CPoint p[4];
     GetCorners(p, pPlacement);
-    CRect area{p[0].x, p[0].y, p[0].x, p[0].y};
-    for (const CPoint& q : p) {
-        area.left = std::min(area.left, q.x);
-        area.top = std::min(area.top, q.y);
-        area.right = std::max(area.right, q.x);
-        area.bottom = std::max(area.bottom, q.y);
-    }
+    CRect area = BoundsOf(p, 4);
     const std::uint32_t E = rules.m_enableMask;
     const std::int32_t* R = rules.m_values;
     std::int32_t reach = 0;

@@ -1,11 +1,10 @@
-#include "model/cPad.h"
-
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
 #include "model/StrokeFont.h"
 #include "model/cNet.h"
+#include "model/cPad.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -82,13 +81,7 @@ void cPad::Invalidate(IBoardView* pView)
         {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     LocalToWorld(p, 4);
     FootprintToWorld(p, 4);
-    CRect b{p[0].x, p[0].y, p[0].x, p[0].y};
-    for (const CPoint& q : p) {
-        b.left = std::min(b.left, q.x);
-        b.top = std::min(b.top, q.y);
-        b.right = std::max(b.right, q.x);
-        b.bottom = std::max(b.bottom, q.y);
-    }
+    const CRect b = BoundsOf(p, 4);
     const CPoint d1 = pView->BoardToDevice({b.left, b.top});
     const CPoint d2 = pView->BoardToDevice({b.right, b.bottom});
     pView->InvalidateDeviceRect(CRect{d1.x, d1.y, d2.x, d2.y}.Normalized().Inflated(5));

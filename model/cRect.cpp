@@ -146,14 +146,7 @@ CRect cRect::GetBoundingRect() const
 {
     CPoint p[4];
     GetCorners(p, nullptr);
-    CRect r{p[0].x, p[0].y, p[0].x, p[0].y};
-    for (const CPoint& q : p) {
-        r.left = std::min(r.left, q.x);
-        r.top = std::min(r.top, q.y);
-        r.right = std::max(r.right, q.x);
-        r.bottom = std::max(r.bottom, q.y);
-    }
-    return r;
+    return BoundsOf(p, 4);
 }
 
 void cRect::LocalToWorld(CPoint* points, int n) const
@@ -427,31 +420,9 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
     CPoint corners[4];
     GetCorners(corners, pPlacement);
-    CRect area{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const CPoint& c : corners)
-        area = {std::min(area.left, c.x), std::min(area.top, c.y), std::max(area.right, c.x),
-                std::max(area.bottom, c.y)};
-    area = area.Inflated(clearance);
-
-    // Every type but power planes.
-    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
-    int result = 0;
-    CTavopcbDoc::ObjectPos pos = m_pDocument->GetFirstObjectPosition();
-    while (cPCBObject* pPartner =
-               m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
-        // Footprints are checked through their children, with the footprint's placement;
-        // that walk belongs to the footprint class.
-        if (pPartner->GetType() == kTypeFootPrint || (pPartner->GetFlags() & kFlagVisited))
-            continue;
-        const double d = ProbeDistance(*pPartner, layer, pPlacement, nullptr);
-        if (d == -1.0)
-            continue;
-        if (d <= 0) {
-            result |= MergeConnectivity(*pPartner, rules, errors);
-        } else if (d < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, pPartner, false);
-            result = 1;
-        }
-    }
-    return result;
+    const CRect area = BoundsOf(corners, 4).Inflated(clearance);
+    return CheckPartners(area, layer, clearance, 0.0, rules, errors,
+                         [&](const cPCBObject& partner) {
+                             return ProbeDistance(partner, layer, pPlacement, nullptr);
+                         });
 }

@@ -27,3 +27,15 @@ public:
 private:
     std::int32_t m_refCount = 0;
 };
+
+// Points a holder's slot at p: the new reference is taken before the old one is let go, so
+// assigning the object the slot already holds keeps it alive.
+template <class T> void AssignReference(T*& slot, T* p)
+{
+    if (p)
+        p->AddRef();
+    T* pOld = slot;
+    slot = p;
+    if (pOld)
+        pOld->Release();
+}

@@ -199,8 +199,8 @@ TEST_F(DocumentFileTest, BoxesAndPolygonOutlineStoreTheirRecordsAfterTheOutline)
     expected.U32(0xFFFFFFFF).U32(0).I32(0).I32(5);
     for (const CPoint& p : kPentagon)
         expected.I32(p.x).I32(p.y);
-    expected.U16(2);                                  // object count
-    expected.U16(0xFFFF).U16(1).U16(5).Text("cRect"); // new class, schema 1
+    expected.U16(2);                                   // object count
+    expected.U16(0xFFFF).U16(1).U16(5).Chars("cRect"); // new class, schema 1
     BoxRecord(expected, 0, 1, {1, 2, 3, 4}, 0);
     expected.U16(0x8001); // the class of index 1 again
     BoxRecord(expected, 0, 3, {-10, -20, 30, 40}, 2);
@@ -261,25 +261,25 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         {"negative outline count", FixedPart(1, -3).Bytes() + tail, kUnexpected},
         {"polygon outline of one point", FixedPart(0, 1).I32(0).I32(0).Bytes() + tail, kUnexpected},
         {"a record of another class in the object list",
-         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(11).Text("CTestRecord").Bytes() + tail,
+         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(11).Chars("CTestRecord").Bytes() + tail,
          kUnexpected},
         {"a box shape in the net array",
          [] {
              ByteWriter w = FixedPart(1, 0);
-             w.U16(0).U16(1).U16(0xFFFF).U16(1).U16(5).Text("cRect");
+             w.U16(0).U16(1).U16(0xFFFF).U16(1).U16(5).Chars("cRect");
              BoxRecord(w, 0, 1, {0, 0, 1, 1}, 0);
              return w.U16(0).U32(0).Bytes();
          }(),
          kUnexpected},
         {"a net record",
-         FixedPart(1, 0).U16(0).U16(1).U16(0xFFFF).U16(1).U16(4).Text("cNet").Bytes() +
+         FixedPart(1, 0).U16(0).U16(1).U16(0xFFFF).U16(1).U16(4).Chars("cNet").Bytes() +
              QByteArray(8, '\0'),
          kUnexpected},
         {"unknown class",
-         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(5).Text("cBlob").Bytes() + tail,
+         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(1).U16(5).Chars("cBlob").Bytes() + tail,
          kUnexpected},
         {"wrong schema",
-         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(2).U16(5).Text("cRect").Bytes() +
+         FixedPart(1, 0).U16(1).U16(0xFFFF).U16(2).U16(5).Chars("cRect").Bytes() +
              QByteArray(80, '\0') + tail,
          kUnexpected},
         {"reference to an object not read", FixedPart(1, 0).U16(1).U16(7).Bytes() + tail,
@@ -290,7 +290,7 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         {"one object listed twice",
          [] {
              ByteWriter w = FixedPart(1, 0);
-             w.U16(2).U16(0xFFFF).U16(1).U16(5).Text("cRect");
+             w.U16(2).U16(0xFFFF).U16(1).U16(5).Chars("cRect");
              BoxRecord(w, 0, 1, {0, 0, 1, 1}, 0);
              return w.U16(2).U16(0).U16(0).U32(0).Bytes();
          }(),

@@ -6,34 +6,14 @@
 #include "model/cRect.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
+#include "tests/common/ByteWriter.h"
 
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
-
-// Little-endian bytes built by hand, for expected file contents.
-class ByteWriter {
-public:
-    ByteWriter& U8(std::uint8_t v) { return Raw(&v, 1); }
-    ByteWriter& U16(std::uint16_t v) { return Raw(&v, 2); }
-    ByteWriter& U32(std::uint32_t v) { return Raw(&v, 4); }
-    ByteWriter& I32(std::int32_t v) { return Raw(&v, 4); }
-    ByteWriter& F64(double v) { return Raw(&v, 8); }
-    ByteWriter& Text(const char* s) { return Raw(s, std::strlen(s)); }
-    const QByteArray& Bytes() const { return m_bytes; }
-
-private:
-    ByteWriter& Raw(const void* p, std::size_t n)
-    {
-        m_bytes.append(static_cast<const char*>(p), static_cast<qsizetype>(n));
-        return *this;
-    }
-    QByteArray m_bytes;
-};
 
 // A filled rectangle on the top copper layer with its box given in board coordinates.
 inline std::unique_ptr<cRect> MakeBox(std::int32_t x1, std::int32_t y1, std::int32_t x2,

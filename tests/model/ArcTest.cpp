@@ -488,6 +488,16 @@ TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
     EXPECT_EQ(errors.GetCount(), 1u);
     ASSERT_TRUE(arc->GetGroup());
     EXPECT_EQ(arc->GetGroup(), touching->GetGroup());
+
+    // Extreme widths and clearances from a damaged file search the whole board without
+    // overflow.
+    for (std::int32_t v : {INT32_MAX, INT32_MIN}) {
+        rules.m_values[DesignRuleValues::kClearance] = v;
+        arc->SetWidth(v);
+        for (const auto& p : doc.GetObjects())
+            p->SetFlags(0, cPCBObject::kFlagVisited);
+        arc->CheckDRC(rules, errors, nullptr, false);
+    }
 }
 
 TEST(ArcTest, SnapsToTheRadialPointsAsWellAsTheBox)

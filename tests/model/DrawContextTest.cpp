@@ -1,11 +1,17 @@
 #include "model/CRecordingDrawContext.h"
+#include "model/SPoly.h"
+#include "model/cArc.h"
+#include "tests/model/PadTestSupport.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -392,6 +398,102 @@ TEST(DrawContextTest, RenderedPrimitivesPicture)
     ASSERT_TRUE(image.save(QDir(TAVO_BUILD_DIR).filePath("draw-primitives.png")));
     // The bitmap's clear pixels leave the background.
     EXPECT_EQ(image.pixelColor(790, 10), QColor(40, 40, 40));
+}
+
+// A matrix read from a damaged file can hold any double. Objects and primitives drawn with one
+// stay within what the painter takes (the sanitizer build watches the conversions), and the
+// painter draws on normally afterwards.
+TEST(DrawContextTest, DamagedMatricesDrawIntoAnImageSafely)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, int> conversions[] = {
+        {1.5, 2},
+        {-1.5, -1},
+        {1e300, CDrawContext::kDeviceLimit},
+        {-inf, -CDrawContext::kDeviceLimit},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& [v, device] : conversions)
+        EXPECT_EQ(CDrawContext::ToDeviceInt(v), device) << v;
+
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    CDrawContext dc;
+    dc.Attach(&painter, 1.0, 0xFFFFFFFF);
+    dc.SetFlags(0x38 | CDrawContext::kHighlight | CDrawContext::kPilotHoles);
+
+    std::vector<std::unique_ptr<cRect>> objects;
+    for (const CRect& box : {CRect{-1000, -500, 1000, 500}, CRect{-700, -700, 700, 700},
+                             CRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}) {
+        for (std::int32_t kind : {cRect::kRectangle, cRect::kObround, cRect::kEllipse}) {
+            auto r = std::make_unique<cRect>();
+            r->SetKind(kind);
+            r->SetBox(box);
+            objects.push_back(std::move(r));
+        }
+        auto arc = std::make_unique<cArc>();
+        arc->SetBox(box);
+        arc->SetStart({box.right, 0});
+        arc->SetEnd({0, box.bottom});
+        arc->SetWidth(200);
+        objects.push_back(std::move(arc));
+        for (std::int32_t shape = 0; shape < 4; ++shape) {
+            auto pad = MakePad(0, shape, 0, 0, 1000, 600);
+            pad->SetBox(box);
+            objects.push_back(std::move(pad));
+        }
+    }
+    const CPoint points[] = {{-1000, -1000}, {1000, -1000}, {0, INT32_MAX}};
+    SPoly poly;
+    poly.SetPoints(points);
+    poly.SetFlags(SPoly::kOrientation);
+    QImage bits(4, 4, QImage::Format_Mono);
+    bits.fill(1);
+
+    const double damaged[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              1e300,
+                              -1e300,
+                              3e9,
+                              -3e9};
+    for (std::int32_t angle : {0, 300}) {
+        for (int entry = 0; entry < 6; ++entry) {
+            for (double v : damaged) {
+                Matrix m = Matrix::Rotation(angle);
+                double* entries[] = {&m.a, &m.b, &m.tx, &m.c, &m.d, &m.ty};
+                *entries[entry] = v;
+                const Matrix onDevice = Matrix::Multiply(dc.GetMatrix(), m);
+                dc.SelectPen(0, 100, 0xFFFFFF);
+                for (std::int32_t layer : {0, kLayerPlatedHoles}) {
+                    dc.SetLayer(layer, 0xFFFFFF);
+                    for (const auto& object : objects) {
+                        object->SetLayer(layer);
+                        object->SetMatrix(m);
+                        object->Draw(dc);
+                        object->DrawSelected(dc, 2);
+                    }
+                }
+                dc.Marker(0, 0, &onDevice);
+                dc.Line(-1000, 0, 1000, 0, &onDevice);
+                dc.Polygon(points, 3, &onDevice, CDrawContext::kPolyFill);
+                dc.Polyline(points, 3, &onDevice);
+                dc.Octagon({-1000, -1000, 1000, 1000}, &onDevice);
+                dc.DrawSPoly(&poly, &onDevice);
+                dc.Bitmap({0, 0, 1000, 1000}, bits, &onDevice);
+                dc.RestorePen();
+            }
+        }
+    }
+    // A plain rectangle still lands where it belongs.
+    image.fill(Qt::black);
+    painter.setBrush(Qt::white);
+    dc.FillRect({1000, 1000, 3000, 3000}, &dc.GetMatrix());
+    painter.end();
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(40, 40), QColor(Qt::black));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "model/Geometry.h"
 
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,41 @@ TEST(Geometry, PointInPolygonExcludesTheBoundaryAndCountsVerticesByTheOutlinesCo
     const CRect bounds{0, 0, 10, 10};
     EXPECT_EQ(PointInPolygon(neg, 3, -1100000, -1900000, &bounds), 0);
     EXPECT_EQ(PointInPolygon(square, 0, 50, 50, nullptr), 0);
+}
+
+// Coordinates a damaged object can hold: edges spanning the whole 32-bit range need products
+// beyond 64 bits.
+TEST(Geometry, PointAndOverlapTestsAreExactAcrossTheWhole32BitRange)
+{
+    constexpr std::int32_t lo = INT32_MIN, hi = INT32_MAX;
+    const CPoint lower[] = {{lo, lo}, {hi, lo}, {hi, hi}}; // y <= x
+    const CPoint apex[] = {{lo, hi}, {0, lo}, {hi, hi}};   // one point at the top
+    struct Case {
+        const CPoint* polygon;
+        CPoint p;
+        int inside;
+    };
+    const Case cases[] = {
+        {lower, {lo + 2, lo + 1}, 1},
+        {lower, {hi - 1, hi - 2}, 1},
+        {lower, {hi - 2, hi - 1}, 0},
+        {lower, {0, 0}, 0},
+        {lower, {1, 0}, 1},
+        {lower, {0, lo}, 0},
+        {apex, {0, 0}, 1},
+        {apex, {-5, lo}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.polygon == lower ? "lower " : "apex ") << c.p.x << "," << c.p.y);
+        EXPECT_EQ(PointInPolygon(c.polygon, 3, c.p.x, c.p.y, nullptr), c.inside);
+    }
+    // Slivers along the diagonals cross in the middle; one beside the diagonal does not.
+    const CPoint diagonal[] = {{lo, lo}, {hi, hi - 1}, {hi, hi}};
+    const CPoint antiDiagonal[] = {{lo, hi}, {hi, lo}, {hi, lo + 1}};
+    const CPoint beside[] = {{lo, lo + 10}, {hi - 10, hi}, {lo, hi}};
+    EXPECT_EQ(PolygonsOverlap(diagonal, 3, antiDiagonal, 3), 1);
+    EXPECT_EQ(PolygonsOverlap(diagonal, 3, beside, 3), 0);
 }
 
 TEST(Geometry, RayCrossingCases)

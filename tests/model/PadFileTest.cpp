@@ -285,9 +285,9 @@ TEST(PadFile, DamagedValuesLoadAndCheckSafely)
     EXPECT_GT(loadedCount, 0);
 }
 
-// Pads with extreme boxes, holes and rules draw, connect to planes, outline and describe
-// themselves without overflow.
-TEST(PadFile, ExtremePadValuesDrawSafely)
+// Pads with extreme boxes, holes and rules draw, connect to planes, outline, describe and
+// check themselves without overflow.
+TEST(PadFile, ExtremePadValuesDrawAndCheckSafely)
 {
     CTavopcbDoc doc;
     DesignRuleValues rules = doc.GetDesignRules();
@@ -323,6 +323,8 @@ TEST(PadFile, ExtremePadValuesDrawSafely)
             static_cast<cPad&>(*p).GetShapeDescription();
         }
     }
+    for (const auto& p : doc.GetObjects())
+        p->CheckDRC(doc.GetDesignRules(), doc.GetErrorList(), nullptr, false);
     EXPECT_FALSE(thermals.empty());
 }
 

@@ -5,7 +5,6 @@
 #include "model/CLinkArray.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DisplayUnits.h"
-#include "model/IBoardView.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "model/StrokeFont.h"
@@ -13,6 +12,7 @@
 #include "model/cNet.h"
 #include "model/cPadStack.h"
 #include "tests/model/PadTestSupport.h"
+#include "tests/model/PixelView.h"
 #include "view/CSnapGrid.h"
 
 #include <QImage>
@@ -348,15 +348,6 @@ TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
     EXPECT_TRUE(labelCalls(3.0, CDrawContext::kPadNetNames).empty());
 }
 
-// One device pixel per 10 micrometres, y down; remembers what was invalidated.
-class CPixelView : public IBoardView {
-public:
-    CPoint BoardToDevice(CPoint b) const override { return {b.x / 10, -b.y / 10}; }
-    CPoint DeviceToBoard(CPoint d) const override { return {d.x * 10, -d.y * 10}; }
-    void InvalidateDeviceRect(const CRect& r) override { m_rects.push_back(r); }
-    std::vector<CRect> m_rects;
-};
-
 TEST(Pad, SnapsToItsCentreAndRepaintsItsMaskOpening)
 {
     auto pad = MakePad(cPad::kThroughHole, cPad::kRectangular, 1000, 2000, 1000, 600);
@@ -378,8 +369,8 @@ TEST(Pad, SnapsToItsCentreAndRepaintsItsMaskOpening)
     // The repainted area covers the solder-mask opening as drawn (200 per side) and 5 pixels.
     CPixelView view;
     pad->Invalidate(&view);
-    ASSERT_EQ(view.m_rects.size(), 1u);
-    EXPECT_EQ(view.m_rects[0], (CRect{-255, -175, -145, -25}));
+    ASSERT_EQ(view.m_invalidated.size(), 1u);
+    EXPECT_EQ(view.m_invalidated[0], (CRect{-255, -175, -145, -25}));
 }
 
 TEST(Pad, BottomSideMasksMirrorEveryLayerPair)

@@ -1,14 +1,14 @@
 #include "model/CRecordingDrawContext.h"
-#include "model/IBoardView.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
+#include "tests/common/ByteWriter.h"
+#include "tests/model/PixelView.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -27,45 +27,16 @@ std::unique_ptr<cRect> MakeBox(std::int32_t kind, std::int32_t layer, CRect box,
     return p;
 }
 
-// Little-endian bytes built by hand, independent of the archive writer.
-struct Bytes {
-    QByteArray b;
-    Bytes& u16(std::uint16_t v)
-    {
-        b.append(char(v & 0xFF)).append(char(v >> 8));
-        return *this;
-    }
-    Bytes& u32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.append(char((v >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& f64(double v)
-    {
-        std::uint64_t u;
-        std::memcpy(&u, &v, 8);
-        for (int i = 0; i < 8; ++i)
-            b.append(char((u >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Bytes& text(const char* s)
-    {
-        b.append(s);
-        return *this;
-    }
-    // Base record, then the Matrix a, b, tx, c, d, ty, then the kind word.
-    Bytes& record(const cRect& r)
-    {
-        u32(r.GetFlags()).u32(std::uint32_t(r.GetLayer()));
-        const CRect& box = r.GetRect();
-        u32(std::uint32_t(box.left)).u32(std::uint32_t(box.top));
-        u32(std::uint32_t(box.right)).u32(std::uint32_t(box.bottom));
-        const Matrix& m = r.GetMatrix();
-        f64(m.a).f64(m.b).f64(m.tx).f64(m.c).f64(m.d).f64(m.ty);
-        return u32(std::uint32_t(r.GetKind()));
-    }
-};
+// A box shape's record: the base record, then the Matrix a, b, tx, c, d, ty, then the kind
+// word.
+ByteWriter& Record(ByteWriter& w, const cRect& r)
+{
+    const CRect& box = r.GetRect();
+    w.U32(r.GetFlags()).I32(r.GetLayer());
+    w.I32(box.left).I32(box.top).I32(box.right).I32(box.bottom);
+    const Matrix& m = r.GetMatrix();
+    return w.F64(m.a).F64(m.b).F64(m.tx).F64(m.c).F64(m.d).F64(m.ty).I32(r.GetKind());
+}
 
 QByteArray StoreList(const std::vector<cRect*>& list)
 {
@@ -87,14 +58,14 @@ TEST(RectTest, ObjectListRecordsMatchTheFormatAndRoundTripByteForByte)
     const std::vector<cRect*> list{rect.get(), obround.get(), ellipse.get(), rect.get()};
     const QByteArray stored = StoreList(list);
 
-    Bytes expected;
-    expected.u16(4);
+    ByteWriter expected;
+    expected.U16(4);
     // New class: 0xFFFF, schema, name length, name; the class takes index 1, the object 2.
-    expected.u16(0xFFFF).u16(1).u16(5).text("cRect").record(*rect);
-    expected.u16(0x8001).record(*obround); // object 3
-    expected.u16(0x8001).record(*ellipse); // object 4
-    expected.u16(0x0002);                  // the first rectangle again
-    EXPECT_EQ(stored.toHex(), expected.b.toHex());
+    Record(expected.U16(0xFFFF).U16(1).U16(5).Chars("cRect"), *rect);
+    Record(expected.U16(0x8001), *obround); // object 3
+    Record(expected.U16(0x8001), *ellipse); // object 4
+    expected.U16(0x0002);                   // the first rectangle again
+    EXPECT_EQ(stored.toHex(), expected.Bytes().toHex());
 
     CArchive in(stored);
     const std::uint32_t n = in.ReadCount(2);
@@ -176,14 +147,6 @@ TEST(RectTest, TransformMovesTheBoxAndKeepsTheMatrixTranslationZero)
     EXPECT_EQ(r->GetBoundingRect(), (CRect{4500, -2000, 5000, -1000}));
 }
 
-// Board to device: 10 micrometres a pixel, y down, origin at (0, 0).
-class CTestView : public IBoardView {
-public:
-    CPoint BoardToDevice(CPoint b) const override { return {b.x / 10, -b.y / 10}; }
-    CPoint DeviceToBoard(CPoint d) const override { return {d.x * 10, -d.y * 10}; }
-    void InvalidateDeviceRect(const CRect&) override {}
-};
-
 TEST(RectTest, HandlesAndHitsFollowTheRotatedBox)
 {
     auto r = MakeBox(cRect::kEllipse, 1, {0, 0, 2000, 1000});
@@ -207,7 +170,7 @@ TEST(RectTest, HandlesAndHitsFollowTheRotatedBox)
         EXPECT_EQ(r->HitTest(h.p.x, h.p.y, nullptr, false), h.result) << h.p.x << "," << h.p.y;
 
     // Selected: only handle boxes count, the highest number first.
-    CTestView view;
+    CPixelView view;
     EXPECT_EQ(r->HitTest(-500, 1000, &view, true), 0);
     EXPECT_EQ(r->HitTest(-1000, 2000, &view, true), 5);
     EXPECT_EQ(r->HitTest(-1010, 2010, &view, true), 5);

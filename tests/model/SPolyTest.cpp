@@ -1,6 +1,7 @@
 #include "model/SPoly.h"
 
 #include "platform/CArchive.h"
+#include "tests/common/ByteWriter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -379,44 +380,15 @@ TEST(SPolyTest, RandomBooleansAgreeWithReference)
 
 namespace {
 
-// Little-endian bytes built by hand from the record layout.
-struct Bytes {
-    QByteArray b;
-    Bytes& w16(std::uint16_t v)
-    {
-        b.append(char(v & 0xFF)).append(char(v >> 8));
-        return *this;
-    }
-    Bytes& i32(std::int32_t v)
-    {
-        const auto u = static_cast<std::uint32_t>(v);
-        for (int k = 0; k < 4; ++k)
-            b.append(char((u >> (8 * k)) & 0xFF));
-        return *this;
-    }
-    Bytes& newClass()
-    {
-        w16(0xFFFF).w16(1).w16(5);
-        b.append("SPoly");
-        return *this;
-    }
-    // Box, flags, count and the vertices of a record.
-    Bytes& ring(std::int32_t flags, std::int32_t count, const Ring& pts)
-    {
-        Box box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-        for (const CPoint& p : pts) {
-            box.x1 = std::min(box.x1, p.x), box.y1 = std::min(box.y1, p.y);
-            box.x2 = std::max(box.x2, p.x), box.y2 = std::max(box.y2, p.y);
-        }
-        i32(box.x1).i32(box.y1).i32(box.x2).i32(box.y2).i32(flags).i32(count);
-        for (const CPoint& p : pts)
-            i32(p.x).i32(p.y);
-        return *this;
-    }
-    struct Box {
-        std::int32_t x1, y1, x2, y2;
-    };
-};
+// Box, flags, count and the vertices of a record.
+ByteWriter& RingRecord(ByteWriter& w, std::int32_t flags, std::int32_t count, const Ring& pts)
+{
+    const CRect box = BoundsOf(pts.data(), static_cast<int>(pts.size()));
+    w.I32(box.left).I32(box.top).I32(box.right).I32(box.bottom).I32(flags).I32(count);
+    for (const CPoint& p : pts)
+        w.I32(p.x).I32(p.y);
+    return w;
+}
 
 QByteArray Store(const SPoly& set)
 {
@@ -435,20 +407,20 @@ const Ring kOuter = Rect(0, 0, 100, 100);
 const Ring kHole{{30, 30}, {30, 60}, {60, 60}, {60, 30}}; // clockwise
 
 // An outer square holding one hole: references are child (new), next, parent, previous.
-Bytes OuterWithHole(std::uint16_t holeNext, std::uint16_t holeParent, std::uint16_t holePrev)
+QByteArray OuterWithHole(std::uint16_t holeNext, std::uint16_t holeParent, std::uint16_t holePrev)
 {
-    Bytes b;
-    b.newClass().ring(1, 4, kOuter);
-    b.w16(0x8001).ring(0, 4, kHole).w16(0).w16(holeNext).w16(holeParent).w16(holePrev);
-    b.w16(0).w16(0).w16(0); // the root's next, parent, previous
-    return b;
+    ByteWriter b;
+    RingRecord(b.NewClass("SPoly"), 1, 4, kOuter);
+    RingRecord(b.U16(0x8001), 0, 4, kHole).U16(0).U16(holeNext).U16(holeParent).U16(holePrev);
+    b.U16(0).U16(0).U16(0); // the root's next, parent, previous
+    return b.Bytes();
 }
 
 TEST(SPolyArchiveTest, RecordMatchesTheLayoutAndRoundTrips)
 {
     auto set = Set(kOuter);
     set->Subtract(*Set(Rect(30, 30, 60, 60)));
-    const QByteArray expected = OuterWithHole(0, 2, 0).b;
+    const QByteArray expected = OuterWithHole(0, 2, 0);
     auto loaded = Load(expected);
     ASSERT_NE(loaded, nullptr);
     ASSERT_NE(loaded->FirstChild(), nullptr);
@@ -473,17 +445,17 @@ TEST(SPolyArchiveTest, MalformedTreesAreRejected)
         const char* what;
         QByteArray bytes;
     };
-    Bytes huge;
-    huge.newClass().i32(0).i32(0).i32(0).i32(0).i32(1).i32(0x7FFFFFFF).i32(0).i32(0);
-    Bytes selfParent;
-    selfParent.newClass().ring(1, 4, kOuter).w16(0).w16(0).w16(2).w16(0);
+    ByteWriter huge;
+    huge.NewClass("SPoly").I32(0).I32(0).I32(0).I32(0).I32(1).I32(0x7FFFFFFF).I32(0).I32(0);
+    ByteWriter selfParent;
+    RingRecord(selfParent.NewClass("SPoly"), 1, 4, kOuter).U16(0).U16(0).U16(2).U16(0);
     const Case cases[] = {
-        {"the hole's next leads back to the root", OuterWithHole(2, 2, 0).b},
-        {"the hole does not name its parent", OuterWithHole(0, 0, 0).b},
-        {"the hole names itself as previous", OuterWithHole(0, 2, 3).b},
-        {"a vertex count past the end", huge.b},
-        {"the root is its own parent", selfParent.b},
-        {"truncated", OuterWithHole(0, 2, 0).b.left(40)},
+        {"the hole's next leads back to the root", OuterWithHole(2, 2, 0)},
+        {"the hole does not name its parent", OuterWithHole(0, 0, 0)},
+        {"the hole names itself as previous", OuterWithHole(0, 2, 3)},
+        {"a vertex count past the end", huge.Bytes()},
+        {"the root is its own parent", selfParent.Bytes()},
+        {"truncated", OuterWithHole(0, 2, 0).left(40)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -494,13 +466,13 @@ TEST(SPolyArchiveTest, MalformedTreesAreRejected)
 TEST(SPolyArchiveTest, EmptyContoursStayReadable)
 {
     // A record with count 0 still holds one vertex and loads as a one-vertex ring.
-    Bytes zero;
-    zero.newClass().ring(0, 0, {{7, 8}}).w16(0).w16(0).w16(0).w16(0);
-    auto loaded = Load(zero.b);
+    ByteWriter zero;
+    RingRecord(zero.NewClass("SPoly"), 0, 0, {{7, 8}}).U16(0).U16(0).U16(0).U16(0);
+    auto loaded = Load(zero.Bytes());
     ASSERT_EQ(loaded->Points().size(), 1u);
     EXPECT_EQ(loaded->Points()[0], (CPoint{7, 8}));
     EXPECT_EQ(loaded->GetCount(), 0);
-    EXPECT_EQ(Store(*loaded), zero.b);
+    EXPECT_EQ(Store(*loaded), zero.Bytes());
     // A set emptied by a boolean writes a record the reader takes back.
     auto gone = Set(Rect(0, 0, 10, 10));
     gone->Subtract(*Set(Rect(-5, -5, 20, 20)));

@@ -1,9 +1,9 @@
 #include "model/cPCBObject.h"
 
 #include "document/CGroup.h"
-#include "model/IBoardView.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
+#include "tests/model/PixelView.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -26,15 +26,6 @@ public:
     }
     using cPCBObject::m_flags;
     Matrix m_matrix;
-};
-
-// 10 micrometres per pixel, device y down, origin at board (0, 0).
-class FakeView : public IBoardView {
-public:
-    CPoint BoardToDevice(CPoint p) const override { return {p.x / 10, -p.y / 10}; }
-    CPoint DeviceToBoard(CPoint d) const override { return {d.x * 10, -d.y * 10}; }
-    void InvalidateDeviceRect(const CRect& r) override { invalidated.push_back(r); }
-    std::vector<CRect> invalidated;
 };
 
 void PutU16(QByteArray& b, std::uint16_t v)
@@ -159,7 +150,7 @@ TEST(PCBObject, HandlesGoAroundTheRectWithMidpointsRoundedDown)
 
 TEST(PCBObject, ASelectedObjectIsHitOnlyOnItsHandleBoxes)
 {
-    FakeView view;
+    CPixelView view;
     PlacedObject o({0, 0, 1000, 1000}, kLayerTop);
     // Handle 1 at board (0, 0) -> device (0, 0): box device (-3, -3)..(3, 3) is board
     // x -30..30, y -30..30.
@@ -237,11 +228,11 @@ TEST(PCBObject, HandleCursorsCoverEightSectorsWithYUp)
 
 TEST(PCBObject, MoveHandleResizesThroughTheLocalTransformAndRefusesAZeroSize)
 {
-    FakeView view;
+    CPixelView view;
     PlacedObject o({0, 0, 100, 100}, kLayerTop, Matrix{1, 0, 1000, 0, 1, 0});
     o.MoveHandle(5, 1200, 300, 0, &view);
     EXPECT_EQ(o.GetRect(), (CRect{0, 0, 200, 300}));
-    EXPECT_EQ(view.invalidated.size(), 2u);
+    EXPECT_EQ(view.m_invalidated.size(), 2u);
     o.MoveHandle(8, 1200, 7, 0, &view); // left onto right: zero width
     EXPECT_EQ(o.GetRect(), (CRect{0, 0, 200, 300}));
     o.MoveHandle(42, 900, -50, 0, &view); // unknown handles act as handle 1
@@ -250,14 +241,14 @@ TEST(PCBObject, MoveHandleResizesThroughTheLocalTransformAndRefusesAZeroSize)
 
 TEST(PCBObject, SetRectRepaintsOldAndNewPlaceGrownByFivePixelsAndSkipsNoChange)
 {
-    FakeView view;
+    CPixelView view;
     PlacedObject o({0, 0, 100, 100}, kLayerTop);
     o.SetRect({0, 0, 100, 100}, &view);
-    EXPECT_TRUE(view.invalidated.empty());
+    EXPECT_TRUE(view.m_invalidated.empty());
     o.SetRect({-200, -200, 300, 100}, &view);
-    ASSERT_EQ(view.invalidated.size(), 2u);
-    EXPECT_EQ(view.invalidated[0], (CRect{-5, -15, 15, 5}));
-    EXPECT_EQ(view.invalidated[1], (CRect{-25, -15, 35, 25}));
+    ASSERT_EQ(view.m_invalidated.size(), 2u);
+    EXPECT_EQ(view.m_invalidated[0], (CRect{-5, -15, 15, 5}));
+    EXPECT_EQ(view.m_invalidated[1], (CRect{-25, -15, 35, 25}));
 }
 
 TEST(PCBObject, OffsetMovesByTheBoardDisplacementSeenLocally)
