@@ -41,7 +41,6 @@ constexpr int kShowNormal = 1;
 constexpr int kShowMinimized = 2;
 constexpr int kShowMaximized = 3;
 
-constexpr std::uint32_t kIdZoomCombo = 32771;
 constexpr std::uint32_t kIdLayerCombo = 32790;
 constexpr std::uint32_t kIdToggleOutput = 32822;
 constexpr std::uint32_t kIdToggleWorkspace = 32917;

@@ -49,7 +49,6 @@ constexpr std::uint32_t kIdZoom75 = 33192;
 constexpr std::uint32_t kIdZoom100 = 32939;
 constexpr std::uint32_t kIdZoom200 = 33193;
 constexpr std::uint32_t kIdZoom400 = 33194;
-constexpr std::uint32_t kIdZoomCombo = 32771;
 constexpr std::uint32_t kIdPositionIndicator = 33104;
 constexpr std::uint32_t kIdSizeIndicator = 33105;
 
