@@ -100,6 +100,9 @@ void CTavopcbView::OnBeginPrinting(QPainter&, CPrintInfo& info)
         s.m_scale = std::min((info.m_hsize - 5) * 1000.0 / r.Width(),
                              (info.m_vsize - 5) * 1000.0 / r.Height());
     }
+    // A scale stored as "nan" or "inf" text (settings are outside input) prints at 100 %.
+    if (!std::isfinite(s.m_scale))
+        s.m_scale = 1.0;
     s.m_scale = std::clamp(s.m_scale, kMinScale, kMaxScale);
 
     auto scaled = [&](std::int32_t v) { return std::int32_t(std::trunc(v * s.m_scale * 0.01)); };

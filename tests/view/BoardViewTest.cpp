@@ -737,6 +737,12 @@ TEST_F(BoardPrint, ABoardLargerThanThePageTilesOverSeveralPages)
     // The print job left the view as it was.
     EXPECT_EQ(m_pView->GetZoom(), zoom);
     EXPECT_EQ(m_pView->GetVisibleMask(), visible);
+
+    // A scale read from damaged settings ("nan", "inf") prints as 100 %.
+    for (const double bad : {std::nan(""), HUGE_VAL}) {
+        s.m_scale = bad;
+        EXPECT_EQ(m_pView->PrintTo(printer), expected);
+    }
 }
 
 TEST_F(BoardPrint, SeparateLayersFillTheTilesOfEachSheet)
