@@ -201,8 +201,7 @@ protected:
     }
     QByteArray FileBytes(const QString& path) const
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return ReadTestFile(path);
     }
 
     QTemporaryDir m_dir;

@@ -1,6 +1,7 @@
 #include "tests/common/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #ifdef TAVO_TEST_WIDGETS
@@ -29,6 +30,18 @@ void ClearTestSettings()
     if (!TestSettingsDir().isEmpty())
         dir.removeRecursively();
     QDir().mkpath(TestSettingsDir());
+}
+
+QByteArray ReadTestFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 int main(int argc, char** argv)

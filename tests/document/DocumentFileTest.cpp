@@ -83,19 +83,6 @@ QByteArray SampleBoard()
     return doc.StoreToBytes();
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 class DocumentFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -225,7 +212,7 @@ TEST_F(DocumentFileTest, BoardRoundTripsByteForByte)
 
 TEST_F(DocumentFileTest, OpenedBoardResolvesExtentsAndMarksConnectivityDirty)
 {
-    WriteFile(Path("a.pcb"), SampleBoard());
+    ASSERT_TRUE(WriteTestFile(Path("a.pcb"), SampleBoard()));
     MakeTemplates();
     auto* pDoc = dynamic_cast<CTavopcbDoc*>(m_manager.OpenDocumentFile(Path("a.pcb")));
     ASSERT_NE(pDoc, nullptr);
@@ -298,14 +285,14 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
     };
 
     MakeTemplates();
-    WriteFile(Path("open.pcb"), good);
+    ASSERT_TRUE(WriteTestFile(Path("open.pcb"), good));
     auto* pOpen = dynamic_cast<CTavopcbDoc*>(m_manager.OpenDocumentFile(Path("open.pcb")));
     ASSERT_NE(pOpen, nullptr);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const QString path = Path(QStringLiteral("bad%1.pcb").arg(i));
-        WriteFile(path, c.bytes);
+        ASSERT_TRUE(WriteTestFile(path, c.bytes));
         m_ui.ClearRecord();
         EXPECT_EQ(m_manager.OpenDocumentFile(path), nullptr);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
@@ -348,18 +335,18 @@ TEST_F(DocumentFileTest, CutAndFlippedFilesNeverCrash)
 TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
 {
     const QByteArray previous = SampleBoard();
-    WriteFile(Path("keep.pcb"), previous);
+    ASSERT_TRUE(WriteTestFile(Path("keep.pcb"), previous));
     CTavopcbDoc doc;
     doc.AddObject(std::make_unique<CUnstorable>(), 0);
     EXPECT_FALSE(doc.OnSaveDocument(Path("keep.pcb")));
     EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document."));
-    EXPECT_EQ(ReadFile(Path("keep.pcb")), previous);
+    EXPECT_EQ(ReadTestFile(Path("keep.pcb")), previous);
 }
 
 TEST_F(DocumentFileTest, TemplateOpensAsNewUntitledBoard)
 {
     const QByteArray bytes = SampleBoard();
-    WriteFile(Path("two layer.btm"), bytes);
+    ASSERT_TRUE(WriteTestFile(Path("two layer.btm"), bytes));
     MakeTemplates();
     EXPECT_EQ(m_manager.OpenDocumentFile(Path("two layer.btm")), nullptr);
     EXPECT_TRUE(m_ui.Messages().empty());

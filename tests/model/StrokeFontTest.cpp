@@ -1,4 +1,5 @@
 #include "model/StrokeFont.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -127,8 +128,7 @@ protected:
 
     static QByteArray GeneratedFont(const char* face)
     {
-        QFile f(QDir(TAVO_BUILD_DIR).filePath(QString::fromLatin1(face) + ".pfn"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return ReadTestFile(QDir(TAVO_BUILD_DIR).filePath(QString::fromLatin1(face) + ".pfn"));
     }
 };
 

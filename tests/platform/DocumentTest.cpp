@@ -15,19 +15,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // The bytes CTestDoc stores for a payload, from the archive's layout: WORD magic, then the
 // string as a BYTE length and its bytes.
 QByteArray TestDocBytes(const QByteArray& payload)
@@ -122,7 +109,7 @@ TEST_F(DocumentTest, SaveWritesTheStoredBytesAndOpenReadsThemBack)
     ASSERT_EQ(m_ui.FileDialogs().size(), 1u);
     EXPECT_EQ(m_ui.FileDialogs()[0].defaultExt, QStringLiteral("tbd"));
     EXPECT_EQ(m_ui.FileDialogs()[0].fileName, QStringLiteral("Untitled1.tbd"));
-    EXPECT_EQ(ReadAll(Path("one.tbd")), TestDocBytes("abc"));
+    EXPECT_EQ(ReadTestFile(Path("one.tbd")), TestDocBytes("abc"));
     EXPECT_FALSE(pDoc->IsModified());
     EXPECT_EQ(pDoc->GetPathName(), Path("one.tbd"));
     EXPECT_EQ(pDoc->GetTitle(), QStringLiteral("one.tbd"));
@@ -154,8 +141,9 @@ TEST_F(DocumentTest, FailedOpenReportsAndLeavesNoDocumentOrFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_ui.ClearRecord();
-        if (!c.content.isNull())
-            WriteAll(Path(c.name), c.content);
+        if (!c.content.isNull()) {
+            ASSERT_TRUE(WriteTestFile(Path(c.name), c.content));
+        }
         EXPECT_EQ(manager.OpenDocumentFile(Path(c.name)), nullptr);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
         EXPECT_TRUE(m_ui.LastMessage().startsWith(c.message)) << m_ui.LastMessage().toStdString();
@@ -192,9 +180,9 @@ TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
         CTestDoc doc;
         doc.m_payload = QByteArray(4096, 'n'); // more than the limit below allows
         QString target = dir.filePath("board.tbd");
-        WriteAll(target, old);
+        ASSERT_TRUE(WriteTestFile(target, old));
         if (failure == folderIsAFile) {
-            WriteAll(dir.filePath("sub"), "x");
+            ASSERT_TRUE(WriteTestFile(dir.filePath("sub"), "x"));
             target = dir.filePath("sub/board.tbd");
         }
         doc.m_failStore = failure == storeRefused;
@@ -205,7 +193,7 @@ TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
                                : doc.OnSaveDocument(target);
         EXPECT_FALSE(saved);
         EXPECT_TRUE(doc.IsModified());
-        EXPECT_EQ(ReadAll(dir.filePath("board.tbd")), old);
+        EXPECT_EQ(ReadTestFile(dir.filePath("board.tbd")), old);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
         EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to save document.")))
             << m_ui.LastMessage().toStdString();
@@ -226,7 +214,7 @@ TEST_F(DocumentTest, LifecycleHooksRunInOrder)
             return p;
         },
         [](CDocument& d) -> CFrameBase* { return new CTestFrame(d); }));
-    WriteAll(Path("a.tbd"), TestDocBytes("xyz"));
+    ASSERT_TRUE(WriteTestFile(Path("a.tbd"), TestDocBytes("xyz")));
     CDocument* pDoc = manager.OpenDocumentFile(Path("a.tbd"));
     ASSERT_NE(pDoc, nullptr);
     auto* pView = static_cast<CTestView*>(pDoc->GetFirstView());
@@ -294,9 +282,9 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
                                             {.addToMru = false, .showInFileNew = false}));
     CDocTemplate* pOthers = manager.AddDocTemplate(MakeTemplate(
         QStringLiteral("\nUntitled\nTest Template\nTest Templates (*.ttm)\n.ttm\n"), true));
-    WriteAll(Path("a.tbd"), TestDocBytes("a"));
-    WriteAll(Path("b.TTM"), TestDocBytes("b"));
-    WriteAll(Path("c.xyz"), TestDocBytes("c"));
+    ASSERT_TRUE(WriteTestFile(Path("a.tbd"), TestDocBytes("a")));
+    ASSERT_TRUE(WriteTestFile(Path("b.TTM"), TestDocBytes("b")));
+    ASSERT_TRUE(WriteTestFile(Path("c.xyz"), TestDocBytes("c")));
 
     CDocument* pA = manager.OpenDocumentFile(Path("a.tbd"));
     ASSERT_NE(pA, nullptr);
@@ -341,7 +329,7 @@ TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
 
     // An entry that no longer opens leaves the list; one that opens moves to the front.
     next.AddDocTemplate(MakeTemplate(kBoardString, false));
-    WriteAll(Path("1.tbd"), TestDocBytes("1"));
+    ASSERT_TRUE(WriteTestFile(Path("1.tbd"), TestDocBytes("1")));
     next.GetRecentFileList().Add(Path("1.tbd"));
     ASSERT_EQ(next.GetRecentFileList().Files(), (QStringList{Path("1.tbd"), Path("3")}));
     EXPECT_EQ(next.OpenRecentFile(1), nullptr);

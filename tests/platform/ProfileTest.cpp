@@ -13,8 +13,7 @@ protected:
 
     static QByteArray IniFile()
     {
-        QFile f(TestSettingsDir() + QStringLiteral("/Quorvel Systems/tavopcb.ini"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return ReadTestFile(TestSettingsDir() + QStringLiteral("/Quorvel Systems/tavopcb.ini"));
     }
 };
 
