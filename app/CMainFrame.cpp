@@ -456,25 +456,20 @@ void CMainFrame::LoadWindowPlacement(int showCommand)
             break;
         numbers.push_back(n);
     }
-    if (numbers.size() < 10) {
-        if (showCommand == kShowMaximized)
+    const auto showAs = [this](int command) {
+        if (command == kShowMaximized)
             showMaximized();
-        else if (showCommand == kShowMinimized)
+        else if (command == kShowMinimized)
             showMinimized();
         else
             show();
+    };
+    if (numbers.size() < 10) {
+        showAs(showCommand);
         return;
     }
-    int command = numbers[1];
-    if (showCommand != kShowNormal)
-        command = showCommand;
     setGeometry(QRect(QPoint(numbers[6], numbers[7]), QPoint(numbers[8] - 1, numbers[9] - 1)));
-    if (command == kShowMaximized)
-        showMaximized();
-    else if (command == kShowMinimized)
-        showMinimized();
-    else
-        show();
+    showAs(showCommand != kShowNormal ? showCommand : numbers[1]);
     restoreState(QByteArray::fromBase64(
         m_app.GetProfileString(QStringLiteral("Toolbars"), QStringLiteral("State")).toLatin1()));
 }
