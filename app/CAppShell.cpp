@@ -252,7 +252,7 @@ void CAppShell::UpdateNetlistPane(CTavopcbDoc* pDoc)
     m_app.UpdateNetlistPane(pDoc, 0);
 }
 
-bool CAppShell::RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&)
+bool CAppShell::RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet)
 {
-    return false; // the sheet's pages are not built yet: as if cancelled
+    return m_kinds.projectSettings && m_kinds.projectSettings(doc, sheet);
 }

@@ -21,6 +21,8 @@ struct CDocumentKinds {
     CDocTemplate::DocumentFactory boardTemplate;
     std::function<CScrollView*()> boardView;
     std::function<CScrollView*()> footprintView;
+    // The dialogs the shell opens for documents; none: every such dialog is cancelled.
+    std::function<bool(CTavopcbDoc&, ProjectSettingsSheet&)> projectSettings;
 };
 
 // The window side of the application: the main frame, the document templates with their

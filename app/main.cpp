@@ -1,5 +1,6 @@
 #include "app/CAppShell.h"
 #include "app/CTavopcbApp.h"
+#include "dialogs/CProjectSettingsDlg.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTemplateDoc.h"
 #include "view/CTavopcbView.h"
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     kinds.boardView = [] { return new CTavopcbView; };
     kinds.boardTemplate = [] {
         return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
+    };
+    kinds.projectSettings = [](CTavopcbDoc& doc, ProjectSettingsSheet& sheet) {
+        return CProjectSettingsDlg::Run(doc, sheet);
     };
     return CAppShell::Run(argc, argv, std::move(kinds));
 }
