@@ -110,6 +110,28 @@ void CDropButton::EndDropDown()
     update();
 }
 
+bool CDropButton::RunPopupEditor(CPopupFrame& frame, QWidget& editor, bool acceptEnded,
+                                 const std::function<bool()>& validate)
+{
+    m_state |= kDropShowing;
+    update();
+    editor.show();
+    frame.FitToChild(&editor);
+    frame.MoveTo(mapToGlobal(QPoint(0, height())));
+    for (;;) {
+        const int result = frame.TrackPopup();
+        const bool accepting =
+            result == CPopupFrame::kAccepted || (acceptEnded && result == CPopupFrame::kEnded);
+        if (!accepting)
+            return false;
+        // A refusal has been reported and the editor is still shown: track again.
+        if (validate()) {
+            frame.hide();
+            return true;
+        }
+    }
+}
+
 void CDropButton::OpenDropDown()
 {
     g_pDropBar = parentWidget();

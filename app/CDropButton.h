@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
+class CPopupFrame;
 class QPainter;
 
 // The toolbar whose drop button opened its drop-down last. While a drop-down is open, moving
@@ -79,6 +81,12 @@ protected:
     bool event(QEvent* pEvent) override;
     // Ends a drop-down: state word 0 and a repaint.
     void EndDropDown();
+    // The drop-down of an editor already inside the frame: fitted, placed below the button and
+    // tracked until the editor's validate agrees to an accepting end (1, and 2 when
+    // acceptEnded) or the user cancels. True when the values were accepted; the frame is then
+    // hidden.
+    bool RunPopupEditor(CPopupFrame& frame, QWidget& editor, bool acceptEnded,
+                        const std::function<bool()>& validate);
 
     QImage m_face;
     QImage m_arrow;

@@ -1,11 +1,18 @@
 #include "app/CGridButton.h"
 
+#include "app/CPopupFrame.h"
+#include "app/CTavopcbApp.h"
 #include "app/ToolbarValueText.h"
 #include "dialogs/BitmapDrawing.h"
+#include "dialogs/CDlgGridPopup.h"
 #include "platform/CNumber.h"
 #include "resources/ToolBitmaps.h"
+#include "view/CTavopcbView.h"
 
 #include <QPainter>
+#include <QPointer>
+
+#include <memory>
 
 CGridButton::CGridButton(QWidget* pParent) : CDropButton(kId, pParent)
 {
@@ -41,4 +48,29 @@ void CGridButton::DrawContent(QPainter& painter, const QRect& content)
                  inner.left() + m_face.width() + 45, inner.bottom() + 1);
 }
 
-void CGridButton::OnDropDown() {}
+void CGridButton::OnDropDown()
+{
+    // Only for an active board view; otherwise the button keeps its normal look.
+    auto* pView = dynamic_cast<CTavopcbView*>(GetApp().GetActiveView());
+    if (!pView)
+        return;
+    QPointer<CTavopcbView> view(pView);
+    auto pFrame = std::make_unique<CPopupFrame>();
+    pFrame->CreatePopup(this, 0);
+    auto* pEditor = new CDlgGridPopup(pFrame.get());
+    pEditor->m_x = m_grid.x;
+    pEditor->m_y = m_grid.y;
+    pEditor->m_units = m_grid.units;
+    pEditor->OnInitDialog();
+    QPointer<CGridButton> self(this);
+    const bool accepted =
+        RunPopupEditor(*pFrame, *pEditor, false, [pEditor] { return pEditor->Validate(); });
+    if (accepted && self) {
+        m_grid = {pEditor->m_x, pEditor->m_y, pEditor->m_units};
+        if (view)
+            view->OnGridChanged(m_grid);
+    }
+    pFrame.reset();
+    if (self)
+        EndDropDown();
+}

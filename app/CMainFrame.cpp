@@ -10,6 +10,7 @@
 #include "app/CUndoDropButton.h"
 #include "app/CUndoListPopup.h"
 #include "app/CWorkspaceBar.h"
+#include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
 #include "platform/CCmdUI.h"
@@ -55,6 +56,7 @@ constexpr std::uint32_t kIdOutputBar = 103;
 constexpr std::uint32_t kIdWindowCascade = 57650;
 constexpr std::uint32_t kIdWindowTile = 57651;
 constexpr std::uint32_t kIdPlacePad = 32810;
+constexpr std::uint32_t kIdGridOptions = 32889;
 constexpr std::uint32_t kIdCurrentPad = 32897;
 constexpr std::uint32_t kStatusPanes[] = {33122, 33104, 33105};
 
@@ -134,6 +136,10 @@ void CMainFrame::AddCommands()
     for (const std::uint32_t id : {CPadButton::kId, CTrackButton::kId})
         OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(GetActiveView() != nullptr); });
     OnCommand(kIdPlacePad, [this] { m_pPadButton->PlacePad(); });
+    OnCommand(kIdGridOptions, [this] { OnGridOptions(); });
+    OnUpdateCommand(kIdGridOptions, [this](CCmdUI& cmdUI) {
+        cmdUI.Enable(dynamic_cast<CTavopcbView*>(GetActiveView()) != nullptr);
+    });
     OnCommand(kIdCurrentPad, [this] { m_pPadButton->EditCurrentPad(); });
     OnCommand(kIdWindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
     OnCommand(kIdWindowTile, [this] { MdiArea()->tileSubWindows(); });
@@ -252,6 +258,20 @@ void CMainFrame::CreateDropButtons()
     place(m_pDrawingToolBar, m_pTrackButton);
     m_pPadButton = new CPadButton(m_pDrawingToolBar);
     place(m_pDrawingToolBar, m_pPadButton);
+}
+
+void CMainFrame::OnGridOptions()
+{
+    auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView());
+    if (!pView)
+        return;
+    CDlgSnapGrid dialog(this);
+    const GridRecord grid = pView->GetGridRecord();
+    dialog.m_x = grid.x;
+    dialog.m_y = grid.y;
+    dialog.m_units = grid.units;
+    if (dialog.exec() == QDialog::Accepted)
+        pView->SetGridOptions({dialog.m_x, dialog.m_y, dialog.m_units});
 }
 
 void CMainFrame::UpdateDropButtons()

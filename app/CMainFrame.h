@@ -104,6 +104,8 @@ private:
 
     bool CreateToolBars();
     void CreateDropButtons();
+    // Grid Options: the Snap Grid dialog over the active board view's grid.
+    void OnGridOptions();
     // The drop buttons follow their commands' state, the grid button the active view's grid.
     void UpdateDropButtons();
     QToolBar* CreateToolBar(std::uint32_t barId);

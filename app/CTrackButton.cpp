@@ -1,12 +1,17 @@
 #include "app/CTrackButton.h"
 
+#include "app/CPopupFrame.h"
 #include "app/CTavopcbApp.h"
 #include "app/ToolbarValueText.h"
 #include "dialogs/BitmapDrawing.h"
+#include "dialogs/CDlgTrackPopup.h"
 #include "platform/CCommandRouter.h"
 #include "resources/ToolBitmaps.h"
 
 #include <QPainter>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -62,4 +67,21 @@ void CTrackButton::OnClicked()
         GetCommandRouter().SendCommand(kIdPlaceTrack);
 }
 
-void CTrackButton::OnDropDown() {}
+void CTrackButton::OnDropDown()
+{
+    CTavopcbApp& app = GetApp();
+    auto pFrame = std::make_unique<CPopupFrame>();
+    pFrame->CreatePopup(this, 0);
+    auto* pEditor = new CDlgTrackPopup(pFrame.get());
+    pEditor->m_width = app.m_nTrackWidth;
+    pEditor->m_mode = app.m_nTrackType;
+    pEditor->OnInitDialog();
+    QPointer<CTrackButton> self(this);
+    if (RunPopupEditor(*pFrame, *pEditor, true, [pEditor] { return pEditor->Validate(); })) {
+        app.SetTrackWidth(pEditor->m_width);
+        app.SetTrackType(pEditor->m_mode);
+    }
+    pFrame.reset();
+    if (self)
+        EndDropDown();
+}
