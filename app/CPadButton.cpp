@@ -1,12 +1,17 @@
 #include "app/CPadButton.h"
 
+#include "app/CPopupFrame.h"
 #include "app/CTavopcbApp.h"
 #include "app/ToolbarValueText.h"
 #include "dialogs/BitmapDrawing.h"
+#include "dialogs/CDlgPadPopup.h"
 #include "model/cPad.h"
 #include "resources/ToolBitmaps.h"
 
 #include <QPainter>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -143,11 +148,37 @@ void CPadButton::DrawContent(QPainter& painter, const QRect& content)
 
 void CPadButton::PlacePad()
 {
-    // The board view has no place mode for a single dropped object yet; the pad the view is
-    // given is built here so the settings it reads are the button's.
-    Q_EMIT DropDownRequested();
+    // The board view has no place mode for a dropped object yet; the pad tool reads the
+    // current pad through GetPadSettings.
 }
 
-void CPadButton::OnDropDown() {}
+void CPadButton::OnDropDown()
+{
+    auto pFrame = std::make_unique<CPopupFrame>();
+    pFrame->CreatePopup(this, 0);
+    auto* pEditor = new CDlgPadPopup(pFrame.get());
+    pEditor->m_type = m_nPadType;
+    pEditor->m_shape = m_nPadShape;
+    pEditor->m_holeShape = m_nPadHoleShape;
+    pEditor->m_padX = m_nPadX;
+    pEditor->m_padY = m_nPadY;
+    pEditor->m_holeX = m_nPadHoleX;
+    pEditor->m_holeY = m_nPadHoleY;
+    pEditor->OnInitDialog();
+    QPointer<CPadButton> self(this);
+    const bool accepted =
+        RunPopupEditor(*pFrame, *pEditor, true, [pEditor] { return pEditor->Validate(); });
+    if (accepted && self)
+        SetPadSettings(pEditor->m_type, pEditor->m_shape, pEditor->m_holeShape, pEditor->m_padX,
+                       pEditor->m_padY, pEditor->m_holeX, pEditor->m_holeY);
+    pFrame.reset();
+    if (self)
+        EndDropDown();
+}
 
-void CPadButton::EditCurrentPad() {}
+void CPadButton::EditCurrentPad()
+{
+    // The pad editor of the drop-down edits the same seven values.
+    if (isEnabled())
+        OnDropDown();
+}

@@ -71,7 +71,9 @@ CPopupFrame::~CPopupFrame()
 
 bool CPopupFrame::CreatePopup(QWidget* pParent, int id)
 {
-    setParent(pParent, Qt::Tool | Qt::FramelessWindowHint);
+    // Owned by the button's window: a child window of the button itself would be disabled
+    // and hidden with it.
+    setParent(pParent ? pParent->window() : nullptr, Qt::Tool | Qt::FramelessWindowHint);
     m_id = id;
     setGeometry(0, 0, 100, 100);
     hide();
@@ -109,6 +111,9 @@ bool CPopupFrame::IsOurs(const QObject* pObject) const
 void CPopupFrame::Finish(int result, bool hideFrame)
 {
     g_bTrackingPopup = false;
+    // The first end wins; events looked at before the loop has returned change nothing.
+    if (m_result != kRunning)
+        return;
     m_result = result;
     if (hideFrame)
         hide();
@@ -124,7 +129,7 @@ int CPopupFrame::TrackPopup()
     raise();
     activateWindow();
     g_bTrackingPopup = true;
-    m_result = kCancelled;
+    m_result = kRunning;
     QEventLoop loop;
     m_pLoop = &loop;
     QPointer<CPopupFrame> self(this);
@@ -142,6 +147,8 @@ int CPopupFrame::TrackPopup()
     qApp->removeEventFilter(this);
     m_pLoop = nullptr;
     g_bTrackingPopup = false;
+    if (m_result == kRunning)
+        m_result = kCancelled;
     return m_result;
 }
 

@@ -27,8 +27,8 @@ public:
     explicit CPopupFrame(QWidget* pParent = nullptr);
     ~CPopupFrame() override;
 
-    // Makes the frame a hidden top-level window owned by the parent (the drop button). The id
-    // is kept as the object's window id for the owner's use.
+    // Makes the frame a hidden top-level window owned by the parent's window (the parent is
+    // the drop button). The id is kept for the owner's use.
     bool CreatePopup(QWidget* pParent, int id);
     // The frame's client area holds the child exactly; the frame goes to screen (0, 0).
     void FitToChild(QWidget* pChild);
@@ -47,6 +47,7 @@ protected:
 private:
     class ReleaseEater;
     class QEventLoop* m_pLoop = nullptr;
+    static constexpr int kRunning = -1;
     int m_result = kCancelled;
     int m_id = 0;
 
