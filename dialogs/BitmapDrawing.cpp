@@ -64,6 +64,11 @@ QSize DrawBitmapEmbossed(QPainter& painter, int x, int y, const QImage& bitmap,
     return bitmap.size();
 }
 
+QImage TransparentBitmap(const QImage& bitmap)
+{
+    return bitmap.isNull() ? QImage() : Masked(bitmap, nullptr);
+}
+
 QColor ButtonHighlight(const QPalette& palette)
 {
     return palette.color(QPalette::Light);

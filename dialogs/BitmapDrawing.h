@@ -17,6 +17,8 @@ QSize DrawBitmapTransparent(QPainter& painter, int x, int y, const QImage& bitma
 // highlight colour at (x + 1, y + 1), then in the 3-D shadow colour at (x, y).
 QSize DrawBitmapEmbossed(QPainter& painter, int x, int y, const QImage& bitmap,
                          const QPalette& palette);
+// The bitmap with its grey pixels transparent, for widgets that take icons.
+QImage TransparentBitmap(const QImage& bitmap);
 // The 3-D colours of the palette as the drawing helpers use them.
 QColor ButtonHighlight(const QPalette& palette);
 QColor ButtonShadow(const QPalette& palette);

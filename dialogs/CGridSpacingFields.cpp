@@ -1,17 +1,21 @@
 #include "dialogs/CGridSpacingFields.h"
 
+#include "dialogs/BitmapDrawing.h"
 #include "dialogs/CDataExchange.h"
 #include "dialogs/CUpDown.h"
 #include "dialogs/StepSpin.h"
 #include "model/DisplayUnits.h"
 #include "platform/CNumber.h"
+#include "resources/ToolBitmaps.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -40,6 +44,12 @@ CGridSpacingFields::CGridSpacingFields(const Controls& controls, double rounding
                                        QObject* pParent)
     : QObject(pParent), m_c(controls), m_scale(roundingScale)
 {
+    // The preset buttons show the small drop arrow.
+    const QIcon arrow(QPixmap::fromImage(TransparentBitmap(ToolBitmap(204))));
+    for (QAbstractButton* pButton : {m_c.pXPreset, m_c.pYPreset}) {
+        pButton->setIcon(arrow);
+        pButton->setIconSize(QSize(8, 15));
+    }
     connect(m_c.pIndependent, &QCheckBox::clicked, this, [this] {
         Read();
         m_independent = m_c.pIndependent->isChecked();

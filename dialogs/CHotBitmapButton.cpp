@@ -5,7 +5,10 @@
 
 #include <QPainter>
 
-CHotBitmapButton::CHotBitmapButton(QWidget* pParent) : CHotTrackedButton(pParent) {}
+CHotBitmapButton::CHotBitmapButton(QWidget* pParent) : CHotTrackedButton(pParent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
 void CHotBitmapButton::SetBitmap(std::uint32_t bitmapId)
 {
