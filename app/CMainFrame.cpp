@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CBitmapMenu.h"
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
 #include "app/COutputBar.h"
@@ -357,8 +358,10 @@ void CMainFrame::SetMenuResource(std::uint32_t resourceId)
             pAction->menu()->deleteLater();
     pBar->clear();
     if (const MenuData* pData = FindMenu(resourceId))
-        for (QMenu* pMenu : m_pCommands->BuildMenu(pData->entries, pBar))
+        for (QMenu* pMenu : m_pCommands->BuildMenu(pData->entries, pBar)) {
             PrepareMenu(pMenu);
+            CBitmapMenu(pMenu).AttachBitmaps(MainMenuBitmaps());
+        }
 }
 
 void CMainFrame::PrepareMenu(QMenu* pMenu)

@@ -5,6 +5,8 @@
 #include "app/ToolbarValueText.h"
 #include "dialogs/BitmapDrawing.h"
 #include "dialogs/CDlgPadPopup.h"
+#include "dialogs/CDlgPagePad.h"
+#include "dialogs/CPropertySheet.h"
 #include "model/cPad.h"
 #include "resources/ToolBitmaps.h"
 
@@ -178,7 +180,41 @@ void CPadButton::OnDropDown()
 
 void CPadButton::EditCurrentPad()
 {
-    // The pad editor of the drop-down edits the same seven values.
-    if (isEnabled())
-        OnDropDown();
+    CPropertySheet sheet(QStringLiteral("Current Pad"), window());
+    CDlgPagePad page;
+    page.m_kind = m_nPadType;
+    page.m_shape = m_nPadShape == cPad::kRectangular ? 2
+                   : m_nPadShape == cPad::kOctagonal ? 3
+                   : m_nPadX == m_nPadY              ? 0
+                                                     : 1;
+    page.m_holeShape = m_nPadHoleX != m_nPadHoleY ? 1 : 0;
+    page.m_padX = m_nPadX;
+    page.m_padY = m_nPadY;
+    page.m_holeX = m_nPadHoleX;
+    page.m_holeY = m_nPadHoleY;
+    sheet.AddPage(&page);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    std::int32_t shape = m_nPadShape;
+    if (page.m_shape >= 0)
+        shape = page.m_shape <= 1 ? cPad::kRound : page.m_shape == 2 ? cPad::kRectangular
+                                                                     : cPad::kOctagonal;
+    const std::int32_t kind = page.m_kind >= 0 ? page.m_kind : m_nPadType;
+    std::int32_t padX = page.m_hasPadX ? page.m_padX : m_nPadX;
+    std::int32_t padY = page.m_hasPadY ? page.m_padY : m_nPadY;
+    std::int32_t holeX = page.m_hasHoleX ? page.m_holeX : m_nPadHoleX;
+    std::int32_t holeY = page.m_hasHoleY ? page.m_holeY : m_nPadHoleY;
+    if (page.m_shape == 0)
+        padY = padX;
+    std::int32_t holeShape = m_nPadHoleShape;
+    if (page.m_holeShape == 0 || page.m_holeShape == 1) {
+        holeShape = page.m_holeShape;
+        if (holeShape == 0)
+            holeY = holeX;
+    }
+    if (kind == cPad::kHoleOnly) {
+        padX = holeX;
+        padY = holeY;
+    }
+    SetPadSettings(kind, shape, holeShape, padX, padY, holeX, holeY);
 }

@@ -10,7 +10,13 @@
 #include "app/CUndoListDlg.h"
 #include "app/CUndoListPopup.h"
 #include "dialogs/CDlgGridPopup.h"
+#include "app/CBitmapMenu.h"
 #include "dialogs/CDlgPadPopup.h"
+#include "dialogs/CDlgPagePad.h"
+#include "dialogs/CPagePadPP.h"
+#include "dialogs/CPropertySheet.h"
+#include "dialogs/ui_CDlgPagePad.h"
+#include "dialogs/ui_CPagePadPP.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "dialogs/CDlgTrackPopup.h"
 #include "dialogs/CGridSpacingFields.h"
@@ -21,6 +27,7 @@
 #include "dialogs/ui_CDlgTrackPopup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cRect.h"
+#include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CProfile.h"
@@ -30,6 +37,10 @@
 #include "view/CTool.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -446,6 +457,94 @@ TEST_F(Popups, ToolbarShowsTheDropButtons)
     Frame()->resize(1200, 700);
     Grab(Frame()->GetMainToolBar(), "toolbar-main");
     Grab(Frame()->GetDrawingToolBar(), "toolbar-drawing");
+}
+
+TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
+{
+    // A round pad 1.5 x 2.5 mm opens as obround with its height; the hole is round.
+    CProfile::WriteInt(kSettings, QStringLiteral("PadY"), 2500);
+    Frame()->GetPadButton()->SetPadSettings(2, 0, 0, 1500, 2500, 800, 800);
+    QTimer::singleShot(0, [this] {
+        auto* pSheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(pSheet, nullptr);
+        EXPECT_EQ(pSheet->windowTitle(), QStringLiteral("Current Pad"));
+        auto* pPage = qobject_cast<CDlgPagePad*>(pSheet->Tabs()->currentWidget());
+        ASSERT_NE(pPage, nullptr);
+        Ui::CDlgPagePad& ui = pPage->Form();
+        EXPECT_EQ(ui.shapeCombo->currentText(), QStringLiteral("Obround"));
+        EXPECT_EQ(ui.padWidthLabel->text(), QStringLiteral("Width"));
+        EXPECT_TRUE(ui.padHeightEdit->isEnabled());
+        EXPECT_FALSE(ui.holeHeightEdit->isEnabled());
+        Grab(pSheet, "sheet-current-pad");
+        ui.holeShapeCombo->setCurrentIndex(1);
+        Q_EMIT ui.holeShapeCombo->activated(1);
+        EXPECT_TRUE(ui.holeHeightEdit->isEnabled());
+        TypeInto(ui.holeHeightEdit, QStringLiteral("1.2"));
+        // Surface mount disables every hole control.
+        ui.typeCombo->setCurrentIndex(3);
+        Q_EMIT ui.typeCombo->activated(3);
+        EXPECT_FALSE(ui.holeWidthEdit->isEnabled());
+        EXPECT_FALSE(ui.holeShapeCombo->isEnabled());
+        ui.typeCombo->setCurrentIndex(1);
+        Q_EMIT ui.typeCombo->activated(1);
+        pSheet->accept();
+    });
+    GetCommandRouter().SendCommand(32897);
+    EXPECT_EQ(Setting("PadType"), 1);
+    EXPECT_EQ(Setting("PadShape"), 0);
+    EXPECT_EQ(Setting("PadY"), 2500);
+    EXPECT_EQ(Setting("PadHoleShape"), 1);
+    EXPECT_EQ(Setting("PadHoleX"), 800);
+    EXPECT_EQ(Setting("PadHoleY"), 1200);
+}
+
+TEST(PadPages, PowerPlaneChecksLeaveDifferingPadsAlone)
+{
+    CPagePadPP page;
+    page.AddPad(CPagePadPP::PlaneBit(CPagePadPP::kTop) | CPagePadPP::PlaneBit(CPagePadPP::kInner1),
+                true);
+    page.AddPad(CPagePadPP::PlaneBit(CPagePadPP::kInner1), false);
+    page.m_severalPads = true;
+    page.EnsureInitialised();
+    EXPECT_EQ(page.Form().topCheck->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(page.Form().inner1Check->checkState(), Qt::Checked);
+    page.Form().bottomCheck->setCheckState(Qt::Checked);
+    page.Form().inner1Check->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(page.OnKillActive());
+    // Top stays as each pad has it; Bottom is set and Inner 1 cleared on both.
+    EXPECT_EQ(page.Apply(0x8 | 0x20), 0x8u | 0x10u);
+    EXPECT_EQ(page.Apply(0x20), 0x10u);
+
+    // A blank size stays blank when stepped.
+    CDlgPagePad pad;
+    pad.m_hasPadX = false;
+    pad.EnsureInitialised();
+    QTest::mouseClick(pad.Form().padWidthSpin->UpButton(), Qt::LeftButton);
+    EXPECT_TRUE(pad.Form().padWidthEdit->text().isEmpty());
+    EXPECT_FALSE(pad.Form().padWidthEdit->isModified());
+}
+
+TEST(BitmapMenus, CommandsGetTheirPicturesWithAnEmbossedDisabledLook)
+{
+    QMenu menu;
+    CCommandManager commands(GetCommandRouter());
+    QAction* pUndo = commands.Action(57643);
+    QAction* pCopy = commands.Action(57634);
+    QMenu* pSub = menu.addMenu(QStringLiteral("Edit"));
+    pSub->addAction(pUndo);
+    menu.addAction(pCopy);
+    CBitmapMenu bitmaps(&menu);
+    ASSERT_TRUE(bitmaps.AttachBitmaps(MainMenuBitmaps()));
+    EXPECT_EQ(bitmaps.FindCommand(57643), pUndo); // found inside the submenu
+    const QImage normal = pUndo->icon().pixmap(16, 15).toImage();
+    const QImage disabled = pUndo->icon().pixmap(QSize(16, 15), QIcon::Disabled).toImage();
+    EXPECT_FALSE(normal.isNull());
+    EXPECT_NE(normal, disabled);
+    EXPECT_TRUE(bitmaps.SetItemText(57634, QStringLiteral("&Copy\tCtrl+C")));
+    EXPECT_EQ(pCopy->text(), QStringLiteral("&Copy\tCtrl+C"));
+    EXPECT_FALSE(bitmaps.SetItemText(33333, QStringLiteral("none")));
+    bitmaps.Reset();
+    EXPECT_TRUE(menu.actions().isEmpty());
 }
 
 } // namespace
