@@ -247,6 +247,11 @@ void CDropButton::changeEvent(QEvent* pEvent)
 bool CDropButton::event(QEvent* pEvent)
 {
     if (pEvent->type() == OpenDropButtonEvent()) {
+        // The drop-down a neighbour closed must have returned first: drop-downs never nest.
+        if (CPopupFrame::AnyLoopRunning()) {
+            QCoreApplication::postEvent(this, new QEvent(OpenDropButtonEvent()));
+            return true;
+        }
         if (!(m_state & kDropShowing) && isEnabled())
             OpenDropDown();
         return true;

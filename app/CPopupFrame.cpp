@@ -9,6 +9,7 @@
 #include <QTimer>
 
 bool g_bTrackingPopup = false;
+int CPopupFrame::s_runningLoops = 0;
 
 namespace {
 
@@ -140,7 +141,9 @@ int CPopupFrame::TrackPopup()
             Finish(kCancelled, false);
     });
     poll.start(kFlagPollInterval);
+    ++s_runningLoops;
     loop.exec();
+    --s_runningLoops;
     poll.stop();
     if (!self)
         return kCancelled;

@@ -36,6 +36,9 @@ public:
     void MoveTo(QPoint screen);
     int TrackPopup();
 
+    // A tracking loop has not returned yet (also while it is ending).
+    static bool AnyLoopRunning() { return s_runningLoops > 0; }
+
     // The width of the frame's border on each side, pixels.
     int BorderWidth() const;
 
@@ -48,6 +51,7 @@ private:
     class ReleaseEater;
     class QEventLoop* m_pLoop = nullptr;
     static constexpr int kRunning = -1;
+    static int s_runningLoops;
     int m_result = kCancelled;
     int m_id = 0;
 

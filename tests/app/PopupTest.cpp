@@ -547,4 +547,33 @@ TEST(BitmapMenus, CommandsGetTheirPicturesWithAnEmbossedDisabledLook)
     EXPECT_TRUE(menu.actions().isEmpty());
 }
 
+TEST_F(Popups, MovingOntoAnotherDropButtonOfTheBarClosesTheFirstAndOpensIt)
+{
+    GetIdleScheduler().RunUntilIdle();
+    CPadButton* pPad = Frame()->GetPadButton();
+    CTrackButton* pTrack = Frame()->GetTrackButton();
+    ASSERT_EQ(pPad->parentWidget(), pTrack->parentWidget());
+    bool padShown = false;
+    bool trackShown = false;
+    QTimer::singleShot(0, [&] {
+        padShown = ShownPopup<CDlgPadPopup>() != nullptr;
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), pTrack->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(pTrack, &enter);
+        QTimer::singleShot(100, [&] {
+            CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+            trackShown = p && !ShownPopup<CDlgPadPopup>();
+            if (p)
+                QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape);
+        });
+    });
+    QEvent open(CDropButton::OpenDropButtonEvent());
+    QCoreApplication::sendEvent(pPad, &open);
+    QTest::qWait(300);
+    EXPECT_TRUE(padShown);
+    EXPECT_TRUE(trackShown);
+    EXPECT_FALSE(g_bTrackingPopup);
+    EXPECT_EQ(pPad->GetState(), 0u);
+    EXPECT_EQ(Setting("PadX"), -12345);
+}
+
 } // namespace
