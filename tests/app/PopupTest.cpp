@@ -12,6 +12,7 @@
 #include "dialogs/CDlgGridPopup.h"
 #include "app/CBitmapMenu.h"
 #include "dialogs/CDlgPadPopup.h"
+#include "dialogs/CHotTrackedButton.h"
 #include "dialogs/CDlgPagePad.h"
 #include "dialogs/CPagePadPP.h"
 #include "dialogs/CPropertySheet.h"
@@ -27,6 +28,7 @@
 #include "dialogs/ui_CDlgTrackPopup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cRect.h"
+#include "platform/CArchive.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CIdleScheduler.h"
@@ -574,6 +576,27 @@ TEST_F(Popups, MovingOntoAnotherDropButtonOfTheBarClosesTheFirstAndOpensIt)
     EXPECT_FALSE(g_bTrackingPopup);
     EXPECT_EQ(pPad->GetState(), 0u);
     EXPECT_EQ(Setting("PadX"), -12345);
+}
+
+TEST(HotTrackedButton, StoresItsStyleWithoutTheHotBitAndLoadsItCleared)
+{
+    CHotTrackedButton source;
+    source.SetStyle(CHotTrackedButton::kHot | CHotTrackedButton::kCaption | 0x40);
+    source.setText(QStringLiteral("R1"));
+    CArchive out;
+    source.Serialize(out);
+    QByteArray bytes = out.TakeBuffer();
+    // Style word little-endian first, with the hot bit cleared.
+    ASSERT_GE(bytes.size(), 4);
+    EXPECT_EQ(bytes.left(4), QByteArray::fromHex("44000000"));
+    // A stored hot bit is dropped on loading too.
+    bytes[0] = char(0x45);
+    CArchive in(bytes);
+    CHotTrackedButton loaded;
+    loaded.Serialize(in);
+    EXPECT_EQ(loaded.GetStyle(), 0x44u);
+    EXPECT_EQ(loaded.text(), QStringLiteral("R1"));
+    EXPECT_TRUE(in.AtEnd());
 }
 
 } // namespace
