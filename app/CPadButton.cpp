@@ -180,8 +180,9 @@ void CPadButton::OnDropDown()
 
 void CPadButton::EditCurrentPad()
 {
-    CPropertySheet sheet(QStringLiteral("Current Pad"), window());
+    // The page outlives the sheet, which hands it back when it goes.
     CDlgPagePad page;
+    CPropertySheet sheet(QStringLiteral("Current Pad"), window());
     page.m_kind = m_nPadType;
     page.m_shape = m_nPadShape == cPad::kRectangular ? 2
                    : m_nPadShape == cPad::kOctagonal ? 3
