@@ -46,6 +46,7 @@ void CDlgDRCOptions::OnInitDialog()
     m_busy = true;
     m_pFields = new CUnitFields(m_pUi->unitsCombo, CurrentDisplayUnits(), this);
     m_pFields->AddLength(m_pUi->minimumEdit, &m_value, nullptr, FieldPrecision::Double);
+    m_pFields->Load();
 
     // The nets with their overrides, sorted by name in the combo.
     m_netEntries.clear();
