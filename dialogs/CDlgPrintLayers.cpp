@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -25,6 +26,23 @@ COLORREF ToColorRef(const QColor& c)
 {
     return COLORREF(c.red()) | (COLORREF(c.green()) << 8) | (COLORREF(c.blue()) << 16);
 }
+
+// The Print, Mirror and Colour cells show their picture centred.
+class CentredImageDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(pOption, index);
+        if (index.column() > 0) {
+            pOption->decorationAlignment = Qt::AlignCenter;
+            pOption->decorationPosition = QStyleOptionViewItem::Top;
+            pOption->displayAlignment = Qt::AlignCenter;
+        }
+    }
+};
 
 QIcon CheckImage(QWidget* pWidget, int state)
 {
@@ -84,6 +102,7 @@ void CDlgPrintLayers::OnInitDialog()
     }
     pList->header()->setStretchLastSection(false);
     pList->setIconSize(QSize(28, 14));
+    pList->setItemDelegate(new CentredImageDelegate(pList));
     std::vector<std::int32_t> layers;
     for (std::int32_t layer = 0; layer < kBoardLayerCount; ++layer)
         if (m_present & (1u << layer))
