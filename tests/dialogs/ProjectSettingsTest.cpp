@@ -12,6 +12,9 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <functional>
 
 namespace {
@@ -397,6 +400,64 @@ TEST_F(ProjectSettingsTest, BoardWithoutNetsDisablesByNetValues)
     };
     bare.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
     EXPECT_EQ(m_docUi.m_runs, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Accepts the next modal dialog once it is shown (the name dialog of "Save Set As...").
+void AcceptNextModal()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->accept();
+    });
+}
+
+TEST_F(ProjectSettingsTest, RuleSetsAreSavedAndRecalled)
+{
+    m_docUi.m_drive = [this](CProjectSettingsDlg& dialog) {
+        auto& rules = dialog.DesignRulesPage().Form();
+        rules.categoryCombo->setCurrentIndex(1); // Clearance
+        Type(rules.minimumEdit, QStringLiteral("0.5"));
+        AcceptNextModal();
+        rules.saveSetAsButton->click();
+        EXPECT_EQ(rules.ruleSetCombo->count(), 1);
+        Type(rules.minimumEdit, QStringLiteral("0.7"));
+        rules.ruleList->setCurrentRow(2);
+        // Same name again: No writes nothing, Yes overwrites without a second entry.
+        m_ui.AnswerNextMessage(MsgResult::No);
+        AcceptNextModal();
+        rules.saveSetAsButton->click();
+        EXPECT_EQ(m_ui.LastMessage(),
+                  QStringLiteral("Replace exisiting rule set with the same name?"));
+        EXPECT_EQ(m_app.GetProfileInt(QStringLiteral("DesignRules"),
+                                      QStringLiteral("Design Rule Set 1.22"), 0),
+                  500);
+        m_ui.AnswerNextMessage(MsgResult::Yes);
+        AcceptNextModal();
+        rules.saveSetAsButton->click();
+        EXPECT_EQ(m_app.GetProfileInt(QStringLiteral("DesignRules"),
+                                      QStringLiteral("Design Rule Set 1.22"), 0),
+                  700);
+        EXPECT_EQ(m_app.GetProfileInt(QStringLiteral("DesignRules"), QStringLiteral("Saved"), 0), 1);
+        EXPECT_EQ(rules.ruleSetCombo->count(), 1);
+
+        // A set without flags unchecks every checkable rule.
+        m_app.WriteProfileInt(QStringLiteral("DesignRules"), QStringLiteral("Saved"), 2);
+        m_app.WriteProfileString(QStringLiteral("DesignRules"), QStringLiteral("Set2"),
+                                 QStringLiteral("Bare"));
+        m_app.WriteProfileInt(QStringLiteral("DesignRules"), QStringLiteral("Bare.22"), 150);
+        rules.ruleSetCombo->addItem(QStringLiteral("Bare"));
+        rules.ruleSetCombo->setCurrentIndex(rules.ruleSetCombo->findText(QStringLiteral("Bare")));
+        Q_EMIT rules.ruleSetCombo->activated(rules.ruleSetCombo->currentIndex());
+        EXPECT_EQ(rules.ruleList->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(PressOk(dialog.Sheet()));
+    };
+    m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
+    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 150);
+    EXPECT_EQ(m_doc.GetDesignRules().m_enableMask, 0u);
 }
 
 } // namespace
