@@ -124,5 +124,5 @@ private:
 };
 
 // The current application object. Before any exists, a default one is made on first use, so
-// model code and tests that need the settings never find none.
+// callers and tests that need it never find none.
 CTavopcbApp& GetApp();
