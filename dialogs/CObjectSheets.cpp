@@ -67,7 +67,7 @@ CObjectSheets::~CObjectSheets() = default;
 bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
 {
     const SheetKind kind = KindOf(object);
-    CTavopcbDoc* pDoc = object.GetDocument();
+    auto* pDoc = dynamic_cast<CTavopcbDoc*>(object.GetDocument());
     if (kind == SheetKind::None || !pDoc)
         return false;
     auto* pView = dynamic_cast<CTavopcbView*>(pBoardView);

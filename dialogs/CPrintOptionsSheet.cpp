@@ -1,6 +1,6 @@
 #include "dialogs/CPrintOptionsSheet.h"
 
-#include "app/CPrintSettings.h"
+#include "model/CPrintSettings.h"
 #include "model/LayerTable.h"
 
 #include <algorithm>

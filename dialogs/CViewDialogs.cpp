@@ -1,6 +1,6 @@
 #include "dialogs/CViewDialogs.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
@@ -11,7 +11,7 @@ CViewDialogs::~CViewDialogs() = default;
 
 bool CViewDialogs::RunPrintOptions(CTavopcbView& view)
 {
-    CPrintSettings& settings = GetApp().m_printSettings;
+    CPrintSettings& settings = GetSettings().m_printSettings;
     const CTavopcbDoc* pDoc = view.GetDocument();
     CPrintOptionsSheet sheet(view.window());
     sheet.Fill(settings, pDoc ? pDoc->GetEnabledLayers() : 0);

@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "dialogs/CDataExchange.h"
 #include "dialogs/CUnitFields.h"
 #include "model/DisplayUnits.h"
@@ -44,7 +44,7 @@ protected:
         return !dx.Failed();
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
     QWidget m_page;

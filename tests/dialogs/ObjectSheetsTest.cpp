@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "dialogs/BoxMeasure.h"
 #include "dialogs/CDlgArcPage.h"
 #include "dialogs/CObjectSheets.h"
@@ -67,7 +67,7 @@ protected:
         return *static_cast<CPagePosition*>(sheet.Tabs()->widget(0));
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
     CTavopcbDoc m_doc;
@@ -110,7 +110,7 @@ TEST_F(ObjectSheetsTest, OkWithoutChangesRecordsNothingAndCancelChangesNothing)
     pBox->Rotate(300, 10000, 20000, nullptr);
     AddBox({0, 0, 1000, 1000}); // not selected, not edited
     const QByteArray before = m_doc.StoreToBytes();
-    m_app.SetUnits(kUnitsMil);
+    m_app.m_nUnits = kUnitsMil;
     m_drive = [](CPropertySheet& sheet) {
         EXPECT_EQ(Position(sheet).Form().rotationEdit->text(), QStringLiteral("30"));
         Position(sheet).Form().unitsCombo->setCurrentIndex(kUnitsInch);

@@ -1,5 +1,5 @@
-#include "app/CPrintSettings.h"
-#include "app/CTavopcbApp.h"
+#include "model/CPrintSettings.h"
+#include "model/CAppSettings.h"
 #include "dialogs/CNotifyListCtrl.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "dialogs/CViewDialogs.h"
@@ -48,7 +48,7 @@ protected:
         ADD_FAILURE() << "no row for layer " << layer;
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
     CPrintSettings m_settings;
@@ -92,7 +92,7 @@ TEST_F(PrintOptionsTest, OkWithoutChangesKeepsTheSettings)
     m_settings.m_xOffset = 1234;
     m_settings.m_yOffset = -777;
     m_settings.m_flags = 0x1FE & ~CPrintSettings::kCentre;
-    m_app.SetUnits(kUnitsMil);
+    m_app.m_nUnits = kUnitsMil;
     Open();
     EXPECT_EQ(General().offsetXEdit->text(), QStringLiteral("48.6"));
     General().unitsCombo->setCurrentIndex(kUnitsInch);

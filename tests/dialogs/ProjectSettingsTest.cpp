@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "dialogs/CProjectSettingsDlg.h"
 #include "dialogs/ui_CDlgBoardLayers.h"
 #include "dialogs/ui_CDlgDRCOptions.h"
@@ -67,7 +67,7 @@ protected:
         m_doc.AddNet(std::make_unique<cNet>(QStringLiteral("GND")));
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
     CDrivenProjectSettings m_docUi;
@@ -78,7 +78,7 @@ constexpr std::uint32_t kAllPages = 7;
 
 TEST_F(ProjectSettingsTest, OkWithoutTypingKeepsEveryValue)
 {
-    m_app.SetUnits(kUnitsMil);
+    m_app.m_nUnits = kUnitsMil;
     m_doc.SetBoardRect({5000, -66234, 106234, -5000}); // 101234 x 61234 um: rounded in mil
     m_doc.SetOrigin(5000, -66234, false);
     DesignRuleValues rules = m_doc.GetDesignRules();
@@ -218,7 +218,7 @@ protected:
         m_sheet.show();
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
     CPageBoardSize m_page;
@@ -296,7 +296,7 @@ protected:
         return m_page.m_mask;
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CDlgBoardLayers m_page;
     CPropertySheet m_sheet{QStringLiteral("Project Settings")};
 };

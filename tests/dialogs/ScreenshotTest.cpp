@@ -1,5 +1,5 @@
-#include "app/CPrintSettings.h"
-#include "app/CTavopcbApp.h"
+#include "model/CPrintSettings.h"
+#include "model/CAppSettings.h"
 #include "dialogs/CDlgArc.h"
 #include "dialogs/CDlgRect.h"
 #include "dialogs/CDlgSaveRuleSet.h"
@@ -46,7 +46,7 @@ protected:
         }
     }
 
-    CTavopcbApp m_app;
+    CAppSettings m_app;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
 };
