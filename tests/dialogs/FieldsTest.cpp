@@ -5,7 +5,9 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <clocale>
@@ -173,6 +175,37 @@ TEST_F(FieldsTest, AnglesRoundToTenths)
             EXPECT_EQ(m_angle, truncate ? c.truncated : c.rounded) << c.text;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataExchangeTest, DifferingChecksAndRadiosShowNoChoice)
+{
+    QWidget page;
+    auto* pCheck = new QCheckBox(&page);
+    QList<QAbstractButton*> radios{new QRadioButton(&page), new QRadioButton(&page)};
+    int check = 2, radio = -1;
+    CDataExchange load(false);
+    DDX_Check(load, pCheck, check);
+    DDX_Radio(load, radios, radio);
+    EXPECT_EQ(pCheck->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(radios[0]->isChecked() || radios[1]->isChecked());
+    CDataExchange save(true);
+    DDX_Check(save, pCheck, check);
+    DDX_Radio(save, radios, radio);
+    EXPECT_EQ(check, 2);
+    EXPECT_EQ(radio, -1);
+    pCheck->click(); // three-state: on to the next state
+    radios[1]->click();
+    radios[0]->click();
+    CDataExchange again(true);
+    DDX_Check(again, pCheck, check);
+    DDX_Radio(again, radios, radio);
+    EXPECT_NE(check, 2);
+    EXPECT_EQ(radio, 0);
+    EXPECT_FALSE(radios[1]->isChecked());
 }
 
 } // namespace
