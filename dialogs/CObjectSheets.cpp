@@ -47,6 +47,10 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
 
     const CPoint origin = pDoc->GetOrigin();
     const std::uint32_t layers = pDoc->GetEnabledLayers();
+    COLORREF colours[kColourCount] = {};
+    if (pView)
+        for (int i = 0; i < kColourCount; ++i)
+            colours[i] = pView->GetColour(i);
     std::vector<cPCBObject*> changed;
     std::vector<std::unique_ptr<cPCBObject>> copies;
     QString description;
@@ -58,6 +62,8 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
             arcs.push_back(static_cast<cArc*>(p));
         CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()), pParent);
         dialog.InitFromSelection(arcs, origin.x, origin.y, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         for (cArc* pArc : arcs) {
@@ -79,6 +85,8 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
                                 boxes.size()),
                         pParent);
         dialog.InitFromSelection(boxes, origin.x, origin.y, 0, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         for (cRect* pBox : boxes) {
