@@ -228,7 +228,7 @@ bool cPad::IsOnLayer(std::int32_t code) const
         mask = 0x1;
         break;
     case kSurfaceMount:
-        mask = 1u << (m_layer & 31);
+        mask = LayerBit(m_layer);
         if (m_layer == kLayerTop)
             mask |= 1u << kLayerTopPasteMask;
         else if (m_layer == kLayerBottom)
@@ -254,7 +254,7 @@ std::uint32_t cPad::GetLayerMask() const
     case kThroughHoleMinInner:
         return 0x7FFFE7;
     case kSurfaceMount: {
-        std::uint32_t mask = 1u << (m_layer & 31);
+        std::uint32_t mask = LayerBit(m_layer);
         if (m_layer == kLayerTop)
             mask |= 0xA00000;
         else if (m_layer == kLayerBottom)
