@@ -283,6 +283,8 @@ private:
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;
+    // The logical point less the scaled origin, saturated at the 32-bit range.
+    CPoint OffsetFromOrigin(CPoint logical) const;
     void ZoomAbout(double zoom, CPoint board);
     void InvalidateObjects(const std::vector<cPCBObject*>& objects);
     void RedrawSelection();
