@@ -6,6 +6,7 @@
 #include "platform/CCmdTarget.h"
 #include "platform/CDocManager.h"
 
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,8 @@ public:
     CDocument* OnFileNew();
     // File Open: the open dialog, then OpenDocumentFile.
     void OnFileOpen();
+    // File > Print Setup: the page set-up dialog over m_pageLayout.
+    void OnFilePrintSetup();
     // Asks to save each modified document (false: the user cancelled), then records the
     // boards open with a path in section "LastOpen", whatever the answer was.
     bool SaveAllModified();
@@ -147,6 +150,9 @@ public:
     COLORREF m_screenColours[kColourCount];         // layers 0..31, grid, background
     std::int32_t m_drawingOrder[kDrawingOrderSize];
     CPrintSettings m_printSettings;
+    // Paper, orientation and margins from File > Print Setup for every print run; invalid
+    // until the user sets them up (the printer's defaults then apply).
+    QPageLayout m_pageLayout;
 
 private:
     void Repaint(std::int32_t commandId);

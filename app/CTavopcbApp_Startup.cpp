@@ -4,6 +4,7 @@
 #include "app/IAppShell.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
+#include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
 #include "resources/CommandIds.h"
 
@@ -106,6 +107,13 @@ void CTavopcbApp::OnFileOpen()
     QString path;
     if (m_docManager.DoPromptFileName(path, QStringLiteral("Open"), true))
         OpenDocumentFile(path);
+}
+
+void CTavopcbApp::OnFilePrintSetup()
+{
+    QPageLayout layout = m_pageLayout;
+    if (GetUiServices().PageSetup(layout))
+        m_pageLayout = layout;
 }
 
 bool CTavopcbApp::SaveAllModified()

@@ -217,6 +217,8 @@ public:
     std::uint64_t BoardRenderCount() const { return m_boardRenders; }
 
     // Printing: the job's steps as the print and preview commands run them.
+    // The page set up under File > Print Setup (the application's), when there is one.
+    void SetUpPrinter(QPrinter& printer) const;
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
     // Chooses the printing mapping mode so coordinates stay below about 32760 logical units.

@@ -48,21 +48,31 @@ void CTavopcbView::RegisterPrintCommands()
 {
     OnCommand(kIdFilePrint, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             PrintTo(printer);
     });
     OnCommand(kIdFilePrintDirect, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         PrintTo(printer);
     });
     OnCommand(kIdFilePrintPreview, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         QPrintPreviewDialog preview(&printer, this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* pPrinter) { PrintTo(*pPrinter); });
         preview.exec();
     });
+}
+
+void CTavopcbView::SetUpPrinter(QPrinter& printer) const
+{
+    const QPageLayout& layout = GetApp().m_pageLayout;
+    if (layout.isValid())
+        printer.setPageLayout(layout);
 }
 
 bool CTavopcbView::OnPreparePrinting(CPrintInfo& info, QPrinter& printer)

@@ -418,6 +418,43 @@ TEST_F(Shell, BoundFunctionKeysPostTheirCommandsAndOtherKeysPassOn)
     EXPECT_EQ(Boards().size(), 2u);
     PressKey(pTarget, Qt::Key_F6, Qt::ControlModifier); // slot 28 holds nothing
     EXPECT_EQ(Boards().size(), 2u);
+    // A held key: the auto-repeated key-downs repeat the command.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier, QString(), true);
+        QCoreApplication::sendEvent(pTarget, &repeat);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Boards().size(), 4u);
+}
+
+TEST_F(Shell, PrintSetupSetsUpThePageThatPrintingUses)
+{
+    ASSERT_TRUE(Start());
+    QAction* pSetup = nullptr;
+    for (QAction* pAction : Menu(QStringLiteral("&File"))->actions())
+        if (pAction->text() == QStringLiteral("P&rint Setup..."))
+            pSetup = pAction;
+    ASSERT_TRUE(pSetup);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(pSetup->isEnabled());
+
+    // Cancelled: nothing changes; accepted: the layout is kept and the next set-up starts
+    // from it.
+    EXPECT_FALSE(m_app->m_pageLayout.isValid());
+    pSetup->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_ui.PageSetups().size(), 1u);
+    EXPECT_FALSE(m_app->m_pageLayout.isValid());
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(7, 8, 9, 10),
+                         QPageLayout::Millimeter);
+    m_ui.AnswerNextPageSetup(a5);
+    pSetup->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_app->m_pageLayout.isEquivalentTo(a5));
+    pSetup->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_ui.PageSetups().size(), 3u);
+    EXPECT_TRUE(m_ui.PageSetups().back().isEquivalentTo(a5));
 }
 
 TEST_F(Shell, LayerMenusListTheActiveBoardsLayers)
@@ -510,8 +547,10 @@ TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
     auto* pDrc = new TestPane(false);
     CWorkspaceBar* pBar = Frame()->GetWorkspaceBar();
     pBar->AddPage(pFiles, QStringLiteral("Files"));
-    pBar->AddPage(pNetlist, QStringLiteral("Netlist"));
+    m_app->UpdateNetlistPane(nullptr, 5); // no Netlist page yet
+    pBar->AddNetlistPage(pNetlist);
     pBar->AddPage(pDrc, QStringLiteral("DRC"));
+    EXPECT_EQ(pBar->GetNetlistPage(), pNetlist);
     EXPECT_TRUE(m_app->OnIdle(0));
     EXPECT_TRUE(m_app->OnIdle(1));
     EXPECT_EQ(pFiles->m_calls, 2);
@@ -523,6 +562,22 @@ TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
 
     m_app->UpdateNetlistPane(nullptr, 0);
     EXPECT_EQ(pNetlist->m_changes, std::vector<int>({0}));
+    EXPECT_TRUE(pFiles->m_changes.empty());
+    EXPECT_TRUE(pDrc->m_changes.empty());
+
+    // The pages run in the scheduler's last stage: while a board's idle step wants more, they
+    // wait.
+    CIdleScheduler& idle = GetIdleScheduler();
+    bool boardWantsMore = true;
+    const CIdleScheduler::ClientId board =
+        idle.AddClient(CIdleScheduler::documents, [&](int) { return boardWantsMore; });
+    const int filesCalls = pFiles->m_calls;
+    EXPECT_TRUE(idle.OnIdle(0));
+    EXPECT_EQ(pFiles->m_calls, filesCalls);
+    boardWantsMore = false;
+    EXPECT_FALSE(idle.OnIdle(1));
+    EXPECT_EQ(pFiles->m_calls, filesCalls + 1);
+    idle.RemoveClient(board);
 
     EXPECT_TRUE(pBar->SelectPage(pDrc));
     EXPECT_FALSE(pBar->SelectPage(pDrc));

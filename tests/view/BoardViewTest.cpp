@@ -745,6 +745,21 @@ protected:
     int vsize = 0;
 };
 
+TEST_F(BoardPrint, PrintingUsesThePageOfPrintSetup)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QPageLayout before = printer.pageLayout();
+    m_pView->SetUpPrinter(printer); // nothing set up: the printer's own page
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(before));
+    m_pApp->m_pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    m_pView->SetUpPrinter(printer);
+    CPrintInfo info;
+    ASSERT_TRUE(m_pView->OnPreparePrinting(info, printer));
+    EXPECT_EQ(info.m_hsize, 190); // 210 mm across less the margins
+    EXPECT_EQ(info.m_vsize, 128);
+}
+
 TEST_F(BoardPrint, ABoardLargerThanThePageTilesOverSeveralPages)
 {
     QPrinter printer(QPrinter::HighResolution);
