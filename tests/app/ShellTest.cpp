@@ -291,6 +291,21 @@ TEST_F(Shell, WithTheReopenOptionTheLastSessionsBoardsOpenAtTheNextStart)
     EXPECT_TRUE(Board(0)->GetPathName().isEmpty());
 }
 
+TEST_F(Shell, ADamagedSessionCountOpensOnlyTheEntriesPresent)
+{
+    const QString a = SavedBoard(QStringLiteral("a.pcb"), "A");
+    const QString b = SavedBoard(QStringLiteral("b.pcb"), "B");
+    CProfile::WriteInt(kLastOpen, QStringLiteral("Count"), 2147483647);
+    CProfile::WriteString(kLastOpen, QStringLiteral("File3"), b);
+    CProfile::WriteString(kLastOpen, QStringLiteral("File1"), a);
+    CProfile::WriteString(kLastOpen, QStringLiteral("File01"), b); // not an entry of the list
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Boards().size(), 2u);
+    EXPECT_EQ(Board(0)->GetPathName(), a);
+    EXPECT_EQ(Board(1)->GetPathName(), b);
+    EXPECT_EQ(CProfile::GetInt(kLastOpen, QStringLiteral("Count"), -1), 0);
+}
+
 TEST_F(Shell, CancellingTheCloseKeepsTheProgramAndRecordsTheBoardsOpenNow)
 {
     const QString a = SavedBoard(QStringLiteral("a.pcb"), "A");
