@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -407,6 +409,36 @@ TEST_F(Shell, SettingsAreWrittenAtExitAndReadAtTheNextStart)
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame()->isVisible());
     EXPECT_TRUE(Frame()->GetWorkspaceBar()->isVisible());
+    Exit();
+
+    // A window left on a screen that is gone opens on the primary screen, its size kept.
+    CProfile::WriteString(kSettings, QStringLiteral("WindowPos"),
+                          QStringLiteral("0,1,-1,-1,-1,-1,5000,4000,5300,4200"));
+    ASSERT_TRUE(Start());
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(primary.contains(Frame()->geometry()));
+    EXPECT_EQ(Frame()->geometry().size(), QSize(300, 200));
+}
+
+TEST(MainFramePlacement, AFrameOffEveryScreenMovesToThePrimaryOne)
+{
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect primary(0, 0, 1920, 1040);
+    struct Case {
+        std::int64_t left, top, right, bottom;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {100, 100, 900, 700, QRect(100, 100, 800, 600)},     // on the first screen
+        {3000, 900, 3400, 1200, QRect(3000, 900, 400, 300)}, // partly on the second
+        {-2000, 50, -1200, 650, QRect(0, 0, 800, 600)},      // a screen left of them, gone
+        {4000, 0, 9000, 3000, QRect(0, 0, 1920, 1040)},      // too big for the primary
+        {INT32_MIN, 0, INT32_MIN, 100, QRect(0, 0, 1, 100)}};           // damaged numbers
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        EXPECT_EQ(CMainFrame::PlaceOnScreens(c.left, c.top, c.right, c.bottom, screens, primary),
+                  c.expected);
+    }
 }
 
 TEST_F(Shell, BoundFunctionKeysPostTheirCommandsAndOtherKeysPassOn)
