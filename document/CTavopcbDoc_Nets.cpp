@@ -1,7 +1,7 @@
 #include "document/CTavopcbDoc.h"
 
 #include "model/cCompData.h"
-#include "document/CDRCErrorList.h"
+#include "model/CDRCErrorList.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
 

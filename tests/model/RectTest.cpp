@@ -1,6 +1,6 @@
-#include "document/CDRCErrorList.h"
-#include "document/DesignRuleValues.h"
+#include "model/CDRCErrorList.h"
 #include "model/CRecordingDrawContext.h"
+#include "model/DesignRuleValues.h"
 #include "model/LayerTable.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
