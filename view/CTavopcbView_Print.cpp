@@ -5,6 +5,7 @@
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
 #include "resources/CommandIds.h"
+#include "view/IViewUi.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -57,6 +58,10 @@ void CTavopcbView::RegisterPrintCommands()
         QPrinter printer(QPrinter::HighResolution);
         SetUpPrinter(printer);
         PrintTo(printer);
+    });
+    OnCommand(kIdFilePrintSetup, [this] {
+        if (IViewUi* pUi = GetViewUi())
+            pUi->RunPrintOptions(*this);
     });
     OnCommand(kIdFilePrintPreview, [this] {
         QPrinter printer(QPrinter::HighResolution);
