@@ -1,6 +1,8 @@
 #include "app/CAppShell.h"
 #include "app/CTavopcbApp.h"
+#include "dialogs/CObjectSheets.h"
 #include "dialogs/CProjectSettingsDlg.h"
+#include "dialogs/CViewDialogs.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTemplateDoc.h"
 #include "view/CTavopcbView.h"
@@ -14,6 +16,10 @@ int main(int argc, char* argv[])
     kinds.boardTemplate = [] {
         return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
     };
+    CObjectSheets objectSheets;
+    CViewDialogs viewDialogs;
+    kinds.pObjectUi = &objectSheets;
+    kinds.pViewUi = &viewDialogs;
     kinds.projectSettings = [](CTavopcbDoc& doc, ProjectSettingsSheet& sheet) {
         return CProjectSettingsDlg::Run(doc, sheet);
     };

@@ -3,6 +3,8 @@
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 
 #include <charconv>
@@ -167,4 +169,50 @@ void DDV_MinMaxDouble(CDataExchange& dx, QLineEdit* pEdit, double value, double 
                       double max)
 {
     CheckRange(dx, pEdit, value, min, max, FieldPrecision::Double);
+}
+
+void DDX_Check(CDataExchange& dx, QCheckBox* pCheck, int& value)
+{
+    if (dx.Failed())
+        return;
+    if (dx.IsSaving()) {
+        const Qt::CheckState state = pCheck->checkState();
+        value = state == Qt::PartiallyChecked ? 2 : state == Qt::Checked ? 1 : 0;
+        return;
+    }
+    if (value == 2)
+        pCheck->setTristate(true);
+    pCheck->setCheckState(value == 2 ? Qt::PartiallyChecked
+                          : value    ? Qt::Checked
+                                     : Qt::Unchecked);
+}
+
+void DDX_Radio(CDataExchange& dx, const QList<QAbstractButton*>& buttons, int& value)
+{
+    if (dx.Failed())
+        return;
+    if (dx.IsSaving()) {
+        value = -1;
+        for (int i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->isChecked())
+                value = i;
+        return;
+    }
+    for (int i = 0; i < buttons.size(); ++i) {
+        // An exclusive group never unchecks its last button by itself.
+        const bool exclusive = buttons[i]->autoExclusive();
+        buttons[i]->setAutoExclusive(false);
+        buttons[i]->setChecked(i == value);
+        buttons[i]->setAutoExclusive(exclusive);
+    }
+}
+
+void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value)
+{
+    if (dx.Failed())
+        return;
+    if (dx.IsSaving())
+        value = pEdit->text();
+    else
+        SetText(pEdit, value);
 }

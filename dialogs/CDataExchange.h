@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <QList>
+
+class QAbstractButton;
+class QCheckBox;
 class QLineEdit;
 class QWidget;
 
@@ -54,3 +58,11 @@ void DDX_DoubleOpt(CDataExchange& dx, QLineEdit* pEdit, double& value, bool& has
 void DDV_MinMaxFloat(CDataExchange& dx, QLineEdit* pEdit, float value, float min, float max);
 void DDV_MinMaxDouble(CDataExchange& dx, QLineEdit* pEdit, double value, double min,
                       double max);
+
+// A check box: 0 clear, 1 set, 2 the objects differ (the box becomes three-state and shows
+// the indeterminate mark; saving keeps 2 while the user leaves it so).
+void DDX_Check(CDataExchange& dx, QCheckBox* pCheck, int& value);
+// A radio group: the index of the checked button, -1 = none (the objects differ).
+void DDX_Radio(CDataExchange& dx, const QList<QAbstractButton*>& buttons, int& value);
+// A text; an empty text stands for differing texts on a sheet over several objects.
+void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value);

@@ -1,6 +1,6 @@
 #include "dialogs/CDlgDRCOptions.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "dialogs/CDlgSaveRuleSet.h"
 #include "dialogs/CUnitFields.h"
 #include "dialogs/DesignRuleTable.h"
@@ -46,6 +46,7 @@ void CDlgDRCOptions::OnInitDialog()
     m_busy = true;
     m_pFields = new CUnitFields(m_pUi->unitsCombo, CurrentDisplayUnits(), this);
     m_pFields->AddLength(m_pUi->minimumEdit, &m_value, nullptr, FieldPrecision::Double);
+    m_pFields->Load();
 
     // The nets with their overrides, sorted by name in the combo.
     m_netEntries.clear();
@@ -73,7 +74,7 @@ void CDlgDRCOptions::OnInitDialog()
     UpdateNetColours();
 
     // Saved rule sets.
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     const std::int32_t saved = app.GetProfileInt(kSection, QStringLiteral("Saved"), 0);
     for (std::int32_t i = 1; i <= saved; ++i) {
         const QString name =
@@ -360,7 +361,7 @@ void CDlgDRCOptions::RecallRuleSet(const QString& name)
 {
     if (!SaveCurrentRule())
         return;
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     for (int i = 1; i <= DesignRuleValues::kRuleCount; ++i)
         m_values[i - 1] =
             app.GetProfileInt(kSection, name + FormatCString(".%d", i), 0);
@@ -385,7 +386,7 @@ void CDlgDRCOptions::SaveRuleSetAs()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString name = dialog.m_name;
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     const std::int32_t saved = app.GetProfileInt(kSection, QStringLiteral("Saved"), 0);
     bool found = false;
     for (std::int32_t i = 1; i <= saved && !found; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/CPropertyPage.h"
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 #include "document/ProjectSettingsSheet.h"
 
 #include <cstdint>

@@ -12,8 +12,7 @@ CUpDown::CUpDown(QWidget* pParent)
     for (QToolButton* pButton : {m_pUp, m_pDown}) {
         pButton->setAutoRepeat(true);
         pButton->setFocusPolicy(Qt::NoFocus);
-        pButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        pButton->setFixedWidth(16);
+        pButton->setFixedSize(16, 11);
         pLayout->addWidget(pButton);
     }
     m_pUp->setArrowType(Qt::UpArrow);
@@ -22,7 +21,7 @@ CUpDown::CUpDown(QWidget* pParent)
     m_pDown->setObjectName(QStringLiteral("down"));
     connect(m_pUp, &QToolButton::clicked, this, [this] { Q_EMIT Stepped(1); });
     connect(m_pDown, &QToolButton::clicked, this, [this] { Q_EMIT Stepped(-1); });
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QSize CUpDown::sizeHint() const

@@ -1,9 +1,9 @@
 #include "document/CTavopcbDoc.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CChangeOriginCmd.h"
-#include "document/CDRCErrorList.h"
+#include "model/CDRCErrorList.h"
 #include "document/CProjectSettingsCmd.h"
 #include "document/CRemoveObjectsCmd.h"
 #include "document/IDocumentUi.h"
@@ -11,6 +11,7 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
@@ -62,7 +63,7 @@ CTavopcbDoc::CTavopcbDoc()
     : m_pErrors(std::make_unique<CDRCErrorList>()), m_history(*this),
       m_rules(DesignRuleValues::Defaults())
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     const std::int32_t width = app.GetProfileInt(kSettings, kBoardWidth, kDefaultBoardWidth);
     const std::int32_t height = app.GetProfileInt(kSettings, kBoardHeight, kDefaultBoardHeight);
     m_boardRect = StandardBoardRect(width, height);
@@ -81,7 +82,11 @@ void CTavopcbDoc::DeleteContents()
 {
     // The records name objects that are about to go.
     m_pErrors->RemoveAll();
+    for (const auto* pNets : {&m_nets, &m_strayNets})
+        for (const auto& pNet : *pNets)
+            ReleaseNet(static_cast<cNet&>(*pNet));
     m_nets.clear();
+    m_strayNets.clear();
     m_components.clear();
     m_history.RemoveAll();
     while (!m_objects.empty())
@@ -477,7 +482,7 @@ bool CTavopcbDoc::AddCopies(std::vector<cPCBObject*>& objects)
 
 void CTavopcbDoc::OnProjectSettings(std::uint32_t pages)
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     ProjectSettingsSheet sheet;
     sheet.m_pages = pages;
     sheet.m_layers.m_mask = m_enabledLayers;
@@ -535,6 +540,9 @@ void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
     for (auto& pNet : source.m_nets)
         m_nets.push_back(std::move(pNet));
     source.m_nets.clear();
+    for (auto& pNet : source.m_strayNets)
+        m_strayNets.push_back(std::move(pNet));
+    source.m_strayNets.clear();
     for (auto& pEntry : source.m_components)
         m_components.push_back(std::move(pEntry));
     source.m_components.clear();

@@ -19,7 +19,7 @@ std::int32_t Mid(std::int32_t a, std::int32_t b)
 
 cPCBObject::cPCBObject() = default;
 
-cPCBObject::cPCBObject(const cPCBObject& source, CTavopcbDoc* pDocument)
+cPCBObject::cPCBObject(const cPCBObject& source, IBoardDocument* pDocument)
     : CObject(source), m_flags(source.m_flags & kCopyFlagMask), m_layer(source.m_layer),
       m_rect(source.m_rect), m_pDocument(pDocument)
 {
@@ -41,7 +41,7 @@ void cPCBObject::Serialize(CArchive& ar)
     }
 }
 
-std::unique_ptr<cPCBObject> cPCBObject::Clone(CTavopcbDoc*) const
+std::unique_ptr<cPCBObject> cPCBObject::Clone(IBoardDocument*) const
 {
     return nullptr;
 }
@@ -133,10 +133,12 @@ void cPCBObject::Offset(std::int32_t dx, std::int32_t dy)
     // The board displacement as a vector in local coordinates.
     CPoint v[2] = {{0, 0}, {dx, dy}};
     WorldToLocal(v, 2);
-    const std::int32_t ldx = v[1].x - v[0].x;
-    const std::int32_t ldy = v[1].y - v[0].y;
+    // Extreme displacements and boxes saturate at the coordinate limits.
+    const std::int64_t ldx = std::int64_t{v[1].x} - v[0].x;
+    const std::int64_t ldy = std::int64_t{v[1].y} - v[0].y;
     Invalidate(nullptr);
-    m_rect = {m_rect.left + ldx, m_rect.top + ldy, m_rect.right + ldx, m_rect.bottom + ldy};
+    m_rect = {ClampToInt32(m_rect.left + ldx), ClampToInt32(m_rect.top + ldy),
+              ClampToInt32(m_rect.right + ldx), ClampToInt32(m_rect.bottom + ldy)};
     Invalidate(nullptr);
 }
 
@@ -264,7 +266,7 @@ Qt::CursorShape cPCBObject::GetHandleCursor(int handle) const
     return cursor;
 }
 
-void cPCBObject::SetDocument(CTavopcbDoc* pDocument)
+void cPCBObject::SetDocument(IBoardDocument* pDocument)
 {
     m_pDocument = pDocument;
 }

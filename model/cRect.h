@@ -20,10 +20,10 @@ public:
     static constexpr std::int32_t kDrawKindMask = 0xFFF;
 
     cRect() = default;
-    cRect(const cRect& source, CTavopcbDoc* pDocument);
+    cRect(const cRect& source, IBoardDocument* pDocument);
 
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     // The box and the Matrix, not the kind.
     void CopyGeometry(const cPCBObject& source) override;
@@ -41,6 +41,8 @@ public:
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;
     std::int32_t GetType() const override;
+    // The rectangle (or, for arcs, the arc) sheet through the installed object UI.
+    bool EditProperties(IBoardView* pView) override;
     // Overlay layers: the legend width rule; copper layers: clearance to every partner
     // nearby, merging connectivity with partners the copper touches.
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,

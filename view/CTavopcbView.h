@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/IDocumentView.h"
 #include "model/BoardCoord.h"
 #include "model/COLORREF.h"
 #include "model/IBoardView.h"
 #include "platform/CScrollView.h"
-#include "view/CBoardIndex.h"
-#include "view/CSnapGrid.h"
+#include "document/CBoardIndex.h"
+#include "model/CSnapGrid.h"
 #include "view/GridRecord.h"
 
 #include <QFont>
@@ -183,7 +183,7 @@ public:
     COLORREF GetColour(int index) const { return m_colours[index]; }
     void SetColour(int index, COLORREF colour);
     const std::int32_t* GetDrawingOrder() const { return m_drawingOrder; }
-    void SetDrawingOrder(const std::int32_t order[CTavopcbApp::kDrawingOrderSize]);
+    void SetDrawingOrder(const std::int32_t order[CAppSettings::kDrawingOrderSize]);
 
     // Cross hair at client (x, y); remembered even while it is not shown.
     void DrawCrossHair(int x, int y);
@@ -230,6 +230,8 @@ public:
     std::uint64_t BoardRenderCount() const { return m_boardRenders; }
 
     // Printing: the job's steps as the print and preview commands run them.
+    // The page set up under File > Print Setup (the application's), when there is one.
+    void SetUpPrinter(QPrinter& printer) const;
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
     // Chooses the printing mapping mode so coordinates stay below about 32760 logical units.
@@ -262,8 +264,8 @@ protected:
 private:
     bool m_bActive = false;
     bool m_bPanning = false;
-    COLORREF m_colours[CTavopcbApp::kColourCount];
-    std::int32_t m_drawingOrder[CTavopcbApp::kDrawingOrderSize];
+    COLORREF m_colours[CAppSettings::kColourCount];
+    std::int32_t m_drawingOrder[CAppSettings::kDrawingOrderSize];
     std::uint32_t m_visibleMask = kDefaultLayerMask;
     std::uint32_t m_selectableMask = kDefaultLayerMask;
     std::uint32_t m_inverseMask = kSolderMasks;
@@ -298,6 +300,8 @@ private:
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;
+    // The logical point less the scaled origin, saturated at the 32-bit range.
+    CPoint OffsetFromOrigin(CPoint logical) const;
     void ZoomAbout(double zoom, CPoint board);
     void InvalidateObjects(const std::vector<cPCBObject*>& objects);
     void RedrawSelection();

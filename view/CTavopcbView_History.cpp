@@ -3,6 +3,7 @@
 
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
 
@@ -59,7 +60,7 @@ GridRecord CTavopcbView::GetGridRecord() const
 
 void CTavopcbView::WriteGridSettings() const
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     app.WriteProfileDouble(kSettings, QStringLiteral("GridX"), m_grid.GetSpacingX());
     app.WriteProfileDouble(kSettings, QStringLiteral("GridY"), m_grid.GetSpacingY());
     app.WriteProfileInt(kSettings, QStringLiteral("GridUnits"), m_grid.GetUnits());
@@ -78,6 +79,6 @@ void CTavopcbView::SetGridOptions(const GridRecord& grid)
 {
     m_grid.SetSpacing(grid.x, grid.y, grid.units);
     WriteGridSettings();
-    GetApp().WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), std::int32_t(m_viewFlags));
+    GetSettings().WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), std::int32_t(m_viewFlags));
     Invalidate();
 }

@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DisplayUnits.h"
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         ClearTestSettings();
-        m_pApp = std::make_unique<CTavopcbApp>();
+        m_pApp = std::make_unique<CAppSettings>();
         m_pDoc = std::make_unique<CTavopcbDoc>();
         m_pView = std::make_unique<CTavopcbView>();
         m_pDoc->AddView(m_pView.get());
@@ -94,7 +94,7 @@ protected:
     QPoint Middle() { return QPoint(Viewport()->width() / 2, Viewport()->height() / 2); }
     CPoint BoardAt(QPoint client) { return m_pView->DeviceToBoard({client.x(), client.y()}); }
 
-    std::unique_ptr<CTavopcbApp> m_pApp;
+    std::unique_ptr<CAppSettings> m_pApp;
     std::unique_ptr<CTavopcbDoc> m_pDoc;
     std::unique_ptr<CTavopcbView> m_pView;
 };
@@ -208,7 +208,7 @@ TEST_F(BoardView, CtrlWheelZoomsAboutThePointer)
     v.SetZoom(1.0);
     const QPoint pointer(600, 150);
     const CPoint under = BoardAt(pointer);
-    m_pApp->m_nOptions &= ~CTavopcbApp::kOptWheelForwardZoomsIn;
+    m_pApp->m_nOptions &= ~CAppSettings::kOptWheelForwardZoomsIn;
 
     // Rolling towards the user zooms in by 1.25 and brings the point to the middle.
     SendWheel(Viewport(), pointer, -120, Qt::ControlModifier);
@@ -221,7 +221,7 @@ TEST_F(BoardView, CtrlWheelZoomsAboutThePointer)
     EXPECT_DOUBLE_EQ(v.GetZoom(), 1.25 * 0.75);
 
     // With Options bit 8 a forward roll zooms in.
-    m_pApp->m_nOptions |= CTavopcbApp::kOptWheelForwardZoomsIn;
+    m_pApp->m_nOptions |= CAppSettings::kOptWheelForwardZoomsIn;
     SendWheel(Viewport(), Middle(), 120, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(v.GetZoom(), 1.25 * 0.75 * 1.25);
 
@@ -371,6 +371,36 @@ TEST_F(BoardView, FindObjectAtTakesTheNearestCandidateAndTheLaterOfEquals)
     p = {40400, 40600};
     EXPECT_EQ(v.FindObjectAt(p, types | CTavopcbView::kSnapToGrid, all), nullptr);
     EXPECT_EQ(p, (CPoint{40400, 40600}));
+}
+
+TEST_F(BoardView, BoxesAndGridSpacingsAtTheLimitsMapAndSnapWithoutOverflow)
+{
+    CTavopcbView& v = *m_pView;
+    // Objects across the whole coordinate range, as a damaged file may hold.
+    Add(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    Add(INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX);
+    m_pDoc->RecalcExtents();
+    for (const CPoint b : {CPoint{INT32_MIN, INT32_MIN}, CPoint{INT32_MAX, INT32_MAX},
+                           CPoint{INT32_MIN, INT32_MAX}, CPoint{0, 0}}) {
+        const CPoint d = v.BoardToDevice(b);
+        const CPoint back = v.DeviceToBoard(d);
+        (void)back;
+    }
+    for (const CPoint d : {CPoint{INT32_MIN, INT32_MIN}, CPoint{INT32_MAX, INT32_MAX}})
+        (void)v.DeviceToBoard(d);
+    v.CentreOn(INT32_MIN, INT32_MAX);
+
+    // A grid spacing read from damaged settings: the search box and the grid point saturate.
+    CSnapGrid& grid = v.GetSnapGrid();
+    grid.SetOrigin({0, 0});
+    grid.SetSpacing(1e12, 1e12, 0);
+    const std::uint32_t types = cPCBObject::TypeMask(cPCBObject::kTypeRectangle);
+    CPoint p{INT32_MAX - 5, INT32_MAX - 5};
+    EXPECT_NE(v.FindObjectAt(p, types | CTavopcbView::kSnapToGrid, 0xFFFFFFFF), nullptr);
+    // Without objects the point goes to the one grid line within reach, the origin's.
+    p = {INT32_MIN + 5, INT32_MAX - 5};
+    EXPECT_EQ(v.FindObjectAt(p, CTavopcbView::kSnapToGrid, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(p, (CPoint{0, 0}));
 }
 
 // The index must answer exactly as walking the document does.
@@ -714,6 +744,21 @@ protected:
     int hsize = 0;
     int vsize = 0;
 };
+
+TEST_F(BoardPrint, PrintingUsesThePageOfPrintSetup)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QPageLayout before = printer.pageLayout();
+    m_pView->SetUpPrinter(printer); // nothing set up: the printer's own page
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(before));
+    m_pApp->m_pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    m_pView->SetUpPrinter(printer);
+    CPrintInfo info;
+    ASSERT_TRUE(m_pView->OnPreparePrinting(info, printer));
+    EXPECT_EQ(info.m_hsize, 190); // 210 mm across less the margins
+    EXPECT_EQ(info.m_vsize, 128);
+}
 
 TEST_F(BoardPrint, ABoardLargerThanThePageTilesOverSeveralPages)
 {

@@ -1,0 +1,173 @@
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "document/CTavopcbDoc.h"
+#include "model/cNet.h"
+#include "tests/model/PadTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// Well inside the board rectangle of a new document.
+constexpr std::int32_t kX = 50000;
+constexpr std::int32_t kY = -40000;
+
+// A board whose rules leave only the check under test: small holes pass, rings are wide
+// enough, everything is far from the edge.
+class PadCheck : public testing::Test {
+protected:
+    PadCheck()
+    {
+        m_rules = m_doc.GetDesignRules();
+        m_rules.m_values[DesignRuleValues::kHoleToPad] = 100;
+        m_rules.m_values[DesignRuleValues::kHoleToHole] = 100;
+        m_rules.m_values[DesignRuleValues::kPadToPad] = 300;
+        m_rules.m_values[DesignRuleValues::kClearance] = 200;
+        m_doc.SetDesignRules(m_rules);
+    }
+
+    template <class T> T* Add(std::unique_ptr<T> p)
+    {
+        T* raw = p.get();
+        m_doc.AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+        return raw;
+    }
+
+    // The error types the list holds, in order.
+    std::vector<std::int32_t> Errors()
+    {
+        std::vector<std::int32_t> types;
+        for (std::size_t i = 0; i < m_doc.GetErrorList().GetCount(); ++i)
+            types.push_back(m_doc.GetErrorList().GetAt(i).GetType());
+        return types;
+    }
+
+    int Check(cPCBObject& object)
+    {
+        return object.CheckDRC(m_rules, m_doc.GetErrorList(), nullptr, false);
+    }
+
+    CTavopcbDoc m_doc;
+    DesignRuleValues m_rules;
+};
+
+TEST_F(PadCheck, PadToPadReportsBelowTheLimitOnly)
+{
+    using V = std::vector<std::int32_t>;
+    const struct {
+        std::int32_t clearance; // rule 21; pad to pad (rule 5) is 300
+        std::int32_t gap;
+        V expected;
+    } cases[] = {
+        {200, 299, V{DRCError::kPadToPad}},
+        {200, 300, V{}},
+        {200, 301, V{}},
+        // A larger clearance takes over between copper pads.
+        {400, 399, V{DRCError::kClearance}},
+        {400, 400, V{}},
+        {400, 401, V{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "clearance " << c.clearance << " gap " << c.gap);
+        m_doc.DeleteContents();
+        m_rules.m_values[DesignRuleValues::kClearance] = c.clearance;
+        cPad* a = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX, kY, 1000, 1000));
+        Add(MakePad(cPad::kThroughHole, cPad::kRectangular, kX + 1000 + c.gap, kY, 1000, 1000));
+        Check(*a);
+        EXPECT_EQ(Errors(), c.expected);
+    }
+}
+
+TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
+{
+    using V = std::vector<std::int32_t>;
+    // Two unplated holes: pad to pad applies between the holes, and hole to hole.
+    m_rules.m_values[DesignRuleValues::kHoleToHole] = 500;
+    cPad* a = Add(MakePad(cPad::kHoleOnly, cPad::kRound, kX, kY, 1000, 1000, 1000));
+    Add(MakePad(cPad::kHoleOnly, cPad::kRound, kX + 1000 + 450, kY, 1000, 1000, 1000));
+    Check(*a);
+    EXPECT_EQ(Errors(), (V{DRCError::kHoleToHole}));
+
+    // A copper box: clearance just below, at and just above the rule.
+    for (const std::int32_t gap : {199, 200, 201}) {
+        SCOPED_TRACE(gap);
+        m_doc.DeleteContents();
+        cPad* pad = Add(MakePad(cPad::kVia, cPad::kOctagonal, kX, kY, 1500, 1500, 700));
+        auto box = std::make_unique<cRect>();
+        box->SetLayer(kLayerInner1);
+        box->SetBox({kX + 750 + gap, kY - 100, kX + 5000, kY + 100});
+        Add(std::move(box));
+        Check(*pad);
+        EXPECT_EQ(Errors(), gap < 200 ? V{DRCError::kClearance} : V{});
+    }
+
+    // Overlay next to a pad: legend to pad (rule 16) and legend to hole (rule 15).
+    m_doc.DeleteContents();
+    m_rules.m_values[DesignRuleValues::kOverlayToPad] = 200;
+    m_rules.m_values[DesignRuleValues::kOverlayToHole] = 500;
+    cPad* pad = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX, kY, 1000, 1000, 800));
+    auto legend = std::make_unique<cRect>();
+    legend->SetLayer(kLayerTopOverlay);
+    legend->SetBox({kX + 500 + 150, kY - 100, kX + 3000, kY + 100});
+    Add(std::move(legend));
+    Check(*pad);
+    EXPECT_EQ(Errors(), (V{DRCError::kLegendToHole, DRCError::kLegendToPad}));
+}
+
+TEST_F(PadCheck, SelfChecksOfViasAndHoles)
+{
+    m_rules.m_values[DesignRuleValues::kViaHole] = 700;
+    m_rules.m_values[DesignRuleValues::kViaSize] = 1200;
+    cPad* via = Add(MakePad(cPad::kVia, cPad::kRound, kX, kY, 1199, 1199, 699));
+    EXPECT_NE(Check(*via), 0);
+    EXPECT_EQ(Errors(), (std::vector<std::int32_t>{DRCError::kViaSize, DRCError::kViaHoleSize}));
+
+    // Too near the board edge: reported, but the check alone does not count it.
+    m_doc.DeleteContents();
+    const CRect board = m_doc.GetBoardRect().Normalized();
+    cPad* edge = Add(MakePad(cPad::kHoleOnly, cPad::kRound, board.left + 1000, kY, 0, 0, 800));
+    EXPECT_EQ(Check(*edge), 0);
+    EXPECT_EQ(Errors(), (std::vector<std::int32_t>{DRCError::kHoleToBoardEdge}));
+}
+
+TEST_F(PadCheck, TouchingPadsMergeOrShortTheirNets)
+{
+    cNet a(QStringLiteral("A")), b(QStringLiteral("B"));
+    cPad* p1 = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX, kY, 1000, 1000));
+    cPad* p2 = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX + 1000, kY, 1000, 1000));
+    cPad* p3 = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX + 2000, kY, 1000, 1000));
+    p1->SetNet(&a);
+    p3->SetNet(&b);
+    Check(*p1);
+    EXPECT_TRUE(Errors().empty());
+    ASSERT_TRUE(p1->GetGroup());
+    EXPECT_EQ(p1->GetGroup(), p2->GetGroup());
+    EXPECT_EQ(p2->GetGroup()->m_pNet, &a);
+    Check(*p2);
+    ASSERT_EQ(Errors(), (std::vector<std::int32_t>{DRCError::kShortedNet}));
+    EXPECT_EQ(m_doc.GetErrorList().GetAt(0).GetRecordText(), "'A' to 'B'");
+    // A checked pad is not checked again by its partner.
+    EXPECT_EQ(Check(*p3), 0);
+    EXPECT_EQ(m_doc.GetErrorList().GetCount(), 1u);
+    m_doc.DeleteContents();
+}
+
+// A pad without an outline has no copper to measure. Taking its distance to every pad around
+// it as 0 would join their nets and report them shorted however far apart they are, and only
+// when the outline-less pad happens to be checked first.
+TEST_F(PadCheck, APadWithoutOutlineIsNotShortedWithItsNeighbours)
+{
+    cNet a(QStringLiteral("A")), b(QStringLiteral("B"));
+    cPad* bare = Add(MakePad(cPad::kThroughHole, cPad::kNoOutline, kX, kY, 1000, 1000));
+    cPad* other = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX + 1000 + 250, kY, 1000, 1000));
+    bare->SetNet(&a);
+    other->SetNet(&b);
+    Check(*bare);
+    Check(*other);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_NE(bare->GetGroup(), other->GetGroup());
+    m_doc.DeleteContents();
+}
+
+} // namespace
