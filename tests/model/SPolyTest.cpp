@@ -991,6 +991,22 @@ TEST(SPolyTest, PlaneCutAtExactPitchAgreesWithReference)
                 const std::int32_t pad = h / 2;
                 apply(Rect(p.x - pad, p.y - pad, p.x + pad, p.y + pad), true);
             }
+        // Islands in the other clearances: diamonds with their tips on the square's edges,
+        // narrow wedges whose apex is a vertex of the polygon (the copper then touches
+        // itself at one vertex between two pieces of the hole).
+        for (int i = 0; i < n; ++i)
+            for (int j = 1 - (i % 2); j < n; j += 2) {
+                const CPoint p{origin + i * pitch, origin + j * pitch};
+                if (shape == 0) {
+                    apply({{p.x + h, p.y}, {p.x, p.y + h}, {p.x - h, p.y}, {p.x, p.y - h}}, true);
+                } else if (shape == 2) {
+                    for (int k = 0; k < 10; k += 3) {
+                        const double a = turn + k * M_PI / 5;
+                        const CPoint apex = Polar(p, h * 0.9, a);
+                        apply({apex, Polar(p, h * 0.3, a - 0.4), Polar(p, h * 0.3, a + 0.4)}, true);
+                    }
+                }
+            }
         std::vector<CPoint> probes;
         for (int k = 0; k < 3000; ++k)
             probes.push_back({origin - pitch + static_cast<std::int32_t>(unit(rng) * (n + 1) * pitch),
