@@ -6,6 +6,7 @@
 #include "app/COutputEdit.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
+#include "model/IObjectUi.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CDocument.h"
@@ -16,6 +17,7 @@
 #include "platform/CWidgetIdleGuard.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
+#include "view/IViewUi.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -49,8 +51,8 @@ protected:
             pEvent->accept(); // the key press comes to us instead of a shortcut
             return true;
         }
-        if (!pKey->isAutoRepeat())
-            GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
+        // Every key-down, auto-repeated ones too: a held key repeats its command.
+        GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
         return true;
     }
 
@@ -63,6 +65,8 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
 {
     m_app.SetShell(this);
     m_pPreviousDocumentUi = SetDocumentUi(this);
+    m_pPreviousObjectUi = SetObjectUi(m_kinds.pObjectUi);
+    m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
     qApp->installEventFilter(m_pKeyFilter.get());
 }
 
@@ -78,6 +82,8 @@ CAppShell::~CAppShell()
     if (m_app.GetShell() == this)
         m_app.SetShell(nullptr);
     SetDocumentUi(m_pPreviousDocumentUi);
+    SetObjectUi(m_pPreviousObjectUi);
+    SetViewUi(m_pPreviousViewUi);
 }
 
 int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
@@ -203,7 +209,8 @@ bool CAppShell::CreateMainFrame()
         }
         return false;
     });
-    m_appIdleClient = idle.AddClient(CIdleScheduler::documents,
+    // After the documents' stage: the pages show what the boards' idle steps rebuilt.
+    m_appIdleClient = idle.AddClient(CIdleScheduler::panes,
                                      [this](int idleCount) { return m_app.OnIdle(idleCount); });
     idle.Kick();
     return true;
@@ -252,7 +259,7 @@ void CAppShell::UpdateNetlistPane(CTavopcbDoc* pDoc)
     m_app.UpdateNetlistPane(pDoc, 0);
 }
 
-bool CAppShell::RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&)
+bool CAppShell::RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet)
 {
-    return false; // the sheet's pages are not built yet: as if cancelled
+    return m_kinds.projectSettings && m_kinds.projectSettings(doc, sheet);
 }

@@ -5,6 +5,7 @@
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
 #include "resources/CommandIds.h"
+#include "view/IViewUi.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -48,21 +49,35 @@ void CTavopcbView::RegisterPrintCommands()
 {
     OnCommand(kIdFilePrint, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             PrintTo(printer);
     });
     OnCommand(kIdFilePrintDirect, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         PrintTo(printer);
+    });
+    OnCommand(kIdFilePrintSetup, [this] {
+        if (IViewUi* pUi = GetViewUi())
+            pUi->RunPrintOptions(*this);
     });
     OnCommand(kIdFilePrintPreview, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         QPrintPreviewDialog preview(&printer, this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* pPrinter) { PrintTo(*pPrinter); });
         preview.exec();
     });
+}
+
+void CTavopcbView::SetUpPrinter(QPrinter& printer) const
+{
+    const QPageLayout& layout = GetSettings().m_pageLayout;
+    if (layout.isValid())
+        printer.setPageLayout(layout);
 }
 
 bool CTavopcbView::OnPreparePrinting(CPrintInfo& info, QPrinter& printer)
