@@ -11,6 +11,7 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
@@ -227,6 +228,10 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::RemoveObject(cPCBObject* pObject, std::
     std::unique_ptr<cPCBObject> owned = UnlinkObject(pObject);
     pObject->SetGroup(nullptr);
     m_pErrors->RemoveFor(pObject);
+    // Records of a footprint's children name the children.
+    if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+        for (const auto& pChild : static_cast<cFootPrint&>(*pObject).GetChildren())
+            m_pErrors->RemoveFor(pChild.get());
     return owned;
 }
 
@@ -431,8 +436,13 @@ bool CTavopcbDoc::AddWithUndo(OwnedObjects& objects)
     OwnedObjects taken = std::exchange(objects, {});
     if (taken.empty())
         return false;
-    for (const auto& pObject : taken)
+    std::vector<cPCBObject*> added;
+    added.reserve(taken.size());
+    for (const auto& pObject : taken) {
         pObject->SetDocument(this);
+        added.push_back(pObject.get());
+    }
+    RelinkNets(&added);
     return m_history.Execute(std::make_unique<CAddObjectsCmd>(std::move(taken)));
 }
 

@@ -1,7 +1,11 @@
 #include "document/CTavopcbDoc.h"
 
 #include "model/cCompData.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/cPad.h"
+
+#include <QSet>
 
 void CTavopcbDoc::AddNet(std::unique_ptr<cNet> pNet)
 {
@@ -11,4 +15,97 @@ void CTavopcbDoc::AddNet(std::unique_ptr<cNet> pNet)
 void CTavopcbDoc::AddComponent(std::unique_ptr<cCompData> pEntry)
 {
     m_components.push_back(std::move(pEntry));
+}
+
+cNet* CTavopcbDoc::FindNet(const QString& name) const
+{
+    for (const auto& p : m_nets) {
+        auto* pNet = static_cast<cNet*>(p.get());
+        if (pNet->m_name == name)
+            return pNet;
+    }
+    return nullptr;
+}
+
+cFootPrint* CTavopcbDoc::FindFootprint(const QString& id, ObjectPos& pos) const
+{
+    while (cPCBObject* p = GetNextObject(pos)) {
+        if (p->GetType() == cPCBObject::kTypeFootPrint && static_cast<cFootPrint*>(p)->GetId() == id)
+            return static_cast<cFootPrint*>(p);
+    }
+    return nullptr;
+}
+
+void CTavopcbDoc::AttachNetPads(cNet& net)
+{
+    for (const auto& pObject : m_objects) {
+        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
+            continue;
+        const auto& footprint = static_cast<const cFootPrint&>(*pObject);
+        for (std::int32_t i = 0; i < net.GetConnectionCount(); ++i) {
+            const cNet::Connection& c = net.GetConnection(i);
+            if (c.componentId != footprint.GetId())
+                continue;
+            cPad* pPad = footprint.FindPad(c.pin);
+            if (pPad && !pPad->GetNet()) {
+                pPad->SetNet(&net);
+                net.AddPad(pPad);
+            }
+        }
+    }
+}
+
+void CTavopcbDoc::RelinkNets(const std::vector<cPCBObject*>* pObjects)
+{
+    auto relink = [this](cPCBObject& object) {
+        if (object.GetType() != cPCBObject::kTypeFootPrint)
+            return;
+        const auto& footprint = static_cast<const cFootPrint&>(object);
+        for (const auto& pChild : footprint.GetChildren()) {
+            if (pChild->GetType() != cPCBObject::kTypePad)
+                continue;
+            auto* pPad = static_cast<cPad*>(pChild.get());
+            cNet* pOld = pPad->GetNet();
+            if (pOld && pOld->FindConnection(footprint.GetId(), pPad->GetPinName()) >= 0)
+                continue;
+            if (pOld)
+                pOld->RemovePad(pPad);
+            pPad->SetNet(nullptr);
+            for (const auto& p : m_nets) {
+                auto* pNet = static_cast<cNet*>(p.get());
+                if (pNet->FindConnection(footprint.GetId(), pPad->GetPinName()) >= 0) {
+                    pPad->SetNet(pNet);
+                    pNet->AddPad(pPad);
+                    break;
+                }
+            }
+            // The pad's group belonged to its old net.
+            if (pPad->GetNet() != pOld)
+                pPad->SetGroup(nullptr);
+        }
+    };
+    if (pObjects) {
+        for (cPCBObject* p : *pObjects)
+            relink(*p);
+        return;
+    }
+    for (const auto& pObject : m_objects)
+        relink(*pObject);
+}
+
+void CTavopcbDoc::BuildComponentList()
+{
+    QSet<QString> seen;
+    for (const auto& p : m_nets) {
+        const auto& net = static_cast<const cNet&>(*p);
+        for (std::int32_t i = 0; i < net.GetConnectionCount(); ++i) {
+            const QString& id = net.GetConnection(i).componentId;
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            auto pEntry = std::make_unique<cCompData>();
+            pEntry->m_id = id;
+            AddComponent(std::move(pEntry));
+        }
+    }
 }
