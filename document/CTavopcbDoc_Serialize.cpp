@@ -2,6 +2,7 @@
 
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
 #include "platform/CArchive.h"
 
 // The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
@@ -109,6 +110,11 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     LoadArray(ar, "cNet", m_nets);
     LoadArray(ar, "cCompData", m_components);
 
+    // A pad of the board itself belongs to no footprint, whatever its record names (the
+    // footprints set their own children's).
+    for (const auto& pObject : m_objects)
+        if (pObject->GetType() == cPCBObject::kTypePad)
+            static_cast<cPad&>(*pObject).SetFootprint(nullptr);
     for (const auto& pObject : m_objects)
         pObject->AfterSerialize();
     // Pads first join the nets they name, then each net drops entries that do not lead back.

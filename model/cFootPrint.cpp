@@ -103,10 +103,13 @@ void cFootPrint::Serialize(CArchive& ar)
     children.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         // Owned: a back reference to an object that has an owner already, or to this
-        // footprint, fails in the archive.
-        std::unique_ptr<cPCBObject> pChild = ar.ReadOwnedObjectT<cPCBObject>();
-        if (!pChild)
+        // footprint, fails in the archive. A label is a board object, never a child.
+        cPCBObject* p = ar.ReadObjectT<cPCBObject>();
+        if (!p)
             CArchive::ThrowError(CArchiveException::badIndex, "empty footprint child");
+        if (p == pDescription || p == pId || p == pName)
+            CArchive::ThrowError(CArchiveException::generic, "footprint label is also a child");
+        std::unique_ptr<cPCBObject> pChild(static_cast<cPCBObject*>(ar.Claim(p).release()));
         children.push_back(std::move(pChild));
     }
     m_children.clear();

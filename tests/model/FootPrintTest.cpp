@@ -1,0 +1,291 @@
+#include "document/CTavopcbDoc.h"
+#include "model/CLinkArray.h"
+#include "model/LayerTable.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "platform/CArchive.h"
+#include "tests/model/PadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in for a label text: an object of the text type with the base record only.
+class CTestLabel : public cPCBObject {
+    TAVO_DECLARE_SERIAL(CTestLabel)
+public:
+    std::int32_t GetType() const override { return kTypeText; }
+};
+TAVO_IMPLEMENT_SERIAL(CTestLabel, cPCBObject, 1)
+
+constexpr double kIdentity[6] = {1, 0, 0, 0, 1, 0};
+
+std::unique_ptr<cFootPrint> MakeFootprint()
+{
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U7"));
+    fp->SetDescription(QStringLiteral("74HC595"));
+    fp->SetName(QStringLiteral("DIP16"));
+    fp->SetOrigin({-5, 7});
+    auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600);
+    pad->SetPinName(QStringLiteral("1"));
+    fp->AddChild(std::move(pad));
+    fp->RecalcBounds();
+    fp->SetMatrix({1, 0, 1000, 0, 1, 2000});
+    return fp;
+}
+
+QByteArray Store(const cFootPrint& fp)
+{
+    CArchive ar;
+    ar.WriteObject(&fp);
+    return ar.TakeBuffer();
+}
+
+// The footprint record of MakeFootprint with a description label and an ID label inline and
+// no name label; a rectangle child stands for the pad (the pad record has its own tests).
+ByteWriter FootprintBytes(std::uint32_t flags, bool depth)
+{
+    ByteWriter w;
+    w.NewClass("cFootPrint").U32(flags).I32(0).I32(-800).I32(-800).I32(800).I32(800);
+    for (double v : {1.0, 0.0, 1000.0, 0.0, 1.0, 2000.0})
+        w.F64(v);
+    // Description label first (class 3, object 4), then the ID label (object 5), no name.
+    w.NewClass("CTestLabel").U32(0).I32(3).I32(0).I32(0).I32(10).I32(10);
+    w.U16(0x8003).U32(0).I32(3).I32(20).I32(20).I32(30).I32(30);
+    w.U16(0);
+    w.Str("U7").Str("74HC595").Str("DIP16").I32(-5).I32(7);
+    if (depth)
+        w.I32(1500);
+    w.U16(1).NewClass("cRect").BoxPart(0, 1, {-800, -800, 800, 800}, 0);
+    return w;
+}
+
+struct Loaded {
+    std::vector<std::unique_ptr<CObject>> owned;
+    cFootPrint* fp = nullptr;
+};
+
+Loaded Load(const QByteArray& bytes)
+{
+    Loaded result;
+    CArchive in(bytes);
+    auto owned = in.ReadOwnedObjectT<cFootPrint>();
+    result.fp = owned.get();
+    result.owned.push_back(std::move(owned));
+    // The labels belong to the board.
+    for (std::int32_t slot : {cFootPrint::kLabelDescription, cFootPrint::kLabelId})
+        if (cPCBObject* p = result.fp->GetLabel(slot))
+            result.owned.push_back(in.Claim(p));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.UnclaimedCount(), 0u);
+    return result;
+}
+
+TEST(FootPrintTest, RecordMatchesHandBuiltBytesWithAndWithoutTheDepthWord)
+{
+    for (const bool depth : {false, true}) {
+        SCOPED_TRACE(depth ? "depth" : "no depth");
+        const std::uint32_t flags = depth ? cFootPrint::kFlagDepth : 0;
+        const QByteArray bytes = FootprintBytes(flags, depth).Bytes();
+        Loaded loaded = Load(bytes);
+        cFootPrint& fp = *loaded.fp;
+        EXPECT_EQ(fp.GetId(), QStringLiteral("U7"));
+        EXPECT_EQ(fp.GetDescription(), QStringLiteral("74HC595"));
+        EXPECT_EQ(fp.GetName(), QStringLiteral("DIP16"));
+        EXPECT_EQ(fp.GetOrigin(), (CPoint{-5, 7}));
+        EXPECT_EQ(fp.GetDepth(), depth ? 1500 : -1);
+        ASSERT_NE(fp.GetLabel(cFootPrint::kLabelDescription), nullptr);
+        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelDescription)->GetRect().right, 10);
+        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelId)->GetRect().right, 30);
+        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelName), nullptr);
+        ASSERT_EQ(fp.GetChildren().size(), 1u);
+        EXPECT_EQ(Store(fp).toHex(), bytes.toHex());
+    }
+
+    // A footprint of its own: setting bit 2 adds the depth word after the origin.
+    auto fp = MakeFootprint();
+    fp->SetDepth(1500);
+    const QByteArray without = Store(*fp);
+    fp->SetFlags(cFootPrint::kFlagDepth, cFootPrint::kFlagDepth);
+    const QByteArray with = Store(*fp);
+    EXPECT_EQ(with.size(), without.size() + 4);
+    const qsizetype origin = without.indexOf(QByteArray("\x05" "DIP16")) + 6;
+    EXPECT_EQ(with.mid(origin + 8, 4), QByteArray("\xDC\x05\x00\x00", 4));
+    Loaded back = Load(with);
+    EXPECT_EQ(back.fp->GetDepth(), 1500);
+    auto* pPad = static_cast<cPad*>(back.fp->GetChildren()[0].get());
+    EXPECT_EQ(pPad->GetFootprint(), back.fp);
+}
+
+TEST(FootPrintTest, MalformedChildrenAndLabelsAreCleanLoadErrors)
+{
+    const auto head = [](ByteWriter& w) {
+        w.NewClass("cFootPrint").U32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
+        for (double v : kIdentity)
+            w.F64(v);
+    };
+    ByteWriter wrongLabel;
+    head(wrongLabel);
+    wrongLabel.NewClass("cRect").BoxPart(0, 3, {0, 0, 1, 1}, 0);
+
+    ByteWriter selfLabel;
+    head(selfLabel);
+    selfLabel.U16(0x0002);
+
+    ByteWriter selfChild;
+    head(selfChild);
+    selfChild.U16(0).U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1).U16(0x0002);
+
+    // The label is a board object read inside the record, and the child names it too.
+    ByteWriter labelAsChild;
+    head(labelAsChild);
+    labelAsChild.NewClass("CTestLabel").U32(0).I32(3).I32(0).I32(0).I32(1).I32(1);
+    labelAsChild.U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1).U16(0x0004);
+
+    ByteWriter emptyChild;
+    head(emptyChild);
+    emptyChild.U16(0).U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1).U16(0);
+
+    // Footprints nested one deeper than allowed, each the only child of the one before.
+    ByteWriter deep;
+    for (int level = 0; level <= cFootPrint::kMaxChildNesting; ++level) {
+        if (level == 0)
+            head(deep);
+        else {
+            deep.U16(0x8001).U32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
+            for (double v : kIdentity)
+                deep.F64(v);
+        }
+        deep.U16(0).U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1);
+    }
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } kCases[] = {
+        {"label of another class", wrongLabel.Bytes()},
+        {"label that is the footprint", selfLabel.Bytes()},
+        {"footprint that contains itself", selfChild.Bytes()},
+        {"child that is a board object", labelAsChild.Bytes()},
+        {"empty child", emptyChild.Bytes()},
+        {"nesting too deep", deep.Bytes()},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CArchive in(c.bytes);
+        EXPECT_THROW(in.ReadOwnedObjectT<cFootPrint>(), CArchiveException);
+    }
+}
+
+TEST(FootPrintTest, ChildThatIsADocumentObjectFailsTheBoardLoad)
+{
+    CTavopcbDoc doc;
+    doc.AddObject(MakePad(cPad::kVia, cPad::kRound, 0, 0, 600, 600, 300), 0);
+    auto fp = std::make_unique<cFootPrint>();
+    doc.AddObject(std::move(fp), 0);
+    CArchive out(&doc);
+    doc.Serialize(out);
+    QByteArray bytes = out.Buffer();
+    // The footprint's empty child list (the WORD before the net count, the component count
+    // and the DWORD item count) becomes one child: a back reference to the via, object 2.
+    const qsizetype at = bytes.size() - 8 - 2;
+    ASSERT_EQ(bytes.mid(at, 2), QByteArray("\x00\x00", 2));
+    bytes.replace(at, 2, QByteArray("\x01\x00\x02\x00", 4));
+    doc.DeleteContents();
+    CArchive in(bytes, &doc);
+    EXPECT_THROW(doc.Serialize(in), CArchiveException);
+}
+
+TEST(FootPrintTest, ToolTipNamesTheFootprint)
+{
+    cFootPrint fp;
+    fp.SetName(QStringLiteral("DIP14"));
+    EXPECT_EQ(fp.GetToolTip(), QStringLiteral("Unidentified Footprint\nName: DIP14"));
+    fp.SetId(QStringLiteral("U3"));
+    fp.SetDescription(QString(300, QLatin1Char('x')));
+    EXPECT_TRUE(fp.GetToolTip().startsWith(QStringLiteral("U3\nName: DIP14\nDescription: x")));
+    EXPECT_EQ(fp.GetToolTip().size(), cFootPrint::kToolTipLength);
+}
+
+TEST(FootPrintTest, BottomSideMirrorsTheChildrensLayers)
+{
+    cFootPrint fp;
+    fp.AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
+    fp.RecalcBounds();
+    EXPECT_TRUE(fp.IsOnLayer(kLayerTop));
+    fp.SetFlags(cFootPrint::kFlagBottom, cFootPrint::kFlagBottom);
+    EXPECT_TRUE(fp.GetLayerMask() & (1u << kLayerBottom));
+    EXPECT_FALSE(fp.GetLayerMask() & (1u << kLayerTop));
+    EXPECT_TRUE(fp.IsOnLayer(kLayerBottom));
+    EXPECT_FALSE(fp.IsOnLayer(kLayerTop));
+    EXPECT_EQ(fp.IntersectsRect({-10, -10, 10, 10}) & (1u << kLayerBottom), 1u << kLayerBottom);
+}
+
+TEST(FootPrintTest, PlacementAnchorsAndMirror)
+{
+    cFootPrint empty;
+    empty.SetOrigin({3, 4});
+    EXPECT_EQ(empty.GetAnchorCount(), 10);
+    EXPECT_EQ(empty.GetAnchorPoint(1), (CPoint{3, 4}));
+    EXPECT_EQ(empty.GetAnchorPoint(10), (CPoint{0, 0}));
+
+    auto fp = MakeFootprint();
+    fp->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, -2540, 1600, 1600));
+    fp->RecalcBounds();
+    EXPECT_EQ(fp->GetAnchorCount(), 3);
+    EXPECT_EQ(fp->GetAnchorPoint(1), (CPoint{995, 2007}));
+    EXPECT_EQ(fp->GetAnchorPoint(3), (CPoint{1000, -540}));
+    EXPECT_EQ(fp->GetBoundingRect(), (CRect{200, -1340, 1800, 2800}));
+
+    // About a vertical line through its centre it stays where it is.
+    const CRect before = fp->GetBoundingRect();
+    fp->Mirror(1000, 0, 1000, 100);
+    EXPECT_EQ(fp->GetBoundingRect(), before);
+    fp->Rotate(900, 1000, 2000, nullptr);
+    EXPECT_EQ(fp->GetAnchorPoint(3), (CPoint{3540, 2000}));
+    EXPECT_EQ(fp->FindPad(QStringLiteral("1")), fp->GetChildren()[0].get());
+    EXPECT_EQ(fp->FindPad(QStringLiteral("2")), nullptr);
+    EXPECT_FALSE(fp->AllPadsSurfaceMount());
+}
+
+TEST(FootPrintTest, CloneAndTakeOverLinksMoveNetsAndLabels)
+{
+    CTavopcbDoc doc;
+    auto fp = MakeFootprint();
+    cFootPrint* pFp = fp.get();
+    auto* pPad = static_cast<cPad*>(pFp->GetChildren()[0].get());
+    cNet net(QStringLiteral("GND"));
+    pPad->SetNet(&net);
+    net.AddPad(pPad);
+    CTestLabel label;
+    pFp->SetLabel(cFootPrint::kLabelName, &label);
+
+    auto clone = pFp->Clone(&doc);
+    auto& copy = static_cast<cFootPrint&>(*clone);
+    ASSERT_EQ(copy.GetChildren().size(), 1u);
+    auto* pCopyPad = static_cast<cPad*>(copy.GetChildren()[0].get());
+    EXPECT_EQ(pCopyPad->GetFootprint(), &copy);
+    EXPECT_EQ(pCopyPad->GetDocument(), &doc);
+    EXPECT_EQ(copy.GetLabel(cFootPrint::kLabelName), nullptr);
+    EXPECT_EQ(copy.GetMatrix(), pFp->GetMatrix());
+
+    CLinkArray links;
+    std::vector<cPCBObject*> set{pFp};
+    links.Collect(set);
+    ASSERT_EQ(links.GetCount(), 2); // the pad's net, then the name label
+    EXPECT_EQ(links[1].kind, cFootPrint::kLabelName);
+    EXPECT_EQ(links[1].pTarget, &label);
+
+    pFp->TakeOverLinks(&copy);
+    EXPECT_EQ(copy.GetLabel(cFootPrint::kLabelName), &label);
+    EXPECT_EQ(pFp->GetLabel(cFootPrint::kLabelName), nullptr);
+    EXPECT_EQ(pCopyPad->GetNet(), &net);
+    EXPECT_EQ(net.GetPads(), std::vector<cPad*>{pCopyPad});
+    std::vector<cPCBObject*> linked;
+    copy.AddLinkedObjects(linked);
+    EXPECT_EQ(linked, std::vector<cPCBObject*>{&label});
+    pCopyPad->SetNet(nullptr);
+}
+
+} // namespace
