@@ -5,6 +5,8 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
 
 void CTavopcbDoc::AddNet(std::unique_ptr<cNet> pNet)
@@ -57,7 +59,19 @@ void CTavopcbDoc::AttachNetPads(cNet& net)
 
 void CTavopcbDoc::RelinkNets(const std::vector<cPCBObject*>* pObjects)
 {
-    auto relink = [this](cPCBObject& object) {
+    // The first net (array order) that lists each (identifier, pin) pair, found once for the
+    // whole call: a big board has thousands of nets and pads.
+    QHash<QPair<QString, QString>, cNet*> firstNet;
+    for (const auto& p : m_nets) {
+        auto* pNet = static_cast<cNet*>(p.get());
+        for (std::int32_t i = 0; i < pNet->GetConnectionCount(); ++i) {
+            const cNet::Connection& c = pNet->GetConnection(i);
+            const QPair<QString, QString> key{c.componentId, c.pin};
+            if (!firstNet.contains(key))
+                firstNet.insert(key, pNet);
+        }
+    }
+    auto relink = [&firstNet](cPCBObject& object) {
         if (object.GetType() != cPCBObject::kTypeFootPrint)
             return;
         const auto& footprint = static_cast<const cFootPrint&>(object);
@@ -70,17 +84,12 @@ void CTavopcbDoc::RelinkNets(const std::vector<cPCBObject*>* pObjects)
                 continue;
             if (pOld)
                 pOld->RemovePad(pPad);
-            pPad->SetNet(nullptr);
-            for (const auto& p : m_nets) {
-                auto* pNet = static_cast<cNet*>(p.get());
-                if (pNet->FindConnection(footprint.GetId(), pPad->GetPinName()) >= 0) {
-                    pPad->SetNet(pNet);
-                    pNet->AddPad(pPad);
-                    break;
-                }
-            }
+            cNet* pNet = firstNet.value({footprint.GetId(), pPad->GetPinName()}, nullptr);
+            pPad->SetNet(pNet);
+            if (pNet)
+                pNet->AddPad(pPad);
             // The pad's group belonged to its old net.
-            if (pPad->GetNet() != pOld)
+            if (pNet != pOld)
                 pPad->SetGroup(nullptr);
         }
     };
