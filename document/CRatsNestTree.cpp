@@ -1,6 +1,6 @@
 #include "document/CRatsNestTree.h"
 
-#include "document/CGroup.h"
+#include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cPad.h"
 

@@ -60,7 +60,7 @@ cPCBObject* ReadLabel(CArchive& ar)
 
 cFootPrint::cFootPrint() = default;
 
-cFootPrint::cFootPrint(const cFootPrint& source, CTavopcbDoc* pDocument)
+cFootPrint::cFootPrint(const cFootPrint& source, IBoardDocument* pDocument)
     : cPCBObject(source, pDocument), m_matrix(source.m_matrix), m_id(source.m_id),
       m_name(source.m_name), m_description(source.m_description), m_origin(source.m_origin),
       m_depth(source.m_depth)
@@ -120,7 +120,7 @@ void cFootPrint::Serialize(CArchive& ar)
     SetLabel(kLabelName, pName);
 }
 
-std::unique_ptr<cPCBObject> cFootPrint::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cFootPrint::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cFootPrint>(*this, pDocument);
 }
@@ -363,7 +363,7 @@ int cFootPrint::GetHandleCount() const
     return 0;
 }
 
-void cFootPrint::SetDocument(CTavopcbDoc* pDocument)
+void cFootPrint::SetDocument(IBoardDocument* pDocument)
 {
     cPCBObject::SetDocument(pDocument);
     for (const auto& pChild : m_children)

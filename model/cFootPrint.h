@@ -42,12 +42,12 @@ public:
     cFootPrint();
     // Children cloned for the document (child pads owned by the copy), texts, Matrix,
     // origin and depth; no labels.
-    cFootPrint(const cFootPrint& source, CTavopcbDoc* pDocument);
+    cFootPrint(const cFootPrint& source, IBoardDocument* pDocument);
     // Deletes the children; the labels stay where they are.
     ~cFootPrint() override;
 
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     void CollectLinks(CLinkArray& links) override;
     void RestoreLink(const LinkRecord& link) override;
@@ -78,7 +78,7 @@ public:
     void LocalToWorld(CPoint* points, int n) const override;
     void WorldToLocal(CPoint* points, int n) const override;
     int GetHandleCount() const override;
-    void SetDocument(CTavopcbDoc* pDocument) override;
+    void SetDocument(IBoardDocument* pDocument) override;
     int GetAnchorCount() const override;
     cPCBObject* Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq) override;
     CPoint GetAnchorPoint(int index) const override;
