@@ -1,3 +1,4 @@
+#include "model/CDrawContext.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/StrokeFont.h"
 #include "model/Windows1252.h"
@@ -7,7 +8,13 @@
 #include "tests/common/ByteWriter.h"
 #include "tests/common/TestEnvironment.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -107,4 +114,112 @@ TEST_F(TextTest, StoredBytesDecodeAsWindows1252AndEncodeBackUnchanged)
     EXPECT_EQ(s[0xE9 - 1], QChar(0xE9));
     EXPECT_EQ(EncodeWindows1252(s), all);
     EXPECT_EQ(EncodeWindows1252(QStringLiteral("\u4E2D")), QByteArray("?"));
+}
+
+namespace {
+
+struct Rendered {
+    QImage image;
+    // Ink pixels in the text's own box coordinates (micrometres).
+    std::vector<QPointF> ink;
+};
+
+// Draws the text alone, y up, with a margin of 20 pixels around its board bounds.
+Rendered Render(cText& text, double zoom)
+{
+    const CRect b = text.GetBoundingRect();
+    const double k = zoom * 0.01;
+    const int w = int(std::ceil((b.right - b.left) * k)) + 40;
+    const int h = int(std::ceil((b.bottom - b.top) * k)) + 40;
+    Rendered out;
+    out.image = QImage(w, h, QImage::Format_RGB32);
+    out.image.fill(Qt::black);
+    QPainter painter(&out.image);
+    // Board (b.left, b.top) at device (20, h - 20), y up.
+    QTransform device(1, 0, 0, -1, 20 - b.left * k, h - 20 + b.top * k);
+    painter.setTransform(device);
+    CDrawContext dc;
+    dc.Attach(&painter, zoom, 0xFFFFFFFF);
+    dc.SetLayer(text.GetLayer(), 0xFFFFFF);
+    text.Draw(dc);
+    painter.end();
+    CRect box;
+    Matrix m;
+    text.GetPlacement(box, m);
+    Matrix toDevice = dc.GetMatrix();
+    const Matrix full = Matrix::Multiply(toDevice, m);
+    const double det = full.a * full.d - full.b * full.c;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (out.image.pixelColor(x, y) == QColor(Qt::black))
+                continue;
+            // Pixel centre to logical, then back through the object's Matrix.
+            const QPointF l = device.inverted().map(QPointF(x + 0.5, y + 0.5));
+            const double lx = l.x() - full.tx, ly = l.y() - full.ty;
+            out.ink.push_back({(full.d * lx - full.b * ly) / det, (full.a * ly - full.c * lx) / det});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// At every zoom, straight, turned and mirrored: stroke text keeps its ink inside its box (a
+// width of 400 per mille draws as 1000 and the box is measured the same way), and outline
+// text spans its box from edge to edge.
+TEST_F(TextTest, RenderedTextStaysInsideItsBoxAndOutlineTextFillsItsWidth)
+{
+    struct Case {
+        const char* name;
+        bool stroke;
+        std::int32_t width;
+        std::uint32_t mirror;
+        std::int32_t angle;
+    };
+    const Case cases[] = {
+        {"stroke 400", true, 400, 0, 0},       {"stroke 750 turned", true, 750, 0, 300},
+        {"stroke mirrored", true, 1000, 2, 0}, {"outline", false, 0, 0, 0},
+        {"outline turned", false, 0, 0, 300},  {"outline mirrored", false, 0, 2, 1200},
+    };
+    for (const Case& c : cases) {
+        for (double zoom : {0.4, 1.0, 30.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at zoom " << zoom);
+            cText text;
+            text.SetLayer(3);
+            FontRecord f = FontRecord::Default();
+            f.lfHeight = 2000;
+            f.lfWidth = c.width;
+            f.lfWeight = 200;
+            if (!c.stroke)
+                f.SetFace("DejaVu Sans");
+            text.SetFont(f);
+            text.SetFlags((c.stroke ? cText::kFlagStroke : 0) | c.mirror, 0xFF);
+            text.SetText(c.stroke ? "HAMW1" : "HAMWH");
+            text.Rotate(c.angle, 0, 0, nullptr);
+            const Rendered r = Render(text, zoom);
+            ASSERT_FALSE(r.ink.empty());
+            if (zoom == 1.0)
+                r.image.save(QDir(TAVO_BUILD_DIR)
+                                 .filePath(QStringLiteral("text-%1.png")
+                                               .arg(QString::fromLatin1(c.name).replace(' ', '-'))));
+            const CRect box = text.GetRect().Normalized();
+            // Two and a half pixels of slack: glyph points are truncated to logical units.
+            const double slack = 250.0 / zoom;
+            double minX = 1e300, maxX = -1e300;
+            for (const QPointF& p : r.ink) {
+                minX = std::min(minX, p.x());
+                maxX = std::max(maxX, p.x());
+                ASSERT_GE(p.x(), box.left - slack);
+                ASSERT_LE(p.x(), box.right + slack);
+                ASSERT_GE(p.y(), box.top - slack);
+                ASSERT_LE(p.y(), box.bottom + slack);
+            }
+            if (!c.stroke) {
+                // The last advance ends at the box's right edge: the ink stops short of it by
+                // the side bearing and the share of the 10 % widening that falls on it.
+                EXPECT_LT(minX - box.left, 0.2 * box.Height() + slack);
+                EXPECT_LT(box.right - maxX, 0.2 * box.Height() + slack);
+            }
+        }
+    }
 }
