@@ -1,9 +1,9 @@
 #include "document/CTavopcbDoc.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CChangeOriginCmd.h"
-#include "document/CDRCErrorList.h"
+#include "model/CDRCErrorList.h"
 #include "document/CProjectSettingsCmd.h"
 #include "document/CRemoveObjectsCmd.h"
 #include "document/IDocumentUi.h"
@@ -62,7 +62,7 @@ CTavopcbDoc::CTavopcbDoc()
     : m_pErrors(std::make_unique<CDRCErrorList>()), m_history(*this),
       m_rules(DesignRuleValues::Defaults())
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     const std::int32_t width = app.GetProfileInt(kSettings, kBoardWidth, kDefaultBoardWidth);
     const std::int32_t height = app.GetProfileInt(kSettings, kBoardHeight, kDefaultBoardHeight);
     m_boardRect = StandardBoardRect(width, height);
@@ -477,7 +477,7 @@ bool CTavopcbDoc::AddCopies(std::vector<cPCBObject*>& objects)
 
 void CTavopcbDoc::OnProjectSettings(std::uint32_t pages)
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     ProjectSettingsSheet sheet;
     sheet.m_pages = pages;
     sheet.m_layers.m_mask = m_enabledLayers;

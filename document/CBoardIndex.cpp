@@ -1,4 +1,4 @@
-#include "view/CBoardIndex.h"
+#include "document/CBoardIndex.h"
 
 #include "document/CTavopcbDoc.h"
 #include "model/cPCBObject.h"
