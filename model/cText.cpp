@@ -1,8 +1,8 @@
 #include "model/cText.h"
 
-#include "document/CDRCErrorList.h"
-#include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/CDRCErrorList.h"
+#include "model/IBoardDocument.h"
+#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
@@ -68,7 +68,7 @@ cText::cText() : m_font(FontRecord::Default())
     m_rect = {-200, -200, 400, 400};
 }
 
-cText::cText(const cText& source, CTavopcbDoc* pDocument)
+cText::cText(const cText& source, IBoardDocument* pDocument)
     : cRect(source, pDocument), m_font(source.m_font), m_text(source.m_text)
 {
 }
@@ -86,7 +86,7 @@ void cText::Serialize(CArchive& ar)
     }
 }
 
-std::unique_ptr<cPCBObject> cText::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cText::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cText>(*this, pDocument);
 }
@@ -271,7 +271,7 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);
     constexpr std::uint32_t kPartnerTypes = 0xFBFF;
     int result = 0;
-    CTavopcbDoc::ObjectPos pos;
+    IBoardDocument::ObjectPos pos;
     for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
          p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
         if (p == this)
@@ -461,7 +461,7 @@ bool cText::PlaceLabel(const CRect& target, int horizontal, int vertical, bool i
     if (!ignoreObstacles && m_pDocument && m_layer >= 0 && m_layer < 32) {
         int steps = 0;
         for (;;) {
-            CTavopcbDoc::ObjectPos pos;
+            IBoardDocument::ObjectPos pos;
             cPCBObject* p = m_pDocument->FindFirstInRect(pos, q, 1u << m_layer, 0xFFFFFFFF);
             if (!p)
                 break;

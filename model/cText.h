@@ -38,11 +38,11 @@ public:
     // (-200, -200, 400, 400).
     cText();
     // The box shape, the text and the font; no owner.
-    cText(const cText& source, CTavopcbDoc* pDocument);
+    cText(const cText& source, IBoardDocument* pDocument);
 
     // The box shape's record, the 60-byte font record, the text and the owner reference.
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     // The exporter's text method; the text goes as Latin-1, one character per stored byte.
     int Export(CObjectExporter& exporter) const override;
     // For a label whose owner carries no scratch mark: {owner, label slot, this text}.
