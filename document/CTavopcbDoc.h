@@ -242,6 +242,8 @@ private:
 
     void StoreContents(CArchive& ar);
     void LoadContents(CArchive& ar);
+    // After a load: footprints and their label texts agree, or the file is malformed.
+    void CheckLabels();
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);

@@ -6,8 +6,8 @@
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
-#include "model/cFootPrintLabels.h"
 #include "model/cPad.h"
+#include "model/cText.h"
 #include "platform/CArchive.h"
 
 #include <algorithm>
@@ -48,12 +48,9 @@ const cPad* AsPad(const cPCBObject& object)
 }
 
 // A label reference: none, or a text object.
-cPCBObject* ReadLabel(CArchive& ar)
+cText* ReadLabel(CArchive& ar)
 {
-    cPCBObject* pLabel = ar.ReadObjectT<cPCBObject>();
-    if (pLabel && !IsFootprintLabelClass(*pLabel))
-        CArchive::ThrowError(CArchiveException::badClass, "footprint label is not a text");
-    return pLabel;
+    return ar.ReadObjectT<cText>();
 }
 
 } // namespace
@@ -92,9 +89,9 @@ void cFootPrint::Serialize(CArchive& ar)
 
     NestingGuard guard;
     m_matrix.Serialize(ar);
-    cPCBObject* pDescription = ReadLabel(ar);
-    cPCBObject* pId = ReadLabel(ar);
-    cPCBObject* pName = ReadLabel(ar);
+    cText* pDescription = ReadLabel(ar);
+    cText* pId = ReadLabel(ar);
+    cText* pName = ReadLabel(ar);
     ar >> m_id >> m_description >> m_name >> m_origin.x >> m_origin.y;
     if (m_flags & kFlagDepth)
         ar >> m_depth;
@@ -129,9 +126,8 @@ int cFootPrint::Export(CObjectExporter& exporter) const
 {
     return exporter.ExportFootprint(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, m_matrix,
                                     m_children, m_id, m_description, m_name,
-                                    FootprintLabelText(m_pLabels[kLabelId]),
-                                    FootprintLabelText(m_pLabels[kLabelDescription]),
-                                    FootprintLabelText(m_pLabels[kLabelName]), m_flags, m_layer,
+                                    m_pLabels[kLabelId], m_pLabels[kLabelDescription],
+                                    m_pLabels[kLabelName], m_flags, m_layer,
                                     m_origin.x, m_origin.y);
 }
 
@@ -140,7 +136,7 @@ void cFootPrint::CollectLinks(CLinkArray& links)
     for (const auto& pChild : m_children)
         pChild->CollectLinks(links);
     for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
-        cPCBObject* pLabel = m_pLabels[slot];
+        cText* pLabel = m_pLabels[slot];
         if (pLabel && !(pLabel->GetFlags() & kFlagMark))
             links.Add({this, slot, pLabel, nullptr});
     }
@@ -149,7 +145,7 @@ void cFootPrint::CollectLinks(CLinkArray& links)
 void cFootPrint::RestoreLink(const LinkRecord& link)
 {
     if (link.kind >= kLabelId && link.kind <= kLabelName)
-        SetLabel(link.kind, static_cast<cPCBObject*>(link.pTarget));
+        SetLabel(link.kind, static_cast<cText*>(link.pTarget));
 }
 
 void cFootPrint::BreakLink(const LinkRecord& link)
@@ -165,7 +161,7 @@ void cFootPrint::TakeOverLinks(cPCBObject* pReplacement)
     for (std::size_t i = 0; i < n; ++i)
         m_children[i]->TakeOverLinks(pOther->m_children[i].get());
     for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
-        cPCBObject* pLabel = m_pLabels[slot];
+        cText* pLabel = m_pLabels[slot];
         m_pLabels[slot] = nullptr;
         pOther->SetLabel(slot, pLabel);
     }
@@ -520,17 +516,24 @@ QString& cFootPrint::TextOfSlot(std::int32_t slot)
     return slot == kLabelId ? m_id : slot == kLabelDescription ? m_description : m_name;
 }
 
-void cFootPrint::SyncLabels(bool fromLabels)
+void cFootPrint::SyncLabels(int fromLabels)
 {
+    // The texts are kept as the file's bytes (Latin-1 in a QString), as the labels are.
     for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
-        cPCBObject* pLabel = m_pLabels[slot];
+        cText* pLabel = m_pLabels[slot];
         if (!pLabel)
             continue;
         if (fromLabels)
-            TextOfSlot(slot) = GetFootprintLabelString(*pLabel);
+            TextOfSlot(slot) = QString::fromLatin1(pLabel->GetText());
         else
-            SetFootprintLabelString(*pLabel, TextOfSlot(slot));
+            pLabel->SetText(TextOfSlot(slot).toLatin1());
     }
+}
+
+void cFootPrint::ForEachChild(const std::function<void(cPCBObject&)>& fn) const
+{
+    for (const auto& pChild : m_children)
+        fn(*pChild);
 }
 
 cPad* cFootPrint::FindPad(const QString& pinName) const
@@ -558,19 +561,19 @@ cPCBObject* cFootPrint::AddChild(std::unique_ptr<cPCBObject> pChild)
     return p;
 }
 
-cPCBObject* cFootPrint::GetLabel(std::int32_t slot) const
+cText* cFootPrint::GetLabel(int slot) const
 {
     return slot >= kLabelId && slot <= kLabelName ? m_pLabels[slot] : nullptr;
 }
 
-void cFootPrint::SetLabel(std::int32_t slot, cPCBObject* pLabel)
+void cFootPrint::SetLabel(int slot, cText* pLabel)
 {
     if (slot < kLabelId || slot > kLabelName)
         return;
-    cPCBObject*& rSlot = m_pLabels[slot];
-    if (rSlot && rSlot != pLabel && GetFootprintLabelOwner(*rSlot) == this)
-        SetFootprintLabelOwner(*rSlot, nullptr);
+    cText*& rSlot = m_pLabels[slot];
+    if (rSlot && rSlot != pLabel && rSlot->GetOwner() == this)
+        rSlot->SetOwner(nullptr);
     rSlot = pLabel;
     if (pLabel)
-        SetFootprintLabelOwner(*pLabel, this);
+        pLabel->SetOwner(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/IFootprint.h"
 #include "model/cPCBObject.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class cText;
 //
 // Ownership: the children are owned; the labels are document objects whose owner-footprint
 // pointer leads back here, and are not owned. Child pads name the footprint as their owner.
-class cFootPrint : public cPCBObject {
+class cFootPrint : public cPCBObject, public IFootprint {
     TAVO_DECLARE_SERIAL(cFootPrint)
 
 public:
@@ -29,9 +30,7 @@ public:
     static constexpr std::uint32_t kFlagDepth = 0x4;  // the depth word is stored
 
     // Label slots, which are also the kinds of the label link records.
-    static constexpr std::int32_t kLabelId = 0;
-    static constexpr std::int32_t kLabelDescription = 1;
-    static constexpr std::int32_t kLabelName = 2;
+    static constexpr std::int32_t kLabelId = kLabelIdentifier;
 
     // Footprints nest inside footprints only this deep when a file is read.
     static constexpr int kMaxChildNesting = 16;
@@ -101,7 +100,7 @@ public:
     // children.
     void RecalcBounds();
     // fromLabels: the label texts become the three texts; else the texts go to the labels.
-    void SyncLabels(bool fromLabels);
+    void SyncLabels(int fromLabels) override;
     // The first child pad whose pin name is exactly the name, or none.
     cPad* FindPad(const QString& pinName) const;
     // True when every child pad is surface-mount (also without pads).
@@ -111,15 +110,17 @@ public:
     // Appends a child in local coordinates; a pad gets the footprint as its owner.
     cPCBObject* AddChild(std::unique_ptr<cPCBObject> pChild);
 
-    const Matrix& GetMatrix() const { return m_matrix; }
+    const Matrix& GetMatrix() const override { return m_matrix; }
     void SetMatrix(const Matrix& matrix) { m_matrix = matrix; }
     bool IsBottom() const { return (m_flags & kFlagBottom) != 0; }
+    bool IsBottomSide() const override { return IsBottom(); }
+    void ForEachChild(const std::function<void(cPCBObject&)>& fn) const override;
 
     // The label of a slot (kLabelId, kLabelDescription, kLabelName), or none.
-    cPCBObject* GetLabel(std::int32_t slot) const;
+    cText* GetLabel(int slot) const override;
     // The slot points to the text and the text's owner to this footprint (none clears the
     // slot and lets the old label go).
-    void SetLabel(std::int32_t slot, cPCBObject* pLabel);
+    void SetLabel(int slot, cText* pLabel) override;
 
     const QString& GetId() const { return m_id; }
     void SetId(const QString& id) { m_id = id; }
@@ -136,7 +137,7 @@ public:
 private:
     Matrix m_matrix;
     Children m_children;
-    cPCBObject* m_pLabels[3] = {nullptr, nullptr, nullptr}; // ID, description, name; not owned
+    cText* m_pLabels[3] = {nullptr, nullptr, nullptr}; // ID, description, name; not owned
     QString m_id;
     QString m_name;
     QString m_description;

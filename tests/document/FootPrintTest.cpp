@@ -3,6 +3,7 @@
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/cText.h"
 #include "platform/CArchive.h"
 #include "tests/model/PadTestSupport.h"
 
@@ -10,13 +11,16 @@
 
 namespace {
 
-// A stand-in for a label text: an object of the text type with the base record only.
-class CTestLabel : public cPCBObject {
-    TAVO_DECLARE_SERIAL(CTestLabel)
-public:
-    std::int32_t GetType() const override { return kTypeText; }
-};
-TAVO_IMPLEMENT_SERIAL(CTestLabel, cPCBObject, 1)
+// A label text's record after its class tag: the box shape (stroke font flag, Top Overlay),
+// the default 60-byte font record, the text and the owner reference.
+ByteWriter& Label(ByteWriter& w, CRect box, const char* text, std::uint16_t owner)
+{
+    w.BoxPart(cText::kFlagStroke, 3, box, 0);
+    w.I32(3000).I32(750).I32(0).I32(0).I32(250).U32(0).U32(0).Chars("standard");
+    for (int i = 8; i < 32; ++i)
+        w.U8(0);
+    return w.Str(text).U16(owner);
+}
 
 constexpr double kIdentity[6] = {1, 0, 0, 0, 1, 0};
 
@@ -51,8 +55,8 @@ ByteWriter FootprintBytes(std::uint32_t flags, bool depth)
     for (double v : {1.0, 0.0, 1000.0, 0.0, 1.0, 2000.0})
         w.F64(v);
     // Description label first (class 3, object 4), then the ID label (object 5), no name.
-    w.NewClass("CTestLabel").U32(0).I32(3).I32(0).I32(0).I32(10).I32(10);
-    w.U16(0x8003).U32(0).I32(3).I32(20).I32(20).I32(30).I32(30);
+    Label(w.NewClass("cText"), {0, 0, 10, 10}, "74HC595", 0x0002);
+    Label(w.U16(0x8003), {20, 20, 30, 30}, "U7", 0x0002);
     w.U16(0);
     w.Str("U7").Str("74HC595").Str("DIP16").I32(-5).I32(7);
     if (depth)
@@ -96,8 +100,9 @@ TEST(FootPrintTest, RecordMatchesHandBuiltBytesWithAndWithoutTheDepthWord)
         EXPECT_EQ(fp.GetOrigin(), (CPoint{-5, 7}));
         EXPECT_EQ(fp.GetDepth(), depth ? 1500 : -1);
         ASSERT_NE(fp.GetLabel(cFootPrint::kLabelDescription), nullptr);
-        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelDescription)->GetRect().right, 10);
-        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelId)->GetRect().right, 30);
+        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelDescription)->GetText(), "74HC595");
+        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelId)->GetText(), "U7");
+        EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelId)->GetOwner(), &fp);
         EXPECT_EQ(fp.GetLabel(cFootPrint::kLabelName), nullptr);
         ASSERT_EQ(fp.GetChildren().size(), 1u);
         EXPECT_EQ(Store(fp).toHex(), bytes.toHex());
@@ -140,7 +145,7 @@ TEST(FootPrintTest, MalformedChildrenAndLabelsAreCleanLoadErrors)
     // The label is a board object read inside the record, and the child names it too.
     ByteWriter labelAsChild;
     head(labelAsChild);
-    labelAsChild.NewClass("CTestLabel").U32(0).I32(3).I32(0).I32(0).I32(1).I32(1);
+    Label(labelAsChild.NewClass("cText"), {0, 0, 1, 1}, "", 0x0002);
     labelAsChild.U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1).U16(0x0004);
 
     ByteWriter emptyChild;
@@ -258,7 +263,7 @@ TEST(FootPrintTest, CloneAndTakeOverLinksMoveNetsAndLabels)
     cNet net(QStringLiteral("GND"));
     pPad->SetNet(&net);
     net.AddPad(pPad);
-    CTestLabel label;
+    cText label;
     pFp->SetLabel(cFootPrint::kLabelName, &label);
 
     auto clone = pFp->Clone(&doc);
@@ -286,6 +291,52 @@ TEST(FootPrintTest, CloneAndTakeOverLinksMoveNetsAndLabels)
     copy.AddLinkedObjects(linked);
     EXPECT_EQ(linked, std::vector<cPCBObject*>{&label});
     pCopyPad->SetNet(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FootPrintTest, BoardWithLabelsRoundTripsAndLabelsMustBeBoardTexts)
+{
+    CTavopcbDoc doc;
+    auto fp = MakeFootprint();
+    auto label = std::make_unique<cText>();
+    label->SetTextBytes("U7");
+    label->SetLayer(3);
+    cFootPrint* pFp = fp.get();
+    pFp->SetLabel(cFootPrint::kLabelId, label.get());
+    // A second text that names the footprint as its owner without being one of its labels.
+    auto stray = std::make_unique<cText>();
+    stray->SetOwner(pFp);
+    doc.AddObject(std::move(label), CTavopcbDoc::kSetDocument);
+    doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+    doc.AddObject(std::move(stray), CTavopcbDoc::kSetDocument);
+    const QByteArray bytes = doc.StoreToBytes();
+
+    CTavopcbDoc back;
+    {
+        CArchive in(bytes, &back);
+        back.Serialize(in);
+    }
+    ASSERT_EQ(back.GetObjectCount(), 3u);
+    auto it = back.GetObjects().begin();
+    auto* pLabel = static_cast<cText*>(it->get());
+    auto* pBackFp = static_cast<cFootPrint*>((++it)->get());
+    auto* pStray = static_cast<cText*>((++it)->get());
+    EXPECT_EQ(pBackFp->GetLabel(cFootPrint::kLabelId), pLabel);
+    EXPECT_EQ(pLabel->GetOwner(), pBackFp);
+    EXPECT_EQ(pStray->GetOwner(), nullptr);
+
+    // Made into a child of a second footprint, the label is no board object any more.
+    auto holder = std::make_unique<cFootPrint>();
+    std::unique_ptr<cPCBObject> taken = doc.RemoveObject(pFp->GetLabel(cFootPrint::kLabelId), 0);
+    holder->AddChild(std::move(taken));
+    doc.AddObject(std::move(holder), CTavopcbDoc::kSetDocument);
+    const QByteArray bad = doc.StoreToBytes();
+    CTavopcbDoc failed;
+    CArchive in(bad, &failed);
+    EXPECT_THROW(failed.Serialize(in), CArchiveException);
 }
 
 } // namespace
