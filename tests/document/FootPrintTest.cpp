@@ -1,8 +1,11 @@
 #include "document/CTavopcbDoc.h"
+#include "model/CDRCErrorList.h"
+#include "model/DesignRuleValues.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/cRect.h"
 #include "model/cText.h"
 #include "platform/CArchive.h"
 #include "tests/model/PadTestSupport.h"
@@ -337,6 +340,57 @@ TEST(FootPrintTest, BoardWithLabelsRoundTripsAndLabelsMustBeBoardTexts)
     CTavopcbDoc failed;
     CArchive in(bad, &failed);
     EXPECT_THROW(failed.Serialize(in), CArchiveException);
+}
+
+} // namespace
+
+namespace {
+
+// A footprint at (10000, 0) with one round pad and one copper box on Top, and a bottom-side
+// twin; the board's own copper is checked against their children where they are placed.
+TEST(FootPrintTest, BoardCopperIsCheckedAgainstFootprintChildrenWhereTheyArePlaced)
+{
+    CTavopcbDoc doc;
+    auto fp = std::make_unique<cFootPrint>();
+    fp->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600));
+    auto box = std::make_unique<cRect>();
+    box->SetLayer(kLayerTop);
+    box->SetBox({2000, -500, 3000, 500});
+    cPCBObject* pChildBox = fp->AddChild(std::move(box));
+    fp->RecalcBounds();
+    fp->SetMatrix({1, 0, 10000, 0, 1, 0});
+    cPCBObject* pFp = doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+    cPCBObject* pChildPad = static_cast<cFootPrint*>(pFp)->GetChildren()[0].get();
+
+    DesignRuleValues rules = DesignRuleValues::Defaults();
+    rules.m_values[DesignRuleValues::kClearance] = 300;
+    // A board box 100 from the child box (13000..) and one touching the child pad.
+    auto near = std::make_unique<cRect>();
+    near->SetLayer(kLayerTop);
+    near->SetBox({13100, -500, 14000, 500});
+    cPCBObject* pNear = doc.AddObject(std::move(near), CTavopcbDoc::kSetDocument);
+    auto touching = std::make_unique<cRect>();
+    touching->SetLayer(kLayerTop);
+    touching->SetBox({8000, -300, 9300, 300});
+    cPCBObject* pTouching = doc.AddObject(std::move(touching), CTavopcbDoc::kSetDocument);
+
+    CDRCErrorList& errors = doc.GetErrorList();
+    EXPECT_EQ(pNear->CheckDRC(rules, errors, nullptr, false), 1);
+    ASSERT_EQ(errors.GetCount(), 1u);
+    EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kClearance);
+    EXPECT_TRUE(errors.GetAt(0).Involves(pChildBox));
+    EXPECT_EQ(pTouching->CheckDRC(rules, errors, nullptr, false), 0);
+    EXPECT_EQ(errors.GetCount(), 1u);
+    ASSERT_NE(pTouching->GetGroup(), nullptr);
+    EXPECT_EQ(pTouching->GetGroup(), pChildPad->GetGroup());
+
+    // On the bottom side the child box lies on Bottom: the board box on Top is no partner.
+    doc.ClearConnectivity(false);
+    errors.RemoveAll();
+    pFp->SetFlags(cFootPrint::kFlagBottom, cFootPrint::kFlagBottom);
+    pNear->SetFlags(0, cPCBObject::kFlagVisited);
+    EXPECT_EQ(pNear->CheckDRC(rules, errors, nullptr, false), 0);
+    EXPECT_EQ(errors.GetCount(), 0u);
 }
 
 } // namespace
