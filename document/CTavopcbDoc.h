@@ -4,6 +4,7 @@
 #include "model/DesignRuleValues.h"
 #include "model/BoardCoord.h"
 #include "model/IBoardDocument.h"
+#include "model/IErrorBoard.h"
 #include "platform/CDocument.h"
 
 #include <QStringList>
@@ -26,7 +27,7 @@ class cPad;
 // The board document: for the life of an open board the one owner of its board objects,
 // nets, component entries, connectivity groups, design rules, error records, outline and
 // command history. Lengths are signed 32-bit micrometres with y growing upwards.
-class CTavopcbDoc : public CDocument, public IBoardDocument {
+class CTavopcbDoc : public CDocument, public IBoardDocument, public IErrorBoard {
     TAVO_DECLARE_DYNAMIC(CTavopcbDoc)
 
 public:
@@ -141,7 +142,9 @@ public:
     // The ResolveNets slot of each object (nullptr: every object of the board).
     void ResolveNets(const std::vector<cPCBObject*>* pObjects = nullptr);
     // The first net named exactly so, or nullptr.
-    cNet* FindNet(const QString& name) const;
+    cNet* FindNet(const QString& name) const override;
+    void ForEachNet(const std::function<void(cNet&)>& fn) const override;
+    bool HoldsObject(const cPCBObject* pObject, cPCBObject** ppFootprint) const override;
     // From pos on (start with GetFirstObjectPosition), the next footprint whose identifier is
     // exactly the text; pos is left after it. nullptr at the end.
     cFootPrint* FindFootprint(const QString& id, ObjectPos& pos) const;
@@ -183,7 +186,7 @@ public:
     void ClearConnectivity(bool redraw);
     // Takes one reference on a new group.
     void AddGroup(CGroup* pGroup) override;
-    const std::vector<CGroup*>& GetGroups() const { return m_groups; }
+    const std::vector<CGroup*>& GetGroups() const override { return m_groups; }
     // One step of the idle rebuild; true while more steps are wanted. A rebuild takes three
     // steps on a small board; on a big one the nets are regrouped over several steps, each
     // kept near the step budget, so the program stays responsive.
@@ -195,7 +198,7 @@ public:
     // too (redrawn), with dropGroups every object leaves its group.
     void ClearMarks(bool redrawMarks, bool dropGroups);
     // Clears the error mark (also the net highlight) on every object.
-    void ClearErrorMarks();
+    void ClearErrorMarks() override;
     // Regroups the pads of the net along their explicit copper links and rebuilds its
     // ratsnest lines.
     void BuildNetGroups(cNet& net);

@@ -118,3 +118,31 @@ void CTavopcbDoc::BuildComponentList()
         }
     }
 }
+
+void CTavopcbDoc::ForEachNet(const std::function<void(cNet&)>& fn) const
+{
+    for (const auto& p : m_nets)
+        fn(static_cast<cNet&>(*p));
+}
+
+bool CTavopcbDoc::HoldsObject(const cPCBObject* pObject, cPCBObject** ppFootprint) const
+{
+    if (ppFootprint)
+        *ppFootprint = nullptr;
+    if (!pObject)
+        return false;
+    if (Contains(pObject))
+        return true;
+    for (const auto& p : m_objects) {
+        if (p->GetType() != cPCBObject::kTypeFootPrint)
+            continue;
+        for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren()) {
+            if (pChild.get() == pObject) {
+                if (ppFootprint)
+                    *ppFootprint = p.get();
+                return true;
+            }
+        }
+    }
+    return false;
+}

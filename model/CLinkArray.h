@@ -5,6 +5,7 @@
 #include <span>
 
 class CObject;
+class cNet;
 class cPCBObject;
 
 // One link between board objects, recorded by the object that breaks and restores it. What
@@ -38,6 +39,8 @@ public:
     void CollectExternal(std::span<cPCBObject* const> objects);
     // CollectExternal, then each record's link is broken.
     void CollectAndBreak(std::span<cPCBObject* const> objects);
+    // One record {pad, 2 (net), net} for every pad in the net's pad list.
+    void AddNetPads(cNet& net);
     void BreakAll();
     void RestoreAll();
 

@@ -511,6 +511,16 @@ void CTavopcbView::SetVisibleMask(std::uint32_t mask)
     Invalidate();
 }
 
+void CTavopcbView::ShowLayers(std::uint32_t mask)
+{
+    SetVisibleMask(m_visibleMask | mask);
+}
+
+void CTavopcbView::ShowSelectedNetsOnly()
+{
+    SetViewFlags((m_viewFlags | kViewRatsSelected) & ~kViewRatsAll);
+}
+
 void CTavopcbView::SetViewFlags(std::uint32_t flags)
 {
     m_viewFlags = flags;

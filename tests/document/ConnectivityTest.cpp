@@ -2,6 +2,8 @@
 #include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CLinkArray.h"
+#include "model/IErrorView.h"
+#include "model/LayerTable.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -344,6 +346,88 @@ TEST(ConnectivityTest, RatsnestJoinsEveryGroupOfABigScatteredNet)
     for (std::size_t i = 0; i < parent.size(); ++i)
         roots.insert(find(int(i)));
     EXPECT_EQ(roots.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+class CFakeErrorView : public IErrorView {
+public:
+    std::uint32_t VisibleLayers() const override { return m_visible; }
+    void ShowLayers(std::uint32_t mask) override { m_visible |= mask; }
+    void ShowSelectedNetsOnly() override { m_selectedOnly = true; }
+    void ZoomToBoardRect(const CRect& rect) override { m_zoomed.push_back(rect); }
+    std::uint32_t m_visible = 1u << kLayerBottom;
+    bool m_selectedOnly = false;
+    std::vector<CRect> m_zoomed;
+};
+
+TEST(ConnectivityTest, ZoomToErrorShowsWhatARecordNamesWhileTheBoardHoldsIt)
+{
+    Board board;
+    Rebuild(board.doc);
+    CDRCErrorList& errors = board.doc.GetErrorList();
+    cPad* pChild = Pad(board.u2, 1); // at (20000, -10000), 1600 wide
+    cRect* pBox = static_cast<cRect*>(board.doc.AddObject(MakeBox(30000, -11000, 31000, -9000),
+                                                          CTavopcbDoc::kSetDocument));
+    errors.AddUnique(DRCError::kClearance, pChild, pBox, false);
+    errors.Add(DRCError::kIncompleteNet, QStringLiteral("A"), nullptr, nullptr, false);
+    errors.Add(DRCError::kIncompleteNet, QStringLiteral("none"), nullptr, nullptr, false);
+    errors.AddPadNetError(pChild, board.u2, board.b, QStringLiteral("U2"), QStringLiteral("1"),
+                          QStringLiteral("B"));
+    EXPECT_TRUE(errors.IsErrorValid(board.doc, 0));
+    EXPECT_TRUE(errors.IsErrorValid(board.doc, 1));
+    EXPECT_FALSE(errors.IsErrorValid(board.doc, 2));
+    EXPECT_FALSE(errors.IsErrorValid(board.doc, 3));
+    EXPECT_FALSE(errors.IsErrorValid(board.doc, 4));
+
+    CFakeErrorView view;
+    errors.ZoomToError(board.doc, view, 0);
+    ASSERT_EQ(view.m_zoomed.size(), 1u);
+    EXPECT_EQ(view.m_zoomed[0], (CRect{19200 - 5000, -11000 - 5000, 31000 + 5000, -9000 + 5000}));
+    EXPECT_TRUE(pChild->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_TRUE(view.m_visible & (1u << kLayerTop));
+    // The next zoom clears the marks first; an incomplete net becomes the only one selected.
+    errors.ZoomToError(board.doc, view, 1);
+    EXPECT_FALSE(pChild->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_TRUE(view.m_selectedOnly);
+    EXPECT_TRUE(board.a->m_flags & cNet::kShowUnrouted);
+    EXPECT_FALSE(board.b->m_flags & cNet::kShowUnrouted);
+    ASSERT_EQ(view.m_zoomed.size(), 2u);
+    const CPoint p1 = Pad(board.u1, 1)->GetCenter();
+    const CPoint p3 = Pad(board.u3, 1)->GetCenter();
+    EXPECT_EQ(view.m_zoomed[1], (CRect{p1.x, p1.y, p3.x, p3.y}.Normalized().Inflated(5000)));
+    errors.ZoomToError(board.doc, view, 3);
+    errors.ZoomToError(board.doc, view, 9);
+    EXPECT_EQ(view.m_zoomed.size(), 2u);
+
+    // Once the box has gone, the child pad alone keeps the record valid; then nothing does.
+    auto removed = board.doc.RemoveObject(pBox, 0);
+    errors.AddUnique(DRCError::kClearance, pChild, removed.get(), false);
+    const std::size_t last = errors.GetCount() - 1;
+    EXPECT_TRUE(errors.IsErrorValid(board.doc, last));
+    auto footprint = board.doc.RemoveObject(board.u2, 0);
+    errors.AddUnique(DRCError::kClearance, pChild, removed.get(), false);
+    EXPECT_FALSE(errors.IsErrorValid(board.doc, errors.GetCount() - 1));
+}
+
+TEST(ConnectivityTest, NetPadLinksAreOneRecordPerPad)
+{
+    Board board;
+    board.doc.RelinkNets();
+    CLinkArray links;
+    links.AddNetPads(*board.a);
+    ASSERT_EQ(links.GetCount(), 3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(links[i].pObject, board.a->GetPads()[std::size_t(i)]);
+        EXPECT_EQ(links[i].kind, cPad::kLinkNet);
+        EXPECT_EQ(links[i].pTarget, board.a);
+    }
+    links.BreakAll();
+    EXPECT_TRUE(board.a->GetPads().empty());
+    links.RestoreAll();
+    EXPECT_EQ(board.a->GetPads().size(), 3u);
 }
 
 } // namespace
