@@ -1,5 +1,7 @@
 #include "view/CTavopcbView.h"
 
+#include "model/IFootprint.h"
+
 #include "model/CPrintSettings.h"
 #include "document/CCommandHistory.h"
 #include "document/CLockObjectsCmd.h"
@@ -17,11 +19,13 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -791,6 +795,15 @@ bool CTavopcbView::event(QEvent* pEvent)
         // Arrow keys released elsewhere are never seen.
         m_arrowsDown.clear();
         break;
+    case QEvent::ToolTip: {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        const QString tip = ToolTipAt(pHelp->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(pHelp->globalPos(), tip, this);
+        return true;
+    }
     default:
         break;
     }
@@ -864,4 +877,39 @@ void CTavopcbView::contextMenuEvent(QContextMenuEvent* pEvent)
         pFrame->mdiArea()->setActiveSubWindow(pFrame);
     if (CTool* pTool = CTool::CurrentTool())
         pTool->OnContextMenu(*this, pEvent->globalPos().x(), pEvent->globalPos().y());
+}
+
+QString CTavopcbView::ToolTipAt(QPoint device) const
+{
+    // The tip buffer holds 260 characters with its terminator.
+    constexpr int kTipLength = 259;
+    const CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc || !rect().contains(device))
+        return {};
+    const CRect pick =
+        DeviceToBoardRect({device.x() - 3, device.y() - 3, device.x() + 3, device.y() + 3});
+    IBoardDocument::ObjectPos pos;
+    const cPCBObject* pFound = nullptr;
+    for (cPCBObject* p = pDoc->FindFirstInRect(pos, pick, m_visibleMask, 0xFFFF); p;
+         p = pDoc->FindNextInRect(pos, pick, m_visibleMask, 0xFFFF)) {
+        if (p->IntersectsRect(pick)) {
+            pFound = p;
+            break;
+        }
+    }
+    if (!pFound)
+        return {};
+    QString tip = pFound->GetToolTip().left(kTipLength);
+    if (const auto* pFootprint = dynamic_cast<const IFootprint*>(pFound)) {
+        CPoint corners[4] = {{pick.left, pick.top},
+                             {pick.right, pick.top},
+                             {pick.right, pick.bottom},
+                             {pick.left, pick.bottom}};
+        pFound->WorldToLocal(corners, 4);
+        pFootprint->ForEachChild([&](cPCBObject& child) {
+            if (child.GetType() == cPCBObject::kTypePad && child.IntersectsPolygon(corners, 4))
+                tip = (tip + QLatin1Char('\n') + child.GetToolTip()).left(kTipLength);
+        });
+    }
+    return tip;
 }

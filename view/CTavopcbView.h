@@ -108,6 +108,9 @@ public:
     void InvalidateDeviceRect(const CRect& device) override;
     // Both corners converted, then normalised.
     CRect DeviceToBoardRect(const CRect& device) const;
+    // The tip for a point of the window: the first visible object under it (for a
+    // footprint also its pads there), or empty.
+    QString ToolTipAt(QPoint device) const;
     CRect BoardToDeviceRect(const CRect& board) const;
     // Logical units (0.1 mm x zoom, y up) <-> client pixels, with scroll and origin.
     QPoint LogicalToDevice(CPoint logical) const;
