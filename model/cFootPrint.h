@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class cPad;
@@ -107,6 +108,8 @@ public:
     bool AllPadsSurfaceMount() const;
 
     const Children& GetChildren() const { return m_children; }
+    // Hands the children over; the footprint is left without any (pads keep their owner).
+    Children TakeChildren() { return std::exchange(m_children, {}); }
     // Appends a child in local coordinates; a pad gets the footprint as its owner.
     cPCBObject* AddChild(std::unique_ptr<cPCBObject> pChild);
 

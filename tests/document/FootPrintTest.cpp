@@ -1,3 +1,4 @@
+#include "document/CGroupObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDRCErrorList.h"
 #include "model/DesignRuleValues.h"
@@ -391,6 +392,65 @@ TEST(FootPrintTest, BoardCopperIsCheckedAgainstFootprintChildrenWhereTheyArePlac
     pNear->SetFlags(0, cPCBObject::kFlagVisited);
     EXPECT_EQ(pNear->CheckDRC(rules, errors, nullptr, false), 0);
     EXPECT_EQ(errors.GetCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FootPrintTest, GroupingObjectsNumbersUnnamedPadsAndUndoGivesEverythingBack)
+{
+    CTavopcbDoc doc;
+    cNet* pNet = nullptr;
+    {
+        auto net = std::make_unique<cNet>(QStringLiteral("GND"));
+        pNet = net.get();
+        doc.AddNet(std::move(net));
+    }
+    std::vector<cPCBObject*> objects;
+    const char* kNames[] = {"", "A", ""};
+    for (int i = 0; i < 3; ++i) {
+        auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 1000 * i, 0, 600, 600, 300);
+        pad->SetPinName(QString::fromLatin1(kNames[i]));
+        objects.push_back(doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument));
+    }
+    auto* pFirst = static_cast<cPad*>(objects[0]);
+    pFirst->SetNet(pNet);
+    pNet->AddPad(pFirst);
+
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetDocument(&doc);
+    auto command = std::make_unique<CGroupObjectsCmd>(std::move(fp), objects);
+    CGroupObjectsCmd* pCommand = command.get();
+    ASSERT_TRUE(doc.GetHistory().Execute(std::move(command)));
+    cFootPrint* pFp = pCommand->GetFootprint();
+    ASSERT_EQ(doc.GetObjectCount(), 1u);
+    EXPECT_EQ(doc.GetObjects().front().get(), pFp);
+    ASSERT_EQ(pFp->GetChildren().size(), 3u);
+    QStringList names;
+    for (const auto& pChild : pFp->GetChildren()) {
+        names << static_cast<cPad*>(pChild.get())->GetPinName();
+        EXPECT_EQ(static_cast<cPad*>(pChild.get())->GetFootprint(), pFp);
+    }
+    EXPECT_EQ(names, QStringList({"1", "A", "2"}));
+    EXPECT_EQ(pFp->GetRect(), (CRect{-300, -300, 2300, 300}));
+    EXPECT_EQ(pFirst->GetNet(), nullptr);
+    EXPECT_TRUE(pNet->GetPads().empty());
+    EXPECT_EQ(pCommand->GetDescription(), QStringLiteral("group objects"));
+
+    ASSERT_TRUE(doc.GetHistory().Undo());
+    ASSERT_EQ(doc.GetObjectCount(), 3u);
+    names.clear();
+    for (const auto& pObject : doc.GetObjects()) {
+        names << static_cast<cPad*>(pObject.get())->GetPinName();
+        EXPECT_EQ(static_cast<cPad*>(pObject.get())->GetFootprint(), nullptr);
+    }
+    EXPECT_EQ(names, QStringList({"", "A", ""}));
+    EXPECT_EQ(pFirst->GetNet(), pNet);
+    EXPECT_EQ(pNet->GetPads(), std::vector<cPad*>{pFirst});
+
+    ASSERT_TRUE(doc.GetHistory().Redo());
+    EXPECT_EQ(doc.GetObjectCount(), 1u);
 }
 
 } // namespace
