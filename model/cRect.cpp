@@ -6,6 +6,7 @@
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
+#include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
 
@@ -427,4 +428,10 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
                              return ProbeDistance(partner, partnerLayer, pPlacement,
                                                   pPartnerPlacement);
                          });
+}
+
+bool cRect::EditProperties(IBoardView* pView)
+{
+    IObjectUi* pUi = GetObjectUi();
+    return pUi && pUi->EditProperties(*this, pView);
 }
