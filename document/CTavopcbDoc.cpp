@@ -11,6 +11,7 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
+#include "model/IFootprint.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
@@ -84,6 +85,12 @@ void CTavopcbDoc::DeleteContents()
     m_pErrors->RemoveAll();
     m_nets.clear();
     m_components.clear();
+    // Footprints and their label texts point at each other and go in list order; the
+    // history's commands may still hold labels.
+    for (const auto& pObject : m_objects)
+        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+            for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
+                static_cast<cFootPrint&>(*pObject).SetLabel(slot, nullptr);
     m_history.RemoveAll();
     while (!m_objects.empty())
         m_objects.pop_front();
