@@ -29,6 +29,9 @@ std::int32_t FindSet(std::vector<std::int32_t>& parent, std::int32_t i)
 
 void SetLine(CTavopcbDoc& document, CGroup* pGroup, CPoint a, CPoint b)
 {
+    // An unchanged line needs no repainting; a rebuild of a big board leaves most alone.
+    if (pGroup->m_x1 == a.x && pGroup->m_y1 == a.y && pGroup->m_x2 == b.x && pGroup->m_y2 == b.y)
+        return;
     document.Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
     pGroup->m_x1 = a.x;
     pGroup->m_y1 = a.y;

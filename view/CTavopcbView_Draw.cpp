@@ -179,6 +179,14 @@ void CTavopcbView::InvalidateDeviceRect(const CRect& device)
     if (r.isEmpty())
         return;
     m_cacheDirty += r;
+    // A rebuild of a big board's ratsnest asks for thousands of small areas: past a few
+    // dozen, one rectangle round them all repaints sooner than the region grows.
+    constexpr int kMaxDirtyRects = 64;
+    if (m_cacheDirty.rectCount() > kMaxDirtyRects) {
+        m_cacheDirty = m_cacheDirty.boundingRect();
+        viewport()->update(m_cacheDirty.boundingRect());
+        return;
+    }
     viewport()->update(r);
 }
 
