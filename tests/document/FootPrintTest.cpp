@@ -3,6 +3,7 @@
 #include "model/CDRCErrorList.h"
 #include "model/DesignRuleValues.h"
 #include "model/CLinkArray.h"
+#include "model/CRecordingDrawContext.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -229,6 +230,43 @@ TEST(FootPrintTest, BottomSideMirrorsTheChildrensLayers)
     EXPECT_TRUE(fp.IsOnLayer(kLayerBottom));
     EXPECT_FALSE(fp.IsOnLayer(kLayerTop));
     EXPECT_EQ(fp.IntersectsRect({-10, -10, 10, 10}) & (1u << kLayerBottom), 1u << kLayerBottom);
+
+    // Its pad draws when the context draws the Bottom layer, and the context's layer and
+    // Matrix are the caller's again afterwards.
+    CRecordingDrawContext dc;
+    for (std::int32_t layer : {kLayerTop, kLayerBottom}) {
+        dc.Clear();
+        dc.SetLayer(layer, 0);
+        const Matrix before = dc.GetMatrix();
+        fp.Draw(dc);
+        // The children see the mirrored layer while they draw.
+        EXPECT_EQ(dc.DrawCallsOnLayer(MirrorLayer(layer)).empty(), layer == kLayerTop);
+        EXPECT_EQ(dc.GetLayer(), layer);
+        EXPECT_EQ(dc.GetMatrix(), before);
+    }
+}
+
+TEST(FootPrintTest, LabelsAndTextsFollowEachOther)
+{
+    cFootPrint fp;
+    fp.SetId(QStringLiteral("U1"));
+    fp.SetName(QStringLiteral("SO8"));
+    cText id;
+    cText name;
+    fp.SetLabel(cFootPrint::kLabelId, &id);
+    fp.SetLabel(cFootPrint::kLabelName, &name);
+    fp.SyncLabels(0);
+    EXPECT_EQ(id.GetText(), "U1");
+    EXPECT_EQ(name.GetText(), "SO8");
+    id.SetTextBytes("U\xE4" "2");
+    fp.SyncLabels(1);
+    EXPECT_EQ(fp.GetId(), QString::fromLatin1("U\xE4" "2"));
+    EXPECT_EQ(fp.GetDescription(), QString());
+    // A label taken out of its slot no longer names the footprint.
+    fp.SetLabel(cFootPrint::kLabelName, nullptr);
+    EXPECT_EQ(name.GetOwner(), nullptr);
+    EXPECT_EQ(id.GetOwner(), &fp);
+    EXPECT_EQ(id.LabelSlot(), cFootPrint::kLabelId);
 }
 
 TEST(FootPrintTest, PlacementAnchorsAndMirror)
