@@ -13,6 +13,7 @@
 #include "model/LayerTable.h"
 #include "model/IFootprint.h"
 #include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
@@ -83,7 +84,11 @@ void CTavopcbDoc::DeleteContents()
 {
     // The records name objects that are about to go.
     m_pErrors->RemoveAll();
+    for (const auto* pNets : {&m_nets, &m_strayNets})
+        for (const auto& pNet : *pNets)
+            ReleaseNet(static_cast<cNet&>(*pNet));
     m_nets.clear();
+    m_strayNets.clear();
     m_components.clear();
     // Footprints and their label texts point at each other and go in list order; the
     // history's commands may still hold labels.
@@ -552,6 +557,9 @@ void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
     for (auto& pNet : source.m_nets)
         m_nets.push_back(std::move(pNet));
     source.m_nets.clear();
+    for (auto& pNet : source.m_strayNets)
+        m_strayNets.push_back(std::move(pNet));
+    source.m_strayNets.clear();
     for (auto& pEntry : source.m_components)
         m_components.push_back(std::move(pEntry));
     source.m_components.clear();

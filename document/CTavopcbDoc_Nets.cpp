@@ -1,6 +1,7 @@
 #include "document/CTavopcbDoc.h"
 
 #include "model/cCompData.h"
+#include "model/CDRCErrorList.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -145,4 +146,12 @@ bool CTavopcbDoc::HoldsObject(const cPCBObject* pObject, cPCBObject** ppFootprin
         }
     }
     return false;
+}
+
+void CTavopcbDoc::ReleaseNet(cNet& net)
+{
+    m_pErrors->RemovePadNetErrors(&net);
+    for (cPad* pPad : net.GetPads())
+        if (pPad->GetNet() == &net)
+            pPad->SetNet(nullptr);
 }

@@ -7,6 +7,8 @@
 #include "model/cText.h"
 #include "platform/CArchive.h"
 
+#include <unordered_set>
+
 // The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
 // outline flags and points), then the object list, the net array and the component array as
 // counts of object references, and a DWORD count of embedded items, always 0. Nothing follows.
@@ -49,6 +51,25 @@ void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<
 }
 
 } // namespace
+
+void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
+{
+    // Each net first drops entries that do not lead back and repeated ones; then every pad
+    // read whose net does not list it joins that net.
+    std::unordered_set<const cPad*> listed;
+    for (const auto* pNets : {&m_nets, &m_strayNets}) {
+        for (const auto& pObject : *pNets) {
+            auto& net = static_cast<cNet&>(*pObject);
+            net.AfterSerialize();
+            listed.insert(net.GetPads().begin(), net.GetPads().end());
+        }
+    }
+    for (CObject* pObject : ar.GetLoadedObjects(cPad::ThisClass())) {
+        auto* pPad = static_cast<cPad*>(pObject);
+        if (pPad->GetNet() && listed.insert(pPad).second)
+            pPad->GetNet()->AddPad(pPad);
+    }
+}
 
 void CTavopcbDoc::Serialize(CArchive& ar)
 {
@@ -153,6 +174,9 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     }
     LoadArray(ar, "cNet", m_nets);
     LoadArray(ar, "cCompData", m_components);
+    // A pad's record stores its net, whether the net array holds it or not.
+    for (auto& pNet : ar.ClaimUnclaimed(cNet::ThisClass()))
+        m_strayNets.push_back(std::move(pNet));
 
     // A pad of the board itself belongs to no footprint, whatever its record names (the
     // footprints set their own children's).
@@ -162,9 +186,7 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     CheckLabels();
     for (const auto& pObject : m_objects)
         pObject->AfterSerialize();
-    // Pads first join the nets they name, then each net drops entries that do not lead back.
-    for (const auto& pNet : m_nets)
-        static_cast<cNet&>(*pNet).AfterSerialize();
+    RepairNetMembership(ar);
     RecalcExtents();
 
     std::uint32_t itemCount = 0;
