@@ -407,6 +407,10 @@ TEST(ConnectivityTest, ZoomToErrorShowsWhatARecordNamesWhileTheBoardHoldsIt)
     const std::size_t last = errors.GetCount() - 1;
     EXPECT_TRUE(errors.IsErrorValid(board.doc, last));
     auto footprint = board.doc.RemoveObject(board.u2, 0);
+    // Taken out for good: its pads leave their nets, as a remove command's link snapshot does.
+    CLinkArray links;
+    std::vector<cPCBObject*> gone{footprint.get()};
+    links.CollectAndBreak(gone);
     errors.AddUnique(DRCError::kClearance, pChild, removed.get(), false);
     EXPECT_FALSE(errors.IsErrorValid(board.doc, errors.GetCount() - 1));
 }
