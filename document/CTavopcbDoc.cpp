@@ -260,6 +260,23 @@ CTavopcbDoc::OwnedObjects CTavopcbDoc::RemoveObjects(const std::vector<cPCBObjec
     return removed;
 }
 
+std::unique_ptr<cPCBObject> CTavopcbDoc::ReplaceObject(cPCBObject* pOld,
+                                                       std::unique_ptr<cPCBObject> pNew)
+{
+    const auto found = m_index.find(pOld);
+    if (found == m_index.end() || !pNew)
+        return nullptr;
+    const ObjectList::iterator slot = found->second;
+    m_index.erase(found);
+    std::unique_ptr<cPCBObject> owned = std::exchange(*slot, std::move(pNew));
+    cPCBObject* p = slot->get();
+    m_index.emplace(p, slot);
+    owned->SetGroup(nullptr);
+    m_pErrors->RemoveFor(owned.get());
+    p->ResolveNets();
+    return owned;
+}
+
 cPCBObject* CTavopcbDoc::FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
                                          std::uint32_t typeMask) const
 {
@@ -277,6 +294,19 @@ cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::
             return p;
     }
     return nullptr;
+}
+
+void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                             std::vector<cPCBObject*>& out) const
+{
+    out.clear();
+    const CRect area = rect.Normalized();
+    for (const auto& pObject : m_objects) {
+        cPCBObject* p = pObject.get();
+        if (HasType(*p, typeMask) && !p->GetBoundingRect().Intersected(area).IsEmpty() &&
+            (p->GetLayerMask() & layerMask))
+            out.push_back(p);
+    }
 }
 
 cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
@@ -363,6 +393,24 @@ void CTavopcbDoc::RecalcExtents()
     }
     for (const auto& pObject : m_objects)
         extents = extents.United(pObject->GetBoundingRect());
+    if (extents != m_extents) {
+        m_extents = extents;
+        Hint(UpdateHint::Extents);
+    }
+}
+
+void CTavopcbDoc::UpdateExtents(const CRect& removedBounds, const std::vector<cPCBObject*>& added)
+{
+    const CRect& e = m_extents;
+    const CRect r = removedBounds.Normalized();
+    const bool inside = r.left > e.left && r.top > e.top && r.right < e.right && r.bottom < e.bottom;
+    if (!inside) {
+        RecalcExtents();
+        return;
+    }
+    CRect extents = m_extents;
+    for (const cPCBObject* p : added)
+        extents = extents.United(p->GetBoundingRect());
     if (extents != m_extents) {
         m_extents = extents;
         Hint(UpdateHint::Extents);
