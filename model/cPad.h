@@ -155,6 +155,7 @@ public:
     // Tracks (cTrack objects) whose start or end object is this pad; not owned.
     const std::vector<cPCBObject*>& GetAttachedTracks() const { return m_tracks; }
     void AddTrack(cPCBObject* pTrack);
+    void SetAttachedTracks(std::vector<cPCBObject*> tracks) { m_tracks = std::move(tracks); }
     void RemoveTrack(cPCBObject* pTrack);
 
     // "1.524mm pad, 0.800mm hole" and the like, in the current display units.

@@ -105,6 +105,7 @@ public:
     void SetEnd(cPCBObject* pObject) { m_pEnd = pObject; }
     const std::vector<cTrack*>& GetAttached() const { return m_attached; }
     void AddAttached(cTrack* pTrack);
+    void SetAttached(std::vector<cTrack*> tracks) { m_attached = std::move(tracks); }
     void RemoveAttached(cTrack* pTrack);
 
     // The point lies within sqrt(2) of a segment.
