@@ -379,6 +379,8 @@ void BuildRandomBoard(CTavopcbDoc& board)
     AttachEnd(*t2, *p3);
     AttachStart(*t3, *t1);
     AttachStart(*t4, *t3);
+    // Dragged vertices are kept within the extents, so both boards must start from the same.
+    board.RecalcExtents();
 }
 
 void Apply(CTavopcbDoc& board, const Edit& edit, bool commit, CTransformCmd** ppKept)
@@ -413,37 +415,6 @@ void Apply(CTavopcbDoc& board, const Edit& edit, bool commit, CTransformCmd** pp
     board.GetHistory().Record(std::move(cmd));
 }
 
-// Puts every attachment list in list order of the board. Undo re-makes the links of the objects
-// it puts back, which appends them to the lists of their partners.
-void SortAttachmentLists(CTavopcbDoc& board)
-{
-    std::unordered_map<const cPCBObject*, std::size_t> place;
-    for (const cPCBObject* p : Objects(board))
-        place.emplace(p, place.size());
-    const auto byPlace = [&](const cPCBObject* a, const cPCBObject* b) {
-        return place[a] < place[b];
-    };
-    for (cPCBObject* p : Objects(board)) {
-        if (p->GetType() == cPCBObject::kTypePad) {
-            auto& pad = static_cast<cPad&>(*p);
-            std::vector<cPCBObject*> list = pad.GetAttachedTracks();
-            for (cPCBObject* t : list)
-                pad.RemoveTrack(t);
-            std::stable_sort(list.begin(), list.end(), byPlace);
-            for (cPCBObject* t : list)
-                pad.AddTrack(t);
-        } else if (p->GetType() == cPCBObject::kTypeTrack) {
-            auto& track = static_cast<cTrack&>(*p);
-            std::vector<cTrack*> list = track.GetAttached();
-            for (cTrack* t : list)
-                track.RemoveAttached(t);
-            std::stable_sort(list.begin(), list.end(), byPlace);
-            for (cTrack* t : list)
-                track.AddAttached(t);
-        }
-    }
-}
-
 void RunRandomSequences(bool withUndo)
 {
     for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
@@ -455,6 +426,7 @@ void RunRandomSequences(bool withUndo)
         std::vector<Edit> applied, redo;
         for (int op = 0; op < 6; ++op) {
             const int what = pick(0, 9);
+            if (getenv("DBG")) fprintf(stderr, "op %d what %d\n", op, what);
             if (withUndo && what < 2 && board.GetHistory().CanUndo()) {
                 board.GetHistory().Undo();
                 redo.push_back(applied.back());
@@ -481,6 +453,9 @@ void RunRandomSequences(bool withUndo)
                     drag.push_back({kind, pick(-3000, 3000), pick(-3000, 3000), pick(-3000, 3000)});
                     if (kind == 1)
                         drag.back().a = pick(-3600, 3600);
+                    // Now and then far off the board, where dragged vertices are clamped.
+                    if (kind == 0 && pick(0, 9) == 0)
+                        drag.back().a = pick(0, 1) ? 1900000 : -1900000;
                 }
                 edit.drags.push_back(drag);
             }
@@ -495,8 +470,24 @@ void RunRandomSequences(bool withUndo)
         BuildRandomBoard(reference);
         for (const Edit& e : applied)
             Apply(reference, e, true, nullptr);
-        SortAttachmentLists(board);
-        SortAttachmentLists(reference);
+        if (board.StoreToBytes() != reference.StoreToBytes() && getenv("DBG")) {
+            auto a = Objects(board), b = Objects(reference);
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                fprintf(stderr, "obj %zu flags %x/%x:", i, a[i]->GetFlags(), b[i]->GetFlags());
+                if (a[i]->GetType() == cPCBObject::kTypeTrack) {
+                    auto* ta = static_cast<cTrack*>(a[i]); auto* tb = static_cast<cTrack*>(b[i]);
+                    for (auto p : ta->Points()) fprintf(stderr, " (%d,%d)", p.x, p.y);
+                    fprintf(stderr, " vs");
+                    for (auto p : tb->Points()) fprintf(stderr, " (%d,%d)", p.x, p.y);
+                    fprintf(stderr, " att %zu/%zu", ta->GetAttached().size(), tb->GetAttached().size());
+                    fprintf(stderr, " s %d/%d e %d/%d", ta->GetStart()!=nullptr, tb->GetStart()!=nullptr, ta->GetEnd()!=nullptr, tb->GetEnd()!=nullptr);
+                } else {
+                    auto ca = static_cast<cPad*>(a[i])->GetCenter(), cb = static_cast<cPad*>(b[i])->GetCenter();
+                    fprintf(stderr, " (%d,%d) vs (%d,%d) tracks %zu/%zu", ca.x, ca.y, cb.x, cb.y, static_cast<cPad*>(a[i])->GetAttachedTracks().size(), static_cast<cPad*>(b[i])->GetAttachedTracks().size());
+                }
+                fprintf(stderr, "\n");
+            }
+        }
         ASSERT_EQ(board.StoreToBytes().toHex().toStdString(), reference.StoreToBytes().toHex().toStdString());
     }
 }
@@ -506,9 +497,7 @@ TEST_F(TransformTest, RandomCommitAndCancelSequencesEqualTheReplayOfTheCommits)
     RunRandomSequences(false);
 }
 
-// Undo and redo of some seeds still leave the board differing from the replay; kept here until
-// that is mended.
-TEST_F(TransformTest, DISABLED_RandomSequencesWithUndoEqualTheReplayOfWhatStands)
+TEST_F(TransformTest, RandomSequencesWithUndoEqualTheReplayOfWhatStands)
 {
     RunRandomSequences(true);
 }
