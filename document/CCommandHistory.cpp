@@ -1,6 +1,6 @@
 #include "document/CCommandHistory.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "platform/CUiServices.h"
@@ -21,8 +21,8 @@ QString ListItem(std::size_t number, const QString& description)
 } // namespace
 
 CCommandHistory::CCommandHistory(CTavopcbDoc& doc)
-    : m_doc(doc), m_depth(GetApp().GetProfileInt(QStringLiteral("Settings"),
-                                                 QStringLiteral("UndoDepth"), kDefaultDepth))
+    : m_doc(doc), m_depth(GetSettings().GetProfileInt(QStringLiteral("Settings"),
+                                                      QStringLiteral("UndoDepth"), kDefaultDepth))
 {
     // The current position needs a command to stand on.
     m_depth = std::max<std::int32_t>(m_depth, 1);

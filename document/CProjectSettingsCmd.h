@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/CCommand.h"
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 #include "document/ProjectSettingsSheet.h"
 #include "model/BoardCoord.h"
 

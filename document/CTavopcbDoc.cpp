@@ -1,9 +1,9 @@
 #include "document/CTavopcbDoc.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CChangeOriginCmd.h"
-#include "document/CDRCErrorList.h"
+#include "model/CDRCErrorList.h"
 #include "document/CProjectSettingsCmd.h"
 #include "document/CRemoveObjectsCmd.h"
 #include "document/IDocumentUi.h"
@@ -62,7 +62,7 @@ CTavopcbDoc::CTavopcbDoc()
     : m_pErrors(std::make_unique<CDRCErrorList>()), m_history(*this),
       m_rules(DesignRuleValues::Defaults())
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     const std::int32_t width = app.GetProfileInt(kSettings, kBoardWidth, kDefaultBoardWidth);
     const std::int32_t height = app.GetProfileInt(kSettings, kBoardHeight, kDefaultBoardHeight);
     m_boardRect = StandardBoardRect(width, height);
@@ -142,6 +142,7 @@ void CTavopcbDoc::LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCB
 {
     const cPCBObject* p = pObject.get();
     m_index.emplace(p, m_objects.insert(before, std::move(pObject)));
+    m_searchIndex.MarkStale();
 }
 
 std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
@@ -152,6 +153,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
     std::unique_ptr<cPCBObject> owned = std::move(*found->second);
     m_objects.erase(found->second);
     m_index.erase(found);
+    m_searchIndex.MarkStale();
     return owned;
 }
 
@@ -271,6 +273,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::ReplaceObject(cPCBObject* pOld,
     std::unique_ptr<cPCBObject> owned = std::exchange(*slot, std::move(pNew));
     cPCBObject* p = slot->get();
     m_index.emplace(p, slot);
+    m_searchIndex.Replace(owned.get(), p);
     owned->SetGroup(nullptr);
     m_pErrors->RemoveFor(owned.get());
     p->ResolveNets();
@@ -299,14 +302,21 @@ cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::
 void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                              std::vector<cPCBObject*>& out) const
 {
-    out.clear();
+    m_searchIndex.Sync(*this);
+    m_searchIndex.Query(*this, rect, out);
+    // The index holds the rectangles as filed; the objects are tested as they are now.
     const CRect area = rect.Normalized();
-    for (const auto& pObject : m_objects) {
-        cPCBObject* p = pObject.get();
-        if (HasType(*p, typeMask) && !p->GetBoundingRect().Intersected(area).IsEmpty() &&
-            (p->GetLayerMask() & layerMask))
-            out.push_back(p);
-    }
+    std::erase_if(out, [&](const cPCBObject* p) {
+        return !HasType(*p, typeMask) || p->GetBoundingRect().Intersected(area).IsEmpty() ||
+               !(p->GetLayerMask() & layerMask);
+    });
+}
+
+void CTavopcbDoc::RefileObject(CObject* pObject)
+{
+    const auto* p = dynamic_cast<const cPCBObject*>(pObject);
+    if (p && Contains(p))
+        m_searchIndex.Update(p);
 }
 
 cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
@@ -525,7 +535,7 @@ bool CTavopcbDoc::AddCopies(std::vector<cPCBObject*>& objects)
 
 void CTavopcbDoc::OnProjectSettings(std::uint32_t pages)
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     ProjectSettingsSheet sheet;
     sheet.m_pages = pages;
     sheet.m_layers.m_mask = m_enabledLayers;

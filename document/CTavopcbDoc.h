@@ -1,8 +1,10 @@
 #pragma once
 
+#include "document/CBoardIndex.h"
 #include "document/CCommandHistory.h"
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 #include "model/BoardCoord.h"
+#include "model/IBoardDocument.h"
 #include "platform/CDocument.h"
 
 #include <QStringList>
@@ -23,11 +25,12 @@ class cPCBObject;
 // The board document: for the life of an open board the one owner of its board objects,
 // nets, component entries, connectivity groups, design rules, error records, outline and
 // command history. Lengths are signed 32-bit micrometres with y growing upwards.
-class CTavopcbDoc : public CDocument {
+class CTavopcbDoc : public CDocument, public IBoardDocument {
     TAVO_DECLARE_DYNAMIC(CTavopcbDoc)
 
 public:
-    using ObjectList = std::list<std::unique_ptr<cPCBObject>>;
+    using ObjectList = IBoardDocument::ObjectList;
+    using ObjectPos = IBoardDocument::ObjectPos;
     using OwnedObjects = std::vector<std::unique_ptr<cPCBObject>>;
 
     // First word of a board file.
@@ -46,20 +49,6 @@ public:
     static constexpr std::uint32_t kRedraw = 1;      // redraw the objects
     static constexpr std::uint32_t kSelect = 2;      // clear the selection; adding selects them
     static constexpr std::uint32_t kSetDocument = 4; // make this the objects' owner document
-
-    // A place in the object list held by the caller (searches keep no state of their own).
-    // It stays valid while other objects are added or removed, not when its own object
-    // leaves the list.
-    class ObjectPos {
-    public:
-        ObjectPos() = default;
-        explicit operator bool() const { return m_it != m_end; }
-
-    private:
-        friend class CTavopcbDoc;
-        ObjectList::const_iterator m_it{};
-        ObjectList::const_iterator m_end{};
-    };
 
     // The defaults of a new board, from Settings "Board Width", "Board Height" and "Layers".
     CTavopcbDoc();
@@ -99,16 +88,16 @@ public:
 
     // FindNextInRect from the head.
     cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
-                                std::uint32_t typeMask) const;
+                                std::uint32_t typeMask) const override;
     // From pos on, the first object of a type in typeMask (bit n for type id n), whose bounding
     // rectangle overlaps rect (touching is not enough) and whose layer mask meets layerMask;
     // pos is left after it. nullptr when none. Start with GetFirstObjectPosition.
     cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
-                               std::uint32_t typeMask) const;
+                               std::uint32_t typeMask) const override;
     // FindNextInRect's test over the whole list at once, through the document's spatial index:
     // out receives the objects in list order.
     void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
-                    std::vector<cPCBObject*>& out) const;
+                    std::vector<cPCBObject*>& out) const override;
     // The topmost object that meets the rectangle; nullptr when none.
     cPCBObject* ObjectInRect(const CRect& rect) const;
     // Marks the object and zooms every view to it.
@@ -119,7 +108,7 @@ public:
                        const Matrix* pPlacement);
 
     // Extents: the board rectangle united with every object's bounding rectangle.
-    const CRect& GetExtents() const { return m_extents; }
+    const CRect& GetExtents() const override { return m_extents; }
     // Sends the Extents hint when they changed.
     void RecalcExtents();
     // RecalcExtents after objects inside the bounds removed were exchanged for the added ones:
@@ -131,7 +120,7 @@ public:
     const CRect& GetBoardRect() const { return m_boardRect; }
     // The outline as points: the polygon, or the rectangle's four corners from the lower left
     // counter-clockwise.
-    std::vector<CPoint> GetBoardOutline() const;
+    std::vector<CPoint> GetBoardOutline() const override;
     bool IsOutlineRect() const { return (m_outlineFlags & kOutlineIsRect) != 0; }
     std::int32_t GetOutlineFlags() const { return m_outlineFlags; }
     // The polygon outline's points (empty for the rectangle outline).
@@ -147,11 +136,11 @@ public:
     // UpdateRulers hints.
     void SetOrigin(std::int32_t x, std::int32_t y, bool undoable);
 
-    std::uint32_t GetEnabledLayers() const { return m_enabledLayers; }
+    std::uint32_t GetEnabledLayers() const override { return m_enabledLayers; }
     void SetEnabledLayers(std::uint32_t mask) { m_enabledLayers = mask; }
-    const DesignRuleValues& GetDesignRules() const { return m_rules; }
+    const DesignRuleValues& GetDesignRules() const override { return m_rules; }
     void SetDesignRules(const DesignRuleValues& rules) { m_rules = rules; }
-    CDRCErrorList& GetErrorList() { return *m_pErrors; }
+    CDRCErrorList& GetErrorList() override { return *m_pErrors; }
 
     // Nets and component entries, in array order. Their classes read and write their own
     // records; the document only holds them.
@@ -189,11 +178,17 @@ public:
     // group's ratsnest line is erased first.
     void ClearConnectivity(bool redraw);
     // Takes one reference on a new group.
-    void AddGroup(CGroup* pGroup);
+    void AddGroup(CGroup* pGroup) override;
     const std::vector<CGroup*>& GetGroups() const { return m_groups; }
 
     // Sends a hint to every view.
-    void Hint(UpdateHint hint, const UpdateArg& arg = {}) { UpdateAllViews(nullptr, hint, arg); }
+    void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
+    {
+        // An object that redraws itself may have moved: its own search entry follows.
+        if (hint == UpdateHint::InvalidateObject)
+            RefileObject(arg.Object());
+        UpdateAllViews(nullptr, hint, arg);
+    }
 
     // Moves the objects, nets, component entries, outline, origin, layers and rules of a
     // loaded document into this one (a template becoming a new board).
@@ -201,6 +196,10 @@ public:
 
 private:
     ObjectList m_objects;
+    // The spatial index of the searches; rebuilt when objects come or go, kept up to date
+    // when objects are exchanged in place or redraw themselves.
+    mutable CBoardIndex m_searchIndex;
+    void RefileObject(CObject* pObject);
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
     std::vector<std::unique_ptr<CObject>> m_components; // cCompData

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,15 +1,15 @@
 #include "model/cArc.h"
 
-#include "document/CDRCError.h"
-#include "document/CDRCErrorList.h"
-#include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
+#include "model/IBoardDocument.h"
+#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ constexpr double kTiny = static_cast<double>(0.00001f);
 
 } // namespace
 
-cArc::cArc(const cArc& source, CTavopcbDoc* pDocument)
+cArc::cArc(const cArc& source, IBoardDocument* pDocument)
     : cRect(source, pDocument), m_start(source.m_start), m_end(source.m_end),
       m_width(source.m_width)
 {
@@ -40,7 +40,7 @@ void cArc::Serialize(CArchive& ar)
         ar >> m_end.x >> m_end.y >> m_start.x >> m_start.y >> m_width;
 }
 
-std::unique_ptr<cPCBObject> cArc::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cArc::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cArc>(*this, pDocument);
 }

@@ -22,11 +22,11 @@ public:
 
     cArc() = default;
     // The box shape, both radial points and the width.
-    cArc(const cArc& source, CTavopcbDoc* pDocument);
+    cArc(const cArc& source, IBoardDocument* pDocument);
 
     // The box shape's record, then end x, end y, start x, start y and width (int32 each).
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     // Box, Matrix, width and radial points, not the kind.
     void CopyGeometry(const cPCBObject& source) override;

@@ -19,7 +19,7 @@ std::int32_t Mid(std::int32_t a, std::int32_t b)
 
 cPCBObject::cPCBObject() = default;
 
-cPCBObject::cPCBObject(const cPCBObject& source, CTavopcbDoc* pDocument)
+cPCBObject::cPCBObject(const cPCBObject& source, IBoardDocument* pDocument)
     : CObject(source), m_flags(source.m_flags & kCopyFlagMask), m_layer(source.m_layer),
       m_rect(source.m_rect), m_pDocument(pDocument)
 {
@@ -41,7 +41,7 @@ void cPCBObject::Serialize(CArchive& ar)
     }
 }
 
-std::unique_ptr<cPCBObject> cPCBObject::Clone(CTavopcbDoc*) const
+std::unique_ptr<cPCBObject> cPCBObject::Clone(IBoardDocument*) const
 {
     return nullptr;
 }
@@ -264,7 +264,7 @@ Qt::CursorShape cPCBObject::GetHandleCursor(int handle) const
     return cursor;
 }
 
-void cPCBObject::SetDocument(CTavopcbDoc* pDocument)
+void cPCBObject::SetDocument(IBoardDocument* pDocument)
 {
     m_pDocument = pDocument;
 }

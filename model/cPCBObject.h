@@ -20,7 +20,7 @@ class CGroup;
 class CLinkArray;
 class CObjectExporter;
 class CSnapGrid;
-class CTavopcbDoc;
+class IBoardDocument;
 class IEditTransaction;
 class IBoardView;
 class QMenu;
@@ -78,7 +78,7 @@ public:
     // Flags 0, layer 0, empty rect, no document, no group.
     cPCBObject();
     // Flags of the source under kCopyFlagMask, its layer and rect; the given document; no group.
-    cPCBObject(const cPCBObject& source, CTavopcbDoc* pDocument);
+    cPCBObject(const cPCBObject& source, IBoardDocument* pDocument);
     cPCBObject(const cPCBObject&) = delete;
     cPCBObject& operator=(const cPCBObject&) = delete;
     // Releases the group reference.
@@ -87,7 +87,7 @@ public:
     // The virtual operations, in their fixed order.
     void Serialize(CArchive& ar) override;
     // A copy made with the copy constructor for the document; the base makes none.
-    virtual std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const;
+    virtual std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const;
     // Destroys the object; only for an object nobody else owns.
     virtual void Delete();
     virtual int Export(CObjectExporter& exporter) const;
@@ -135,7 +135,7 @@ public:
     // The handle's hit box in board coordinates, normalised.
     virtual CRect GetHandleRect(int handle, const IBoardView& view) const;
     virtual Qt::CursorShape GetHandleCursor(int handle) const;
-    virtual void SetDocument(CTavopcbDoc* pDocument);
+    virtual void SetDocument(IBoardDocument* pDocument);
     virtual int GetAnchorCount() const;
     // Moves point to a nearer snap candidate of the object and returns the object, or returns
     // none and changes nothing. bestSq is the best squared distance so far (square micrometres).
@@ -186,7 +186,7 @@ public:
     void SetLayer(std::int32_t layer) { m_layer = layer; }
     // As held, not normalised, in local coordinates for classes with a local transform.
     const CRect& GetRect() const { return m_rect; }
-    CTavopcbDoc* GetDocument() const { return m_pDocument; }
+    IBoardDocument* GetDocument() const { return m_pDocument; }
     CGroup* GetGroup() const { return m_pGroup; }
 
 protected:
@@ -210,12 +210,12 @@ protected:
     std::uint32_t m_flags = 0;
     std::int32_t m_layer = 0;
     CRect m_rect;
-    CTavopcbDoc* m_pDocument = nullptr;
+    IBoardDocument* m_pDocument = nullptr;
     CGroup* m_pGroup = nullptr;
 
 private:
     // Hooks into the board document; their bodies live with the document.
-    static CTavopcbDoc* BoardDocumentOf(CArchive& ar);
+    static IBoardDocument* BoardDocumentOf(CArchive& ar);
     void SendObjectHint();
     // The handle point in local coordinates (handle 1 for unknown numbers).
     CPoint LocalHandlePoint(int handle) const;

@@ -1,6 +1,6 @@
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
-#include "document/CTavopcbDoc.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "model/IBoardDocument.h"
 #include "model/LayerTable.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -18,7 +18,7 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
 {
     constexpr std::uint32_t kPartnerTypes = 0xFBFF;
     int result = 0;
-    CTavopcbDoc::ObjectPos pos;
+    IBoardDocument::ObjectPos pos;
     for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
          p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
         // Each pair once, by the object checked first. A footprint's copper is its children,

@@ -1,12 +1,13 @@
-#include "document/CTavopcbDoc.h"
+#include "model/IBoardDocument.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
+#include "platform/CDocument.h"
 
 // The board document that owns what an archive loads; none for archives of no board
 // (clipboard data read outside a document, library items).
-CTavopcbDoc* cPCBObject::BoardDocumentOf(CArchive& ar)
+IBoardDocument* cPCBObject::BoardDocumentOf(CArchive& ar)
 {
-    return dynamic_cast<CTavopcbDoc*>(ar.m_pDocument);
+    return dynamic_cast<IBoardDocument*>(ar.m_pDocument);
 }
 
 // Update hint 1 with this object to every view of the owner document.

@@ -1,4 +1,4 @@
-#include "document/CGroup.h"
+#include "model/CGroup.h"
 #include "model/SPoly.h"
 #include "model/cPCBObject.h"
 

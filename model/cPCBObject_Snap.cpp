@@ -1,6 +1,6 @@
 #include "model/cPCBObject.h"
 
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 cPCBObject* cPCBObject::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq)
 {

@@ -1,6 +1,6 @@
 #include "model/cPad.h"
 
-#include "document/CTavopcbDoc.h"
+#include "model/IBoardDocument.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
 #include "model/DisplayUnits.h"
@@ -44,7 +44,7 @@ constexpr std::size_t kMinReferenceBytes = 2;
 
 cPad::cPad() = default;
 
-cPad::cPad(const cPad& source, CTavopcbDoc* pDocument)
+cPad::cPad(const cPad& source, IBoardDocument* pDocument)
     : cRect(source, pDocument), m_holeWidth(source.m_holeWidth), m_holeHeight(source.m_holeHeight),
       m_pinName(source.m_pinName)
 {
@@ -95,7 +95,7 @@ void cPad::Serialize(CArchive& ar)
     }
 }
 
-std::unique_ptr<cPCBObject> cPad::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cPad::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cPad>(*this, pDocument);
 }

@@ -76,12 +76,12 @@ public:
     cPad();
     // The cRect part, hole size and pin name; the pad stack is shared. No footprint, net or
     // tracks.
-    cPad(const cPad& source, CTavopcbDoc* pDocument);
+    cPad(const cPad& source, IBoardDocument* pDocument);
     // Lets go of the pad stack; the net and tracks are not touched.
     ~cPad() override;
 
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     void CollectLinks(CLinkArray& links) override;
     void RestoreLink(const LinkRecord& link) override;

@@ -1,6 +1,6 @@
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
-#include "document/CTavopcbDoc.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "model/IBoardDocument.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
@@ -300,7 +300,7 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     area =
         area.Inflated(static_cast<std::int32_t>(std::min<std::int64_t>(reach + 100LL, INT32_MAX)));
 
-    CTavopcbDoc::ObjectPos pos;
+    IBoardDocument::ObjectPos pos;
     for (cPCBObject* pOther = m_pDocument->FindFirstInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF);
          pOther; pOther = m_pDocument->FindNextInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF)) {
         if (const cPad* pPad = AsPad(*pOther)) {

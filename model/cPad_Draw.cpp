@@ -1,4 +1,4 @@
-#include "document/CTavopcbDoc.h"
+#include "model/IBoardDocument.h"
 #include "model/CDrawContext.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"

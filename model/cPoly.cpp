@@ -1,8 +1,8 @@
 #include "model/cPoly.h"
 
-#include "document/CGroup.h"
-#include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/CGroup.h"
+#include "model/IBoardDocument.h"
+#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/CPointArray.h"
@@ -11,7 +11,7 @@
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "platform/CArchive.h"
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ std::int32_t Clamp32(std::int64_t v)
 
 } // namespace
 
-cPoly::cPoly(const cPoly& source, CTavopcbDoc* pDocument)
+cPoly::cPoly(const cPoly& source, IBoardDocument* pDocument)
     : cPCBObject(source, pDocument), m_points(source.m_points),
       m_capacity(static_cast<std::int32_t>(source.m_points.size())), m_width(source.m_width)
 {
@@ -71,7 +71,7 @@ void cPoly::Serialize(CArchive& ar)
     ar >> m_width;
 }
 
-std::unique_ptr<cPCBObject> cPoly::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cPoly::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cPoly>(*this, pDocument);
 }

@@ -30,11 +30,11 @@ public:
 
     cPoly() = default;
     // The base part, exactly count vertices (capacity = count) and the width.
-    cPoly(const cPoly& source, CTavopcbDoc* pDocument);
+    cPoly(const cPoly& source, IBoardDocument* pDocument);
 
     // Base record, count, the vertices as one block, width.
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     // Counter-clockwise ring grown by half the width (and the clearance with kOutlineGrow);
     // the rect's corners when the grown ring would cross itself.

@@ -1,8 +1,8 @@
 #include "model/cRect.h"
 
-#include "document/CDRCErrorList.h"
-#include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/CDRCErrorList.h"
+#include "model/IBoardDocument.h"
+#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
@@ -24,7 +24,7 @@ double Distance(double distSq, double radius = 0.0)
 
 } // namespace
 
-cRect::cRect(const cRect& source, CTavopcbDoc* pDocument)
+cRect::cRect(const cRect& source, IBoardDocument* pDocument)
     : cPCBObject(source, pDocument), m_matrix(source.m_matrix), m_kind(source.m_kind)
 {
 }
@@ -39,7 +39,7 @@ void cRect::Serialize(CArchive& ar)
         ar >> m_kind;
 }
 
-std::unique_ptr<cPCBObject> cRect::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cRect::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cRect>(*this, pDocument);
 }

@@ -20,10 +20,10 @@ public:
     static constexpr std::int32_t kDrawKindMask = 0xFFF;
 
     cRect() = default;
-    cRect(const cRect& source, CTavopcbDoc* pDocument);
+    cRect(const cRect& source, IBoardDocument* pDocument);
 
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     // The box and the Matrix, not the kind.
     void CopyGeometry(const cPCBObject& source) override;

@@ -1,7 +1,7 @@
 #include "model/cTrack.h"
 
-#include "document/CGroup.h"
-#include "document/CTavopcbDoc.h"
+#include "model/CGroup.h"
+#include "model/IBoardDocument.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
@@ -13,7 +13,7 @@
 #include "model/SPoly.h"
 #include "model/cPad.h"
 #include "platform/CArchive.h"
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +81,7 @@ cTrack::cTrack()
     m_width = kDefaultWidth;
 }
 
-cTrack::cTrack(const cTrack& source, CTavopcbDoc* pDocument) : cPoly(source, pDocument) {}
+cTrack::cTrack(const cTrack& source, IBoardDocument* pDocument) : cPoly(source, pDocument) {}
 
 void cTrack::Serialize(CArchive& ar)
 {
@@ -104,7 +104,7 @@ void cTrack::Serialize(CArchive& ar)
     }
 }
 
-std::unique_ptr<cPCBObject> cTrack::Clone(CTavopcbDoc* pDocument) const
+std::unique_ptr<cPCBObject> cTrack::Clone(IBoardDocument* pDocument) const
 {
     return std::make_unique<cTrack>(*this, pDocument);
 }

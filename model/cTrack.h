@@ -42,11 +42,11 @@ public:
 
     cTrack();
     // Vertices (capacity = count) and width; no links.
-    cTrack(const cTrack& source, CTavopcbDoc* pDocument);
+    cTrack(const cTrack& source, IBoardDocument* pDocument);
 
     // The polygon record, then start, end (object references) and the attached list.
     void Serialize(CArchive& ar) override;
-    std::unique_ptr<cPCBObject> Clone(CTavopcbDoc* pDocument) const override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
     void CollectLinks(CLinkArray& links) override;
     void RestoreLink(const LinkRecord& link) override;

@@ -1,9 +1,9 @@
 #include "model/cTrack.h"
 
-#include "document/CDRCError.h"
-#include "document/CDRCErrorList.h"
-#include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
+#include "model/IBoardDocument.h"
+#include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/cPad.h"
@@ -133,7 +133,7 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     TransformPoints(corners, 4, pPlacement);
     const CRect area =
         BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + m));
-    CTavopcbDoc::ObjectPos pos;
+    IBoardDocument::ObjectPos pos;
     for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
          p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
         // A footprint's children are checked with the footprint's placement by the footprint

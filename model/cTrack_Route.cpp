@@ -1,6 +1,6 @@
 #include "model/cTrack.h"
 
-#include "document/CTavopcbDoc.h"
+#include "model/IBoardDocument.h"
 #include "model/Geometry.h"
 #include "model/IEditTransaction.h"
 #include "model/cPad.h"

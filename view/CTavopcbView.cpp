@@ -1,6 +1,6 @@
 #include "view/CTavopcbView.h"
 
-#include "app/CPrintSettings.h"
+#include "model/CPrintSettings.h"
 #include "document/CCommandHistory.h"
 #include "document/CLockObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
@@ -85,8 +85,8 @@ CPrintInfo::~CPrintInfo() = default;
 
 CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
 {
-    const CTavopcbApp& app = GetApp();
-    for (int i = 0; i < CTavopcbApp::kColourCount; ++i)
+    const CAppSettings& app = GetSettings();
+    for (int i = 0; i < CAppSettings::kColourCount; ++i)
         m_colours[i] = COLORREF(app.GetProfileInt(QStringLiteral("View"),
                                                   FormatCString("Colour%d", i),
                                                   std::int32_t(app.m_screenColours[i])));
@@ -520,7 +520,7 @@ void CTavopcbView::SetViewFlags(std::uint32_t flags)
 void CTavopcbView::ShowGrid(bool show)
 {
     m_viewFlags = show ? (m_viewFlags | kViewGrid) : (m_viewFlags & ~kViewGrid);
-    GetApp().WriteProfileInt(kSettings, kViewFlagsEntry, std::int32_t(m_viewFlags));
+    GetSettings().WriteProfileInt(kSettings, kViewFlagsEntry, std::int32_t(m_viewFlags));
     Invalidate();
 }
 
@@ -530,9 +530,9 @@ void CTavopcbView::SetColour(int index, COLORREF colour)
     Invalidate();
 }
 
-void CTavopcbView::SetDrawingOrder(const std::int32_t order[CTavopcbApp::kDrawingOrderSize])
+void CTavopcbView::SetDrawingOrder(const std::int32_t order[CAppSettings::kDrawingOrderSize])
 {
-    std::copy(order, order + CTavopcbApp::kDrawingOrderSize, m_drawingOrder);
+    std::copy(order, order + CAppSettings::kDrawingOrderSize, m_drawingOrder);
     Invalidate();
 }
 
@@ -543,7 +543,7 @@ void CTavopcbView::ShowCursorPosition(QPoint client)
     const CTavopcbDoc* pDoc = GetDocument();
     const CPoint origin = pDoc ? pDoc->GetOrigin() : CPoint{};
     const CPoint b = DeviceToBoard({client.x(), client.y()});
-    const std::int32_t units = GetApp().m_nUnits;
+    const std::int32_t units = GetSettings().m_nUnits;
     // Hundredths of the unit: the micrometres are not scaled by 0.01 here.
     const double vx = ToDisplayUnits(double(b.x) - origin.x, units);
     const double vy = ToDisplayUnits(double(b.y) - origin.y, units);
@@ -584,7 +584,7 @@ QString CTavopcbView::GetPositionIndicator() const
     }
     const CTavopcbDoc* pDoc = GetDocument();
     const CPoint origin = pDoc ? pDoc->GetOrigin() : CPoint{};
-    const std::int32_t units = GetApp().m_nUnits;
+    const std::int32_t units = GetSettings().m_nUnits;
     auto v = [units](double micrometres) { return ToDisplayUnits(micrometres * 0.01, units); };
     const double x = v(double(point.x) - origin.x);
     const double y = v(double(point.y) - origin.y);
@@ -753,7 +753,7 @@ void CTavopcbView::wheelEvent(QWheelEvent* pEvent)
     const QPoint client = pEvent->position().toPoint();
     const CPoint board = DeviceToBoard({client.x(), client.y()});
     int d = delta;
-    if (GetApp().m_nOptions & CTavopcbApp::kOptWheelForwardZoomsIn)
+    if (GetSettings().m_nOptions & CAppSettings::kOptWheelForwardZoomsIn)
         d = -d;
     // Rolling towards the user (a negative delta) zooms in.
     ZoomAbout(std::int16_t(d) < 0 ? m_zoom * kZoomIn : m_zoom * kZoomOut, board);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/IDocumentView.h"
 #include "model/BoardCoord.h"
 #include "model/COLORREF.h"
 #include "model/IBoardView.h"
 #include "platform/CScrollView.h"
-#include "view/CBoardIndex.h"
-#include "view/CSnapGrid.h"
+#include "document/CBoardIndex.h"
+#include "model/CSnapGrid.h"
 
 #include <QFont>
 #include <QImage>
@@ -170,7 +170,7 @@ public:
     COLORREF GetColour(int index) const { return m_colours[index]; }
     void SetColour(int index, COLORREF colour);
     const std::int32_t* GetDrawingOrder() const { return m_drawingOrder; }
-    void SetDrawingOrder(const std::int32_t order[CTavopcbApp::kDrawingOrderSize]);
+    void SetDrawingOrder(const std::int32_t order[CAppSettings::kDrawingOrderSize]);
 
     // Cross hair at client (x, y); remembered even while it is not shown.
     void DrawCrossHair(int x, int y);
@@ -249,8 +249,8 @@ protected:
 private:
     bool m_bActive = false;
     bool m_bPanning = false;
-    COLORREF m_colours[CTavopcbApp::kColourCount];
-    std::int32_t m_drawingOrder[CTavopcbApp::kDrawingOrderSize];
+    COLORREF m_colours[CAppSettings::kColourCount];
+    std::int32_t m_drawingOrder[CAppSettings::kDrawingOrderSize];
     std::uint32_t m_visibleMask = kDefaultLayerMask;
     std::uint32_t m_selectableMask = kDefaultLayerMask;
     std::uint32_t m_inverseMask = kSolderMasks;

@@ -1,6 +1,6 @@
 #include "view/CTavopcbView.h"
 
-#include "document/CGroup.h"
+#include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
@@ -68,7 +68,7 @@ void CTavopcbView::OnInitialUpdate()
     CTavopcbDoc* pDoc = GetDocument();
     if (pDoc)
         m_grid.SetOrigin(pDoc->GetOrigin());
-    m_viewFlags = std::uint32_t(GetApp().GetProfileInt(QStringLiteral("Settings"),
+    m_viewFlags = std::uint32_t(GetSettings().GetProfileInt(QStringLiteral("Settings"),
                                                        QStringLiteral("ViewFlags"),
                                                        std::int32_t(m_viewFlags)));
     UpdateScrollSizes();
@@ -315,8 +315,8 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
     DrawRatsnest(dc);
 
     // Selection marks: grey for the others, white for the dominant (last) object.
-    const QPen grey(CDrawContext::ToQColor(GetApp().GetUIColour(0)), 0, Qt::DotLine);
-    const QPen white(CDrawContext::ToQColor(GetApp().GetUIColour(1)), 0, Qt::DotLine);
+    const QPen grey(CDrawContext::ToQColor(GetSettings().GetUIColour(0)), 0, Qt::DotLine);
+    const QPen white(CDrawContext::ToQColor(GetSettings().GetUIColour(1)), 0, Qt::DotLine);
     painter.setBrush(Qt::NoBrush);
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);

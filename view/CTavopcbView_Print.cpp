@@ -1,6 +1,6 @@
 #include "view/CTavopcbView.h"
 
-#include "app/CPrintSettings.h"
+#include "model/CPrintSettings.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
@@ -68,7 +68,7 @@ void CTavopcbView::RegisterPrintCommands()
 bool CTavopcbView::OnPreparePrinting(CPrintInfo& info, QPrinter& printer)
 {
     info.m_pSettings = std::make_unique<CPrintSettings>();
-    info.m_pSettings->Assign(GetApp().m_printSettings);
+    info.m_pSettings->Assign(GetSettings().m_printSettings);
     if (const CTavopcbDoc* pDoc = GetDocument())
         info.m_pSettings->m_visible &= pDoc->GetEnabledLayers();
     info.m_dpiX = printer.resolution();
@@ -191,7 +191,7 @@ void CTavopcbView::OnPrepareDC(QPainter&, CPrintInfo& info)
 void CTavopcbView::OnPrint(QPainter& painter, CPrintInfo& info)
 {
     const CPrintSettings& s = *info.m_pSettings;
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     const std::uint32_t savedInverse = m_inverseMask;
     const std::uint32_t savedTransparent = m_transparentMask;
     const double savedZoom = m_zoom;
@@ -292,9 +292,9 @@ void CTavopcbView::PrintPage(QPainter& painter, bool)
 {
     if (!GetDocument())
         return;
-    const COLORREF* colours = GetApp().m_printSettings.m_colours;
+    const COLORREF* colours = GetSettings().m_printSettings.m_colours;
     CDrawContext dc;
-    dc.SetFlags(GetApp().m_printSettings.m_flags & CPrintSettings::kPilotHoles
+    dc.SetFlags(GetSettings().m_printSettings.m_flags & CPrintSettings::kPilotHoles
                     ? CDrawContext::kPilotHoles
                     : 0);
     dc.Attach(&painter, m_zoom, m_visibleMask);

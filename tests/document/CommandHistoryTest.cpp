@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CMultiCmd.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
@@ -80,7 +80,7 @@ TEST_F(CommandHistoryTest, DepthComesFromTheSettingsAndKeepsAtLeastOne)
     } cases[] = {{7, 7}, {1, 1}, {0, 1}, {-5, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        GetApp().WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("UndoDepth"),
+        GetSettings().WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("UndoDepth"),
                                  c.setting);
         CTavopcbDoc doc;
         CCommandHistory& history = doc.GetHistory();

@@ -1,6 +1,6 @@
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
-#include "document/CPadNetError.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "model/CPadNetError.h"
 #include "model/cPCBObject.h"
 
 #include <gtest/gtest.h>

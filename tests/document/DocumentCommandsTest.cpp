@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CLockObjectsCmd.h"
 #include "document/CMultiCmd.h"
@@ -201,7 +201,7 @@ TEST_F(DocumentCommandsTest, ProjectSettingsPagesAndDefaults)
     EXPECT_EQ(doc.GetBoardRect(), (CRect{5000, -45000, 55000, -5000}));
     EXPECT_EQ(doc.GetOrigin(), (CPoint{777, 888}));
     EXPECT_EQ(doc.GetDesignRules().m_enableHigh, 0u);
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     EXPECT_EQ(app.GetProfileInt(kSettings, QStringLiteral("Layers"), 0), 7);
     EXPECT_EQ(app.GetProfileInt(kSettings, QStringLiteral("Board Width"), 0), 50000);
     EXPECT_EQ(app.GetProfileInt(kSettings, QStringLiteral("Board Height"), 0), 40000);
@@ -218,7 +218,7 @@ TEST_F(DocumentCommandsTest, PolygonOutlineSurvivesTheSheetAndItsUndo)
     const std::vector<CPoint> outline{{0, 0}, {50000, 0}, {25000, 40000}};
     doc.SetOutlinePolygon(outline);
     doc.SetOrigin(10, 20, false);
-    GetApp().WriteProfileInt(kSettings, QStringLiteral("Board Width"), 123000);
+    GetSettings().WriteProfileInt(kSettings, QStringLiteral("Board Width"), 123000);
     m_docUi.m_answer = [](ProjectSettingsSheet&) { return true; };
     doc.OnProjectSettings(ProjectSettingsSheet::kBoardSizePage);
     const ProjectSettingsSheet& shown = m_docUi.m_shown.at(0);
@@ -244,7 +244,7 @@ TEST_F(DocumentCommandsTest, PolygonOutlineSurvivesTheSheetAndItsUndo)
 
 TEST_F(DocumentCommandsTest, RandomEditsUndoAndRedoToTheSameFiles)
 {
-    GetApp().WriteProfileInt(kSettings, QStringLiteral("UndoDepth"), 1000);
+    GetSettings().WriteProfileInt(kSettings, QStringLiteral("UndoDepth"), 1000);
     CTavopcbDoc doc;
     std::mt19937 random(7);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };

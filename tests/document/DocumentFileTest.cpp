@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CTemplateDoc.h"
 #include "model/cArc.h"
 #include "platform/CDocManager.h"
@@ -134,7 +134,7 @@ TEST_F(DocumentFileTest, NewBoardHasTheDefaults)
 
 TEST_F(DocumentFileTest, NewBoardTakesSizeLayersAndUndoDepthFromTheSettings)
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Width"), 160000);
     app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Height"), 100000);
     app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Layers"), 0x0000000F);
@@ -148,7 +148,7 @@ TEST_F(DocumentFileTest, NewBoardTakesSizeLayersAndUndoDepthFromTheSettings)
 
 TEST_F(DocumentFileTest, NewBoardFromHugeSettingsStaysWithinTheCoordinateLimits)
 {
-    CTavopcbApp& app = GetApp();
+    CAppSettings& app = GetSettings();
     app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Width"), INT32_MAX);
     app.WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("Board Height"), INT32_MAX);
     CTavopcbDoc doc;

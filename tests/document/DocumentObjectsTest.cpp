@@ -1,5 +1,5 @@
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
 #include "document/IDocumentView.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "document/CGroup.h"
+#include "model/CGroup.h"
 
 #include <gtest/gtest.h>
 

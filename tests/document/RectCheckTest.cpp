@@ -1,7 +1,7 @@
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 #include "model/cRect.h"
 
 #include <gtest/gtest.h>

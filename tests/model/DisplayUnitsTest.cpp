@@ -1,6 +1,6 @@
 #include "model/DisplayUnits.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(DisplayUnits, TypedValuesRoundToMicrometresAtHalvesUpwards)
 
 TEST(DisplayUnits, FormatLengthFollowsTheApplicationsUnits)
 {
-    CTavopcbApp app;
+    CAppSettings app;
     struct Case {
         int units;
         std::int32_t um;

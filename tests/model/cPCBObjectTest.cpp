@@ -1,6 +1,6 @@
 #include "model/cPCBObject.h"
 
-#include "document/CGroup.h"
+#include "model/CGroup.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
 #include "tests/model/PixelView.h"
@@ -18,7 +18,7 @@ public:
         m_rect = rect;
         m_layer = layer;
     }
-    PlacedObject(const PlacedObject& src, CTavopcbDoc* doc) : cPCBObject(src, doc) {}
+    PlacedObject(const PlacedObject& src, IBoardDocument* doc) : cPCBObject(src, doc) {}
     void LocalToWorld(CPoint* pts, int n) const override { TransformPoints(pts, n, &m_matrix); }
     void WorldToLocal(CPoint* pts, int n) const override
     {

@@ -1,4 +1,4 @@
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DisplayUnits.h"
@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         ClearTestSettings();
-        m_pApp = std::make_unique<CTavopcbApp>();
+        m_pApp = std::make_unique<CAppSettings>();
         m_pDoc = std::make_unique<CTavopcbDoc>();
         m_pView = std::make_unique<CTavopcbView>();
         m_pDoc->AddView(m_pView.get());
@@ -94,7 +94,7 @@ protected:
     QPoint Middle() { return QPoint(Viewport()->width() / 2, Viewport()->height() / 2); }
     CPoint BoardAt(QPoint client) { return m_pView->DeviceToBoard({client.x(), client.y()}); }
 
-    std::unique_ptr<CTavopcbApp> m_pApp;
+    std::unique_ptr<CAppSettings> m_pApp;
     std::unique_ptr<CTavopcbDoc> m_pDoc;
     std::unique_ptr<CTavopcbView> m_pView;
 };
@@ -208,7 +208,7 @@ TEST_F(BoardView, CtrlWheelZoomsAboutThePointer)
     v.SetZoom(1.0);
     const QPoint pointer(600, 150);
     const CPoint under = BoardAt(pointer);
-    m_pApp->m_nOptions &= ~CTavopcbApp::kOptWheelForwardZoomsIn;
+    m_pApp->m_nOptions &= ~CAppSettings::kOptWheelForwardZoomsIn;
 
     // Rolling towards the user zooms in by 1.25 and brings the point to the middle.
     SendWheel(Viewport(), pointer, -120, Qt::ControlModifier);
@@ -221,7 +221,7 @@ TEST_F(BoardView, CtrlWheelZoomsAboutThePointer)
     EXPECT_DOUBLE_EQ(v.GetZoom(), 1.25 * 0.75);
 
     // With Options bit 8 a forward roll zooms in.
-    m_pApp->m_nOptions |= CTavopcbApp::kOptWheelForwardZoomsIn;
+    m_pApp->m_nOptions |= CAppSettings::kOptWheelForwardZoomsIn;
     SendWheel(Viewport(), Middle(), 120, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(v.GetZoom(), 1.25 * 0.75 * 1.25);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/CDRCError.h"
+#include "model/CDRCError.h"
 
 class cNet;
 

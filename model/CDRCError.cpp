@@ -1,4 +1,4 @@
-#include "document/CDRCError.h"
+#include "model/CDRCError.h"
 
 TAVO_IMPLEMENT_DYNAMIC(CDRCError, CObject)
 

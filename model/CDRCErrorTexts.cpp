@@ -1,4 +1,4 @@
-#include "document/CDRCError.h"
+#include "model/CDRCError.h"
 
 #include <array>
 

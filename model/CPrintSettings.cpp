@@ -1,6 +1,6 @@
-#include "app/CPrintSettings.h"
+#include "model/CPrintSettings.h"
 
-#include "app/SettingsTables.h"
+#include "model/SettingsTables.h"
 #include "platform/CProfile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
-#include "app/CTavopcbApp.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/cPCBObject.h"
 
@@ -77,7 +77,7 @@ int Mod8(int v)
 
 CSnapGrid::CSnapGrid()
 {
-    const CTavopcbApp& app = GetApp();
+    const CAppSettings& app = GetSettings();
     const double x = app.GetProfileDouble(kSection, QStringLiteral("GridX"), kDefaultSpacing);
     const double y = app.GetProfileDouble(kSection, QStringLiteral("GridY"), kDefaultSpacing);
     const std::int32_t units = app.GetProfileInt(kSection, QStringLiteral("GridUnits"),
@@ -92,7 +92,8 @@ CSnapGrid::CSnapGrid()
 
 CSnapGrid::~CSnapGrid()
 {
-    GetApp().WriteProfileInt(kSection, QStringLiteral("GridFlags"), std::int32_t(m_gridFlags));
+    GetSettings().WriteProfileInt(kSection, QStringLiteral("GridFlags"),
+                                  std::int32_t(m_gridFlags));
 }
 
 void CSnapGrid::SetSpacing(double x, double y, std::int32_t units)

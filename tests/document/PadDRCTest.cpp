@@ -1,5 +1,5 @@
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cNet.h"
 #include "tests/model/PadTestSupport.h"

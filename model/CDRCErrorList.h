@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/CDRCError.h"
+#include "model/CDRCError.h"
 #include "platform/CObject.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/CTavopcbApp.h"
-#include "document/CDRCErrorList.h"
-#include "document/CGroup.h"
+#include "model/CAppSettings.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CLinkArray.h"
 #include "model/CRecordingDrawContext.h"
@@ -13,7 +13,7 @@
 #include "model/cPadStack.h"
 #include "tests/model/PadTestSupport.h"
 #include "tests/model/PixelView.h"
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 #include <QImage>
 #include <QPainter>
@@ -26,11 +26,11 @@ namespace {
 // Units restored after a test that changes them.
 class UnitsScope {
 public:
-    explicit UnitsScope(std::int32_t units) : m_old(GetApp().m_nUnits)
+    explicit UnitsScope(std::int32_t units) : m_old(GetSettings().m_nUnits)
     {
-        GetApp().m_nUnits = units;
+        GetSettings().m_nUnits = units;
     }
-    ~UnitsScope() { GetApp().m_nUnits = m_old; }
+    ~UnitsScope() { GetSettings().m_nUnits = m_old; }
 
 private:
     std::int32_t m_old;

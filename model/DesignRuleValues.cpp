@@ -1,4 +1,4 @@
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 
 namespace {
 

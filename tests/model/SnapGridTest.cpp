@@ -2,7 +2,7 @@
 #include "model/cPCBObject.h"
 #include "platform/CProfile.h"
 #include "tests/common/TestEnvironment.h"
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 #include <QImage>
 #include <QPainter>

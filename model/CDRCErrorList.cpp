@@ -1,6 +1,6 @@
-#include "document/CDRCErrorList.h"
+#include "model/CDRCErrorList.h"
 
-#include "document/CPadNetError.h"
+#include "model/CPadNetError.h"
 #include "model/cPCBObject.h"
 
 #include <algorithm>

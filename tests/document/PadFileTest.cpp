@@ -1,4 +1,4 @@
-#include "document/CDRCErrorList.h"
+#include "model/CDRCErrorList.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/SPoly.h"

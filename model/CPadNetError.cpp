@@ -1,4 +1,4 @@
-#include "document/CPadNetError.h"
+#include "model/CPadNetError.h"
 
 TAVO_IMPLEMENT_DYNAMIC(CPadNetError, CDRCError)
 

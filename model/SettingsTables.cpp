@@ -1,4 +1,4 @@
-#include "app/SettingsTables.h"
+#include "model/SettingsTables.h"
 
 const COLORREF kDefaultScreenColours[34] = {
     0x808080, 0xFF0000, 0x0000FF, 0xFFFFFF, 0xFFC751, 0x800080, 0x000080, 0x0000FF, 0x00FFFF,

@@ -1,4 +1,4 @@
-#include "document/CGroup.h"
+#include "model/CGroup.h"
 
 TAVO_IMPLEMENT_DYNAMIC(CGroup, CReferencedObject)
 

@@ -1,11 +1,11 @@
-#include "document/CDRCError.h"
-#include "document/CDRCErrorList.h"
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
 #include "document/CTavopcbDoc.h"
-#include "document/DesignRuleValues.h"
+#include "model/DesignRuleValues.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/cArc.h"
 #include "platform/CArchive.h"
-#include "view/CSnapGrid.h"
+#include "model/CSnapGrid.h"
 
 #include <QPointF>
 
