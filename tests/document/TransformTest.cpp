@@ -1,4 +1,8 @@
+#include "document/CSetBoardOutlineCmd.h"
 #include "document/CTransformCmd.h"
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
+#include "model/LayerTable.h"
 #include "model/cPad.h"
 #include "model/cPoly.h"
 #include "model/cTrack.h"
@@ -189,6 +193,87 @@ TEST_F(TransformTest, OnePointPolygonOutlineReopens)
     ASSERT_NO_THROW(LoadBoard(loaded, bytes));
     EXPECT_EQ(loaded.GetOutlinePoints().size(), 1u);
     EXPECT_EQ(loaded.StoreToBytes().toHex(), bytes.toHex());
+}
+
+TEST_F(TransformTest, PolygonBecomesTheBoardOutlineAndComesBackOnUndo)
+{
+    doc.AddObject(MakeBox(0, 0, 1000, 1000), CTavopcbDoc::kSetDocument);
+    auto poly = std::make_unique<cPoly>();
+    poly->SetLayer(1);
+    poly->SetPoints(kPentagon);
+    poly->RecalcBounds(nullptr);
+    cPoly* p = Add(doc, std::move(poly));
+    doc.AddObject(MakeBox(2000, 0, 3000, 1000), CTavopcbDoc::kSetDocument);
+    doc.RecalcExtents();
+    const QByteArray before = doc.StoreToBytes();
+    ASSERT_TRUE(doc.GetHistory().Execute(std::make_unique<CSetBoardOutlineCmd>(p)));
+    EXPECT_FALSE(doc.IsOutlineRect());
+    EXPECT_EQ(doc.GetOutlinePoints(), kPentagon);
+    EXPECT_EQ(doc.GetObjectCount(), 2u);
+    EXPECT_EQ(doc.GetBoardRect(), (CRect{-10000, -60000, 80000, 0}));
+    const QByteArray outlined = doc.StoreToBytes();
+    CTavopcbDoc loaded;
+    LoadBoard(loaded, outlined);
+    EXPECT_EQ(loaded.StoreToBytes().toHex(), outlined.toHex());
+    doc.GetHistory().Undo();
+    EXPECT_EQ(doc.StoreToBytes().toHex(), before.toHex());
+    EXPECT_EQ(Objects(doc)[1], p);
+    doc.GetHistory().Redo();
+    EXPECT_EQ(doc.StoreToBytes().toHex(), outlined.toHex());
+}
+
+TEST_F(TransformTest, TrackChecksAgainstTheBoardEdgeAndTheWidthRules)
+{
+    DesignRuleValues rules = doc.GetDesignRules();
+    rules.m_values[DesignRuleValues::kTrackToBoardEdge] = 250;
+    doc.SetDesignRules(rules);
+    const CRect board = doc.GetBoardRect().Normalized();
+    const std::int32_t x = board.left + 200;
+    struct Case {
+        std::int32_t layer;
+        std::int32_t width;
+        std::vector<std::int32_t> types;
+    };
+    const Case cases[] = {
+        {1, 500, {DRCError::kTrackToBoardEdge}},
+        {1, 100, {DRCError::kTrackToBoardEdge, DRCError::kTrackWidth, DRCError::kConductorWidth}},
+        // The top solder mask: the board edge and the track width rule only.
+        {kLayerTopSolderMask, 100, {DRCError::kTrackToBoardEdge, DRCError::kTrackWidth}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer * 1000 + c.width);
+        CTavopcbDoc board2;
+        board2.SetDesignRules(rules);
+        cTrack* t = Add(board2, Track({{x, board.top + 20000}, {x, board.top + 30000}}, c.layer));
+        t->SetWidth(c.width);
+        t->RecalcBounds(nullptr);
+        CDRCErrorList errors;
+        EXPECT_EQ(t->CheckDRC(rules, errors, nullptr, false), 1);
+        std::vector<std::int32_t> types;
+        for (std::size_t i = 0; i < errors.GetCount(); ++i)
+            types.push_back(errors.GetAt(i).GetType());
+        EXPECT_EQ(types, c.types);
+    }
+}
+
+TEST_F(TransformTest, PropertyCommitsAndEndDragsLeaveOrDropLinksAsAsked)
+{
+    cPad* p = Add(doc, Pad(0, 0));
+    cTrack* t = Add(doc, Track({{0, 0}, {5000, 0}}));
+    AttachStart(*t, *p);
+    // Flag 1 alone changes no attachment, even when the end left the pad.
+    auto cmd = std::make_unique<CTransformCmd>(doc, std::vector<cPCBObject*>{t});
+    cmd->Begin();
+    cmd->GetCopies()[0]->Offset(0, 2000);
+    cmd->Commit(CTransformCmd::kRemoveSources);
+    doc.GetHistory().Record(std::move(cmd));
+    auto* moved = static_cast<cTrack*>(Objects(doc)[1]);
+    EXPECT_EQ(moved->GetStart(), p);
+    doc.GetHistory().Undo();
+    // Dragging the start vertex away detaches it from the pad.
+    EXPECT_EQ(t->MoveHandle(1, -3000, 0, 0, nullptr), 1);
+    EXPECT_EQ(t->GetStart(), nullptr);
+    EXPECT_TRUE(p->GetAttachedTracks().empty());
 }
 
 // ---- rubber-banding -------------------------------------------------------------------------
