@@ -50,7 +50,12 @@ CTransformCmd::CTransformCmd(CTavopcbDoc& doc, const std::vector<cPCBObject*>& o
 {
 }
 
-CTransformCmd::~CTransformCmd() = default;
+CTransformCmd::~CTransformCmd()
+{
+    // An edit left running would take copies holding the sources' links with it.
+    if (m_begun)
+        Cancel();
+}
 
 std::unique_ptr<cPCBObject> CTransformCmd::Release(const cPCBObject* p)
 {

@@ -172,16 +172,21 @@ TEST_F(TransformTest, OneSidedLinksAreDroppedOnLoad)
     const auto objects = Objects(doc);
     auto* pad = static_cast<cPad*>(objects[0]);
     auto* t2 = static_cast<cTrack*>(objects[2]);
-    // The second track names the pad as its end, but the pad does not list it; the pad lists
-    // the polygon-free first track only.
+    // The second track names the pad as its end, but the pad does not list it.
     t2->SetEnd(pad);
+    // And the pad lists the first track, which no longer names it.
+    auto* t1 = static_cast<cTrack*>(objects[1]);
+    t1->SetStart(nullptr);
     CTavopcbDoc loaded;
     LoadBoard(loaded, doc.StoreToBytes());
     const auto back = Objects(loaded);
     auto* lt2 = static_cast<cTrack*>(back[2]);
     EXPECT_EQ(lt2->GetEnd(), nullptr);
     EXPECT_EQ(lt2->GetStart(), back[1]);
+    EXPECT_EQ(static_cast<cTrack*>(back[1])->GetStart(), nullptr);
+    EXPECT_TRUE(static_cast<cPad*>(back[0])->GetAttachedTracks().empty());
     t2->SetEnd(nullptr);
+    pad->RemoveTrack(t1);
     EXPECT_EQ(loaded.StoreToBytes().toHex(), doc.StoreToBytes().toHex());
 }
 

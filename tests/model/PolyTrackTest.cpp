@@ -195,6 +195,18 @@ TEST(TrackTest, PlaceLastSegmentInFortyFiveDegreeMode)
     }
 }
 
+TEST(TrackTest, CleanupTailMergesALegThatContinuesThePreviousSegment)
+{
+    // The bend lies on the line of the segment before it: the fixed corner goes.
+    auto t = Track({{0, 0}, {1000, 0}, {2000, 0}, {3000, 1000}});
+    t->CleanupTail();
+    EXPECT_EQ(PointsOf(*t), (Points{{0, 0}, {2000, 0}, {3000, 1000}}));
+    // The last leg runs parallel to the segment before the bend: the bend moves to the pointer.
+    auto u = Track({{0, 0}, {1000, 0}, {1000, 0}, {3000, 0}});
+    u->CleanupTail();
+    EXPECT_EQ(PointsOf(*u), (Points{{0, 0}, {3000, 0}, {3000, 0}}));
+}
+
 TEST(TrackTest, OutlineToolTipAndPlaneSearchOfALoneTrack)
 {
     auto t = Track({{0, 0}, {10000, 0}});
