@@ -159,11 +159,23 @@ cPCBObject* CTransformCmd::AddObject(cPCBObject* pObject)
     if (pObject->IsInEdit())
         return pObject;
     pObject->SetFlags(cPCBObject::kFlagInEdit, cPCBObject::kFlagInEdit);
-    // Links to the existing copies are not recorded: they belong to the edit.
-    CLinkArray::SetMarks(m_copies, true);
+    // Links to the existing copies are not recorded: they belong to the edit. Only the copies
+    // the object is linked to are marked, so taking in many tracks stays linear.
+    CLinkArray probe;
+    pObject->CollectLinks(probe);
+    std::vector<cPCBObject*> neighbours;
+    for (const LinkRecord& r : probe)
+        for (CObject* o : {static_cast<CObject*>(r.pObject), r.pTarget, r.pExtra}) {
+            auto* pOther = dynamic_cast<cPCBObject*>(o);
+            if (pOther && pOther != pObject && pOther->IsInEdit() &&
+                !(pOther->GetFlags() & cPCBObject::kFlagMark)) {
+                pOther->SetMark(true);
+                neighbours.push_back(pOther);
+            }
+        }
     CLinkArray links;
     pObject->CollectLinks(links);
-    CLinkArray::SetMarks(m_copies, false);
+    CLinkArray::SetMarks(neighbours, false);
     CaptureOrders(links, m_sourceOrders);
     m_sourceLinks.Append(links);
     m_sources.push_back(pObject);
@@ -173,8 +185,8 @@ cPCBObject* CTransformCmd::AddObject(cPCBObject* pObject)
     m_copies.push_back(p);
     Own(std::move(pCopy));
     m_sourceBounds = m_sourceBounds.United(pObject->GetBoundingRect());
-    m_copyLinks.Clear();
-    m_copyLinks.Collect(m_copies);
+    // The copy links are taken again by Commit and Cancel, the only steps that read them, so a
+    // rubber-band pass taking in many tracks does not collect them once per track.
     return p;
 }
 

@@ -79,9 +79,11 @@ public:
 private:
     CTavopcbDoc* m_pDocument;
     std::vector<cPCBObject*> m_sources;
-    CLinkArray m_sourceLinks;
+    // Edits of many objects collect many links: the arrays grow in large steps.
+    static constexpr std::int32_t kLinkBlock = 1024;
+    CLinkArray m_sourceLinks{kLinkBlock};
     std::vector<cPCBObject*> m_copies;
-    CLinkArray m_copyLinks;
+    CLinkArray m_copyLinks{kLinkBlock};
     std::vector<cPCBObject*> m_added;
     std::vector<cPCBObject*> m_removed;
     std::vector<std::size_t> m_removedPlaces;

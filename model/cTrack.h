@@ -152,6 +152,9 @@ private:
     void List(cPCBObject* pObject);
     // Whether the object at an end lists this track.
     bool IsListedBy(const cPCBObject* pObject) const;
+    // The steps of ReRouteFrom before the tracks to follow: false when nothing is re-routed.
+    bool StartReRoute(cPCBObject* pObject, IEditTransaction& transaction,
+                      std::vector<cTrack*>& follow);
     // The segment drag of MoveHandle.
     void DragSegment(int k, CPoint p, std::uint32_t keyFlags);
 };

@@ -115,12 +115,12 @@ void cTrack::NearestOrthoPoint(CPoint& point) const
     point = result;
 }
 
-void cTrack::ReRouteFrom(cPCBObject* pObject, IEditTransaction& transaction)
+bool cTrack::StartReRoute(cPCBObject* pObject, IEditTransaction& transaction,
+                          std::vector<cTrack*>& follow)
 {
     if (!pObject || GetCount() < 2 || !transaction.AllowReRoute(this, pObject))
-        return;
+        return false;
     RemoveRedundantPoints();
-    std::vector<cTrack*> follow;
     if (pObject->GetType() == kTypePad) {
         const bool atEnd = pObject == m_pEnd;
         const CPoint v = *GetPoint(atEnd, 0);
@@ -132,12 +132,39 @@ void cTrack::ReRouteFrom(cPCBObject* pObject, IEditTransaction& transaction)
     }
     Invalidate(nullptr);
     RecalcBounds(nullptr);
-    for (cTrack* t : follow) {
+    return true;
+}
+
+void cTrack::ReRouteFrom(cPCBObject* pObject, IEditTransaction& transaction)
+{
+    // Depth first, as a recursion over the tracks to follow would run, but on a work stack of
+    // its own: a long chain of attached tracks must not exhaust the call stack.
+    struct Frame {
+        cTrack* pTrack;
+        std::vector<cTrack*> follow;
+        std::size_t next = 0;
+    };
+    std::vector<Frame> stack(1);
+    stack[0].pTrack = this;
+    if (!StartReRoute(pObject, transaction, stack[0].follow))
+        return;
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.follow.size()) {
+            top.pTrack->RemoveRedundantPoints();
+            stack.pop_back();
+            continue;
+        }
+        cTrack* pFrom = top.pTrack;
+        cTrack* t = top.follow[top.next++];
         auto* pCopy = static_cast<cTrack*>(transaction.AddObject(t));
-        if (pCopy && pCopy != this)
-            pCopy->ReRouteFrom(this, transaction);
+        if (!pCopy || pCopy == pFrom)
+            continue;
+        Frame frame;
+        frame.pTrack = pCopy;
+        if (pCopy->StartReRoute(pFrom, transaction, frame.follow))
+            stack.push_back(std::move(frame));
     }
-    RemoveRedundantPoints();
 }
 
 void cTrack::ReRouteToTrack(std::vector<cTrack*>& follow, cTrack* pOther, IEditTransaction&)

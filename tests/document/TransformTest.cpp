@@ -366,6 +366,27 @@ TEST_F(TransformTest, CycleOfAttachedTracksSettlesOnEveryMove)
     EXPECT_EQ(static_cast<cTrack*>(objects[1])->GetStart(), objects[0]);
 }
 
+TEST_F(TransformTest, LongChainOfAttachedTracksFollowsWithoutDeepRecursion)
+{
+    constexpr int kChain = 20000;
+    CTavopcbDoc::OwnedObjects list;
+    std::vector<cTrack*> chain;
+    for (int i = 0; i < kChain; ++i) {
+        auto t = Track({{i * 1000, 0}, {(i + 1) * 1000, 0}});
+        if (i > 0)
+            AttachStart(*t, *chain.back());
+        chain.push_back(t.get());
+        list.push_back(std::move(t));
+    }
+    doc.AddObjects(std::move(list), CTavopcbDoc::kSetDocument);
+    doc.RecalcExtents();
+    MoveWithUndo(doc, {chain.front()}, 0, 100);
+    const auto objects = Objects(doc);
+    EXPECT_EQ(PointsOf(objects.back()),
+              (std::vector<CPoint>{{(kChain - 1) * 1000, 100}, {kChain * 1000, 100}}));
+    EXPECT_EQ(static_cast<cTrack*>(objects.back())->GetStart(), objects[kChain - 2]);
+}
+
 // ---- plane search -------------------------------------------------------------------------
 
 TEST_F(TransformTest, ReachesPlanePadOnAGridAgreesWithABreadthFirstSearch)
