@@ -80,7 +80,7 @@ private:
     CTavopcbDoc* m_pDocument;
     std::vector<cPCBObject*> m_sources;
     // Edits of many objects collect many links: the arrays grow in large steps.
-    static constexpr std::int32_t kLinkBlock = 1024;
+    static constexpr std::int32_t kLinkBlock = 256;
     CLinkArray m_sourceLinks{kLinkBlock};
     std::vector<cPCBObject*> m_copies;
     CLinkArray m_copyLinks{kLinkBlock};
