@@ -416,14 +416,26 @@ bool cTrack::ReachesPlanePad(std::uint32_t bits)
     return found;
 }
 
-std::unique_ptr<SPoly> cTrack::MakeClearanceOutline(std::int32_t, std::uint32_t flags,
+std::unique_ptr<SPoly> cTrack::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
                                                     std::int32_t clearance,
                                                     const cNet* pNet) const
 {
     if ((flags & (kOutlineSkipSameNet | kOutlineTrackNet)) && pNet && m_pGroup &&
         m_pGroup->m_pNet == pNet)
         return nullptr;
-    (void)flags;
+    if (flags & kOutlineTrackPlanePad) {
+        // The plane-connection bit of the layer: Top, Bottom, Inner 1 to 4.
+        std::uint32_t bit = 0;
+        switch (layer) {
+        case 1: bit = cPad::kPlaneTop; break;
+        case 2: bit = cPad::kPlaneBottom; break;
+        case 5: case 6: case 7: case 8: bit = cPad::kPlaneInner1 << (layer - 5); break;
+        default: break;
+        }
+        // The search only sets and clears scratch marks.
+        if (bit && const_cast<cTrack*>(this)->ReachesPlanePad(bit))
+            return nullptr;
+    }
     double r = m_width * 0.5;
     if (flags & kOutlineGrow)
         r += clearance;

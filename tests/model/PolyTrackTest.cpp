@@ -1,5 +1,6 @@
 #include "model/DisplayUnits.h"
 #include "model/SPoly.h"
+#include "model/cPad.h"
 #include "model/cPoly.h"
 #include "model/cTrack.h"
 
@@ -220,6 +221,14 @@ TEST(TrackTest, OutlineToolTipAndPlaneSearchOfALoneTrack)
     EXPECT_FALSE(Track({{5, 5}, {5, 5}})->MakeClearanceOutline(1, 0, 0, nullptr));
     EXPECT_EQ(t->GetToolTip(), FormatLength(500) + QStringLiteral(" Track"));
     EXPECT_FALSE(t->ReachesPlanePad(0x8));
+    // A track reaching a pad joined to the plane on its layer leaves no hole in that plane.
+    cPad pad;
+    pad.SetPlaneConnections(cPad::kPlaneInner1 << 1);
+    t->SetStart(&pad);
+    pad.AddTrack(t.get());
+    EXPECT_FALSE(t->MakeClearanceOutline(6, cPCBObject::kOutlineTrackPlanePad, 0, nullptr));
+    EXPECT_TRUE(t->MakeClearanceOutline(5, cPCBObject::kOutlineTrackPlanePad, 0, nullptr));
+    EXPECT_TRUE(t->MakeClearanceOutline(6, 0, 0, nullptr));
     EXPECT_EQ(t->GetFlags() & cPCBObject::kFlagMark, 0u);
 }
 
