@@ -8,6 +8,7 @@
 #include "model/CPointArray.h"
 #include "model/Geometry.h"
 #include "model/IBoardView.h"
+#include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "platform/CArchive.h"
@@ -489,6 +490,12 @@ std::uint32_t cPoly::IntersectsPolygon(const CPoint* points, int n) const
         return 0;
     const double d = std::sqrt(PolygonPolygonDistSq(m_points.data(), GetCount(), points, n, true));
     return d <= m_width * 0.5 ? GetLayerMask() : 0;
+}
+
+bool cPoly::EditProperties(IBoardView* pView)
+{
+    IObjectUi* pUi = GetObjectUi();
+    return pUi && pUi->EditProperties(*this, pView);
 }
 
 std::int32_t cPoly::GetType() const
