@@ -46,7 +46,15 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "C");
     // The first errors of a run, for finding out why a clean board is not.
     if (qEnvironmentVariableIsSet("TAVO_DRC_LIST")) {
-        const auto doc = MakeBenchBoard(static_cast<std::int32_t>(qEnvironmentVariableIntValue("TAVO_DRC_LIST")));
+        const auto doc = MakeBenchBoard(
+            static_cast<std::int32_t>(qEnvironmentVariableIntValue("TAVO_DRC_LIST")));
+        if (qEnvironmentVariableIsSet("TAVO_DRC_VIAS_OK")) {
+            DesignRuleValues rules = doc->GetDesignRules();
+            rules.m_values[DesignRuleValues::kViaSize] = 600;
+            rules.m_values[DesignRuleValues::kViaHole] = 300;
+            rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+            doc->SetDesignRules(rules);
+        }
         CDRCTask task;
         task.Start(*doc);
         while (task.Step()) {
