@@ -395,8 +395,13 @@ void cText::RecalcRect()
     CPoint ends[2] = {{box.left, box.top}, {box.right, box.top}};
     TransformPoints(ends, 2, &placement);
     const CPoint a = ends[0];
-    const std::int32_t angle =
-        AngleOf(double(ends[1].y) - ends[0].y, double(ends[1].x) - ends[0].x);
+    double dx = double(ends[1].x) - ends[0].x, dy = double(ends[1].y) - ends[0].y;
+    if (dx == 0.0 && dy == 0.0) {
+        // A box without width has no base line to follow: the placement's own direction.
+        dx = placement.a;
+        dy = placement.c;
+    }
+    const std::int32_t angle = AngleOf(dy, dx);
     const CRect size = BoxFromExtent();
     m_matrix = Matrix::Rotation(angle);
     // The placement lives in the box: its corner (0, 0) goes where the base line starts.
