@@ -398,3 +398,74 @@ TEST_F(TextTest, OverlayTextChecksItsPenAgainstTheLegendWidthRule)
         EXPECT_TRUE(t.GetFlags() & cPCBObject::kFlagVisited);
     }
 }
+
+namespace {
+
+// The text drawn into a fresh image through the matrix (logical = micrometres x 0.1), y up.
+QImage Draw(const QByteArray& text, const CRect& box, std::uint32_t flags, const FontRecord& f,
+            const Matrix& m)
+{
+    QImage image(400, 120, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setTransform(QTransform(1, 0, 0, -1, 200, 100));
+    CDrawContext dc;
+    dc.Attach(&painter, 1.0, 0xFFFFFFFF);
+    dc.SetLayer(3, 0xFFFFFF);
+    const Matrix full = Matrix::Multiply(dc.GetMatrix(), m);
+    dc.Text(text.constData(), box, flags, f, &full);
+    painter.end();
+    return image;
+}
+
+// Ink pixels of either picture with no ink within one pixel in the other: glyph points are
+// truncated to whole logical units, so a mirrored stroke may land one pixel over.
+int Differences(const QImage& a, const QImage& b)
+{
+    const auto ink = [](const QImage& im, int x, int y) {
+        return x >= 0 && y >= 0 && x < im.width() && y < im.height() &&
+               (im.pixel(x, y) & 0xFFFFFF) != 0;
+    };
+    const auto near = [&](const QImage& im, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ink(im, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (ink(a, x, y) && !near(b, x, y)) + (ink(b, x, y) && !near(a, x, y));
+    return n;
+}
+
+} // namespace
+
+TEST_F(TextTest, MirrorFlagAndMirroringMatrixCancelAndLongTextsStopAt256Characters)
+{
+    FontRecord stroke = FontRecord::Default();
+    FontRecord outline = FontRecord::Default();
+    outline.SetFace("DejaVu Sans");
+    Matrix reflect;
+    reflect.a = -1.0;
+    const CRect box{200, -500, 15200, 2500};
+    const CRect reflected{-15200, -500, -200, 2500};
+    for (const auto& [f, kind] : {std::pair{stroke, cText::kFlagStroke}, std::pair{outline, 0u}}) {
+        SCOPED_TRACE(kind);
+        const QImage plain = Draw("Fg1", reflected, kind, f, Matrix());
+        const QImage cancelled = Draw("Fg1", box, kind | cText::kFlagMirrored, f, reflect);
+        EXPECT_LE(Differences(plain, cancelled), 4);
+        // Either one alone mirrors the text: a picture that differs from the plain one.
+        const QImage mirrored = Draw("Fg1", reflected, kind | cText::kFlagMirrored, f, Matrix());
+        EXPECT_GT(Differences(plain, mirrored), 50);
+        EXPECT_LE(Differences(mirrored, Draw("Fg1", box, kind, f, reflect)), 4);
+    }
+    // Characters after the 256th are not drawn.
+    const QByteArray first(256, 'W');
+    const CRect wide{-19000, -500, 19000, 1500};
+    EXPECT_EQ(Differences(Draw(first, wide, cText::kFlagStroke, stroke, Matrix()),
+                          Draw(first + QByteArray(44, 'W'), wide, cText::kFlagStroke, stroke,
+                               Matrix())),
+              0);
+}
