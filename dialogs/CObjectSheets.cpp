@@ -1,10 +1,15 @@
 #include "dialogs/CObjectSheets.h"
 
 #include "dialogs/CDlgArc.h"
+#include "dialogs/CDlgDimLine.h"
 #include "dialogs/CDlgRect.h"
+#include "dialogs/CDlgText.h"
 #include "document/CChangePropertiesCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cArc.h"
+#include "model/cDimLine.h"
+#include "model/cText.h"
+#include "platform/CArchive.h"
 #include "platform/CUiServices.h"
 #include "view/CTavopcbView.h"
 
@@ -12,7 +17,7 @@
 
 namespace {
 
-enum class SheetKind { None, Box, Bitmap, Arc };
+enum class SheetKind { None, Box, Bitmap, Arc, Text, DimLine };
 
 SheetKind KindOf(const cPCBObject& object)
 {
@@ -25,6 +30,10 @@ SheetKind KindOf(const cPCBObject& object)
         return dynamic_cast<const cRect*>(&object) ? SheetKind::Bitmap : SheetKind::None;
     case cPCBObject::kTypeArc:
         return dynamic_cast<const cArc*>(&object) ? SheetKind::Arc : SheetKind::None;
+    case cPCBObject::kTypeText:
+        return dynamic_cast<const cText*>(&object) ? SheetKind::Text : SheetKind::None;
+    case cPCBObject::kTypeDimLine:
+        return dynamic_cast<const cDimLine*>(&object) ? SheetKind::DimLine : SheetKind::None;
     default:
         return SheetKind::None;
     }
@@ -51,6 +60,31 @@ std::vector<cPCBObject*> CollectObjects(cPCBObject& object, CTavopcbView* pView,
                                    MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
         return ofKind;
     return {};
+}
+
+// The object's record, to tell whether an edit copy differs from it.
+QByteArray RecordOf(const cPCBObject& object)
+{
+    CArchive ar;
+    const_cast<cPCBObject&>(object).Serialize(ar);
+    return ar.TakeBuffer();
+}
+
+// Edit copies of the objects through apply; only those that differ from their object.
+template <class T, class F>
+void CopiesOf(const std::vector<cPCBObject*>& objects, F apply, std::vector<cPCBObject*>& changed,
+              std::vector<std::unique_ptr<cPCBObject>>& copies)
+{
+    for (cPCBObject* p : objects) {
+        std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
+        apply(static_cast<T&>(*pCopy));
+        // The record of an unowned copy names no footprint: compare like with like.
+        std::unique_ptr<cPCBObject> pSame = p->Clone(nullptr);
+        if (RecordOf(*pCopy) == RecordOf(*pSame))
+            continue;
+        changed.push_back(p);
+        copies.push_back(std::move(pCopy));
+    }
 }
 
 QString Caption(const QString& title, std::size_t count)
@@ -84,7 +118,28 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
     QString description;
     QWidget* pParent = pView ? pView->window() : nullptr;
 
-    if (kind == SheetKind::Arc) {
+    if (kind == SheetKind::Text) {
+        std::vector<cText*> texts;
+        for (cPCBObject* p : objects)
+            texts.push_back(static_cast<cText*>(p));
+        CDlgText dialog(Caption(QStringLiteral("Text Properties"), texts.size()), pParent);
+        dialog.InitFromSelection(texts, origin.x, origin.y, layers);
+        if (m_run(dialog.Sheet()) != QDialog::Accepted)
+            return false;
+        CopiesOf<cText>(objects, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
+        description = QStringLiteral("text properties");
+    } else if (kind == SheetKind::DimLine) {
+        std::vector<cDimLine*> lines;
+        for (cPCBObject* p : objects)
+            lines.push_back(static_cast<cDimLine*>(p));
+        CDlgDimLine dialog(Caption(QStringLiteral("Dimension Line Properties"), lines.size()),
+                           pParent);
+        dialog.InitFromSelection(lines);
+        if (m_run(dialog.Sheet()) != QDialog::Accepted)
+            return false;
+        CopiesOf<cDimLine>(objects, [&](cDimLine& copy) { dialog.Apply(copy); }, changed, copies);
+        description = QStringLiteral("dimension line properties");
+    } else if (kind == SheetKind::Arc) {
         std::vector<cArc*> arcs;
         for (cPCBObject* p : objects)
             arcs.push_back(static_cast<cArc*>(p));

@@ -5,6 +5,7 @@
 #include "model/CObjectExporter.h"
 #include "model/DisplayUnits.h"
 #include "model/Geometry.h"
+#include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
 
@@ -98,6 +99,8 @@ void cDimLine::CopyGeometry(const cPCBObject& source)
     m_start = s.m_start;
     m_end = s.m_end;
     m_offset = s.m_offset;
+    m_font = s.m_font;
+    m_flags = (m_flags & ~kOwnFlags) | (s.m_flags & kOwnFlags);
 }
 
 std::uint32_t cDimLine::GetStyle() const
@@ -458,7 +461,8 @@ std::int32_t cDimLine::GetType() const
 
 bool cDimLine::EditProperties(IBoardView* pView)
 {
-    return cPCBObject::EditProperties(pView);
+    IObjectUi* pUi = GetObjectUi();
+    return pUi && pUi->EditProperties(*this, pView);
 }
 
 int cDimLine::CheckDRC(const DesignRuleValues&, CDRCErrorList& errors, const Matrix*,

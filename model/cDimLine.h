@@ -22,6 +22,7 @@ public:
     static constexpr std::uint32_t kStyleHorizontal = 0x10;
     static constexpr std::uint32_t kStyleVertical = 0x20;
     static constexpr std::uint32_t kFlagShowEndPoints = 0x100;
+    static constexpr std::uint32_t kOwnFlags = kUnitMask | kFlagStroke | kStyleMask | kFlagShowEndPoints;
     // Length of the arrow, overshoot and cross steps.
     static constexpr std::int32_t kStep = 666; // micrometres
 
@@ -51,7 +52,8 @@ public:
     void Serialize(CArchive& ar) override;
     std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
     int Export(CObjectExporter& exporter) const override;
-    // Base, points and offset.
+    // Base, points, offset, font and the flag bits of unit, font kind, style and end points,
+    // so a property change is one swap.
     void CopyGeometry(const cPCBObject& source) override;
     // 1 start, 2 end (both keep the line on its side), 3 the middle (sets the offset).
     int MoveHandle(int handle, std::int32_t x, std::int32_t y, std::uint32_t keyFlags,

@@ -245,7 +245,20 @@ std::int32_t cText::GetType() const
 
 bool cText::EditProperties(IBoardView* pView)
 {
-    return cPCBObject::EditProperties(pView);
+    return cRect::EditProperties(pView);
+}
+
+void cText::CopyGeometry(const cPCBObject& source)
+{
+    cRect::CopyGeometry(source);
+    const auto& s = static_cast<const cText&>(source);
+    m_font = s.m_font;
+    m_flags = (m_flags & ~kFontFlags) | (s.m_flags & kFontFlags);
+    if (m_text != s.m_text) {
+        m_text = s.m_text;
+        if (IFootprint* fp = OwnerFootprint())
+            fp->SyncLabels(1);
+    }
 }
 
 int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
