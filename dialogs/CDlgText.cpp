@@ -95,6 +95,19 @@ void CDlgText::InitFromSelection(const std::vector<cText*>& texts, std::int32_t 
     }
 }
 
+void CDlgText::InitNew(std::int32_t layer, std::int32_t x, std::int32_t y, std::int32_t originX,
+                       std::int32_t originY, std::int32_t rotation, std::uint32_t enabledLayers)
+{
+    InitFromSelection({}, originX, originY, enabledLayers);
+    m_general.m_text = QStringLiteral("Text");
+    m_general.m_inverted = 0;
+    m_general.m_mirrored = 0;
+    m_position.m_layer = layer;
+    m_position.m_x = x;
+    m_position.m_y = y;
+    m_position.m_rotation = rotation;
+}
+
 void CDlgText::Apply(cText& copy) const
 {
     const CPagePosition& page = m_position;

@@ -20,6 +20,10 @@ public:
     // shown blank, as a three-state check or as no layer.
     void InitFromSelection(const std::vector<cText*>& texts, std::int32_t originX,
                            std::int32_t originY, std::uint32_t enabledLayers);
+    // The pages for a new text: text "Text", not inverted or mirrored, placed at (x, y) with
+    // the rotation on the layer. The caller sets the Font page's record and font kind.
+    void InitNew(std::int32_t layer, std::int32_t x, std::int32_t y, std::int32_t originX,
+                 std::int32_t originY, std::int32_t rotation, std::uint32_t enabledLayers);
     // Writes the pages' values into an edit copy; what the pages leave blank stays the
     // copy's own. The box is rebuilt from the text's extent.
     void Apply(cText& copy) const;

@@ -1,3 +1,4 @@
+#include "dialogs/CDlgText.h"
 #include "dialogs/CObjectSheets.h"
 #include "dialogs/CPageDimLine.h"
 #include "dialogs/CPageFont.h"
@@ -259,4 +260,21 @@ TEST_F(TextSheetsTest, DimensionLinesKeepTheirOwnUnitsWhenTheyDiffer)
     EXPECT_TRUE(CProfile::GetString(QStringLiteral("DefaultFont"), QStringLiteral("TextFace")).isEmpty());
     m_doc.GetHistory().Undo();
     EXPECT_EQ(pB->GetStyle(), cDimLine::kStyleVertical);
+}
+
+TEST_F(TextSheetsTest, ANewTextTakesThePagesValues)
+{
+    CDlgText dialog(QStringLiteral("Text Properties"));
+    dialog.InitNew(kLayerTopOverlay, 12000, 3000, 0, 0, 450, 0xFFFFFFFF);
+    dialog.FontPage().m_font = FontRecord::Default();
+    dialog.Sheet().Prepare();
+    dialog.Sheet().show();
+    EXPECT_EQ(dialog.GeneralPage().Form().textEdit->text(), QStringLiteral("Text"));
+    EXPECT_TRUE(PressOk(dialog.Sheet()));
+    cText text;
+    dialog.Apply(text);
+    EXPECT_EQ(text.GetText(), QByteArray("Text"));
+    EXPECT_EQ(text.GetLayer(), kLayerTopOverlay);
+    EXPECT_EQ(CDlgText::Reference(text), (CPoint{12000, 3000}));
+    EXPECT_EQ(CDlgText::Rotation(text), 450);
 }

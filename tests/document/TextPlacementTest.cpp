@@ -4,7 +4,10 @@
 #include "model/DesignRuleValues.h"
 #include "model/LayerTable.h"
 #include "model/StrokeFont.h"
+#include "model/cBitmap.h"
+#include "model/cDimLine.h"
 #include "model/cText.h"
+#include "tests/document/DocumentTestSupport.h"
 #include "tests/model/FakeFootprint.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +136,46 @@ TEST_F(TextPlacementTest, CopperTextKeepsClearanceFromObjectsAndFootprintChildre
     EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kClearance);
     EXPECT_TRUE(errors.GetAt(0).Involves(pNear));
     EXPECT_TRUE(errors.GetAt(1).Involves(child));
+}
+
+// Texts of both font kinds, bitmaps of widths 1 and 33 and dimension lines of every style in
+// one board: saved, opened and saved again they give the same bytes.
+TEST_F(TextPlacementTest, BoardWithTextsBitmapsAndDimensionLinesReopensUnchanged)
+{
+    CTavopcbDoc doc;
+    doc.OnNewDocument();
+    for (const std::uint32_t flags : {0x1u, 0x3u, 0x0u, 0x6u}) {
+        auto t = std::make_unique<cText>();
+        FontRecord f = FontRecord::Default();
+        if (!(flags & cText::kFlagStroke))
+            f.SetFace("DejaVu Sans");
+        t->SetFont(f);
+        t->SetFlags(flags, cText::kFontFlags);
+        t->SetLayer(kLayerTopOverlay);
+        t->SetText(QByteArray("T\x80\xE9") + QByteArray::number(flags));
+        t->Rotate(static_cast<std::int32_t>(flags) * 450, 0, 0, nullptr);
+        doc.AddObject(std::move(t), CTavopcbDoc::kSetDocument);
+    }
+    for (const std::int32_t width : {1, 33}) {
+        auto b = std::make_unique<cBitmap>();
+        ASSERT_TRUE(b->Create(width, 5));
+        b->SetPixel(width - 1, 4, true);
+        b->SetLayer(kLayerDrawing);
+        b->SetBox({0, 0, width * 100, 500});
+        b->Rotate(300, 0, 0, nullptr);
+        doc.AddObject(std::move(b), CTavopcbDoc::kSetDocument);
+    }
+    for (const std::uint32_t flags : {0x04u, 0x15u, 0x26u, 0x100u}) {
+        auto d = std::make_unique<cDimLine>();
+        d->SetStart({1000, 2000});
+        d->SetEnd({-9000, 12000});
+        d->SetFlags(flags, 0x1FF);
+        d->SetLayer(kLayerMechanical);
+        d->RecalcBounds(nullptr);
+        doc.AddObject(std::move(d), CTavopcbDoc::kSetDocument);
+    }
+    const QByteArray first = doc.StoreToBytes();
+    LoadBoard(doc, first);
+    ASSERT_EQ(doc.GetObjectCount(), 10u);
+    EXPECT_EQ(doc.StoreToBytes(), first);
 }
