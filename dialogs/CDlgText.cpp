@@ -5,6 +5,7 @@
 #include "model/Windows1252.h"
 #include "model/cText.h"
 
+#include <algorithm>
 #include <cstring>
 
 CDlgText::CDlgText(const QString& caption, QWidget* pParent) : m_sheet(caption, pParent) {}
@@ -106,6 +107,11 @@ void CDlgText::InitNew(std::int32_t layer, std::int32_t x, std::int32_t y, std::
     m_position.m_x = x;
     m_position.m_y = y;
     m_position.m_rotation = rotation;
+}
+
+void CDlgText::SetLayerColours(const COLORREF* colours)
+{
+    std::copy(colours, colours + kColourCount, m_position.m_colours);
 }
 
 void CDlgText::Apply(cText& copy) const

@@ -24,6 +24,8 @@ public:
     // the rotation on the layer. The caller sets the Font page's record and font kind.
     void InitNew(std::int32_t layer, std::int32_t x, std::int32_t y, std::int32_t originX,
                  std::int32_t originY, std::int32_t rotation, std::uint32_t enabledLayers);
+    // The layer list's colours (kColourCount entries).
+    void SetLayerColours(const COLORREF* colours);
     // Writes the pages' values into an edit copy; what the pages leave blank stays the
     // copy's own. The box is rebuilt from the text's extent.
     void Apply(cText& copy) const;

@@ -4,16 +4,13 @@
 #include "dialogs/CDlgDimLine.h"
 #include "dialogs/CDlgRect.h"
 #include "dialogs/CDlgText.h"
-#include "document/CChangePropertiesCmd.h"
+#include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cArc.h"
 #include "model/cDimLine.h"
 #include "model/cText.h"
 #include "platform/CArchive.h"
-#include "platform/CUiServices.h"
 #include "view/CTavopcbView.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -39,38 +36,16 @@ SheetKind KindOf(const cPCBObject& object)
     }
 }
 
-// Step 1 of the protocol: the objects the sheet edits, or none when the user keeps them locked.
-std::vector<cPCBObject*> CollectObjects(cPCBObject& object, CTavopcbView* pView, SheetKind kind)
-{
-    std::vector<cPCBObject*> ofKind;
-    if (pView) {
-        for (cPCBObject* p : pView->GetSelection())
-            if (KindOf(*p) == kind && std::find(ofKind.begin(), ofKind.end(), p) == ofKind.end())
-                ofKind.push_back(p);
-    }
-    if (std::find(ofKind.begin(), ofKind.end(), &object) == ofKind.end())
-        ofKind = {&object};
-    std::vector<cPCBObject*> unlocked;
-    for (cPCBObject* p : ofKind)
-        if (!(p->GetFlags() & cPCBObject::kFlagLocked))
-            unlocked.push_back(p);
-    if (!unlocked.empty())
-        return unlocked;
-    if (GetUiServices().MessageBox(QStringLiteral("One or more objects are locked.\nUnlock?"),
-                                   MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
-        return ofKind;
-    return {};
-}
-
 // The object's record, to tell whether an edit copy differs from it.
-QByteArray RecordOf(const cPCBObject& object)
+QByteArray RecordOf(cPCBObject& object)
 {
     CArchive ar;
-    const_cast<cPCBObject&>(object).Serialize(ar);
+    object.Serialize(ar);
     return ar.TakeBuffer();
 }
 
-// Edit copies of the objects through apply; only those that differ from their object.
+// Edit copies of the objects made by apply, for those objects the copy differs from. Both
+// sides are unowned copies, so a label's footprint reference does not count as a change.
 template <class T, class F>
 void CopiesOf(const std::vector<cPCBObject*>& objects, F apply, std::vector<cPCBObject*>& changed,
               std::vector<std::unique_ptr<cPCBObject>>& copies)
@@ -78,18 +53,12 @@ void CopiesOf(const std::vector<cPCBObject*>& objects, F apply, std::vector<cPCB
     for (cPCBObject* p : objects) {
         std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
         apply(static_cast<T&>(*pCopy));
-        // The record of an unowned copy names no footprint: compare like with like.
         std::unique_ptr<cPCBObject> pSame = p->Clone(nullptr);
         if (RecordOf(*pCopy) == RecordOf(*pSame))
             continue;
         changed.push_back(p);
         copies.push_back(std::move(pCopy));
     }
-}
-
-QString Caption(const QString& title, std::size_t count)
-{
-    return count > 1 ? title + QStringLiteral(" (Multiple Selection)") : title;
 }
 
 } // namespace
@@ -105,14 +74,17 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
     if (kind == SheetKind::None || !pDoc)
         return false;
     auto* pView = dynamic_cast<CTavopcbView*>(pBoardView);
-    const std::vector<cPCBObject*> objects = CollectObjects(object, pView, kind);
+    const std::vector<cPCBObject*> objects = CSheetProtocol::Collect(
+        object, pView, [kind](const cPCBObject& p) { return KindOf(p) == kind; });
     if (objects.empty())
         return false;
-    if (pView)
-        pView->SetSelection(objects);
 
     const CPoint origin = pDoc->GetOrigin();
     const std::uint32_t layers = pDoc->GetEnabledLayers();
+    COLORREF colours[kColourCount] = {};
+    if (pView)
+        for (int i = 0; i < kColourCount; ++i)
+            colours[i] = pView->GetColour(i);
     std::vector<cPCBObject*> changed;
     std::vector<std::unique_ptr<cPCBObject>> copies;
     QString description;
@@ -122,8 +94,11 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         std::vector<cText*> texts;
         for (cPCBObject* p : objects)
             texts.push_back(static_cast<cText*>(p));
-        CDlgText dialog(Caption(QStringLiteral("Text Properties"), texts.size()), pParent);
+        CDlgText dialog(CSheetProtocol::Caption(QStringLiteral("Text Properties"), texts.size()),
+                        pParent);
         dialog.InitFromSelection(texts, origin.x, origin.y, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         CopiesOf<cText>(objects, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
@@ -132,8 +107,9 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         std::vector<cDimLine*> lines;
         for (cPCBObject* p : objects)
             lines.push_back(static_cast<cDimLine*>(p));
-        CDlgDimLine dialog(Caption(QStringLiteral("Dimension Line Properties"), lines.size()),
-                           pParent);
+        CDlgDimLine dialog(
+            CSheetProtocol::Caption(QStringLiteral("Dimension Line Properties"), lines.size()),
+            pParent);
         dialog.InitFromSelection(lines);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
@@ -143,8 +119,10 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         std::vector<cArc*> arcs;
         for (cPCBObject* p : objects)
             arcs.push_back(static_cast<cArc*>(p));
-        CDlgArc dialog(Caption(QStringLiteral("Arc Properties"), arcs.size()), pParent);
+        CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()), pParent);
         dialog.InitFromSelection(arcs, origin.x, origin.y, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         for (cArc* pArc : arcs) {
@@ -161,11 +139,13 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         for (cPCBObject* p : objects)
             boxes.push_back(static_cast<cRect*>(p));
         const bool bitmap = kind == SheetKind::Bitmap;
-        CDlgRect dialog(Caption(bitmap ? QStringLiteral("Bitmap Properties")
+        CDlgRect dialog(CSheetProtocol::Caption(bitmap ? QStringLiteral("Bitmap Properties")
                                        : QStringLiteral("Object Properties"),
                                 boxes.size()),
                         pParent);
         dialog.InitFromSelection(boxes, origin.x, origin.y, 0, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         for (cRect* pBox : boxes) {
@@ -179,9 +159,5 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         description = bitmap ? QStringLiteral("bitmap properties")
                              : QStringLiteral("rectangle properties");
     }
-    if (changed.empty())
-        return false;
-    pDoc->GetHistory().Execute(std::make_unique<CChangePropertiesCmd>(
-        description, std::move(changed), std::move(copies)));
-    return true;
+    return CSheetProtocol::Record(*pDoc, description, std::move(changed), std::move(copies));
 }

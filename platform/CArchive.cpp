@@ -328,3 +328,21 @@ std::size_t CArchive::UnclaimedCount() const
 {
     return m_unclaimedCount;
 }
+
+std::vector<CObject*> CArchive::GetLoadedObjects(const CRuntimeClass* pClass) const
+{
+    std::vector<CObject*> objects;
+    for (const LoadEntry& entry : m_loadMap)
+        if (entry.pObject && entry.pObject->IsKindOf(pClass))
+            objects.push_back(entry.pObject);
+    return objects;
+}
+
+std::vector<std::unique_ptr<CObject>> CArchive::ClaimUnclaimed(const CRuntimeClass* pClass)
+{
+    std::vector<std::unique_ptr<CObject>> claimed;
+    for (LoadEntry& entry : m_loadMap)
+        if (entry.owned && entry.pObject->IsKindOf(pClass))
+            claimed.push_back(ClaimEntry(entry));
+    return claimed;
+}

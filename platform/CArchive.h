@@ -134,6 +134,10 @@ public:
     std::unique_ptr<CObject> Claim(CObject* pObject);
     // Objects read but not claimed yet (a successful load of a whole file expects none).
     std::size_t UnclaimedCount() const;
+    // Every object of the class (or derived) read so far, in the order of their indexes.
+    std::vector<CObject*> GetLoadedObjects(const CRuntimeClass* pClass) const;
+    // Claims every object of the class (or derived) nobody has claimed yet, in index order.
+    std::vector<std::unique_ptr<CObject>> ClaimUnclaimed(const CRuntimeClass* pClass);
 
     [[noreturn]] static void ThrowError(CArchiveException::Cause cause, const std::string& what);
 
