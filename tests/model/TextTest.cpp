@@ -469,3 +469,28 @@ TEST_F(TextTest, MirrorFlagAndMirroringMatrixCancelAndLongTextsStopAt256Characte
                                Matrix())),
               0);
 }
+
+// A property change swaps the text, font and font flags in; a label whose text changes hands
+// its new text to its footprint, both ways of the swap.
+TEST_F(TextTest, SwappingALabelsTextUpdatesItsFootprint)
+{
+    FakeFootprint fp;
+    cText label;
+    label.SetText("U1");
+    fp.Attach(IFootprint::kLabelIdentifier, label);
+    auto copy = label.Clone(nullptr);
+    auto& edited = static_cast<cText&>(*copy);
+    edited.SetFlags(cText::kFlagMirrored, cText::kFontFlags);
+    FontRecord f = FontRecord::Default();
+    f.lfHeight = 1234;
+    edited.SetFont(f);
+    label.CopyGeometry(edited);
+    EXPECT_EQ(fp.m_synced, -1); // same text: the footprint is left alone
+    EXPECT_EQ(label.GetFont().lfHeight, 1234);
+    EXPECT_EQ(label.GetFlags() & cText::kFontFlags, cText::kFlagMirrored);
+    edited.SetTextBytes("U7");
+    label.CopyGeometry(edited);
+    EXPECT_EQ(label.GetText(), QByteArray("U7"));
+    EXPECT_EQ(fp.m_synced, 1);
+    EXPECT_EQ(label.GetOwner(), &fp);
+}
