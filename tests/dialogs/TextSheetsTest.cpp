@@ -106,6 +106,8 @@ TEST_F(TextSheetsTest, OneTextIsEditedAsOneUndoStep)
         // A character beyond ASCII, stored as its Windows-1252 byte.
         general.textEdit->setText(QStringLiteral("R13\u00E9"));
         general.mirroredCheck->click();
+        GrabToPng(sheet, QStringLiteral("text-sheet-general"));
+        sheet.show();
         auto& position = Page<CPagePosition>(sheet, 1).Form();
         EXPECT_EQ(position.rotationEdit->text(), QStringLiteral("0"));
         Type(position.rotationEdit, QStringLiteral("90"));
