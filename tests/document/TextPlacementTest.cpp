@@ -5,6 +5,7 @@
 #include "model/LayerTable.h"
 #include "model/StrokeFont.h"
 #include "model/cBitmap.h"
+#include "model/cFootPrint.h"
 #include "model/cDimLine.h"
 #include "model/cText.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -124,10 +125,18 @@ TEST_F(TextPlacementTest, CopperTextKeepsClearanceFromObjectsAndFootprintChildre
     m_doc.AddObject(std::move(far), CTavopcbDoc::kSetDocument);
 
     // A footprint on the bottom: its children lie on the top copper in its own coordinates.
-    auto fp = std::make_unique<FakeFootprint>();
-    fp->m_bottom = true;
-    cRect* child = fp->AddChild({0, box.bottom + 200, 1000, box.bottom + 900}, kLayerTop);
-    fp->AddChild({0, box.bottom + 200, 1000, box.bottom + 900}, kLayerBottom);
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetBottom(true);
+    cRect* child = nullptr;
+    for (const std::int32_t layer : {kLayerTop, kLayerBottom}) {
+        auto r = std::make_unique<cRect>();
+        r->SetBox({0, box.bottom + 200, 1000, box.bottom + 900});
+        r->SetLayer(layer);
+        cPCBObject* p = fp->AddChild(std::move(r));
+        if (!child)
+            child = static_cast<cRect*>(p);
+    }
+    fp->RecalcBounds();
     m_doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
 
     CDRCErrorList errors;
