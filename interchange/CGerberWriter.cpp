@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 QByteArray FormatFixed(double v, int decimals)
 {
@@ -100,9 +101,9 @@ bool CGerberWriter::Close()
 
 std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origin) const
 {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     const double unit = (m_options & kMetric) ? 0.001 : 1.0 / 25400.0;
-    const double scaled =
-        (double(v) - double(origin)) * std::pow(10.0, m_fractionDigits) * unit;
+    const double scaled = (double(v) - double(origin)) * kPowers[m_fractionDigits] * unit;
     return static_cast<std::int64_t>(std::floor(scaled + 0.5));
 }
 
@@ -115,21 +116,41 @@ void CGerberWriter::CheckRange(std::int64_t value)
         m_overflow = true;
 }
 
+void CGerberWriter::AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const
+{
+    // Built in a local buffer: large boards write millions of these.
+    char buf[40];
+    char* p = buf;
+    *p++ = axis;
+    if (value < 0)
+        *p++ = '-';
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, magnitude);
+    int n = int(r.ptr - digits);
+    if (m_options & kLeadingZeros) {
+        std::memcpy(p, digits, std::size_t(n));
+        p += n;
+    } else {
+        for (int pad = m_integerDigits + m_fractionDigits - n; pad > 0; --pad)
+            *p++ = '0';
+        std::memcpy(p, digits, std::size_t(n));
+        p += n;
+        if (m_options & kTrailingZeros) {
+            // At least one digit stays, so zero is written "0".
+            while (p - buf > (value < 0 ? 3 : 2) && p[-1] == '0')
+                --p;
+        }
+    }
+    out.append(buf, qsizetype(p - buf));
+}
+
 QByteArray CGerberWriter::FormatCoordinate(std::int64_t value) const
 {
-    if (m_options & kLeadingZeros)
-        return QByteArray::number(static_cast<qlonglong>(value));
-    QByteArray digits = QByteArray::number(static_cast<qulonglong>(std::llabs(value)));
-    const int width = m_integerDigits + m_fractionDigits;
-    if (digits.size() < width)
-        digits.prepend(QByteArray(width - digits.size(), '0'));
-    if (m_options & kTrailingZeros) {
-        qsizetype n = digits.size();
-        while (n > 1 && digits[n - 1] == '0')
-            --n;
-        digits.truncate(n);
-    }
-    return value < 0 ? "-" + digits : digits;
+    QByteArray text;
+    AppendCoordinate(text, ' ', value);
+    return text.mid(1);
 }
 
 QByteArray CGerberWriter::FormatSize(double micrometres) const
@@ -228,9 +249,9 @@ void CGerberWriter::Plot(std::int32_t x, std::int32_t y, int operation)
     }
     const bool modal = (m_options & kModal) != 0;
     if (!modal || m_lastX != cx)
-        m_body += "X" + FormatCoordinate(cx);
+        AppendCoordinate(m_body, 'X', cx);
     if (!modal || m_lastY != cy)
-        m_body += "Y" + FormatCoordinate(cy);
+        AppendCoordinate(m_body, 'Y', cy);
     m_lastX = cx;
     m_lastY = cy;
     m_body += operation == kMove ? "D02*\r\n" : operation == kDraw ? "D01*\r\n" : "D03*\r\n";
@@ -294,11 +315,11 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
                 return;
             const bool modal = (m_options & kModal) != 0;
             if (!modal || m_lastX != cx)
-                m_body += "X" + FormatCoordinate(cx);
+                AppendCoordinate(m_body, 'X', cx);
             if (!modal || m_lastY != cy)
-                m_body += "Y" + FormatCoordinate(cy);
+                AppendCoordinate(m_body, 'Y', cy);
             if (modal && m_lastX == cx && m_lastY == cy)
-                m_body += "X" + FormatCoordinate(cx); // a region starts with a written point
+                AppendCoordinate(m_body, 'X', cx); // a region starts with a written point
             m_lastX = cx;
             m_lastY = cy;
             m_body += op == kMove ? "D02*\r\n" : "D01*\r\n";

@@ -75,6 +75,8 @@ public:
     std::int64_t ConvertCoordinate(std::int32_t v, std::int32_t origin) const;
     // One coordinate number in the file's zero suppression.
     QByteArray FormatCoordinate(std::int64_t value) const;
+    // The axis letter and the number, appended.
+    void AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const;
     // A size or diameter: millimetres with three decimals or inches with four.
     QByteArray FormatSize(double micrometres) const;
 
