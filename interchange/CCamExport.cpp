@@ -63,6 +63,18 @@ CCamExport::Entries CCamExport::DefaultEntries(const QString& baseName)
     return entries;
 }
 
+CCamExportRequest CCamExport::MakeRequest(const CTavopcbDoc& doc)
+{
+    CCamExportRequest request;
+    request.folder = DefaultFolder(doc);
+    if (request.folder.isEmpty())
+        request.folder = QDir::home().filePath(QStringLiteral("Gerber Files"));
+    request.entries = DefaultEntries(BaseName(doc));
+    request.options = CCamOptions::Load();
+    request.layerMask = doc.GetEnabledLayers() | kAlwaysListed;
+    return request;
+}
+
 QString CCamExport::CheckEntries(const Entries& entries)
 {
     std::set<QString> names;
@@ -201,6 +213,8 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         if (WriteFileAtomically(path, BuildReport(doc, options, entries, written, date), &error)) {
             result.reportPath = path;
             result.written << path;
+            if (sink)
+                sink(path + QStringLiteral("\n"));
         } else {
             result.failed << path;
             if (sink)

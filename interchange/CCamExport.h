@@ -28,6 +28,15 @@ struct CCamFileEntry {
     void SetExported(bool on) { flags = on ? (flags | kExport) : (flags & ~kExport); }
 };
 
+// What one run of the export is given: the folder, the 34 entries, the number format, and the
+// layers offered in the list (the board's enabled layers with the holes and the board).
+struct CCamExportRequest {
+    QString folder;
+    std::vector<CCamFileEntry> entries;
+    CCamOptions options;
+    std::uint32_t layerMask = 0;
+};
+
 // The manufacturing export of a board: the drill files of plated and unplated holes, a
 // Gerber file per chosen layer, the board outline and a report naming what was written.
 class CCamExport {
@@ -56,6 +65,11 @@ public:
     // "base.drl", "base.g01" .. "base.g31", "base.dru", "base.txt", with the export bits the
     // Layers page starts with.
     static Entries DefaultEntries(const QString& baseName);
+
+    // The request the sheet starts from: the board file's folder (a folder "Gerber Files" in
+    // the home folder for a board never saved), the default entries named after the board,
+    // the stored options.
+    static CCamExportRequest MakeRequest(const CTavopcbDoc& doc);
 
     // Empty when every exported entry is a plain file name and no two share one; else the
     // reason, and nothing may be written.

@@ -122,6 +122,8 @@ public:
     void ZoomOutAt(CPoint board);
     void ZoomToRect(const CRect& board) override;
     void ZoomToObjects();
+    // Export CAM Files: the sheet, then every manufacturing file and the report.
+    void OnExportCamFiles();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
     void UpdateScrollSizes();
@@ -280,6 +282,7 @@ private:
 
     void RegisterCommands();
     void RegisterPrintCommands();
+    void RegisterCamCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;
