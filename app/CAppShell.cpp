@@ -6,6 +6,7 @@
 #include "app/COutputEdit.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
+#include "model/IObjectUi.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CDocument.h"
@@ -16,6 +17,7 @@
 #include "platform/CWidgetIdleGuard.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
+#include "view/IViewUi.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,6 +65,8 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
 {
     m_app.SetShell(this);
     m_pPreviousDocumentUi = SetDocumentUi(this);
+    m_pPreviousObjectUi = SetObjectUi(m_kinds.pObjectUi);
+    m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
     qApp->installEventFilter(m_pKeyFilter.get());
 }
 
@@ -78,6 +82,8 @@ CAppShell::~CAppShell()
     if (m_app.GetShell() == this)
         m_app.SetShell(nullptr);
     SetDocumentUi(m_pPreviousDocumentUi);
+    SetObjectUi(m_pPreviousObjectUi);
+    SetViewUi(m_pPreviousViewUi);
 }
 
 int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
@@ -252,7 +258,7 @@ void CAppShell::UpdateNetlistPane(CTavopcbDoc* pDoc)
     m_app.UpdateNetlistPane(pDoc, 0);
 }
 
-bool CAppShell::RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&)
+bool CAppShell::RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet)
 {
-    return false; // the sheet's pages are not built yet: as if cancelled
+    return m_kinds.projectSettings && m_kinds.projectSettings(doc, sheet);
 }

@@ -10,6 +10,8 @@
 #include <memory>
 
 class CMainFrame;
+class IObjectUi;
+class IViewUi;
 class CScrollView;
 class CTavopcbApp;
 
@@ -21,6 +23,11 @@ struct CDocumentKinds {
     CDocTemplate::DocumentFactory boardTemplate;
     std::function<CScrollView*()> boardView;
     std::function<CScrollView*()> footprintView;
+    // The dialogs the shell opens for documents; none: every such dialog is cancelled.
+    std::function<bool(CTavopcbDoc&, ProjectSettingsSheet&)> projectSettings;
+    // The property sheets of board objects and the board view's own dialogs (not owned).
+    IObjectUi* pObjectUi = nullptr;
+    IViewUi* pViewUi = nullptr;
 };
 
 // The window side of the application: the main frame, the document templates with their
@@ -58,6 +65,8 @@ private:
     class FunctionKeyFilter;
 
     CTavopcbApp& m_app;
+    IObjectUi* m_pPreviousObjectUi = nullptr;
+    IViewUi* m_pPreviousViewUi = nullptr;
     CDocumentKinds m_kinds;
     QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;

@@ -1,5 +1,8 @@
 #include "app/CAppShell.h"
 #include "app/CTavopcbApp.h"
+#include "dialogs/CObjectSheets.h"
+#include "dialogs/CProjectSettingsDlg.h"
+#include "dialogs/CViewDialogs.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTemplateDoc.h"
 #include "view/CTavopcbView.h"
@@ -12,6 +15,13 @@ int main(int argc, char* argv[])
     kinds.boardView = [] { return new CTavopcbView; };
     kinds.boardTemplate = [] {
         return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
+    };
+    CObjectSheets objectSheets;
+    CViewDialogs viewDialogs;
+    kinds.pObjectUi = &objectSheets;
+    kinds.pViewUi = &viewDialogs;
+    kinds.projectSettings = [](CTavopcbDoc& doc, ProjectSettingsSheet& sheet) {
+        return CProjectSettingsDlg::Run(doc, sheet);
     };
     return CAppShell::Run(argc, argv, std::move(kinds));
 }

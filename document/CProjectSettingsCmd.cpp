@@ -1,6 +1,8 @@
 #include "document/CProjectSettingsCmd.h"
 
 #include "document/CTavopcbDoc.h"
+#include "model/cNet.h"
+#include "platform/CNumber.h"
 
 #include <utility>
 
@@ -55,5 +57,47 @@ void CProjectSettingsCmd::Swap(CTavopcbDoc& doc)
     doc.SetDesignRules(m_rules);
     m_rules = rules;
 
+    SwapNetRules(doc);
+
     doc.Hint(UpdateHint::EnabledLayers);
+}
+
+void CProjectSettingsCmd::SwapNetRules(CTavopcbDoc& doc)
+{
+    const auto& nets = doc.GetNets();
+    m_netAttributes.resize(m_netRules.size());
+    for (std::size_t i = 0; i < m_netRules.size(); ++i) {
+        NetRuleRecord& record = m_netRules[i];
+        if (record.netIndex < 0 || static_cast<std::size_t>(record.netIndex) >= nets.size())
+            continue;
+        auto* pNet = dynamic_cast<cNet*>(nets[static_cast<std::size_t>(record.netIndex)].get());
+        if (!pNet)
+            continue;
+        AttributeList current = pNet->GetAttributes();
+        if (!m_netRulesApplied) {
+            std::int32_t* values[] = {&record.clearance, &record.conductorWidth, &record.viaSize,
+                                      &record.viaHole};
+            const char* keys[] = {cNet::kClearanceKey, cNet::kConductorKey, cNet::kViaSizeKey,
+                                  cNet::kViaHoleKey};
+            const std::int32_t previousValues[] = {pNet->GetClearance(-1),
+                                                   pNet->GetConductorWidth(-1),
+                                                   pNet->GetViaSize(-1), pNet->GetViaHole(-1)};
+            for (int k = 0; k < 4; ++k) {
+                const QString key = QString::fromLatin1(keys[k]);
+                const std::int32_t previous = previousValues[k];
+                if (*values[k] == -1)
+                    pNet->RemoveAttribute(key);
+                else
+                    pNet->SetAttribute(key, FormatCString("%d", *values[k]));
+                *values[k] = previous;
+            }
+        } else {
+            for (const auto& attribute : current)
+                pNet->RemoveAttribute(attribute.first);
+            for (const auto& attribute : m_netAttributes[i])
+                pNet->SetAttribute(attribute.first, attribute.second);
+        }
+        m_netAttributes[i] = std::move(current);
+    }
+    m_netRulesApplied = true;
 }

@@ -6,6 +6,7 @@
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
+#include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
 
@@ -425,4 +426,10 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
                          [&](const cPCBObject& partner) {
                              return ProbeDistance(partner, layer, pPlacement, nullptr);
                          });
+}
+
+bool cRect::EditProperties(IBoardView* pView)
+{
+    IObjectUi* pUi = GetObjectUi();
+    return pUi && pUi->EditProperties(*this, pView);
 }

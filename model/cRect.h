@@ -41,6 +41,8 @@ public:
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;
     std::int32_t GetType() const override;
+    // The rectangle (or, for arcs, the arc) sheet through the installed object UI.
+    bool EditProperties(IBoardView* pView) override;
     // Overlay layers: the legend width rule; copper layers: clearance to every partner
     // nearby, merging connectivity with partners the copper touches.
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,

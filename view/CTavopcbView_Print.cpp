@@ -5,6 +5,7 @@
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
 #include "resources/CommandIds.h"
+#include "view/IViewUi.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -55,6 +56,10 @@ void CTavopcbView::RegisterPrintCommands()
     OnCommand(kIdFilePrintDirect, [this] {
         QPrinter printer(QPrinter::HighResolution);
         PrintTo(printer);
+    });
+    OnCommand(kIdFilePrintSetup, [this] {
+        if (IViewUi* pUi = GetViewUi())
+            pUi->RunPrintOptions(*this);
     });
     OnCommand(kIdFilePrintPreview, [this] {
         QPrinter printer(QPrinter::HighResolution);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/IObjectUi.h"
+
+#include <functional>
+
+class CPropertySheet;
+
+// The object property sheets, installed as the model's object UI. Opening follows one
+// protocol for every kind: the view's selected, unlocked objects of the kind (or, when only
+// locked ones are selected and the user agrees to unlock them, all of them) become the
+// selection and fill the sheet; OK writes the given values into edit copies and records the
+// change as one undo step; Cancel changes nothing.
+class CObjectSheets : public IObjectUi {
+public:
+    // How a sheet is shown; QDialog::exec unless a test drives the sheet itself.
+    using Runner = std::function<int(CPropertySheet&)>;
+
+    CObjectSheets();
+    ~CObjectSheets() override;
+
+    bool EditProperties(cPCBObject& object, IBoardView* pView) override;
+
+    void SetRunner(Runner runner) { m_run = std::move(runner); }
+
+private:
+    Runner m_run;
+};

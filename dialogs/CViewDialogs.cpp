@@ -1,0 +1,23 @@
+#include "dialogs/CViewDialogs.h"
+
+#include "model/CAppSettings.h"
+#include "dialogs/CPrintOptionsSheet.h"
+#include "document/CTavopcbDoc.h"
+#include "view/CTavopcbView.h"
+
+CViewDialogs::CViewDialogs() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
+
+CViewDialogs::~CViewDialogs() = default;
+
+bool CViewDialogs::RunPrintOptions(CTavopcbView& view)
+{
+    CPrintSettings& settings = GetSettings().m_printSettings;
+    const CTavopcbDoc* pDoc = view.GetDocument();
+    CPrintOptionsSheet sheet(view.window());
+    sheet.Fill(settings, pDoc ? pDoc->GetEnabledLayers() : 0);
+    if (m_run(sheet.Sheet()) != QDialog::Accepted)
+        return false;
+    sheet.Apply(settings);
+    settings.Save();
+    return true;
+}

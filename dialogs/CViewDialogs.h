@@ -1,0 +1,25 @@
+#pragma once
+
+#include "view/IViewUi.h"
+
+#include <functional>
+
+class CPropertySheet;
+
+// The board view's dialogs, installed as its view UI.
+class CViewDialogs : public IViewUi {
+public:
+    // How a sheet is shown; QDialog::exec unless a test drives the sheet itself.
+    using Runner = std::function<int(CPropertySheet&)>;
+
+    CViewDialogs();
+    ~CViewDialogs() override;
+
+    // Edits the application's printing settings; OK stores them in the settings file.
+    bool RunPrintOptions(CTavopcbView& view) override;
+
+    void SetRunner(Runner runner) { m_run = std::move(runner); }
+
+private:
+    Runner m_run;
+};

@@ -1,0 +1,17 @@
+#include "view/IViewUi.h"
+
+namespace {
+IViewUi* g_pViewUi = nullptr;
+}
+
+IViewUi* GetViewUi()
+{
+    return g_pViewUi;
+}
+
+IViewUi* SetViewUi(IViewUi* pUi)
+{
+    IViewUi* pPrevious = g_pViewUi;
+    g_pViewUi = pUi;
+    return pPrevious;
+}

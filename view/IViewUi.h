@@ -1,0 +1,17 @@
+#pragma once
+
+class CTavopcbView;
+
+// The dialogs the board view's own commands open. The dialogs layer installs one; without one
+// those commands do nothing, so views work without it (tests install a fake or the real one).
+class IViewUi {
+public:
+    virtual ~IViewUi() = default;
+    // "Print Options" over the program's printing settings; true when they changed.
+    virtual bool RunPrintOptions(CTavopcbView& view) = 0;
+};
+
+// The installed one, or nullptr.
+IViewUi* GetViewUi();
+// Installs one (not owned) and returns the previous one; nullptr removes it.
+IViewUi* SetViewUi(IViewUi* pUi);
