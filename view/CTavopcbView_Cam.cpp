@@ -1,28 +1,11 @@
 #include "view/CTavopcbView.h"
 
 #include "document/CTavopcbDoc.h"
+#include "document/IDocumentUi.h"
 #include "interchange/CCamExport.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
-#include "view/ICamExportUi.h"
-
-namespace {
-
-ICamExportUi* g_pCamExportUi = nullptr;
-
-} // namespace
-
-ICamExportUi* GetCamExportUi()
-{
-    return g_pCamExportUi;
-}
-
-ICamExportUi* SetCamExportUi(ICamExportUi* pUi)
-{
-    ICamExportUi* previous = g_pCamExportUi;
-    g_pCamExportUi = pUi;
-    return previous;
-}
+#include "view/IViewUi.h"
 
 void CTavopcbView::RegisterCamCommands()
 {
@@ -32,11 +15,11 @@ void CTavopcbView::RegisterCamCommands()
 void CTavopcbView::OnExportCamFiles()
 {
     CTavopcbDoc* pDoc = GetDocument();
-    ICamExportUi* pUi = GetCamExportUi();
+    IViewUi* pUi = GetViewUi();
     if (!pDoc || !pUi)
         return;
     CCamExportRequest request = CCamExport::MakeRequest(*pDoc);
-    if (!pUi->RunCamSheet(*pDoc, request))
+    if (!pUi->RunCamExport(*this, request))
         return;
     // The sheet stores the General page's values only when it was shown; the run uses what
     // the request holds either way.
@@ -44,7 +27,10 @@ void CTavopcbView::OnExportCamFiles()
     {
         CWaitCursor wait;
         result = CCamExport::Run(*pDoc, request.folder, request.entries, request.options,
-                                 [pUi](const QString& text) { pUi->OutputMessage(text); });
+                                 [](const QString& text) {
+                                     if (IDocumentUi* pOutput = GetDocumentUi())
+                                         pOutput->OutputMessage(text);
+                                 });
     }
     if (result.refused) {
         GetUiServices().MessageBox(result.error, MsgButtons::Ok, MsgIcon::Warning);

@@ -7,7 +7,8 @@
 #include "resources/CommandIds.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
-#include "view/ICamExportUi.h"
+#include "document/IDocumentUi.h"
+#include "view/IViewUi.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +20,23 @@
 
 namespace {
 
-// The sheet's answers given by the test.
-class CScriptedCamUi : public ICamExportUi {
+// The sheet's answers given by the test, and the output window.
+class CScriptedCamUi : public IViewUi, public IDocumentUi {
 public:
-    CScriptedCamUi() : m_pPrevious(SetCamExportUi(this)) {}
-    ~CScriptedCamUi() override { SetCamExportUi(m_pPrevious); }
-    bool RunCamSheet(CTavopcbDoc&, CCamExportRequest& request) override
+    CScriptedCamUi() : m_pPreviousView(SetViewUi(this)), m_pPreviousDoc(SetDocumentUi(this)) {}
+    ~CScriptedCamUi() override
+    {
+        SetViewUi(m_pPreviousView);
+        SetDocumentUi(m_pPreviousDoc);
+    }
+    bool RunPrintOptions(CTavopcbView&) override { return false; }
+    bool RunCamExport(CTavopcbView&, CCamExportRequest& request) override
     {
         m_shown.push_back(request);
         return m_answer ? m_answer(request) : false;
     }
+    void UpdateNetlistPane(CTavopcbDoc*) override {}
+    bool RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&) override { return false; }
     void OutputMessage(const QString& text) override { m_output += text; }
 
     std::function<bool(CCamExportRequest&)> m_answer;
@@ -36,7 +44,8 @@ public:
     QString m_output;
 
 private:
-    ICamExportUi* m_pPrevious;
+    IViewUi* m_pPreviousView;
+    IDocumentUi* m_pPreviousDoc;
 };
 
 class CamExportCommand : public testing::Test {
