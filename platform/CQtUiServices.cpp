@@ -170,6 +170,16 @@ bool CQtUiServices::ChooseColour(QColor& colour)
     return true;
 }
 
+bool CQtUiServices::ChooseFolder(const QString& title, QString& folder)
+{
+    const QString chosen =
+        QFileDialog::getExistingDirectory(m_pParent, title, folder, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
 bool CQtUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)
 {
     // A path opens as a file; an address only with a scheme meant for a browser or mailer,

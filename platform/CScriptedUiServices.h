@@ -28,6 +28,8 @@ public:
     void AnswerNextFileDialog(const FileDialogResult& result) { m_fileAnswers.push_back(result); }
     void AnswerNextFileDialog(const QString& path);
     void AnswerNextColour(const QColor& colour) { m_colourAnswers.push_back(colour); }
+    // An empty text cancels.
+    void AnswerNextFolder(const QString& folder) { m_folderAnswers.push_back(folder); }
 
     // What was shown.
     const std::vector<ShownMessage>& Messages() const { return m_messages; }
@@ -36,6 +38,8 @@ public:
     const QStringList& OpenedWithDefaultProgram() const { return m_opened; }
     const QStringList& OpenedInTextEditor() const { return m_openedInEditor; }
     const QStringList& StatusPrompts() const { return m_prompts; }
+    // Title and starting folder of each folder choice.
+    const std::vector<std::pair<QString, QString>>& FolderChoices() const { return m_folderChoices; }
     int WaitCursorDepth() const { return m_waitDepth; }
     int WaitCursorBegins() const { return m_waitBegins; }
     void ClearRecord();
@@ -45,6 +49,7 @@ public:
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     bool ChooseColour(QColor& colour) override;
+    bool ChooseFolder(const QString& title, QString& folder) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;
     void SetClipboard(std::unique_ptr<QMimeData> data) override;
@@ -57,6 +62,8 @@ private:
     std::deque<MsgResult> m_messageAnswers;
     std::deque<FileDialogResult> m_fileAnswers;
     std::deque<QColor> m_colourAnswers;
+    std::deque<QString> m_folderAnswers;
+    std::vector<std::pair<QString, QString>> m_folderChoices;
     std::vector<ShownMessage> m_messages;
     std::vector<FileDialogRequest> m_fileDialogs;
     QStringList m_opened;

@@ -59,6 +59,14 @@ public:
     virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request) = 0;
     // Lets the user pick a colour starting from initial; false when cancelled.
     virtual bool ChooseColour(QColor& colour) = 0;
+    // Lets the user pick an existing folder (folders only), starting at folder; false when
+    // cancelled, else folder is the choice.
+    virtual bool ChooseFolder(const QString& title, QString& folder)
+    {
+        (void)title;
+        (void)folder;
+        return false;
+    }
 
     // Opens a file or an address with the desktop's default program.
     virtual bool OpenWithDefaultProgram(const QString& fileOrUrl) = 0;
