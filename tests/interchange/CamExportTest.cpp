@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -314,18 +316,24 @@ QImage RenderOurs(const CTavopcbDoc& doc, std::int32_t layer, const Window& w)
     return image;
 }
 
-bool Lit(const QImage& image, int x, int y)
+// The lit pixels of a picture, one byte each (grey above half).
+std::vector<std::uint8_t> LitMask(const QImage& picture)
 {
-    return qGray(image.pixel(x, y)) > 127;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint8_t> mask(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            mask[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] =
+                qGray(line[x]) > 127 ? 1 : 0;
+    }
+    return mask;
 }
 
 std::int64_t LitCount(const QImage& image)
 {
-    std::int64_t n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += Lit(image, x, y) ? 1 : 0;
-    return n;
+    const auto mask = LitMask(image);
+    return std::count(mask.begin(), mask.end(), std::uint8_t(1));
 }
 
 bool HasErrors(const QByteArray& messages)
@@ -342,6 +350,41 @@ protected:
             GTEST_SKIP() << "gerbv is not installed";
     }
 };
+
+// The share of pixels where gerbv's picture of the file and ours of the layer differ, of the
+// whole window and of the area we draw.
+void ComparePictures(const QString& path, const CTavopcbDoc& doc, std::int32_t layer,
+                     const Window& w, QTemporaryDir& dir)
+{
+    QByteArray errors;
+    const QImage theirs = RenderWithGerbv(path, w, errors);
+    EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+    ASSERT_FALSE(theirs.isNull());
+    ASSERT_EQ(theirs.size(), QSize(w.Width(), w.Height()));
+    if (layer == kLayerBoard) {
+        EXPECT_GT(LitCount(theirs), 0);
+        return;
+    }
+    const QImage ours = RenderOurs(doc, layer, w);
+    const auto a = LitMask(ours), b = LitMask(theirs);
+    std::int64_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
+    const double fraction = double(differ) / (double(ours.width()) * ours.height());
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(fraction, 0.01) << differ << " of " << lit << " lit pixels differ";
+    // Against the drawn area too, so that a missing shape cannot hide in the background.
+    // The screen outlines holes in black, which takes their rim off our picture.
+    const bool drill = layer == kLayerPlatedHoles || layer == kLayerUnplatedHoles;
+    EXPECT_LT(double(differ) / double(std::max<std::int64_t>(lit, 1)), drill ? 0.15 : 0.05)
+        << differ << " of " << lit;
+    if (::testing::Test::HasFailure()) {
+        ours.save(path + QStringLiteral(".ours.png"));
+        dir.setAutoRemove(false);
+        ADD_FAILURE() << "pictures kept in " << dir.path().toStdString();
+    }
+}
 
 TEST_F(GerbvTest, EveryFileReadsBackAsWeDrawIt)
 {
@@ -366,33 +409,42 @@ TEST_F(GerbvTest, EveryFileReadsBackAsWeDrawIt)
         const QString path = Path(entries[std::size_t(entry)].name);
         SCOPED_TRACE(path.toStdString());
         ASSERT_TRUE(result.written.contains(path));
-        QByteArray errors;
-        const QImage theirs = RenderWithGerbv(path, w, errors);
-        EXPECT_FALSE(HasErrors(errors)) << errors.constData();
-        ASSERT_FALSE(theirs.isNull());
-        ASSERT_EQ(theirs.size(), QSize(w.Width(), w.Height()));
-        if (layer == kLayerBoard) {
-            EXPECT_GT(LitCount(theirs), 0);
-            continue;
-        }
-        const QImage ours = RenderOurs(m_doc, layer, w);
-        std::int64_t differ = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x)
-                differ += Lit(ours, x, y) != Lit(theirs, x, y) ? 1 : 0;
-        const std::int64_t lit = LitCount(ours);
-        const double fraction = double(differ) / (double(ours.width()) * ours.height());
-        EXPECT_GT(lit, 0);
-        EXPECT_LT(fraction, 0.01) << differ << " of " << lit << " lit pixels differ";
-        // Against the drawn area too, so that a missing shape cannot hide in the background.
-        // The screen outlines holes in black, which takes their rim off our picture.
-        const bool drill = layer == kLayerPlatedHoles || layer == kLayerUnplatedHoles;
-        EXPECT_LT(double(differ) / double(lit), drill ? 0.15 : 0.05) << differ << " of " << lit;
-        if (HasFailure()) {
-            ours.save(path + QStringLiteral(".ours.png"));
-            m_dir.setAutoRemove(false);
-            ADD_FAILURE() << "pictures kept in " << m_dir.path().toStdString();
-        }
+        ComparePictures(path, m_doc, layer, w, m_dir);
+    }
+}
+
+TEST_F(GerbvTest, OtherNumberFormatsAndStrokeFillsReadBackAlike)
+{
+    FillBoard(m_doc);
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("F"));
+    for (CCamFileEntry& e : entries)
+        e.SetExported(false);
+    entries[kLayerTop].SetExported(true);
+    entries[kLayerTopOverlay].SetExported(true); // the drawn ellipse is a fill
+    const Window w{{0, 0, 40000, 30000}, 600};
+    struct Case {
+        int units, zeros, intIndex, fracIndex;
+        bool modal, stroke;
+    } cases[] = {
+        {0, 1, 1, 2, true, false},  // trailing zeros suppressed
+        {0, 2, 2, 3, false, false}, // no suppression, 4.5, every coordinate
+        {1, 0, 0, 4, true, false},  // inches 2.6
+        {1, 1, 1, 3, true, false},  // inches, trailing
+        {0, 0, 1, 2, true, true},   // fills as strokes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units * 1000 + c.zeros * 100 + c.intIndex * 10 + c.fracIndex);
+        CCamOptions options;
+        options.units = c.units;
+        options.zeroSuppression = c.zeros;
+        options.integerDigitsIndex = c.intIndex;
+        options.fractionDigitsIndex = c.fracIndex;
+        options.modal = c.modal;
+        options.strokePolygons = c.stroke;
+        const auto result = Run(entries, options);
+        ASSERT_TRUE(result.failed.isEmpty());
+        for (const std::int32_t layer : {kLayerTop, kLayerTopOverlay})
+            ComparePictures(Path(entries[std::size_t(layer)].name), m_doc, layer, w, m_dir);
     }
 }
 
