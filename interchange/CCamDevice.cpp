@@ -2,13 +2,17 @@
 
 #include "document/CTavopcbDoc.h"
 #include "interchange/CExcellonWriter.h"
+#include "model/CPointArray.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "model/Triangulate.h"
 #include "model/cPCBObject.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +25,13 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::int32_t kEllipsePen = 10;
 // Points of a drawn ellipse: every 5 degrees, the first repeated at 360.
 constexpr int kEllipsePoints = 73;
+// Pen of the stroke fill of glyphs, micrometres.
+constexpr std::int32_t kGlyphPen = 100;
+// Glyph outlines are taken at this pixel size and scaled, so that no hinting of small sizes
+// bends them.
+constexpr int kGlyphPixels = 1000;
+// At most this many characters of a text are drawn.
+constexpr int kMaxTextLength = 256;
 // Arc points: every 2 degrees, at most this many before the end point.
 constexpr int kArcStep = 20;
 constexpr int kMaxArcPoints = 200;
@@ -283,4 +294,102 @@ int CCamDevice::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMa
 void CCamDevice::Text(const char* /*pText*/, const CRect& /*box*/, std::uint32_t /*flags*/,
                       const FontRecord& /*font*/, const Matrix* /*pMatrix*/)
 {
+}
+
+void CCamDevice::OutlineText(const QString& text, const CRect& box, bool mirrored,
+                             const QFont& font, const Matrix* pMatrix)
+{
+    if (!m_pWriter)
+        return;
+    const CRect r = box.Normalized();
+    const QString shown = text.left(kMaxTextLength);
+    QFont f(font);
+    f.setPixelSize(kGlyphPixels);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    const QFontMetricsF metrics(f);
+    const double extent = metrics.horizontalAdvance(shown);
+    const double cell = metrics.height();
+    // An empty string, or one without width, has nothing to spread over the box.
+    if (shown.isEmpty() || !(extent > 0) || !(cell > 0) || r.Height() <= 0)
+        return;
+    const double scale = r.Height() / cell;   // micrometres per font unit, both axes
+    const double spread = r.Width() / extent; // the characters' places along the box
+    m_pWriter->GetAperture(CGerberAperture::kRound, kGlyphPen, 0, nullptr);
+
+    double advance = 0;
+    for (const QChar ch : shown) {
+        const double place = std::floor(advance * spread + 0.5);
+        advance += metrics.horizontalAdvance(ch);
+        QPainterPath path;
+        path.addText(0, metrics.ascent(), f, QString(ch));
+        const QList<QPolygonF> contours = path.toSubpathPolygons();
+        if (contours.isEmpty())
+            continue;
+        // A contour inside an even number of others is an outline, inside an odd number a
+        // hole of the innermost outline around it: glyphs such as i, j, % and accented letters
+        // have several outlines.
+        const int n = int(contours.size());
+        std::vector<int> depth(std::size_t(n), 0), parent(std::size_t(n), -1);
+        std::vector<double> area(std::size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            const QPolygonF& c = contours[i];
+            double a = 0;
+            for (qsizetype k = 0; k < c.size(); ++k) {
+                const QPointF& p = c[k];
+                const QPointF& q = c[(k + 1) % c.size()];
+                a += p.x() * q.y() - q.x() * p.y();
+            }
+            area[std::size_t(i)] = std::fabs(a) / 2;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (contours[i].isEmpty())
+                continue;
+            const QPointF probe = contours[i].front();
+            for (int j = 0; j < n; ++j) {
+                if (j == i || !contours[j].containsPoint(probe, Qt::OddEvenFill))
+                    continue;
+                ++depth[std::size_t(i)];
+                const int pj = parent[std::size_t(i)];
+                if (pj < 0 || area[std::size_t(j)] < area[std::size_t(pj)])
+                    parent[std::size_t(i)] = j;
+            }
+        }
+        const auto toBoard = [&](const QPolygonF& c) {
+            std::vector<CPoint> points;
+            points.reserve(std::size_t(c.size()));
+            for (const QPointF& p : c) {
+                const double dx = place + p.x() * scale;
+                points.push_back({RoundToInt(mirrored ? r.right - dx : r.left + dx),
+                                  RoundToInt(r.bottom - p.y() * scale)});
+            }
+            // Closed subpaths repeat their first point at the end.
+            if (points.size() > 1 && points.front() == points.back())
+                points.pop_back();
+            TransformPoints(points.data(), int(points.size()), pMatrix);
+            return points;
+        };
+        for (int i = 0; i < n; ++i) {
+            if (depth[std::size_t(i)] % 2 != 0)
+                continue;
+            const std::vector<CPoint> outer = toBoard(contours[i]);
+            CPointArray outline(outer.data(), std::int32_t(outer.size()));
+            if (outline.Orientation() < 0)
+                continue;
+            if (outline.Orientation() == 1)
+                outline.Reverse();
+            for (int h = 0; h < n; ++h) {
+                if (parent[std::size_t(h)] != i || depth[std::size_t(h)] % 2 == 0)
+                    continue;
+                const std::vector<CPoint> ring = toBoard(contours[h]);
+                auto pHole = std::make_unique<CPointArray>(ring.data(), std::int32_t(ring.size()));
+                if (pHole->Orientation() < 0)
+                    continue;
+                if (pHole->Orientation() == 0)
+                    pHole->Reverse();
+                outline.AddHole(std::move(pHole));
+            }
+            m_pWriter->PolygonWithHoles(outline, CGerberWriter::kFill);
+        }
+    }
 }

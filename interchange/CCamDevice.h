@@ -10,6 +10,7 @@
 #include <vector>
 
 class CTavopcbDoc;
+class QFont;
 
 // The draw context of manufacturing output: every board object draws itself into it with
 // its own Draw, and the primitives become the commands of the current file writer (a Gerber
@@ -61,6 +62,12 @@ public:
     void Text(const char* pText, const CRect& box, std::uint32_t flags, const FontRecord& font,
               const Matrix* pMatrix) override;
     void Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix) override;
+    // TrueType text as filled glyph outlines: the font sized so its character cell fills
+    // the box's height, the characters spread so the string fills its width, each glyph's
+    // contours sorted into outlines and holes by how they nest. Nothing for a string with no
+    // width. Mirrored reflects the glyphs within the box.
+    void OutlineText(const QString& text, const CRect& box, bool mirrored, const QFont& font,
+                     const Matrix* pMatrix);
     // The current aperture becomes a round one of the pen width (micrometres).
     void SelectPen(int style, std::int32_t width, COLORREF colour) override;
     void RestorePen() override {}

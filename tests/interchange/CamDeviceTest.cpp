@@ -10,7 +10,10 @@
 #include "tests/interchange/CamTestSupport.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontInfo>
 #include <QImage>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,51 @@ TEST_F(CamDeviceTest, CodesAndToolsContinueFromFileToFile)
     auto bottom = Export(device, kLayerBottom, "a.g02");
     EXPECT_EQ(bottom.at(4), QByteArray("%ADD12C,1.600*%"));
     EXPECT_EQ(bottom.at(5), QByteArray("%ADD13R,1.600X1.600*%"));
+}
+
+} // namespace
+
+namespace {
+
+class CamTextTest : public CamDeviceTest {
+protected:
+    // The file of one outlined text in a 10 x 20 mm box.
+    QList<QByteArray> Outline(const QString& text, bool mirrored = false)
+    {
+        CCamDevice device;
+        SetUpDevice(device);
+        device.SetOutputPath(Path("text.g03"));
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.OutlineText(text, {0, 0, 10000 * std::max<int>(1, int(text.size())), 20000},
+                           mirrored, m_font, nullptr);
+        EXPECT_TRUE(device.CloseFile());
+        return CrLfLines(ReadTestFile(Path("text.g03")));
+    }
+    QFont m_font{QStringLiteral("DejaVu Sans")};
+};
+
+TEST_F(CamTextTest, GlyphContoursAreOutlinesOrHolesByNesting)
+{
+    QPainterPath probe;
+    probe.addText(0, 0, m_font, QStringLiteral("o"));
+    if (probe.isEmpty())
+        GTEST_SKIP() << "no outline font on this machine";
+    struct Case {
+        const char* text;
+        int regions; // one per outline, holes bridged into it
+    } cases[] = {{"o", 1}, {"i", 2}, {"j", 2}, {"=", 2}, {"%", 3}, {"\xc3\xa4", 3}, {"B", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool mirrored : {false, true}) {
+            const auto lines = Outline(QString::fromUtf8(c.text), mirrored);
+            EXPECT_EQ(lines.count("G36*"), c.regions);
+        }
+    }
+    // Nothing to spread over the box: no fill, no failure.
+    for (const char* empty : {"", "   "}) {
+        const auto lines = Outline(QString::fromLatin1(empty));
+        EXPECT_EQ(lines.count("G36*"), 0);
+    }
 }
 
 } // namespace

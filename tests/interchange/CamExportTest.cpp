@@ -1,4 +1,5 @@
 #include "document/CTavopcbDoc.h"
+#include "interchange/CCamDevice.h"
 #include "interchange/CCamExport.h"
 #include "model/CDrawContext.h"
 #include "model/LayerTable.h"
@@ -10,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QLocale>
 #include <QPainter>
 #include <QProcess>
@@ -528,6 +531,57 @@ TEST_F(GerbvTest, FirstDrillHitReadsBackAtItsPositionInMillimetresAndInches)
             EXPECT_NEAR(y, 67890 - 2000, 2.0);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GerbvTest, LetterOHasItsHoleOpenAndTheLetterIHasItsDot)
+{
+    QPainterPath probe;
+    probe.addText(0, 0, QFont(QStringLiteral("DejaVu Sans")), QStringLiteral("o"));
+    if (probe.isEmpty())
+        GTEST_SKIP() << "no outline font on this machine";
+    const QString path = Path(QStringLiteral("oi.g03"));
+    {
+        CCamDevice device;
+        device.SetOptions(CCamOptions{}.OptionWord());
+        device.SetDigits(3, 4);
+        device.SetOutputPath(path);
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.OutlineText(QStringLiteral("oi"), {0, 0, 20000, 20000}, false,
+                           QFont(QStringLiteral("DejaVu Sans")), nullptr);
+        ASSERT_TRUE(device.CloseFile());
+    }
+    QByteArray errors;
+    const Window w{{0, 0, 20000, 20000}, 254}; // 100 micrometres a pixel
+    const QImage image = RenderWithGerbv(path, w, errors);
+    EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+    ASSERT_FALSE(image.isNull());
+    const auto mask = LitMask(image);
+    const auto lit = [&](int x, int y) { return mask[std::size_t(y * w.Width() + x)] != 0; };
+    // Scan the row through the middle of the o: ink, the open hole, ink.
+    int changes = 0;
+    const int row = 120; // 8 mm above the baseline region, inside the o's height
+    for (int x = 1; x < 100; ++x)
+        changes += lit(x, row) != lit(x - 1, row) ? 1 : 0;
+    EXPECT_EQ(changes, 4) << "the o is not a ring";
+    // The i: down the middle of its stem, two runs of ink, the dot and the stem (a dot taken
+    // for a hole would leave one).
+    int stem = -1, stemInk = 0;
+    for (int x = w.Width() / 2; x < w.Width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < w.Height(); ++y)
+            ink += lit(x, y) ? 1 : 0;
+        if (ink > stemInk)
+            stem = x, stemInk = ink;
+    }
+    ASSERT_GE(stem, 0);
+    int runs = 0;
+    for (int y = 0; y < w.Height(); ++y)
+        runs += lit(stem, y) && (y == 0 || !lit(stem, y - 1)) ? 1 : 0;
+    EXPECT_EQ(runs, 2);
 }
 
 } // namespace
