@@ -6,6 +6,7 @@
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
+#include "model/StrokeFont.h"
 #include "model/Triangulate.h"
 #include "model/cPCBObject.h"
 
@@ -392,4 +393,67 @@ void CCamDevice::OutlineText(const QString& text, const CRect& box, bool mirrore
             m_pWriter->PolygonWithHoles(outline, CGerberWriter::kFill);
         }
     }
+}
+
+namespace {
+
+// Glyph strokes become strokes of the current aperture.
+class CWriterStrokes : public CStrokeOutput {
+public:
+    explicit CWriterStrokes(CGerberWriter& writer) : m_writer(writer) {}
+    void Polyline(const CPoint* points, int count) override
+    {
+        if (count < 2)
+            return;
+        m_writer.Plot(points[0].x, points[0].y, CGerberWriter::kMove);
+        for (int i = 1; i < count; ++i)
+            m_writer.Plot(points[i].x, points[i].y, CGerberWriter::kDraw);
+    }
+
+private:
+    CGerberWriter& m_writer;
+};
+
+// A width below this per mille of the height counts as the font's own width.
+constexpr std::int32_t kNarrowestWidth = 500;
+
+} // namespace
+
+void CCamDevice::StrokeOutline(QByteArrayView text, const CRect& box, bool mirrored,
+                               const QString& face, std::int32_t strokeWidth,
+                               std::int32_t widthPerMille, bool italic, bool underline,
+                               const Matrix* pMatrix)
+{
+    if (!m_pWriter)
+        return;
+    const CStrokeFont* pFont = FindStrokeFont(face);
+    if (!pFont)
+        return;
+    const std::int32_t half = strokeWidth / 2;
+    CRect r = box.Normalized();
+    r = {r.left + half, r.top + half, r.right - half, r.bottom - half};
+    CPoint corner[4] = {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}};
+    TransformPoints(corner, 4, pMatrix);
+    StrokeTextPlacement placement;
+    const CPoint origin = mirrored ? corner[3] : corner[0];
+    placement.originX = origin.x;
+    placement.originY = origin.y;
+    placement.angle = -AngleOf(double(corner[2].y) - corner[1].y, double(corner[2].x) - corner[1].x);
+    placement.height = r.bottom - r.top;
+    placement.width = widthPerMille < kNarrowestWidth ? 1000 : widthPerMille;
+    placement.mirrored = mirrored ? 1 : 0;
+    placement.italic = italic ? 1 : 0;
+    if (Matrix::IsMirroring(pMatrix)) {
+        placement.angle -= 1800;
+        placement.mirrored ^= 1;
+    }
+    m_pWriter->GetAperture(CGerberAperture::kRound, strokeWidth, 0, nullptr);
+    CWriterStrokes output(*m_pWriter);
+    StrokeTextContext context;
+    context.device = &output;
+    context.matrix = BuildTextMatrix(placement);
+    context.startX = placement.originX;
+    context.startY = placement.originY;
+    context.underline = underline ? 1 : 0;
+    DrawStrokeString(context, pFont, text);
 }

@@ -3,6 +3,7 @@
 #include "interchange/CGerberWriter.h"
 #include "model/CDrawContext.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -68,6 +69,12 @@ public:
     // width. Mirrored reflects the glyphs within the box.
     void OutlineText(const QString& text, const CRect& box, bool mirrored, const QFont& font,
                      const Matrix* pMatrix);
+    // Stroke-font text, as the screen draws it, stroked with a round aperture of the stroke
+    // width (micrometres); the box is shrunk by half the stroke on every side. Nothing when
+    // the face has no font file.
+    void StrokeOutline(QByteArrayView text, const CRect& box, bool mirrored, const QString& face,
+                       std::int32_t strokeWidth, std::int32_t widthPerMille, bool italic,
+                       bool underline, const Matrix* pMatrix);
     // The current aperture becomes a round one of the pen width (micrometres).
     void SelectPen(int style, std::int32_t width, COLORREF colour) override;
     void RestorePen() override {}

@@ -5,6 +5,7 @@
 #include "model/LayerTable.h"
 #include "model/cArc.h"
 #include "model/cPad.h"
+#include "model/StrokeFont.h"
 #include "model/cRect.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/CamTestSupport.h"
@@ -582,6 +583,81 @@ TEST_F(GerbvTest, LetterOHasItsHoleOpenAndTheLetterIHasItsDot)
     for (int y = 0; y < w.Height(); ++y)
         runs += lit(stem, y) && (y == 0 || !lit(stem, y - 1)) ? 1 : 0;
     EXPECT_EQ(runs, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Stroke text as a painter draws the same strokes with a round pen.
+class CPainterStrokes : public CStrokeOutput {
+public:
+    explicit CPainterStrokes(QPainter& painter) : m_painter(painter) {}
+    void Polyline(const CPoint* points, int count) override
+    {
+        QPolygonF line;
+        for (int i = 0; i < count; ++i)
+            line << QPointF(points[i].x, points[i].y);
+        m_painter.drawPolyline(line);
+    }
+
+private:
+    QPainter& m_painter;
+};
+
+TEST_F(GerbvTest, StrokeTextReadsBackAsItsStrokes)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    const QString path = Path(QStringLiteral("text.g03"));
+    const CRect box{1000, 1000, 19000, 6000};
+    const std::int32_t stroke = 300;
+    {
+        CCamDevice device;
+        device.SetOptions(CCamOptions{}.OptionWord());
+        device.SetDigits(3, 4);
+        device.SetOutputPath(path);
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.StrokeOutline("HI 42", box, false, QStringLiteral("standard"), stroke, 1000, false,
+                             true, nullptr);
+        device.StrokeOutline("lost", box, false, QStringLiteral("no such face"), stroke, 1000,
+                             false, false, nullptr);
+        ASSERT_TRUE(device.CloseFile());
+    }
+    const Window w{{0, 0, 20000, 7000}, 1000};
+    QByteArray errors;
+    const QImage theirs = RenderWithGerbv(path, w, errors);
+    EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+    ASSERT_FALSE(theirs.isNull());
+
+    QImage ours(w.Width(), w.Height(), QImage::Format_RGB32);
+    ours.fill(Qt::black);
+    {
+        QPainter painter(&ours);
+        const double s = w.dpi / 25400.0;
+        painter.setTransform(QTransform(s, 0, 0, -s, 0, w.Height()));
+        painter.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        CPainterStrokes output(painter);
+        const std::int32_t half = stroke / 2;
+        StrokeTextPlacement placement;
+        placement.originX = box.left + half;
+        placement.originY = box.top + half;
+        placement.height = box.Height() - 2 * half;
+        placement.width = 1000;
+        StrokeTextContext context;
+        context.device = &output;
+        context.matrix = BuildTextMatrix(placement);
+        context.startX = placement.originX;
+        context.startY = placement.originY;
+        context.underline = 1;
+        DrawStrokeString(context, FindStrokeFont(QStringLiteral("standard")), "HI 42");
+    }
+    const auto a = LitMask(ours), b = LitMask(theirs);
+    std::int64_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
+    EXPECT_GT(lit, 1000);
+    EXPECT_LT(double(differ) / double(lit), 0.05) << differ << " of " << lit;
 }
 
 } // namespace
