@@ -295,6 +295,8 @@ int CCamDevice::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMa
 void CCamDevice::Text(const char* /*pText*/, const CRect& /*box*/, std::uint32_t /*flags*/,
                       const FontRecord& /*font*/, const Matrix* /*pMatrix*/)
 {
+    // Font records hold no face or sizes to photoplot with; OutlineText and StrokeOutline
+    // draw a text once its face, height and stroke are known.
 }
 
 void CCamDevice::OutlineText(const QString& text, const CRect& box, bool mirrored,
