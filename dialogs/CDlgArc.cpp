@@ -3,6 +3,7 @@
 #include "dialogs/BoxMeasure.h"
 #include "model/cArc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -97,4 +98,9 @@ void CDlgArc::Apply(cArc& copy) const
     const std::int32_t rotation = page.m_hasRotation ? page.m_rotation : current.rotation;
     copy.Offset(x - w / 2, y - h / 2);
     copy.Rotate(rotation, x, y, nullptr);
+}
+
+void CDlgArc::SetLayerColours(const COLORREF* colours)
+{
+    std::copy(colours, colours + kColourCount, m_position.m_colours);
 }

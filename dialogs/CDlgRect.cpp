@@ -4,6 +4,8 @@
 #include "model/DisplayUnits.h"
 #include "model/cRect.h"
 
+#include <algorithm>
+
 CDlgRect::CDlgRect(const QString& caption, QWidget* pParent) : m_sheet(caption, pParent) {}
 
 void CDlgRect::InitFromSelection(const std::vector<cRect*>& objects, std::int32_t originX,
@@ -65,4 +67,9 @@ void CDlgRect::Apply(cRect& copy) const
     copy.SetBox(CRect{0, 0, width, height});
     copy.Offset(x, y);
     copy.Rotate(rotation, x, y, nullptr);
+}
+
+void CDlgRect::SetLayerColours(const COLORREF* colours)
+{
+    std::copy(colours, colours + kColourCount, m_position.m_colours);
 }

@@ -25,6 +25,8 @@ public:
 
     CPropertySheet& Sheet() { return m_sheet; }
     CPagePosition& PositionPage() { return m_position; }
+    // The layer list shows these colours (the board view's).
+    void SetLayerColours(const COLORREF* colours);
 
 private:
     CPagePosition m_position;

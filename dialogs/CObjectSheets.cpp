@@ -2,13 +2,10 @@
 
 #include "dialogs/CDlgArc.h"
 #include "dialogs/CDlgRect.h"
-#include "document/CChangePropertiesCmd.h"
+#include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cArc.h"
-#include "platform/CUiServices.h"
 #include "view/CTavopcbView.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -30,34 +27,6 @@ SheetKind KindOf(const cPCBObject& object)
     }
 }
 
-// Step 1 of the protocol: the objects the sheet edits, or none when the user keeps them locked.
-std::vector<cPCBObject*> CollectObjects(cPCBObject& object, CTavopcbView* pView, SheetKind kind)
-{
-    std::vector<cPCBObject*> ofKind;
-    if (pView) {
-        for (cPCBObject* p : pView->GetSelection())
-            if (KindOf(*p) == kind && std::find(ofKind.begin(), ofKind.end(), p) == ofKind.end())
-                ofKind.push_back(p);
-    }
-    if (std::find(ofKind.begin(), ofKind.end(), &object) == ofKind.end())
-        ofKind = {&object};
-    std::vector<cPCBObject*> unlocked;
-    for (cPCBObject* p : ofKind)
-        if (!(p->GetFlags() & cPCBObject::kFlagLocked))
-            unlocked.push_back(p);
-    if (!unlocked.empty())
-        return unlocked;
-    if (GetUiServices().MessageBox(QStringLiteral("One or more objects are locked.\nUnlock?"),
-                                   MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes)
-        return ofKind;
-    return {};
-}
-
-QString Caption(const QString& title, std::size_t count)
-{
-    return count > 1 ? title + QStringLiteral(" (Multiple Selection)") : title;
-}
-
 } // namespace
 
 CObjectSheets::CObjectSheets() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
@@ -71,14 +40,17 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
     if (kind == SheetKind::None || !pDoc)
         return false;
     auto* pView = dynamic_cast<CTavopcbView*>(pBoardView);
-    const std::vector<cPCBObject*> objects = CollectObjects(object, pView, kind);
+    const std::vector<cPCBObject*> objects = CSheetProtocol::Collect(
+        object, pView, [kind](const cPCBObject& p) { return KindOf(p) == kind; });
     if (objects.empty())
         return false;
-    if (pView)
-        pView->SetSelection(objects);
 
     const CPoint origin = pDoc->GetOrigin();
     const std::uint32_t layers = pDoc->GetEnabledLayers();
+    COLORREF colours[kColourCount] = {};
+    if (pView)
+        for (int i = 0; i < kColourCount; ++i)
+            colours[i] = pView->GetColour(i);
     std::vector<cPCBObject*> changed;
     std::vector<std::unique_ptr<cPCBObject>> copies;
     QString description;
@@ -88,8 +60,10 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         std::vector<cArc*> arcs;
         for (cPCBObject* p : objects)
             arcs.push_back(static_cast<cArc*>(p));
-        CDlgArc dialog(Caption(QStringLiteral("Arc Properties"), arcs.size()), pParent);
+        CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()), pParent);
         dialog.InitFromSelection(arcs, origin.x, origin.y, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         for (cArc* pArc : arcs) {
@@ -106,11 +80,13 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         for (cPCBObject* p : objects)
             boxes.push_back(static_cast<cRect*>(p));
         const bool bitmap = kind == SheetKind::Bitmap;
-        CDlgRect dialog(Caption(bitmap ? QStringLiteral("Bitmap Properties")
+        CDlgRect dialog(CSheetProtocol::Caption(bitmap ? QStringLiteral("Bitmap Properties")
                                        : QStringLiteral("Object Properties"),
                                 boxes.size()),
                         pParent);
         dialog.InitFromSelection(boxes, origin.x, origin.y, 0, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
         for (cRect* pBox : boxes) {
@@ -124,9 +100,5 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         description = bitmap ? QStringLiteral("bitmap properties")
                              : QStringLiteral("rectangle properties");
     }
-    if (changed.empty())
-        return false;
-    pDoc->GetHistory().Execute(std::make_unique<CChangePropertiesCmd>(
-        description, std::move(changed), std::move(copies)));
-    return true;
+    return CSheetProtocol::Record(*pDoc, description, std::move(changed), std::move(copies));
 }

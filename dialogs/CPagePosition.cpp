@@ -3,13 +3,23 @@
 #include "dialogs/CUnitFields.h"
 #include "dialogs/ui_CPagePosition.h"
 #include "model/DisplayUnits.h"
+#include "model/CAppSettings.h"
 #include "model/LayerTable.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <algorithm>
 
 CPagePosition::CPagePosition(QWidget* pParent)
     : CPropertyPage(QStringLiteral("Size and Position"), pParent),
       m_pUi(std::make_unique<Ui::CPagePosition>())
 {
     m_pUi->setupUi(this);
+    // The program's screen colours until the sheet gives the view's.
+    const CAppSettings& settings = GetSettings();
+    std::copy(std::begin(settings.m_screenColours), std::end(settings.m_screenColours),
+              std::begin(m_colours));
 }
 
 CPagePosition::~CPagePosition() = default;
@@ -70,7 +80,11 @@ void CPagePosition::FillLayers()
     for (std::int32_t layer = 0; layer < kBoardLayerCount; ++layer) {
         if (!(mask & (1u << layer)))
             continue;
-        pCombo->addItem(QString::fromLatin1(GetLayerInfo(layer).name).remove(QLatin1Char('&')),
+        QPixmap swatch(12, 12);
+        const COLORREF c = m_colours[layer];
+        swatch.fill(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+        pCombo->addItem(QIcon(swatch),
+                        QString::fromLatin1(GetLayerInfo(layer).name).remove(QLatin1Char('&')),
                         layer);
         if (layer == m_layer)
             pCombo->setCurrentIndex(pCombo->count() - 1);

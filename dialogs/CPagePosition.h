@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dialogs/CPropertyPage.h"
+#include "model/COLORREF.h"
+#include "model/LayerTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +44,7 @@ public:
     std::int32_t m_rotation = 0; // tenths of a degree
     std::uint32_t m_features = 0;
     std::uint32_t m_enabledLayers = 0; // layers the list offers
+    COLORREF m_colours[kColourCount] = {}; // the layers' colours in the list
     bool m_hasHeight = true, m_hasWidth = true, m_hasX = true, m_hasY = true,
          m_hasRotation = true;
 

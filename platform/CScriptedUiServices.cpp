@@ -74,6 +74,16 @@ FileDialogResult CScriptedUiServices::SaveFileDialog(const FileDialogRequest& re
     return NextFileAnswer(request);
 }
 
+bool CScriptedUiServices::PageSetup(QPageLayout& layout)
+{
+    m_pageSetups.push_back(layout);
+    if (m_pageAnswers.empty())
+        return false;
+    layout = m_pageAnswers.front();
+    m_pageAnswers.pop_front();
+    return true;
+}
+
 bool CScriptedUiServices::ChooseColour(QColor& colour)
 {
     if (m_colourAnswers.empty())

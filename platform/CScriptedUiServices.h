@@ -30,6 +30,7 @@ public:
     void AnswerNextColour(const QColor& colour) { m_colourAnswers.push_back(colour); }
     // An empty text cancels.
     void AnswerNextFolder(const QString& folder) { m_folderAnswers.push_back(folder); }
+    void AnswerNextPageSetup(const QPageLayout& layout) { m_pageAnswers.push_back(layout); }
 
     // What was shown.
     const std::vector<ShownMessage>& Messages() const { return m_messages; }
@@ -40,6 +41,8 @@ public:
     const QStringList& StatusPrompts() const { return m_prompts; }
     // Title and starting folder of each folder choice.
     const std::vector<std::pair<QString, QString>>& FolderChoices() const { return m_folderChoices; }
+    // The layouts the page set-ups started from.
+    const std::vector<QPageLayout>& PageSetups() const { return m_pageSetups; }
     int WaitCursorDepth() const { return m_waitDepth; }
     int WaitCursorBegins() const { return m_waitBegins; }
     void ClearRecord();
@@ -50,6 +53,7 @@ public:
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     bool ChooseColour(QColor& colour) override;
     bool ChooseFolder(const QString& title, QString& folder) override;
+    bool PageSetup(QPageLayout& layout) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;
     void SetClipboard(std::unique_ptr<QMimeData> data) override;
@@ -64,6 +68,8 @@ private:
     std::deque<QColor> m_colourAnswers;
     std::deque<QString> m_folderAnswers;
     std::vector<std::pair<QString, QString>> m_folderChoices;
+    std::deque<QPageLayout> m_pageAnswers;
+    std::vector<QPageLayout> m_pageSetups;
     std::vector<ShownMessage> m_messages;
     std::vector<FileDialogRequest> m_fileDialogs;
     QStringList m_opened;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,9 @@ public:
         (void)folder;
         return false;
     }
+    // The printer's page set-up (paper, orientation, margins) starting from the layout (the
+    // printer's defaults when it is invalid); false when cancelled, the layout untouched.
+    virtual bool PageSetup(QPageLayout& layout) = 0;
 
     // Opens a file or an address with the desktop's default program.
     virtual bool OpenWithDefaultProgram(const QString& fileOrUrl) = 0;
