@@ -5,6 +5,7 @@
 #include "model/LayerTable.h"
 #include "model/cArc.h"
 #include "model/cPad.h"
+#include "model/SPoly.h"
 #include "model/StrokeFont.h"
 #include "model/cRect.h"
 #include "tests/common/TestEnvironment.h"
@@ -658,6 +659,74 @@ TEST_F(GerbvTest, StrokeTextReadsBackAsItsStrokes)
     const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
     EXPECT_GT(lit, 1000);
     EXPECT_LT(double(differ) / double(lit), 0.05) << differ << " of " << lit;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GerbvTest, PolygonSetsWithHolesReadBackAsTheScreenFillsThem)
+{
+    // A plane-like fill: a square with round clearances, one of them holding an island.
+    SPoly set;
+    const CPoint square[4] = {{1000, 1000}, {19000, 1000}, {19000, 14000}, {1000, 14000}};
+    set.SetPoints(square, 4);
+    auto holes = std::make_unique<SPoly>();
+    const auto circle = [](std::int32_t cx, std::int32_t cy, std::int32_t r) {
+        auto c = std::make_unique<SPoly>();
+        std::vector<CPoint> p;
+        for (int i = 0; i < 48; ++i)
+            p.push_back({cx + std::int32_t(std::lround(r * std::cos(i * kPi / 24))),
+                         cy + std::int32_t(std::lround(r * std::sin(i * kPi / 24)))});
+        c->SetPoints(p);
+        return c;
+    };
+    for (int i = 0; i < 4; ++i)
+        holes->AppendSet(circle(4000 + i * 4000, 5000, 1300));
+    holes->AppendSet(circle(10000, 10500, 2500));
+    set.Subtract(*holes);
+    set.Union(*circle(10000, 10500, 1000));
+    const QString path = Path(QStringLiteral("plane.g05"));
+    for (const bool stroke : {false, true}) {
+        SCOPED_TRACE(stroke);
+        CCamOptions options;
+        options.strokePolygons = stroke;
+        {
+            CCamDevice device;
+            device.SetOptions(options.OptionWord());
+            device.SetDigits(3, 4);
+            device.SetOutputPath(path);
+            device.SetLayer(kLayerInner1, 0);
+            device.SelectPen(0, 100, 0);
+            device.DrawSPoly(&set, nullptr);
+            ASSERT_TRUE(device.CloseFile());
+        }
+        const Window w{{0, 0, 20000, 15000}, 600};
+        QByteArray errors;
+        const QImage theirs = RenderWithGerbv(path, w, errors);
+        EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+        ASSERT_FALSE(theirs.isNull());
+        QImage ours(w.Width(), w.Height(), QImage::Format_RGB32);
+        ours.fill(Qt::black);
+        {
+            QPainter painter(&ours);
+            const double s = w.dpi / 25400.0;
+            painter.setTransform(QTransform(s, 0, 0, -s, 0, w.Height()));
+            // Each triangle is filled and outlined with the current pen, as a plane draws
+            // its fill with its pen on the screen.
+            painter.setPen(QPen(Qt::white, 100, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::white);
+            set.Draw(painter, nullptr);
+        }
+        const auto a = LitMask(ours), b = LitMask(theirs);
+        std::int64_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differ += a[i] != b[i] ? 1 : 0;
+        const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
+        EXPECT_GT(lit, 0);
+        EXPECT_LT(double(differ) / double(a.size()), 0.01) << differ << " of " << lit;
+        EXPECT_LT(double(differ) / double(lit), 0.05) << differ << " of " << lit;
+    }
 }
 
 } // namespace
