@@ -1,11 +1,11 @@
 // Manufacturing output of the benchmark board: every Gerber and drill file and the report.
 //
-// The board follows the shared benchmark board description with the pieces the board model
-// has today: the pads of every footprint (placed as free pads at the footprints' places) and
-// the vias. Tracks, footprints and power planes are not part of the model yet; the plane is
-// stood in for by its fill (the plane outline less each pad's and via's clearance, without
-// thermal spokes), drawn as a polygon set on Inner 1 as a plane draws its fill.
+// The shared benchmark board with the pieces the board model has today: footprints, pads,
+// nets and vias. Tracks and power planes are not part of the model yet; the plane is stood in
+// for by its fill (the plane outline less each pad's and via's clearance, without thermal
+// spokes), drawn as a polygon set on Inner 1 as a plane draws its fill.
 
+#include "bench/BenchBoard.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamExport.h"
 #include "model/CDrawContext.h"
@@ -62,48 +62,36 @@ private:
 
 std::unique_ptr<CTavopcbDoc> MakeBoard(std::int32_t n, bool withPlane)
 {
-    const std::int32_t w = n * kPitch + 10000;
-    auto doc = std::make_unique<CTavopcbDoc>();
-    doc->SetOutlineRect({0, 0, w, w});
-    doc->SetOrigin(0, 0, false);
-    doc->SetEnabledLayers(0x4FE0007F);
-    CTavopcbDoc::OwnedObjects objects;
+    auto doc = MakeBenchBoard(n);
+    if (!withPlane)
+        return doc;
+    // The clearances of the board's pads and vias, at the places the board description gives.
+    const std::int32_t w = BenchBoardSize(n);
     auto holes = std::make_unique<SPoly>();
     const auto cut = [&](const cPad& pad) {
-        if (withPlane)
-            if (auto pOutline = pad.MakeClearanceOutline(kLayerInner1, cPCBObject::kOutlineGrow,
-                                                         kPlaneClearance, nullptr))
-                holes->AppendSet(std::move(pOutline));
+        if (auto pOutline = pad.MakeClearanceOutline(kLayerInner1, cPCBObject::kOutlineGrow,
+                                                     kPlaneClearance, nullptr))
+            holes->AppendSet(std::move(pOutline));
     };
     for (std::int32_t i = 0; i < n; ++i) {
         for (std::int32_t j = 0; j < n; ++j) {
             const std::int32_t ox = 5000 + i * kPitch, oy = w - 5000 - j * kPitch;
-            for (std::int32_t p = 0; p < 16; ++p) {
-                auto pad = MakePad(cPad::kThroughHole, ox + (p < 8 ? 0 : 7620),
-                                   oy - (p % 8) * 2540, 1600, 800);
-                cut(*pad);
-                objects.push_back(std::move(pad));
-            }
-            if (i + 1 < n) {
-                for (std::int32_t p = 8; p <= 14; ++p) {
-                    const std::int32_t y = oy - (p % 8) * 2540;
-                    const std::int32_t xm = (ox + 7620 + ox + kPitch) / 2;
-                    auto via = MakePad(cPad::kVia, xm, y, 600, 300);
-                    cut(*via);
-                    objects.push_back(std::move(via));
-                }
-            }
+            for (std::int32_t p = 0; p < 16; ++p)
+                cut(*MakePad(cPad::kThroughHole, ox + (p < 8 ? 0 : 7620), oy - (p % 8) * 2540,
+                             1600, 800));
+            if (i + 1 < n)
+                for (std::int32_t p = 8; p <= 14; ++p)
+                    cut(*MakePad(cPad::kVia, (ox + 7620 + ox + kPitch) / 2, oy - (p % 8) * 2540,
+                                 600, 300));
         }
     }
-    if (withPlane) {
-        auto fill = std::make_unique<SPoly>();
-        const CPoint outline[4] = {{1000, 1000}, {w - 1000, 1000}, {w - 1000, w - 1000},
-                                   {1000, w - 1000}};
-        fill->SetPoints(outline, 4);
-        fill->Subtract(*holes);
-        objects.push_back(std::make_unique<CPlaneFill>(std::move(fill), kLayerInner1));
-    }
-    doc->AddObjects(std::move(objects), CTavopcbDoc::kSetDocument);
+    auto fill = std::make_unique<SPoly>();
+    const CPoint outline[4] = {{1000, 1000}, {w - 1000, 1000}, {w - 1000, w - 1000},
+                               {1000, w - 1000}};
+    fill->SetPoints(outline, 4);
+    fill->Subtract(*holes);
+    doc->AddObject(std::make_unique<CPlaneFill>(std::move(fill), kLayerInner1),
+                   CTavopcbDoc::kSetDocument);
     return doc;
 }
 
