@@ -140,6 +140,7 @@ void CTavopcbView::RegisterCommands()
         CTool::SetCurrentToolId(CTool::kSelectTool);
     });
     RegisterPrintCommands();
+    RegisterCamCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)
