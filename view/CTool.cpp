@@ -1,5 +1,6 @@
 #include "view/CTool.h"
 
+#include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
 
 #include <QCursor>
@@ -37,6 +38,41 @@ CTool* CTool::FindTool(std::int32_t id)
         if (pTool->m_nID == id)
             return pTool;
     return nullptr;
+}
+
+void CTool::CancelToolsOf(CTavopcbView& view)
+{
+    // Copied: a tool may leave the registry while it cancels.
+    const std::vector<CTool*> tools = Registry();
+    for (CTool* pTool : tools)
+        if (pTool->m_pTargetView == &view) {
+            pTool->OnCancel(view);
+            pTool->m_pTargetView = nullptr;
+        }
+}
+
+void CTool::CancelToolsOfDocument(const CTavopcbDoc& doc)
+{
+    const std::vector<CTool*> tools = Registry();
+    for (CTool* pTool : tools)
+        if (CTavopcbView* pView = pTool->m_pTargetView;
+            pView && static_cast<const CDocument*>(pView->GetDocument()) == &doc) {
+            pTool->OnCancel(*pView);
+            pTool->m_pTargetView = nullptr;
+        }
+}
+
+bool CTool::CancelCurrentTool(CTavopcbView* pFallback)
+{
+    CTool* pTool = CurrentTool();
+    if (!pTool)
+        return false;
+    CTavopcbView* pView = pTool->m_pTargetView ? pTool->m_pTargetView : pFallback;
+    if (!pView)
+        return false;
+    pTool->OnCancel(*pView);
+    pTool->m_pTargetView = nullptr;
+    return true;
 }
 
 bool CTool::OnKeyDown(CTavopcbView&, int, int, std::uint32_t)

@@ -49,7 +49,7 @@ public:
 };
 
 class DRCTask : public testing::Test {
-protected:
+public: // the case table's builders call the helpers through the fixture
     DRCTask()
     {
         DesignRuleValues rules = m_doc.GetDesignRules();
