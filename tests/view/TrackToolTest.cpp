@@ -56,6 +56,7 @@ protected:
         p->SetBox({c.x - 600, c.y - 600, c.x + 600, c.y + 600});
         p->SetLayer(kTop);
         *ppPad = static_cast<cPad*>(m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument));
+        m_pDoc->RecalcExtents();
         const CPoint d = m_pView->BoardToDevice(c);
         return {d.x, d.y};
     }
