@@ -228,6 +228,7 @@ void CSelectTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint po
         view.viewport()->setCursor(Qt::ArrowCursor);
         return;
     }
+    UpdateAutoScroll(view, point);
     CTavopcbDoc* pDoc = view.GetDocument();
     if (!pDoc)
         return;

@@ -4,6 +4,9 @@
 #include "view/CTavopcbView.h"
 
 #include <QCursor>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -119,3 +122,40 @@ void CTool::OnFinish(CTavopcbView&) {}
 void CTool::OnContextMenu(CTavopcbView&, int, int) {}
 
 void CTool::DrawFeedback(CTavopcbView&, CDrawContext&) {}
+
+void CTool::UpdateAutoScroll(CTavopcbView& view, QPoint point)
+{
+    // One timer for the program: only the view holding the capture scrolls.
+    static QPointer<QTimer> s_pTimer;
+    static QPointer<CTavopcbView> s_pView;
+    const QRect inner = view.viewport()->rect().adjusted(kAutoScrollMargin, kAutoScrollMargin,
+                                                         -kAutoScrollMargin, -kAutoScrollMargin);
+    if (inner.contains(point)) {
+        if (s_pTimer)
+            s_pTimer->stop();
+        return;
+    }
+    if (!s_pTimer || s_pView != &view) {
+        delete s_pTimer;
+        s_pTimer = new QTimer(&view);
+        s_pView = &view;
+        s_pTimer->setInterval(kAutoScrollPeriod);
+        QObject::connect(s_pTimer, &QTimer::timeout, &view, [pView = &view] {
+            const QRect r = pView->viewport()->rect().adjusted(
+                kAutoScrollMargin, kAutoScrollMargin, -kAutoScrollMargin, -kAutoScrollMargin);
+            const QPoint p = pView->viewport()->mapFromGlobal(QCursor::pos());
+            if (!pView->HasCapture() || r.contains(p)) {
+                s_pTimer->stop();
+                return;
+            }
+            const int stepX = pView->horizontalScrollBar()->singleStep();
+            const int stepY = pView->verticalScrollBar()->singleStep();
+            const int dx = p.x() > r.right() ? stepX : p.x() < r.left() ? -stepX : 0;
+            const int dy = p.y() > r.bottom() ? stepY : p.y() < r.top() ? -stepY : 0;
+            pView->OnScrollBy({dx, dy});
+            pView->NotifyRulers(3);
+        });
+    }
+    if (!s_pTimer->isActive())
+        s_pTimer->start();
+}

@@ -95,6 +95,12 @@ public:
     static bool CancelCurrentTool(CTavopcbView* pFallback);
 
 protected:
+    // Outside the client area less this margin (pixels) a captured pointer scrolls the view a
+    // line in its direction every period (milliseconds).
+    static constexpr int kAutoScrollMargin = 15;
+    static constexpr int kAutoScrollPeriod = 50;
+    static void UpdateAutoScroll(CTavopcbView& view, QPoint point);
+
     std::int32_t m_nID;
     void* m_pTarget = nullptr; // the view or object the tool works on; not owned
     CTavopcbView* m_pTargetView = nullptr; // the view of the work in progress; not owned

@@ -153,6 +153,7 @@ void CTrackTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint poi
         SharedState().lastDevice = point;
         return;
     }
+    UpdateAutoScroll(view, point);
     CPoint p = ClampedBoardPoint(view, point);
     const bool snapped = view.FindObjectAt(p, kSnapAll, LayerBit(layer)) != nullptr;
     view.viewport()->setCursor(snapped ? Qt::PointingHandCursor : Qt::CrossCursor);
