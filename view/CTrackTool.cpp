@@ -3,6 +3,7 @@
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
 #include "model/cPad.h"
 #include "model/cTrack.h"
 #include "platform/CUiServices.h"
@@ -328,4 +329,15 @@ void CTrackTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     }
     if (held && m_pTrack)
         view.SetCapture();
+}
+
+void CTrackTool::DrawFeedback(CTavopcbView& view, CDrawContext& dc)
+{
+    if (!m_pTrack || m_pTargetView != &view)
+        return;
+    const std::int32_t layer = m_pTrack->GetLayer();
+    if (layer < 0 || layer >= 32)
+        return;
+    dc.SetLayer(layer, view.GetColour(layer));
+    m_pTrack->Draw(dc);
 }

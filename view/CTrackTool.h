@@ -36,6 +36,8 @@ public:
     void OnCancel(CTavopcbView& view) override;
     void OnFinish(CTavopcbView& view) override;
     void OnContextMenu(CTavopcbView& view, int screenX, int screenY) override;
+    // The track in progress in its layer's colour (it is not in the document yet).
+    void DrawFeedback(CTavopcbView& view, CDrawContext& dc) override;
 
     // Adds the track routed so far with a via (or, later, a pad) at its end, and goes on
     // routing from it on the layer.
