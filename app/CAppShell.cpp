@@ -51,6 +51,8 @@ protected:
             pEvent->accept(); // the key press comes to us instead of a shortcut
             return true;
         }
+        // The command may change the document the tool works on: the tool lets go first.
+        CTool::CancelCurrentTool(nullptr);
         // Every key-down, auto-repeated ones too: a held key repeats its command.
         GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
         return true;
@@ -195,8 +197,7 @@ bool CAppShell::CreateMainFrame()
     GetCommandRouter().SetBeforeDocumentCommand([this] {
         auto* pView = m_pMainFrame ? dynamic_cast<CTavopcbView*>(m_pMainFrame->GetActiveView())
                                    : nullptr;
-        if (CTool* pTool = CTool::CurrentTool(); pTool && pView)
-            pTool->OnCancel(*pView);
+        CTool::CancelCurrentTool(pView);
     });
 
     CIdleScheduler& idle = GetIdleScheduler();

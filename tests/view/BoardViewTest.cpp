@@ -262,7 +262,8 @@ TEST_F(BoardView, MiddleButtonDragPansAndIsIgnoredUnderACapture)
 TEST_F(BoardView, MouseAndKeysGoToTheCurrentTool)
 {
     CTavopcbView& v = *m_pView;
-    RecordingTool tool(CTool::kSelectTool);
+    RecordingTool tool(97);
+    CTool::SetCurrentToolId(97);
     QTest::mouseMove(Viewport(), QPoint(100, 100));
     QTest::mousePress(Viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
     QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
