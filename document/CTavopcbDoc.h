@@ -139,6 +139,11 @@ public:
     // The ResolveNets slot of each object (nullptr: every object of the board).
     void ResolveNets(const std::vector<cPCBObject*>* pObjects = nullptr);
 
+    // The arrays themselves, for the netlist and component-list commands, which keep what
+    // they take out and put it back on undo.
+    std::vector<std::unique_ptr<CObject>>& NetArray() { return m_nets; }
+    std::vector<std::unique_ptr<CObject>>& ComponentArray() { return m_components; }
+
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }
     // Takes the objects (the list is left empty) into an "add object(s)" command; false for

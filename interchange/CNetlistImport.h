@@ -6,6 +6,7 @@
 #include <memory>
 
 class CNetlistReader;
+class CTavopcbDoc;
 
 // The netlist formats by the id that the import command, the start-up switch and the
 // automation object share, and the open dialog's filter (its 1-based index is the id).
@@ -26,4 +27,12 @@ public:
 
     // The reader of the format, or nullptr for an id outside 1..7.
     static std::unique_ptr<CNetlistReader> MakeReader(std::int32_t format);
+
+    // Reads the netlist file with the format's reader, reporting in the output window, and
+    // when something usable was read places the missing footprints (when asked; an undo step
+    // of its own) and replaces the board's nets and component list with one "netlist import"
+    // step. True when the nets and components are now the board's; on false the board is as
+    // it was. An id outside 1..7 gives false with nothing shown.
+    static bool ReadNetlist(CTavopcbDoc& doc, std::int32_t format, const QString& path,
+                            bool placeComponents);
 };
