@@ -46,8 +46,6 @@ CNetlistImportCmd::CNetlistImportCmd(const QString& description, CTavopcbDoc& do
                 doc.AddNet(std::move(pNet));
             pNets->clear();
         }
-        for (const auto& p : doc.GetNets())
-            AttachNetPads(doc, static_cast<cNet&>(*p));
         RelinkNets(doc);
         doc.ResolveNets();
         CollectAllNetPads(m_newLinks, doc);

@@ -3,6 +3,7 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CDRCErrorList.h"
 #include "model/CLinkArray.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
 
@@ -29,34 +30,38 @@ void ResetAllNetPads(CTavopcbDoc& doc)
 
 void AttachNetPads(CTavopcbDoc& doc, cNet& net)
 {
-    // Pads name their component through their footprint; a board without footprints has
-    // no pad that a connection names.
-    (void)doc;
-    (void)net;
+    doc.AttachNetPads(net);
 }
 
 void RelinkNets(CTavopcbDoc& doc)
 {
-    (void)doc;
+    doc.RelinkNets(nullptr);
 }
 
 void CollectFreePads(CLinkArray& links, CTavopcbDoc& doc, cNet& net, const QString& componentId,
                      const QString& pin)
 {
-    (void)links;
-    (void)doc;
-    (void)net;
-    (void)componentId;
-    (void)pin;
+    CTavopcbDoc::ObjectPos pos = doc.GetFirstObjectPosition();
+    while (cFootPrint* pFootprint = doc.FindFootprint(componentId, pos)) {
+        cPad* pPad = pFootprint->FindPad(pin);
+        if (pPad && !pPad->GetNet())
+            links.Add({pPad, cPad::kLinkNet, &net, nullptr, -1});
+    }
 }
 
 void CollectMatchingPads(CLinkArray& links, cNet& net, const QString& componentId,
                          const QString& pin)
 {
-    (void)links;
-    (void)net;
-    (void)componentId;
-    (void)pin;
+    const auto& pads = net.GetPads();
+    for (std::size_t i = 0; i < pads.size(); ++i) {
+        cPad* pPad = pads[i];
+        const cPCBObject* pOwner = pPad->GetFootprint();
+        if (!pOwner || pOwner->GetType() != cPCBObject::kTypeFootPrint)
+            continue;
+        if (static_cast<const cFootPrint*>(pOwner)->GetId() == componentId &&
+            pPad->GetPinName() == pin)
+            links.Add({pPad, cPad::kLinkNet, &net, nullptr, static_cast<std::int32_t>(i)});
+    }
 }
 
 std::unique_ptr<cNet> TakeNet(CTavopcbDoc& doc, cNet* pNet)

@@ -10,6 +10,7 @@
 #include "document/CRenameNetCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cCompData.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
 
@@ -36,6 +37,21 @@ QStringList ComponentIds(const CTavopcbDoc& doc)
     for (const auto& p : doc.GetComponents())
         ids << static_cast<const cCompData&>(*p).m_id;
     return ids;
+}
+
+cFootPrint* AddFootprint(CTavopcbDoc& doc, const QString& id, int pads)
+{
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(id);
+    for (int p = 0; p < pads; ++p) {
+        auto pad = std::make_unique<cPad>();
+        pad->SetPadKind(cPad::kThroughHole);
+        pad->SetBox({-800, -800 - p * 2540, 800, 800 - p * 2540});
+        pad->SetPinName(QString::number(p + 1));
+        fp->AddChild(std::move(pad));
+    }
+    fp->RecalcBounds();
+    return static_cast<cFootPrint*>(doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument));
 }
 
 // A board with nets A and B, two board pads in A and one in B, and entries C1, C2.
@@ -209,6 +225,65 @@ TEST(NetlistCommandsTest, ComponentListCommandsUndoRedo)
     history.Redo();
     EXPECT_EQ(ComponentIds(b.doc), (QStringList{"C1", "C2", "???"}));
     EXPECT_EQ(history.GetUndoDescription(), QStringLiteral("add to component list"));
+}
+
+// Footprint pads follow the connections that name them through every command.
+TEST(NetlistCommandsTest, FootprintPadsFollowTheConnections)
+{
+    CTavopcbDoc doc;
+    cFootPrint* pU1 = AddFootprint(doc, QStringLiteral("U1"), 3);
+    cFootPrint* pR1 = AddFootprint(doc, QStringLiteral("R1"), 2);
+    auto& history = doc.GetHistory();
+
+    CNetlistImportCmd::Nets nets;
+    nets.push_back(std::make_unique<cNet>(QStringLiteral("GND")));
+    nets.back()->AddConnection("U1", "1");
+    nets.back()->AddConnection("R1", "2");
+    cNet* pGnd = nets.back().get();
+    history.Record(std::make_unique<CNetlistImportCmd>(doc, &nets, nullptr, true, false));
+    EXPECT_EQ(pU1->FindPad("1")->GetNet(), pGnd);
+    EXPECT_EQ(pR1->FindPad("2")->GetNet(), pGnd);
+    EXPECT_EQ(pU1->FindPad("2")->GetNet(), nullptr);
+
+    auto pAdd = std::make_unique<CAddNetConnectionCmd>(pGnd, "U1", "3");
+    pAdd->Apply(doc);
+    history.Record(std::move(pAdd));
+    EXPECT_EQ(pU1->FindPad("3")->GetNet(), pGnd);
+
+    auto pModify = std::make_unique<CModifyNetConnectionCmd>(pGnd, 0, "U1", "2");
+    pModify->Apply(doc);
+    history.Record(std::move(pModify));
+    EXPECT_EQ(pU1->FindPad("1")->GetNet(), nullptr);
+    EXPECT_EQ(pU1->FindPad("2")->GetNet(), pGnd);
+
+    history.Execute(std::make_unique<CDeleteNetConnectionCmd>(pGnd, 1));
+    EXPECT_EQ(pR1->FindPad("2")->GetNet(), nullptr);
+    EXPECT_FALSE(pGnd->HasPad(pR1->FindPad("2")));
+
+    auto pInsert = std::make_unique<CInsertNetCmd>(std::make_unique<cNet>(QStringLiteral("N")));
+    cNet* pN = pInsert->GetNet();
+    pN->AddConnection("R1", "1");
+    pN->AddConnection("U1", "2"); // taken by GND: stays there
+    pInsert->Apply(doc);
+    history.Record(std::move(pInsert));
+    EXPECT_EQ(pR1->FindPad("1")->GetNet(), pN);
+    EXPECT_EQ(pU1->FindPad("2")->GetNet(), pGnd);
+
+    for (int i = 0; i < 4; ++i)
+        history.Undo();
+    EXPECT_EQ(pR1->FindPad("1")->GetNet(), nullptr);
+    EXPECT_EQ(pR1->FindPad("2")->GetNet(), pGnd);
+    EXPECT_EQ(pU1->FindPad("1")->GetNet(), pGnd);
+    EXPECT_EQ(pU1->FindPad("2")->GetNet(), nullptr);
+    EXPECT_EQ(pU1->FindPad("3")->GetNet(), nullptr);
+    history.Undo();
+    EXPECT_TRUE(doc.GetNets().empty());
+    EXPECT_EQ(pU1->FindPad("1")->GetNet(), nullptr);
+    while (history.CanRedo())
+        history.Redo();
+    EXPECT_EQ(pR1->FindPad("1")->GetNet(), pN);
+    EXPECT_EQ(pU1->FindPad("2")->GetNet(), pGnd);
+    EXPECT_EQ(pR1->FindPad("2")->GetNet(), nullptr);
 }
 
 } // namespace
