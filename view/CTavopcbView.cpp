@@ -108,6 +108,7 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     connect(&m_arrowTimer, &QTimer::timeout, this, [this] { ArrowKeyTimerProc(); });
     RegisterCommands();
     RegisterHistoryAndGridCommands();
+    RegisterImportCommands();
 }
 
 CTavopcbView::~CTavopcbView() = default;

@@ -136,6 +136,8 @@ public:
     void ZoomToBoardRect(const CRect& rect) override { ZoomToRect(rect); }
     void ZoomToObjects();
     void OnViewBoard();
+    // File > Import > Netlist: the replace question, the file and its format, the import.
+    void OnImportNetlist();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
     void UpdateScrollSizes();
     // flags: 1 horizontal ruler, 2 vertical ruler.
@@ -307,6 +309,7 @@ private:
 
     void RegisterCommands();
     void RegisterHistoryAndGridCommands();
+    void RegisterImportCommands();
     void WriteGridSettings() const;
     void RegisterPrintCommands();
     IRulerFrame* RulerFrame() const;
