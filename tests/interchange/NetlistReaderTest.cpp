@@ -222,6 +222,8 @@ TEST(NetlistReaderTest, TruncatedAndDamagedSamplesAreReadSafely)
                 EXPECT_FALSE(r.output.empty());
             }
         }
+        auto pReader = CNetlistImport::MakeReader(s.format);
+        std::ostringstream out;
         for (int i = 0; i < 10000; ++i) {
             QByteArray damaged = text;
             const int changes = 1 + static_cast<int>(random() % 4);
@@ -242,11 +244,11 @@ TEST(NetlistReaderTest, TruncatedAndDamagedSamplesAreReadSafely)
                     break;
                 }
             }
-            const Result r = ReadSample(s.format, damaged);
-            if (!r.ok) {
-                EXPECT_FALSE(r.output.empty());
+            out.str({});
+            if (pReader->ReadText(damaged, out)) {
+                EXPECT_FALSE(pReader->IsEmpty());
             } else {
-                EXPECT_TRUE(!r.components.empty() || !r.nets.empty());
+                EXPECT_FALSE(out.str().empty());
             }
         }
     }
