@@ -209,11 +209,15 @@ TEST(NetlistReaderTest, MissingFileFails)
 
 // Every prefix of every sample and random byte changes of it: the readers stop at the end of
 // what they have, the sanitizers watch every access, and what they report stays consistent.
-TEST(NetlistReaderTest, TruncatedAndDamagedSamplesAreReadSafely)
+class DamagedNetlist : public ::testing::TestWithParam<int> {};
+
+TEST_P(DamagedNetlist, TruncatedAndChangedSamplesAreReadSafely)
 {
     std::mt19937 random(26);
     const char interesting[] = "[]()*@,.-;`M{} \t\n\r\x00\xff";
     for (const Sample& s : Samples()) {
+        if (s.format != GetParam())
+            continue;
         SCOPED_TRACE(s.title);
         const QByteArray text = WithLineEnds(s.text, "\r\n", true);
         for (qsizetype n = 0; n <= text.size(); ++n) {
@@ -253,5 +257,7 @@ TEST(NetlistReaderTest, TruncatedAndDamagedSamplesAreReadSafely)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedNetlist, ::testing::Range(1, 8));
 
 } // namespace
