@@ -113,6 +113,7 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     connect(&m_arrowTimer, &QTimer::timeout, this, [this] { ArrowKeyTimerProc(); });
     RegisterCommands();
     RegisterHistoryAndGridCommands();
+    RegisterImportCommands();
 }
 
 CTavopcbView::~CTavopcbView()
