@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CBoardIndex.h"
 #include "document/CCommandHistory.h"
 #include "model/DesignRuleValues.h"
 #include "model/BoardCoord.h"
@@ -80,6 +81,10 @@ public:
     // place (0 = head) each one had.
     OwnedObjects RemoveObjects(const std::vector<cPCBObject*>& objects, std::uint32_t flags,
                                std::vector<std::size_t>* pPlaces = nullptr);
+    // Puts the new object in the old one's place in the list (same drawing order); the old one
+    // leaves its group and error records and is handed back, the new one resolves its nets.
+    // nullptr (and the new object is dropped) when the old one is not in the list.
+    std::unique_ptr<cPCBObject> ReplaceObject(cPCBObject* pOld, std::unique_ptr<cPCBObject> pNew);
 
     // FindNextInRect from the head.
     cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
@@ -89,6 +94,10 @@ public:
     // pos is left after it. nullptr when none. Start with GetFirstObjectPosition.
     cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
                                std::uint32_t typeMask) const override;
+    // FindNextInRect's test over the whole list at once, through the document's spatial index:
+    // out receives the objects in list order.
+    void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                    std::vector<cPCBObject*>& out) const override;
     // The topmost object that meets the rectangle; nullptr when none.
     cPCBObject* ObjectInRect(const CRect& rect) const;
     // Marks the object and zooms every view to it.
@@ -99,9 +108,13 @@ public:
                        const Matrix* pPlacement);
 
     // Extents: the board rectangle united with every object's bounding rectangle.
-    const CRect& GetExtents() const { return m_extents; }
+    const CRect& GetExtents() const override { return m_extents; }
     // Sends the Extents hint when they changed.
     void RecalcExtents();
+    // RecalcExtents after objects inside the bounds removed were exchanged for the added ones:
+    // when the removed bounds lie strictly inside the extents nothing removed can have held
+    // them out, so only the added objects are united in; otherwise all objects are walked.
+    void UpdateExtents(const CRect& removedBounds, const std::vector<cPCBObject*>& added);
     // Each coordinate clamped to +-kCoordinateLimit; the outline flags stay.
     void SetBoardRect(const CRect& rect);
     const CRect& GetBoardRect() const { return m_boardRect; }
@@ -171,6 +184,9 @@ public:
     // Sends a hint to every view.
     void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
     {
+        // An object that redraws itself may have moved: its own search entry follows.
+        if (hint == UpdateHint::InvalidateObject)
+            RefileObject(arg.Object());
         UpdateAllViews(nullptr, hint, arg);
     }
 
@@ -186,6 +202,10 @@ public:
 
 private:
     ObjectList m_objects;
+    // The spatial index of the searches; rebuilt when objects come or go, kept up to date
+    // when objects are exchanged in place or redraw themselves.
+    mutable CBoardIndex m_searchIndex;
+    void RefileObject(CObject* pObject);
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
     // Nets that pads name but the net array does not hold (a pad's record stores its net in
