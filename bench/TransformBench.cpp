@@ -40,7 +40,7 @@ void Drag(CTransformCmd& cmd)
 
 void Run(benchmark::State& state, Phase phase)
 {
-    const auto doc = bench::MakeBenchBoard(static_cast<int>(state.range(1)));
+    const auto doc = MakeBenchBoard(static_cast<std::int32_t>(state.range(1)));
     // The document builds its search index on the first search after objects came.
     std::vector<cPCBObject*> found;
     doc->FindInRect(doc->GetExtents(), ~0u, ~0u, found);

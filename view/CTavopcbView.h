@@ -5,6 +5,7 @@
 #include "model/BoardCoord.h"
 #include "model/COLORREF.h"
 #include "model/IBoardView.h"
+#include "model/IErrorView.h"
 #include "platform/CScrollView.h"
 #include "document/CBoardIndex.h"
 #include "model/CSnapGrid.h"
@@ -60,7 +61,10 @@ struct CPrintInfo {
 // the tool's feedback and the cross hair are painted over it on every paint, so a pointer move
 // repaints only the overlay. The selection is an ordered list of objects the view does not
 // own; the last one is the dominant object. Input goes to the current tool (CTool).
-class CTavopcbView : public CScrollView, public IBoardView, public IDocumentView {
+class CTavopcbView : public CScrollView,
+                     public IBoardView,
+                     public IDocumentView,
+                     public IErrorView {
     Q_OBJECT
 
 public:
@@ -104,6 +108,9 @@ public:
     void InvalidateDeviceRect(const CRect& device) override;
     // Both corners converted, then normalised.
     CRect DeviceToBoardRect(const CRect& device) const;
+    // The tip for a point of the window: the first visible object under it (for a
+    // footprint also its pads there), or empty.
+    QString ToolTipAt(QPoint device) const;
     CRect BoardToDeviceRect(const CRect& board) const;
     // Logical units (0.1 mm x zoom, y up) <-> client pixels, with scroll and origin.
     QPoint LogicalToDevice(CPoint logical) const;
@@ -121,6 +128,11 @@ public:
     void ZoomInAt(CPoint board);
     void ZoomOutAt(CPoint board);
     void ZoomToRect(const CRect& board) override;
+    // Zoom to Error.
+    std::uint32_t VisibleLayers() const override { return m_visibleMask; }
+    void ShowLayers(std::uint32_t mask) override;
+    void ShowSelectedNetsOnly() override;
+    void ZoomToBoardRect(const CRect& rect) override { ZoomToRect(rect); }
     void ZoomToObjects();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
