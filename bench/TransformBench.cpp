@@ -4,7 +4,9 @@
 // move, the second the board's N (16: about 9,100 objects, 52: about 99,000).
 
 #include "BenchBoard.h"
+#include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "model/cPCBObject.h"
 
 #include <QGuiApplication>
 
