@@ -10,6 +10,8 @@
 #include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
+#include "model/SPolyLocator.h"
+#include "model/cFootPrint.h"
 #include "platform/CArchive.h"
 #include "platform/CUiServices.h"
 
@@ -221,7 +223,11 @@ void cPlane::ComputeFill(const cNet* pNet)
             if (p == this)
                 continue;
             p->AddPlaneConnections(records, c + 2, m_layer, pNet);
-            if (std::unique_ptr<SPoly> pOutline = p->MakeClearanceOutline(m_layer, flags, c, pNet))
+            if (p->GetType() == kTypeFootPrint)
+                static_cast<const cFootPrint&>(*p).AppendClearanceOutlines(*pCuts, m_layer, flags,
+                                                                           c, pNet);
+            else if (std::unique_ptr<SPoly> pOutline =
+                         p->MakeClearanceOutline(m_layer, flags, c, pNet))
                 pCuts->AppendSet(std::move(pOutline));
         }
         if (HasContours(*pCuts)) {
@@ -237,12 +243,13 @@ void cPlane::ComputeFill(const cNet* pNet)
 void cPlane::PruneSpokes(std::vector<ThermalRecord>& records)
 {
     const bool copper = HasContours(*m_pFill);
+    const SPolyLocator locator(*m_pFill);
     for (ThermalRecord& r : records) {
         for (int k = 0; k < 8; ++k) {
             if (!(r.mask & (1 << k)))
                 continue;
             const CPoint e = SpokeEnd(r, k);
-            if (!copper || m_pFill->Locate(e.x, e.y) == 0)
+            if (!copper || locator.Locate(e.x, e.y) == 0)
                 r.mask &= ~(1 << k);
         }
         const auto bits = [&r](std::int32_t set) {
@@ -256,7 +263,7 @@ void cPlane::PruneSpokes(std::vector<ThermalRecord>& records)
                 continue;
             const CPoint e = SpokeEnd(r, k);
             SPoly* pContour = nullptr;
-            m_pFill->Locate(e.x, e.y, &pContour);
+            locator.Locate(e.x, e.y, &pContour);
             if (pContour)
                 pContour->SetFlags(pContour->GetFlags() | SPoly::kMarked);
         }
