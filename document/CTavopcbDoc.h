@@ -24,6 +24,7 @@ class cFootPrint;
 class cNet;
 class cPCBObject;
 class cPad;
+class cPlane;
 
 // The board document: for the life of an open board the one owner of its board objects,
 // nets, component entries, connectivity groups, design rules, error records, outline and
@@ -171,6 +172,11 @@ public:
     // An entry with only the identifier for every component identifier the connections name,
     // first met first; existing entries are not consulted.
     void BuildComponentList();
+
+    // Recomputes a power plane's fill and thermal records, outside the command history. What
+    // the plane stores changes, so the board is marked modified (closing it asks before the
+    // fill is dropped). False when the plane was left as it was (its net is missing).
+    bool UpdatePlane(cPlane& plane);
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }

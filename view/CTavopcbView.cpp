@@ -138,6 +138,7 @@ void CTavopcbView::RegisterCommands()
         CTool::SetCurrentToolId(CTool::kSelectTool);
     });
     RegisterPrintCommands();
+    RegisterPlaneCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

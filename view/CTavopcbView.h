@@ -144,6 +144,10 @@ public:
 
     // Selection (not owned; the last is the dominant object).
     const std::vector<cPCBObject*>& GetSelection() const { return m_selection; }
+    // Power plane commands: the dominant plane's fill recomputed; the first selected plane's
+    // fill made into one polygon per triangle.
+    void OnUpdatePlane();
+    void OnTriangulatePlane();
     cPCBObject* GetDominantObject() const;
     bool IsSelected(const cPCBObject* pObject) const;
     // Without extend the old selection is dropped; nullptr only clears.
@@ -294,6 +298,7 @@ private:
 
     void RegisterCommands();
     void RegisterPrintCommands();
+    void RegisterPlaneCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;
