@@ -12,6 +12,12 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/document/DocumentTestSupport.h"
 
+#include "model/CDrawContext.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,6 +304,52 @@ TEST_F(PlaneTest, CheckWarnsUntilUpdatedAndChecksItsOwnValues)
     ASSERT_EQ(errors.GetCount(), 1u);
     EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kPlaneClearance);
     EXPECT_EQ(ui.OutputMessages().size(), 1);
+}
+
+// Two nets' pads, vias and a track on a filled plane, drawn as the board view draws them
+// (solid planes, y up), saved for looking at.
+TEST_F(PlaneTest, RenderedFillPicture)
+{
+    plane->SetSpokeWidth(300);
+    for (int i = 0; i < 3; ++i) {
+        Pad(4000 + i * 2540, 5000, 1600, gnd);
+        Pad(4000 + i * 2540, 9000, 1600, sig);
+        Pad(4000 + i * 2540, 15000, 600, i == 1 ? gnd : sig, cPad::kVia);
+    }
+    Pad(15000, 5000, 1800, gnd)->SetKind(cPad::kRectangle);
+    Track({{12000, 9000}, {18000, 9000}, {18000, 17000}});
+    Update();
+    ASSERT_FALSE(plane->NeedsUpdate());
+
+    QImage image(800, 800, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 0));
+    QPainter painter(&image);
+    painter.translate(0, image.height());
+    painter.scale(1.0, -1.0);
+    painter.setPen(Qt::NoPen);
+    CDrawContext dc;
+    dc.Attach(&painter, 4.0, 0xFFFFFFFF); // 40 px per mm
+    dc.SetLayer(kLayerInner1, 0x00A000);
+    painter.setBrush(QColor(0, 160, 0));
+    plane->Draw(dc);
+    dc.SetLayer(kLayerInner1, 0x0000FF);
+    painter.setBrush(QColor(255, 0, 0));
+    for (const auto& p : doc.GetObjects())
+        if (p.get() != plane)
+            p->Draw(dc);
+    painter.end();
+    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + QStringLiteral("/PlaneFill.png")));
+
+    // Board micrometres to pixels.
+    const auto px = [&image](std::int32_t x, std::int32_t y) {
+        return QColor(image.pixel(x / 25, image.height() - 1 - y / 25));
+    };
+    EXPECT_EQ(px(1000, 1000), QColor(0, 160, 0));     // copper
+    EXPECT_EQ(px(4000 + 1200, 9000), QColor(0, 0, 0)); // the other net's clearance
+    EXPECT_EQ(px(4000 + 1200, 5000), QColor(0, 160, 0)); // a spoke across the own pad's gap
+    EXPECT_EQ(px(4000 + 900, 5000 + 900), QColor(0, 0, 0)); // no diagonal spokes kept
 }
 
 } // namespace
