@@ -775,35 +775,65 @@ std::int64_t AbsArea(const SPoly& c)
     return a < 0 ? -a : a;
 }
 
-// The innermost contour of a forest (roots and children by index) that holds the probe ring,
-// judged at the first of its vertices that lies on no boundary; -1 for none.
+// The innermost contour of a forest (roots and children by index) that holds the point, or -1
+// for none; *boundary tells that the point lies on one of the forest's rings.
+int InnermostAt(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
+                const std::vector<std::vector<int>>& kids, CPoint v, bool* boundary)
+{
+    int inner = -1;
+    *boundary = false;
+    for (const std::vector<int>* level = &roots; level;) {
+        const std::vector<int>* next = nullptr;
+        for (const int k : *level) {
+            const SPoly::Box& b = nodes[static_cast<std::size_t>(k)]->GetBox();
+            if (v.x < b.x1 || v.x > b.x2 || v.y < b.y1 || v.y > b.y2)
+                continue;
+            const int r = nodes[static_cast<std::size_t>(k)]->PointInPolygon(v.x, v.y);
+            if (r == 2) {
+                *boundary = true;
+                return -1;
+            }
+            if (r == 1) {
+                inner = k;
+                next = &kids[static_cast<std::size_t>(k)];
+                break;
+            }
+        }
+        level = next;
+    }
+    return inner;
+}
+
+// The innermost contour of a forest that holds the probe ring, judged at the first of its
+// vertices that lies on no boundary. A ring can touch the forest at every vertex (diamond
+// clearances at exact pitch meet at their tips); it is then judged at the middle of an edge,
+// exact midpoints first, since its edges cross no ring of the forest. -1 for none.
 int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
               const std::vector<std::vector<int>>& kids, const SPoly& probe)
 {
-    for (const CPoint& v : probe.Points()) {
-        int inner = -1;
-        bool boundary = false;
-        for (const std::vector<int>* level = &roots; level && !boundary;) {
-            const std::vector<int>* next = nullptr;
-            for (const int k : *level) {
-                const SPoly::Box& b = nodes[static_cast<std::size_t>(k)]->GetBox();
-                if (v.x < b.x1 || v.x > b.x2 || v.y < b.y1 || v.y > b.y2)
-                    continue;
-                const int r = nodes[static_cast<std::size_t>(k)]->PointInPolygon(v.x, v.y);
-                if (r == 2) {
-                    boundary = true;
-                    break;
-                }
-                if (r == 1) {
-                    inner = k;
-                    next = &kids[static_cast<std::size_t>(k)];
-                    break;
-                }
-            }
-            level = next;
-        }
+    bool boundary = false;
+    const auto pts = probe.Points();
+    for (const CPoint& v : pts) {
+        const int inner = InnermostAt(nodes, roots, kids, v, &boundary);
         if (!boundary)
             return inner;
+    }
+    const std::size_t n = pts.size();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const CPoint& a = pts[i];
+            const CPoint& b = pts[i + 1 == n ? 0 : i + 1];
+            const std::int64_t sx = std::int64_t{a.x} + b.x;
+            const std::int64_t sy = std::int64_t{a.y} + b.y;
+            const bool exact = sx % 2 == 0 && sy % 2 == 0;
+            if (a == b || exact != (pass == 0))
+                continue;
+            const CPoint m{static_cast<std::int32_t>(sx >= 0 ? sx / 2 : (sx - 1) / 2),
+                           static_cast<std::int32_t>(sy >= 0 ? sy / 2 : (sy - 1) / 2)};
+            const int inner = InnermostAt(nodes, roots, kids, m, &boundary);
+            if (!boundary)
+                return inner;
+        }
     }
     return -1;
 }

@@ -1080,10 +1080,10 @@ TEST(SPolyTest, PlaneCutAtExactPitchAgreesWithReference)
     PlaneRounds(2540, 3000, 3);
 }
 
-// Known fault: in the second round of this sequence (diamond clearances touching at their
-// tips, spokes ending on the tips) a union that takes only the contours near its operand
-// into the sweep loses copper that the whole-set sweep keeps.
-TEST(SPolyTest, DISABLED_PlaneCutAtExactPitchLocalUnion)
+// Diamond clearances touching at their tips, with spokes ending on the tips: a union that
+// sweeps only the contours near its operand must place the untouched diamonds, every vertex of
+// which lies on another ring, where the whole-set sweep puts them.
+TEST(SPolyTest, PlaneCutAtExactPitchLocalUnion)
 {
     PlaneRounds(2540, 1000, 1);
 }
