@@ -25,8 +25,8 @@ constexpr std::int32_t kPlaneSpokeWidth = 400;
 constexpr std::int32_t kPlaneClearance = 500;
 constexpr std::uint32_t kCopperLayers = 0x66; // Top, Bottom, Inner 1, Inner 2
 
-std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y,
-                               std::int32_t size, std::int32_t hole)
+std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t size,
+                               std::int32_t hole)
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(kind);
@@ -83,8 +83,8 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
             fp->SetName(QStringLiteral("DIP16"));
             fp->SetDescription(QStringLiteral("74HC595"));
             for (std::int32_t p = 0; p < 16; ++p) {
-                auto pad = RoundPad(cPad::kThroughHole, p < 8 ? 0 : kRowSpan,
-                                    -(p % 8) * kPadPitch, kPadSize, kPadHole);
+                auto pad = RoundPad(cPad::kThroughHole, p < 8 ? 0 : kRowSpan, -(p % 8) * kPadPitch,
+                                    kPadSize, kPadHole);
                 pad->SetLayer(0);
                 pad->SetPinName(QString::number(p + 1));
                 pads[static_cast<std::size_t>(i * n + j) * 16 + static_cast<std::size_t>(p)] =
@@ -96,8 +96,8 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
             const std::int32_t oy = w - 5000 - j * kPitch;
             fp->SetMatrix({1, 0, double(ox), 0, 1, double(oy)});
             objects.push_back(std::move(fp));
-            doc->AddComponent(std::make_unique<cCompData>(
-                FootprintId(k), QStringLiteral("DIP16"), QStringLiteral("74HC595")));
+            doc->AddComponent(std::make_unique<cCompData>(FootprintId(k), QStringLiteral("DIP16"),
+                                                          QStringLiteral("74HC595")));
         }
     }
 

@@ -7,8 +7,8 @@
 
 #include <QGuiApplication>
 
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <clocale>
 
@@ -51,7 +51,8 @@ void BM_LongestIdleStep(benchmark::State& state)
         for (bool more = true; more;) {
             const Clock::time_point start = Clock::now();
             more = doc->ConnectivityIdleStep();
-            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+            longest =
+                std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
         }
         worst = std::max(worst, longest);
         state.SetIterationTime(longest);

@@ -8,8 +8,8 @@ TAVO_IMPLEMENT_DYNAMIC(CGroupObjectsCmd, CCommand)
 
 CGroupObjectsCmd::CGroupObjectsCmd(std::unique_ptr<cFootPrint> pFootprint,
                                    std::vector<cPCBObject*> objects)
-    : m_objects(std::move(objects)), m_pFootprint(pFootprint.get()),
-      m_owned(std::move(pFootprint)), m_links(10)
+    : m_objects(std::move(objects)), m_pFootprint(pFootprint.get()), m_owned(std::move(pFootprint)),
+      m_links(10)
 {
     m_links.Collect(m_objects);
 }

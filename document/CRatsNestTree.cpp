@@ -1,7 +1,7 @@
 #include "document/CRatsNestTree.h"
 
-#include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CGroup.h"
 #include "model/cPad.h"
 
 #include <algorithm>
@@ -117,10 +117,10 @@ std::int32_t CRatsNestTree::Nearest(std::int32_t point, const std::vector<std::i
         stack.pop_back();
         if (n.set == own)
             continue;
-        const std::int64_t dx = p.x < n.minX ? std::int64_t(n.minX) - p.x
+        const std::int64_t dx = p.x < n.minX   ? std::int64_t(n.minX) - p.x
                                 : p.x > n.maxX ? std::int64_t(p.x) - n.maxX
                                                : 0;
-        const std::int64_t dy = p.y < n.minY ? std::int64_t(n.minY) - p.y
+        const std::int64_t dy = p.y < n.minY   ? std::int64_t(n.minY) - p.y
                                 : p.y > n.maxY ? std::int64_t(p.y) - n.maxY
                                                : 0;
         if (DistSq(dx, dy) >= bestSq)

@@ -24,10 +24,10 @@ public:
 
 private:
     struct Node {
-        std::int32_t lo, hi;     // range of the point order
-        std::int32_t low, high;  // children, -1 for a leaf
+        std::int32_t lo, hi;    // range of the point order
+        std::int32_t low, high; // children, -1 for a leaf
         std::int32_t minX, minY, maxX, maxY;
-        std::int32_t set;        // the one set all its points belong to, or -1
+        std::int32_t set; // the one set all its points belong to, or -1
     };
     struct Point {
         std::int32_t x, y;

@@ -182,8 +182,8 @@ void CTavopcbDoc::BuildNetGroups(cNet& net)
         CGroup* pGroup = pPad->GetGroup();
         // A processed group of this net that did not reach the pad: the pad lies on an
         // island of its own.
-        if (!pGroup || (IsProcessed(pGroup) && pGroup->m_pNet == pPad->GetNet() &&
-                        !IsVisited(*pPad))) {
+        if (!pGroup ||
+            (IsProcessed(pGroup) && pGroup->m_pNet == pPad->GetNet() && !IsVisited(*pPad))) {
             pGroup = NewGroup(*this, pPad->GetNet());
             pPad->SetGroup(pGroup);
         }

@@ -41,8 +41,10 @@ cNet* CTavopcbDoc::FindNet(const QString& name) const
 cFootPrint* CTavopcbDoc::FindFootprint(const QString& id, ObjectPos& pos) const
 {
     while (cPCBObject* p = GetNextObject(pos)) {
-        if (p->GetType() == cPCBObject::kTypeFootPrint && static_cast<cFootPrint*>(p)->GetId() == id)
-            return static_cast<cFootPrint*>(p);
+        auto* pFootprint = p->GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p)
+                                                                      : nullptr;
+        if (pFootprint && pFootprint->GetId() == id)
+            return pFootprint;
     }
     return nullptr;
 }

@@ -2,8 +2,8 @@
 
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
-#include "model/cPad.h"
 #include "model/cFootPrint.h"
+#include "model/cPad.h"
 #include "model/cText.h"
 #include "platform/CArchive.h"
 

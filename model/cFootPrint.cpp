@@ -125,10 +125,9 @@ std::unique_ptr<cPCBObject> cFootPrint::Clone(IBoardDocument* pDocument) const
 int cFootPrint::Export(CObjectExporter& exporter) const
 {
     return exporter.ExportFootprint(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, m_matrix,
-                                    m_children, m_id, m_description, m_name,
-                                    m_pLabels[kLabelId], m_pLabels[kLabelDescription],
-                                    m_pLabels[kLabelName], m_flags, m_layer,
-                                    m_origin.x, m_origin.y);
+                                    m_children, m_id, m_description, m_name, m_pLabels[kLabelId],
+                                    m_pLabels[kLabelDescription], m_pLabels[kLabelName], m_flags,
+                                    m_layer, m_origin.x, m_origin.y);
 }
 
 void cFootPrint::CollectLinks(CLinkArray& links)
@@ -402,10 +401,9 @@ CPoint cFootPrint::GetAnchorPoint(int index) const
             const CRect& r = m_rect;
             const std::int32_t mx = Mid(r.left, r.right);
             const std::int32_t my = Mid(r.top, r.bottom);
-            const CPoint kPoints[9] = {{r.left, r.top},     {mx, r.top},    {r.right, r.top},
-                                       {r.right, my},       {r.right, r.bottom},
-                                       {mx, r.bottom},      {r.left, r.bottom},
-                                       {r.left, my},        {mx, my}};
+            const CPoint kPoints[9] = {{r.left, r.top},    {mx, r.top},         {r.right, r.top},
+                                       {r.right, my},      {r.right, r.bottom}, {mx, r.bottom},
+                                       {r.left, r.bottom}, {r.left, my},        {mx, my}};
             if (index <= 10)
                 p = kPoints[index - 2];
         }
@@ -442,9 +440,10 @@ int cFootPrint::HitTest(std::int32_t x, std::int32_t y, const IBoardView*, bool)
 
 std::uint32_t cFootPrint::IntersectsRect(const CRect& rect) const
 {
-    CPoint corners[4] = {
-        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom},
-        {rect.left, rect.bottom}};
+    CPoint corners[4] = {{rect.left, rect.top},
+                         {rect.right, rect.top},
+                         {rect.right, rect.bottom},
+                         {rect.left, rect.bottom}};
     WorldToLocal(corners, 4);
     std::uint32_t mask = 0;
     for (const auto& pChild : m_children)
@@ -493,8 +492,7 @@ QString cFootPrint::GetToolTip() const
     return tip.left(kToolTipLength);
 }
 
-int cFootPrint::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*,
-                         bool)
+int cFootPrint::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*, bool)
 {
     int result = 0;
     for (const auto& pChild : m_children) {

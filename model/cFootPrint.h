@@ -120,6 +120,12 @@ public:
     const Matrix& GetMatrix() const override { return m_matrix; }
     void SetMatrix(const Matrix& matrix) { m_matrix = matrix; }
     bool IsBottom() const { return (m_flags & kFlagBottom) != 0; }
+    // The footprint's own side flag; SetFlags would pass the bit on to the children, whose
+    // low bits mean other things (a pad's kind).
+    void SetBottom(bool bottom)
+    {
+        m_flags = bottom ? (m_flags | kFlagBottom) : (m_flags & ~kFlagBottom);
+    }
     bool IsBottomSide() const override { return IsBottom(); }
     void ForEachChild(const std::function<void(cPCBObject&)>& fn) const override;
 

@@ -1,6 +1,6 @@
+#include "document/CTavopcbDoc.h"
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
-#include "document/CTavopcbDoc.h"
 #include "model/CLinkArray.h"
 #include "model/IErrorView.h"
 #include "model/LayerTable.h"
@@ -10,9 +10,8 @@
 #include "model/cPad.h"
 #include "tests/document/DocumentTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <map>
 #include <numeric>
 #include <set>
@@ -369,8 +368,8 @@ TEST(ConnectivityTest, ZoomToErrorShowsWhatARecordNamesWhileTheBoardHoldsIt)
     Rebuild(board.doc);
     CDRCErrorList& errors = board.doc.GetErrorList();
     cPad* pChild = Pad(board.u2, 1); // at (20000, -10000), 1600 wide
-    cRect* pBox = static_cast<cRect*>(board.doc.AddObject(MakeBox(30000, -11000, 31000, -9000),
-                                                          CTavopcbDoc::kSetDocument));
+    cRect* pBox = static_cast<cRect*>(
+        board.doc.AddObject(MakeBox(30000, -11000, 31000, -9000), CTavopcbDoc::kSetDocument));
     errors.AddUnique(DRCError::kClearance, pChild, pBox, false);
     errors.Add(DRCError::kIncompleteNet, QStringLiteral("A"), nullptr, nullptr, false);
     errors.Add(DRCError::kIncompleteNet, QStringLiteral("none"), nullptr, nullptr, false);
@@ -408,6 +407,10 @@ TEST(ConnectivityTest, ZoomToErrorShowsWhatARecordNamesWhileTheBoardHoldsIt)
     const std::size_t last = errors.GetCount() - 1;
     EXPECT_TRUE(errors.IsErrorValid(board.doc, last));
     auto footprint = board.doc.RemoveObject(board.u2, 0);
+    // Taken out for good: its pads leave their nets, as a remove command's link snapshot does.
+    CLinkArray links;
+    std::vector<cPCBObject*> gone{footprint.get()};
+    links.CollectAndBreak(gone);
     errors.AddUnique(DRCError::kClearance, pChild, removed.get(), false);
     EXPECT_FALSE(errors.IsErrorValid(board.doc, errors.GetCount() - 1));
 }

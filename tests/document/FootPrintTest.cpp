@@ -1,9 +1,9 @@
 #include "document/CGroupObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDRCErrorList.h"
-#include "model/DesignRuleValues.h"
 #include "model/CLinkArray.h"
 #include "model/CRecordingDrawContext.h"
+#include "model/DesignRuleValues.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -117,10 +117,12 @@ TEST(FootPrintTest, RecordMatchesHandBuiltBytesWithAndWithoutTheDepthWord)
     auto fp = MakeFootprint();
     fp->SetDepth(1500);
     const QByteArray without = Store(*fp);
-    fp->SetFlags(cFootPrint::kFlagDepth, cFootPrint::kFlagDepth);
+    fp->cPCBObject::SetFlags(cFootPrint::kFlagDepth, cFootPrint::kFlagDepth); // not the children
     const QByteArray with = Store(*fp);
     EXPECT_EQ(with.size(), without.size() + 4);
-    const qsizetype origin = without.indexOf(QByteArray("\x05" "DIP16")) + 6;
+    const qsizetype origin = without.indexOf(QByteArray("\x05"
+                                                        "DIP16")) +
+                             6;
     EXPECT_EQ(with.mid(origin + 8, 4), QByteArray("\xDC\x05\x00\x00", 4));
     Loaded back = Load(with);
     EXPECT_EQ(back.fp->GetDepth(), 1500);
@@ -224,7 +226,7 @@ TEST(FootPrintTest, BottomSideMirrorsTheChildrensLayers)
     fp.AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
     fp.RecalcBounds();
     EXPECT_TRUE(fp.IsOnLayer(kLayerTop));
-    fp.SetFlags(cFootPrint::kFlagBottom, cFootPrint::kFlagBottom);
+    fp.SetBottom(true);
     EXPECT_TRUE(fp.GetLayerMask() & (1u << kLayerBottom));
     EXPECT_FALSE(fp.GetLayerMask() & (1u << kLayerTop));
     EXPECT_TRUE(fp.IsOnLayer(kLayerBottom));
@@ -258,9 +260,11 @@ TEST(FootPrintTest, LabelsAndTextsFollowEachOther)
     fp.SyncLabels(0);
     EXPECT_EQ(id.GetText(), "U1");
     EXPECT_EQ(name.GetText(), "SO8");
-    id.SetTextBytes("U\xE4" "2");
+    id.SetTextBytes("U\xE4"
+                    "2");
     fp.SyncLabels(1);
-    EXPECT_EQ(fp.GetId(), QString::fromLatin1("U\xE4" "2"));
+    EXPECT_EQ(fp.GetId(), QString::fromLatin1("U\xE4"
+                                              "2"));
     EXPECT_EQ(fp.GetDescription(), QString());
     // A label taken out of its slot no longer names the footprint.
     fp.SetLabel(cFootPrint::kLabelName, nullptr);
@@ -426,7 +430,7 @@ TEST(FootPrintTest, BoardCopperIsCheckedAgainstFootprintChildrenWhereTheyArePlac
     // On the bottom side the child box lies on Bottom: the board box on Top is no partner.
     doc.ClearConnectivity(false);
     errors.RemoveAll();
-    pFp->SetFlags(cFootPrint::kFlagBottom, cFootPrint::kFlagBottom);
+    static_cast<cFootPrint*>(pFp)->SetBottom(true);
     pNear->SetFlags(0, cPCBObject::kFlagVisited);
     EXPECT_EQ(pNear->CheckDRC(rules, errors, nullptr, false), 0);
     EXPECT_EQ(errors.GetCount(), 0u);
