@@ -135,7 +135,8 @@ TEST_F(PlaneSheetTest, SeveralPlanesKeepWhatTheUserLeavesBlank)
         EXPECT_EQ(page.netCombo->itemText(0), QStringLiteral("GND"));
         EXPECT_TRUE(PressOk(sheet));
     };
-    EXPECT_FALSE(planes[0]->EditProperties(&m_view));
+    // A plane's properties command always reports that it ran.
+    EXPECT_TRUE(planes[0]->EditProperties(&m_view));
     EXPECT_EQ(m_captions.back(), QStringLiteral("Power Plane Properties (Multiple Selection)"));
     EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
 

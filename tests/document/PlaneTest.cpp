@@ -288,6 +288,30 @@ TEST_F(PlaneTest, ConnectingIndividuallyUsesThePadsPlaneBits)
     EXPECT_EQ(At(15000, 15000), 0);
 }
 
+// Connecting individually, a track that leads to a pad with the layer's plane bit leaves no
+// hole in the plane; one that leads only to other pads is cut out.
+TEST_F(PlaneTest, TracksReachingAConnectedPadAreNotCutOut)
+{
+    plane->SetFlags(0, cPlane::kConnectByNet);
+    cPad* pConnected = Pad(4000, 5000, 1600, nullptr);
+    pConnected->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
+    cPad* pOther = Pad(4000, 15000, 1600, nullptr);
+    pOther->SetFlags(cPad::kPlaneTop, cPad::kPlaneTop | cPad::kPlaneInner1);
+    for (cPad* pPad : {pConnected, pOther}) {
+        const std::int32_t y = pPad->GetRect().Normalized().top + 800;
+        cTrack* pFirst = Track({{4000, y}, {10000, y}});
+        cTrack* pSecond = Track({{10000, y}, {16000, y}});
+        pFirst->SetStart(pPad);
+        pPad->AddTrack(pFirst);
+        pSecond->SetStart(pFirst); // reached over the first track
+        pFirst->AddAttached(pSecond);
+    }
+    Update();
+    EXPECT_EQ(At(13000, 5000 + 300), 1);
+    EXPECT_EQ(At(13000, 15000 + 300), 0);
+    ASSERT_EQ(plane->GetThermals().size(), 1u);
+}
+
 TEST_F(PlaneTest, CheckWarnsUntilUpdatedAndChecksItsOwnValues)
 {
     DesignRuleValues rules = doc.GetDesignRules();
@@ -316,7 +340,7 @@ TEST_F(PlaneTest, RenderedFillPicture)
         Pad(4000 + i * 2540, 9000, 1600, sig);
         Pad(4000 + i * 2540, 15000, 600, i == 1 ? gnd : sig, cPad::kVia);
     }
-    Pad(15000, 5000, 1800, gnd)->SetKind(cPad::kRectangle);
+    Pad(15000, 5000, 1800, gnd);
     Track({{12000, 9000}, {18000, 9000}, {18000, 17000}});
     Update();
     ASSERT_FALSE(plane->NeedsUpdate());
@@ -348,8 +372,14 @@ TEST_F(PlaneTest, RenderedFillPicture)
     };
     EXPECT_EQ(px(1000, 1000), QColor(0, 160, 0));     // copper
     EXPECT_EQ(px(4000 + 1200, 9000), QColor(0, 0, 0)); // the other net's clearance
-    EXPECT_EQ(px(4000 + 1200, 5000), QColor(0, 160, 0)); // a spoke across the own pad's gap
-    EXPECT_EQ(px(4000 + 900, 5000 + 900), QColor(0, 0, 0)); // no diagonal spokes kept
+    // A lone pad of the net keeps its orthogonal spokes; in the row, where the neighbours'
+    // clearances take the spokes between them, the diagonal ones win. The copper's edges are
+    // drawn with the spoke pen, which brings the cut-outs back to the clearance.
+    EXPECT_EQ(px(15000 + 1200, 5000), QColor(0, 160, 0));
+    EXPECT_EQ(px(15000 + 850, 5000 + 850), QColor(0, 0, 0));
+    EXPECT_EQ(px(15000 + 1425, 5000 + 700), QColor(0, 160, 0));
+    EXPECT_EQ(px(4000 - 800, 5000 + 800), QColor(0, 160, 0));
+    EXPECT_EQ(px(4000 - 1200, 5000), QColor(0, 0, 0));
 }
 
 } // namespace
