@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 SPolyLocator::SPolyLocator(const SPoly& set)
 {
     if (set.Points().empty() && !set.Next() && !set.FirstChild())
         return;
-    std::unordered_map<const SPoly*, int> indexOf;
-    for (const SPoly* c = &set; c; c = c->NextPreorder()) {
-        const SPoly* e = c->Enclosing();
-        const int enclosing = e ? indexOf.at(e) : -1;
-        indexOf.emplace(c, static_cast<int>(m_nodes.size()));
-        m_nodes.push_back({const_cast<SPoly*>(c), enclosing});
+    // Preorder with each contour's enclosing index: a contour, then its children's subtrees,
+    // then its following siblings. (Walking back to the first sibling for every contour would
+    // be quadratic in a plane's thousands of holes.)
+    std::vector<Node> pending{{const_cast<SPoly*>(&set), -1}};
+    while (!pending.empty()) {
+        const Node n = pending.back();
+        pending.pop_back();
+        const int index = static_cast<int>(m_nodes.size());
+        m_nodes.push_back(n);
+        if (SPoly* pNext = n.pContour->Next())
+            pending.push_back({pNext, n.enclosing});
+        if (SPoly* pChild = n.pContour->FirstChild())
+            pending.push_back({pChild, index});
     }
     std::int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
     for (const Node& n : m_nodes) {
