@@ -59,24 +59,36 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_seconds[run.run_name.args] = run.GetAdjustedRealTime() /
-                                               benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_seconds[run.run_name.args] = {run.GetAdjustedRealTime() / unit,
+                                                run.GetAdjustedCPUTime() / unit};
+            }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const auto small = m_seconds.find("10"), large = m_seconds.find("30");
-        if (small == m_seconds.end() || large == m_seconds.end() || small->second <= 0)
+        if (small == m_seconds.end() || large == m_seconds.end())
             return;
-        std::printf("Plane fill: %.2f us per pad at N = 10, %.2f us per pad at N = 30; "
-                    "time grows %.2f times for 9 times the pads\n",
-                    small->second / double(PadsOf(10)) * 1e6,
-                    large->second / double(PadsOf(30)) * 1e6, large->second / small->second);
+        const auto line = [&](const char* what, double Times::*time) {
+            const double a = small->second.*time, b = large->second.*time;
+            if (a <= 0)
+                return;
+            std::printf("Plane fill (%s): %.2f us per pad at N = 10, %.2f us per pad at N = 30; "
+                        "the time grows %.2f times for 9 times the pads\n",
+                        what, a / double(PadsOf(10)) * 1e6, b / double(PadsOf(30)) * 1e6, b / a);
+        };
+        line("real time", &Times::real);
+        line("CPU time", &Times::cpu);
     }
 
 private:
-    std::map<std::string, double> m_seconds;
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, Times> m_seconds;
 };
 
 } // namespace
