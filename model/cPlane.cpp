@@ -309,6 +309,8 @@ void cPlane::Draw(CDrawContext& dc)
         return;
     QPainter* pDevice = dc.GetDevice();
     const Matrix m = dc.GetMatrix();
+    // Hatch patterns start at the board origin, so that they do not crawl when the view
+    // scrolls.
     CPoint origin{0, 0};
     dc.TransformPoint(origin);
     const QPoint brushOrigin = CDrawContext::ToDevicePoint(origin);
@@ -326,7 +328,7 @@ void cPlane::Draw(CDrawContext& dc)
             oldOrigin = pDevice->brushOrigin();
             oldMode = pDevice->backgroundMode();
             pDevice->setBrush(QBrush(colour, Qt::DiagCrossPattern));
-            pDevice->setBrushOrigin(QPoint(brushOrigin.x() % 8, brushOrigin.y() % 8));
+            pDevice->setBrushOrigin(brushOrigin);
             pDevice->setBackgroundMode(Qt::TransparentMode);
         }
         dc.DrawSPoly(m_pFill.get(), &m);
@@ -350,7 +352,7 @@ void cPlane::Draw(CDrawContext& dc)
     const QPoint oldOrigin = pDevice->brushOrigin();
     const Qt::BGMode oldMode = pDevice->backgroundMode();
     pDevice->setBrush(QBrush(colour, Qt::BDiagPattern));
-    pDevice->setBrushOrigin(QPoint(brushOrigin.x() % 8, brushOrigin.y() % 8));
+    pDevice->setBrushOrigin(brushOrigin);
     pDevice->setBackgroundMode(Qt::TransparentMode);
     dc.SelectPen(0, m_spokeWidth, dc.GetColour());
     dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyBoth);

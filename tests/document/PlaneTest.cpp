@@ -330,6 +330,47 @@ TEST_F(PlaneTest, CheckWarnsUntilUpdatedAndChecksItsOwnValues)
     EXPECT_EQ(ui.OutputMessages().size(), 1);
 }
 
+// What a plane puts on a 200 x 200 picture of its board (100 um a pixel): green pixels.
+int GreenPixels(cPlane& plane, std::uint32_t flags)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 0));
+    QPainter painter(&image);
+    painter.translate(0, image.height());
+    painter.scale(1.0, -1.0);
+    painter.setBrush(QColor(0, 160, 0));
+    CDrawContext dc;
+    dc.Attach(&painter, 1.0, 0xFFFFFFFF);
+    dc.SetFlags(flags);
+    dc.SetLayer(kLayerInner1, 0x00A000);
+    plane.Draw(dc);
+    dc.SetLayer(kLayerTop, 0x00A000);
+    plane.Draw(dc); // another layer: nothing
+    painter.end();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += QColor(image.pixel(x, y)).green() > 100;
+    return n;
+}
+
+TEST_F(PlaneTest, HiddenPlanesDrawNothingAndUnfilledOnesAHatchedOutline)
+{
+    const int area = 200 * 200;
+    EXPECT_EQ(GreenPixels(*plane, CDrawContext::kNoPlanes), 0);
+    // Without a fill: the outline, hatched, so well under half the area is covered.
+    const int hatched = GreenPixels(*plane, 0);
+    EXPECT_GT(hatched, area / 20);
+    EXPECT_LT(hatched, area / 2);
+    Pad(10000, 10000, 1600, gnd);
+    Update();
+    EXPECT_EQ(GreenPixels(*plane, CDrawContext::kNoPlanes), 0);
+    EXPECT_GT(GreenPixels(*plane, 0), area * 9 / 10);
+    const int crossHatched = GreenPixels(*plane, CDrawContext::kHatchedPlanes);
+    EXPECT_GT(crossHatched, hatched);
+    EXPECT_LT(crossHatched, area * 3 / 4);
+}
+
 // Two nets' pads, vias and a track on a filled plane, drawn as the board view draws them
 // (solid planes, y up), saved for looking at.
 TEST_F(PlaneTest, RenderedFillPicture)
