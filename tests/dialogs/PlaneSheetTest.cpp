@@ -8,6 +8,8 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 #include "model/cPlane.h"
+#include "model/cPoly.h"
+#include "platform/CCmdUI.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "view/CTavopcbView.h"
@@ -196,6 +198,48 @@ TEST_F(PlaneSheetTest, UpdateNowClosesTheSheetAndFillsThePlanes)
         EXPECT_FALSE(p->NeedsUpdate());
     }
     EXPECT_TRUE(m_doc.IsModified());
+}
+
+// The board view's Update (33084) fills the dominant plane under the wait cursor and marks
+// the board modified; Triangulate (33200) adds one polygon per triangle in one step.
+TEST_F(PlaneSheetTest, ViewCommandsUpdateAndTriangulateThePlane)
+{
+    const auto run = [this](std::uint32_t id) {
+        const auto* pEntry = m_view.FindCommand(id);
+        ASSERT_NE(pEntry, nullptr);
+        pEntry->handler(id);
+    };
+    const auto enabled = [this](std::uint32_t id) {
+        CCmdUI ui(id);
+        m_view.FindUpdate(id)->handler(ui);
+        return ui.m_enabled.value_or(true);
+    };
+    cPlane* plane = AddPlane(0, 500);
+    plane->SetFlags(0, cPlane::kRemoveIslands);
+    EXPECT_FALSE(enabled(33084));
+    run(33084);
+    EXPECT_TRUE(plane->NeedsUpdate());
+    m_view.SetSelection({plane});
+    EXPECT_TRUE(enabled(33084));
+    run(33200); // no fill yet: nothing
+    EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
+    m_doc.SetModifiedFlag(false);
+    run(33084);
+    EXPECT_FALSE(plane->NeedsUpdate());
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_EQ(m_ui.WaitCursorBegins(), 1);
+    EXPECT_EQ(m_ui.WaitCursorDepth(), 0);
+    EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
+
+    const std::size_t before = m_doc.GetObjectCount();
+    run(33200);
+    EXPECT_EQ(m_doc.GetHistory().GetCount(), 1u);
+    // A square plane without cut-outs: triangles on the plane's layer.
+    ASSERT_GE(m_doc.GetObjectCount(), before + 2);
+    const cPCBObject& last = *m_doc.GetObjects().back();
+    EXPECT_EQ(last.GetType(), cPCBObject::kTypePoly);
+    EXPECT_EQ(last.GetLayer(), kLayerInner1);
+    EXPECT_EQ(static_cast<const cPoly&>(last).GetWidth(), plane->GetSpokeWidth());
 }
 
 } // namespace
