@@ -3,8 +3,8 @@
 #include "document/CTavopcbDoc.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
-#include "model/LayerTable.h"
 #include "model/cNet.h"
+#include "model/LayerTable.h"
 #include "model/cPad.h"
 #include "model/cPlane.h"
 #include "model/cTrack.h"
@@ -23,7 +23,7 @@ constexpr std::int32_t kViaHole = 300;
 constexpr std::int32_t kTrackWidth = 250;
 constexpr std::int32_t kPlaneSpokeWidth = 400;
 constexpr std::int32_t kPlaneClearance = 500;
-constexpr std::uint32_t kCopperLayers = 0x66; // Top, Bottom, Inner 1, Inner 2
+constexpr std::int32_t kPlaneInset = 1000; // from the board's edges
 
 std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t size,
                                std::int32_t hole)
@@ -36,25 +36,20 @@ std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y
     return pad;
 }
 
-std::unique_ptr<cTrack> Track(std::int32_t layer, std::int32_t x1, std::int32_t x2,
-                              std::int32_t y)
+std::unique_ptr<cTrack> Track(std::int32_t layer, std::int32_t x1, std::int32_t x2, std::int32_t y,
+                              cPad& start, cPad& end)
 {
     auto track = std::make_unique<cTrack>();
     track->SetLayer(layer);
     track->SetWidth(kTrackWidth);
     track->AddPoint({x1, y}, nullptr);
     track->AddPoint({x2, y}, nullptr);
+    track->SetStart(&start);
+    track->SetEnd(&end);
+    start.AddTrack(track.get());
+    end.AddTrack(track.get());
     track->RecalcBounds(nullptr);
     return track;
-}
-
-void Attach(cTrack& track, bool atEnd, cPad& pad)
-{
-    if (atEnd)
-        track.SetEnd(&pad);
-    else
-        track.SetStart(&pad);
-    pad.AddTrack(&track);
 }
 
 QString FootprintId(std::int32_t k)
@@ -70,9 +65,10 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
     const std::int32_t w = BenchBoardSize(n);
     doc->SetOutlineRect({0, 0, w, w});
     doc->SetOrigin(0, 0, false);
-    doc->SetEnabledLayers(doc->GetEnabledLayers() | kCopperLayers);
-    // The pads of every footprint by k * 16 + p, for the tracks.
-    std::vector<cPad*> pads(static_cast<std::size_t>(n) * n * 16, nullptr);
+    doc->SetEnabledLayers(doc->GetEnabledLayers() | (1u << kLayerTop) | (1u << kLayerBottom) |
+                          (1u << kLayerInner1) | (1u << (kLayerInner1 + 1)));
+    // Each footprint's pads by pin index, for the tracks that end on them.
+    std::vector<std::vector<cPad*>> pads(static_cast<std::size_t>(n) * n);
 
     CTavopcbDoc::OwnedObjects objects;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -87,8 +83,7 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
                                     kPadSize, kPadHole);
                 pad->SetLayer(0);
                 pad->SetPinName(QString::number(p + 1));
-                pads[static_cast<std::size_t>(i * n + j) * 16 + static_cast<std::size_t>(p)] =
-                    pad.get();
+                pads[static_cast<std::size_t>(k)].push_back(pad.get());
                 fp->AddChild(std::move(pad));
             }
             fp->RecalcBounds();
@@ -123,7 +118,7 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
     }
 
     // A via half way along every connection to the right-hand neighbour, on its net, with a
-    // track on Top from the pin to the via and one on Bottom from the via to the neighbour.
+    // track on Top from the left pad to the via and one on Bottom on to the right pad.
     std::vector<std::pair<cPad*, cNet*>> vias;
     for (std::int32_t k = 0; k < n * n; ++k) {
         const std::int32_t i = k / n;
@@ -139,26 +134,24 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
             const std::int32_t xm = (xa + xb) / 2;
             auto via = RoundPad(cPad::kVia, xm, y, kViaSize, kViaHole);
             vias.emplace_back(via.get(), chained[static_cast<std::size_t>(k) * 16 + p]);
-            auto top = Track(kLayerTop, xa, xm, y);
-            auto bottom = Track(kLayerBottom, xm, xb, y);
-            Attach(*top, false, *pads[static_cast<std::size_t>(k) * 16 + static_cast<std::size_t>(p)]);
-            Attach(*top, true, *via);
-            Attach(*bottom, false, *via);
-            Attach(*bottom, true,
-                   *pads[static_cast<std::size_t>(k + n) * 16 + static_cast<std::size_t>(p - 8)]);
+            auto a = Track(kLayerTop, xa, xm, y, *pads[static_cast<std::size_t>(k)][std::size_t(p)],
+                           *via);
+            auto b = Track(kLayerBottom, xm, xb, y, *via,
+                           *pads[static_cast<std::size_t>(k + n)][std::size_t(p - 8)]);
             objects.push_back(std::move(via));
-            objects.push_back(std::move(top));
-            objects.push_back(std::move(bottom));
+            objects.push_back(std::move(a));
+            objects.push_back(std::move(b));
         }
     }
-    // The ground plane over the whole board on Inner 1; it is filled by its Update.
+    // The ground plane over the whole board; its Update fills it.
     auto plane = std::make_unique<cPlane>();
     plane->SetLayer(kLayerInner1);
     plane->SetNetName(QStringLiteral("GND"));
     plane->SetSpokeWidth(kPlaneSpokeWidth);
     plane->SetClearance(kPlaneClearance);
     plane->SetFlags(cPlane::kRemoveIslands | cPlane::kConnectByNet | cPlane::kNewPlane, 0xFF);
-    const CPoint outline[4] = {{1000, 1000}, {w - 1000, 1000}, {w - 1000, w - 1000}, {1000, w - 1000}};
+    const std::int32_t lo = kPlaneInset, hi = w - kPlaneInset;
+    const CPoint outline[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
     plane->SetPoints(outline);
     plane->RecalcBounds(nullptr);
     objects.push_back(std::move(plane));

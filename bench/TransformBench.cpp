@@ -1,9 +1,9 @@
-// The edit transaction on the benchmark board: moving the first objects of the list (pads,
+// The edit transaction on the benchmark board: moving the first objects of the list (footprints,
 // vias and tracks, with the tracks attached to the pads left behind following), one phase at
 // a time: begin, 20 drag steps, commit, undo, redo. The first argument is how many objects
-// move, the second the board's N (16: about 9,100 objects, 52: about 99,000).
+// move, the second the board's N (16: about 5,300 objects, 52: about 58,400).
 
-#include "BenchBoard.h"
+#include "bench/BenchBoard.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
 #include "model/cPCBObject.h"

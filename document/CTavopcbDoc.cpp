@@ -319,6 +319,14 @@ cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::
 void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                              std::vector<cPCBObject*>& out) const
 {
+    if (!m_searchIndexEnabled) {
+        out.clear();
+        ObjectPos pos;
+        for (cPCBObject* p = FindFirstInRect(pos, rect, layerMask, typeMask); p;
+             p = FindNextInRect(pos, rect, layerMask, typeMask))
+            out.push_back(p);
+        return;
+    }
     m_searchIndex.Sync(*this);
     m_searchIndex.Query(*this, rect, out);
     // The index holds the rectangles as filed; the objects are tested as they are now.

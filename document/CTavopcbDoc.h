@@ -102,6 +102,11 @@ public:
     // out receives the objects in list order.
     void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                     std::vector<cPCBObject*>& out) const override;
+    // Off: FindInRect walks the whole list instead of the index, with the same results in the
+    // same order; tests compare the two.
+    void SetSearchIndexEnabled(bool enabled) { m_searchIndexEnabled = enabled; }
+    // A footprint being edited on its own: a design-rule check skips the netlist comparison.
+    virtual bool IsFootprintDocument() const { return false; }
     // The topmost object that meets the rectangle; nullptr when none.
     cPCBObject* ObjectInRect(const CRect& rect) const;
     // Marks the object and zooms every view to it.
@@ -225,6 +230,9 @@ public:
     void UpdateChangedFootprints();
     // Objects the last pass did not reach leave their groups; groups nobody holds go.
     void PruneGroups();
+    // After a check: every object (footprint children too) holds the root of its group's
+    // chain; the groups lose their processed bit, and those only the array holds leave it.
+    void SettleGroups();
     // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
     // group of another net is a short: it is recorded and the flood stops there.
     void FloodFromPad(cPad* pPad, CGroup* pGroup);
@@ -256,6 +264,7 @@ private:
     // The spatial index of the searches; rebuilt when objects come or go, kept up to date
     // when objects are exchanged in place or redraw themselves.
     mutable CBoardIndex m_searchIndex;
+    bool m_searchIndexEnabled = true;
     void RefileObject(CObject* pObject);
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet

@@ -133,9 +133,9 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     TransformPoints(corners, 4, pPlacement);
     const CRect area =
         BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + m));
-    IBoardDocument::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+    std::vector<cPCBObject*> candidates;
+    m_pDocument->FindInRect(area, 1u << layer, kPartnerTypes, candidates);
+    for (cPCBObject* p : candidates) {
         // A footprint's children are checked with the footprint's placement by the footprint
         // class.
         if (p == this || p->GetType() == kTypeFootPrint)

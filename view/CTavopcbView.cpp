@@ -106,6 +106,7 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     m_arrowTimer.setInterval(10);
     connect(&m_arrowTimer, &QTimer::timeout, this, [this] { ArrowKeyTimerProc(); });
     RegisterCommands();
+    RegisterHistoryAndGridCommands();
 }
 
 CTavopcbView::~CTavopcbView() = default;

@@ -9,6 +9,7 @@
 #include "platform/CScrollView.h"
 #include "document/CBoardIndex.h"
 #include "model/CSnapGrid.h"
+#include "view/GridRecord.h"
 
 #include <QFont>
 #include <QImage>
@@ -162,6 +163,18 @@ public:
 
     // Snapping and picking.
     CSnapGrid& GetSnapGrid() { return m_grid; }
+    // The grid as the grid button shows it.
+    GridRecord GetGridRecord() const;
+    // A grid from the grid button: adopted (and repainted) when it differs; "GridX", "GridY"
+    // and "GridUnits" are written in every case.
+    void OnGridChanged(const GridRecord& grid);
+    // A grid from the Snap Grid dialog: adopted, written with the view flags, repainted.
+    void SetGridOptions(const GridRecord& grid);
+
+    // The history lists of the undo and redo drop-downs, newest first ("1 - Add objects").
+    QStringList GetUndoList(bool undo) const;
+    // Undoes (undo true) or redoes that many commands one after the other.
+    void OnUndoRedoMany(bool undo, int count);
     const CSnapGrid& GetSnapGrid() const { return m_grid; }
     // The grid point, or a ruler guide strictly nearer to the raw point.
     CPoint SnapPoint(std::int32_t x, std::int32_t y) const;
@@ -297,6 +310,8 @@ private:
     QRegion m_paintRegion;      // of the paint event being served
 
     void RegisterCommands();
+    void RegisterHistoryAndGridCommands();
+    void WriteGridSettings() const;
     void RegisterPrintCommands();
     void RegisterPlaneCommands();
     IRulerFrame* RulerFrame() const;
