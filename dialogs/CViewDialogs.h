@@ -17,6 +17,8 @@ public:
 
     // Edits the application's printing settings; OK stores them in the settings file.
     bool RunPrintOptions(CTavopcbView& view) override;
+    // "Export CAM Files" over the request.
+    bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
 
     void SetRunner(Runner runner) { m_run = std::move(runner); }
 

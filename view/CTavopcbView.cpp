@@ -140,6 +140,7 @@ void CTavopcbView::RegisterCommands()
     });
     RegisterPrintCommands();
     RegisterPlaneCommands();
+    RegisterCamCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)
