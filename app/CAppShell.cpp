@@ -107,6 +107,7 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
         return 1;
     services.SetDialogParent(shell.GetMainFrame());
     services.SetStatusBar(shell.GetMainFrame()->statusBar());
+    services.SetOutputSink([&app](const QString& text) { app.OutputMessage(text); });
     return app.ExitInstance(QApplication::exec());
 }
 

@@ -6,6 +6,7 @@
 #include "model/cNet.h"
 #include "model/LayerTable.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cTrack.h"
 
 #include <vector>
@@ -20,6 +21,9 @@ constexpr std::int32_t kPadHole = 800;
 constexpr std::int32_t kViaSize = 600;
 constexpr std::int32_t kViaHole = 300;
 constexpr std::int32_t kTrackWidth = 250;
+constexpr std::int32_t kPlaneSpokeWidth = 400;
+constexpr std::int32_t kPlaneClearance = 500;
+constexpr std::int32_t kPlaneInset = 1000; // from the board's edges
 
 std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t size,
                                std::int32_t hole)
@@ -139,6 +143,18 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
             objects.push_back(std::move(b));
         }
     }
+    // The ground plane over the whole board; its Update fills it.
+    auto plane = std::make_unique<cPlane>();
+    plane->SetLayer(kLayerInner1);
+    plane->SetNetName(QStringLiteral("GND"));
+    plane->SetSpokeWidth(kPlaneSpokeWidth);
+    plane->SetClearance(kPlaneClearance);
+    plane->SetFlags(cPlane::kRemoveIslands | cPlane::kConnectByNet | cPlane::kNewPlane, 0xFF);
+    const std::int32_t lo = kPlaneInset, hi = w - kPlaneInset;
+    const CPoint outline[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+    plane->SetPoints(outline);
+    plane->RecalcBounds(nullptr);
+    objects.push_back(std::move(plane));
     doc->AddObjects(std::move(objects), CTavopcbDoc::kSetDocument);
     for (auto [pVia, pNet] : vias) {
         pVia->SetNet(pNet);
@@ -148,4 +164,9 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
     doc->ResolveNets();
     doc->MarkConnectivityDirty();
     return doc;
+}
+
+cPlane& BenchBoardPlane(CTavopcbDoc& doc)
+{
+    return static_cast<cPlane&>(*doc.GetObjects().back());
 }

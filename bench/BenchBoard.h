@@ -4,6 +4,7 @@
 #include <memory>
 
 class CTavopcbDoc;
+class cPlane;
 
 // The benchmark board of N x N DIP16 footprints on a 22 mm pitch, every figure of the
 // program's performance is measured on: footprints "U<k>" with their component entries, the
@@ -14,8 +15,12 @@ class CTavopcbDoc;
 // Bottom, Inner 1, Inner 2). N = 10 gives 1,600 pads, 630 vias and 1,260 tracks; N = 30 gives
 // 14,400 pads, 6,090 vias and 12,180 tracks. Built with the program's own classes: the pads
 // find their nets through RelinkNets, and the board is left with its connectivity to be
-// rebuilt. Objects come in footprint order, then the vias with their two tracks.
+// rebuilt. Objects come in footprint order, then the vias with their two tracks, and last the
+// "GND" plane on Inner 1 (spoke width 400, clearance 500, islands removed), not filled yet.
 std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n);
+
+// The board's ground plane (the last object of the list).
+cPlane& BenchBoardPlane(CTavopcbDoc& doc);
 
 // Board width and height for N: N x 22000 + 10000 micrometres.
 constexpr std::int32_t BenchBoardSize(std::int32_t n)

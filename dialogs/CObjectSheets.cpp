@@ -1,6 +1,7 @@
 #include "dialogs/CObjectSheets.h"
 
 #include "dialogs/CDlgArc.h"
+#include "dialogs/CDlgPlane.h"
 #include "dialogs/CDlgPoly.h"
 #include "dialogs/CDlgTrack.h"
 #include "dialogs/CDlgDimLine.h"
@@ -10,15 +11,19 @@
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
 #include "model/cArc.h"
+#include "model/cNet.h"
+#include "model/cPlane.h"
 #include "model/cTrack.h"
 #include "model/cDimLine.h"
 #include "model/cText.h"
 #include "platform/CArchive.h"
 #include "view/CTavopcbView.h"
 
+#include <algorithm>
+
 namespace {
 
-enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Text, DimLine };
+enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Plane, Text, DimLine };
 
 SheetKind KindOf(const cPCBObject& object)
 {
@@ -35,6 +40,8 @@ SheetKind KindOf(const cPCBObject& object)
         return dynamic_cast<const cTrack*>(&object) ? SheetKind::Track : SheetKind::None;
     case cPCBObject::kTypePoly:
         return dynamic_cast<const cPoly*>(&object) ? SheetKind::Poly : SheetKind::None;
+    case cPCBObject::kTypePlane:
+        return dynamic_cast<const cPlane*>(&object) ? SheetKind::Plane : SheetKind::None;
     case cPCBObject::kTypeText:
         return dynamic_cast<const cText*>(&object) ? SheetKind::Text : SheetKind::None;
     case cPCBObject::kTypeDimLine:
@@ -111,6 +118,43 @@ bool CObjectSheets::EditTracks(CTavopcbDoc& doc, const std::vector<cPoly*>& obje
     return true;
 }
 
+bool CObjectSheets::EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& planes,
+                               QWidget* pParent)
+{
+    CDlgPlane dialog(CSheetProtocol::Caption(QStringLiteral("Power Plane Properties"), planes.size()),
+                     pParent);
+    QStringList nets;
+    doc.ForEachNet([&nets](cNet& net) { nets.append(net.m_name); });
+    dialog.InitFromSelection(planes, nets, -1);
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    std::vector<cPCBObject*> changing;
+    for (cPlane* p : planes)
+        if (dialog.Changes(*p))
+            changing.push_back(p);
+    // The planes of the selection as they are after the edit: the edit copies replace the
+    // planes that changed.
+    std::vector<cPlane*> after = planes;
+    if (!changing.empty()) {
+        auto cmd = std::make_unique<CTransformCmd>(doc, changing);
+        cmd->Begin();
+        for (std::size_t i = 0; i < changing.size(); ++i) {
+            auto& copy = static_cast<cPlane&>(*cmd->GetCopies()[i]);
+            dialog.Apply(copy);
+            std::replace(after.begin(), after.end(), static_cast<cPlane*>(changing[i]), &copy);
+        }
+        cmd->SetDescription(QStringLiteral("power plane properties"));
+        if (cmd->Commit(CTransformCmd::kCommitAll))
+            doc.GetHistory().Record(std::move(cmd));
+        else
+            after = planes;
+    }
+    if (dialog.UpdateNow())
+        for (cPlane* p : after)
+            doc.UpdatePlane(*p);
+    return !changing.empty() || dialog.UpdateNow();
+}
+
 CObjectSheets::CObjectSheets() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
 
 CObjectSheets::~CObjectSheets() = default;
@@ -138,6 +182,12 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
     QString description;
     QWidget* pParent = pView ? pView->window() : nullptr;
 
+    if (kind == SheetKind::Plane) {
+        std::vector<cPlane*> planes;
+        for (cPCBObject* p : objects)
+            planes.push_back(static_cast<cPlane*>(p));
+        return EditPlanes(*pDoc, planes, pParent);
+    }
     if (kind == SheetKind::Track || kind == SheetKind::Poly) {
         std::vector<cPoly*> polys;
         for (cPCBObject* p : objects)

@@ -13,6 +13,8 @@
 class CPropertySheet;
 class CTavopcbDoc;
 class CTavopcbView;
+class QWidget;
+class cPlane;
 class cPoly;
 
 // The object property sheets, installed as the model's object UI. Opening follows one
@@ -40,4 +42,7 @@ private:
     bool EditTracks(CTavopcbDoc& doc, const std::vector<cPoly*>& objects, const QString& caption,
                     const QString& description, CTavopcbView* pView, const COLORREF* colours,
                     std::uint32_t layers, bool tracks);
+    // The power plane sheet: an edit transaction over the planes that change; "Update Now"
+    // then fills every plane of the selection again.
+    bool EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& planes, QWidget* pParent);
 };

@@ -24,6 +24,7 @@ class cFootPrint;
 class cNet;
 class cPCBObject;
 class cPad;
+class cPlane;
 
 // The board document: for the life of an open board the one owner of its board objects,
 // nets, component entries, connectivity groups, design rules, error records, outline and
@@ -181,6 +182,11 @@ public:
     // they take out and put it back on undo.
     std::vector<std::unique_ptr<CObject>>& NetArray() { return m_nets; }
     std::vector<std::unique_ptr<CObject>>& ComponentArray() { return m_components; }
+
+    // Recomputes a power plane's fill and thermal records, outside the command history. What
+    // the plane stores changes, so the board is marked modified (closing it asks before the
+    // fill is dropped). False when the plane was left as it was (its net is missing).
+    bool UpdatePlane(cPlane& plane);
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }

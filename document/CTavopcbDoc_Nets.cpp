@@ -2,9 +2,9 @@
 
 #include "model/cCompData.h"
 #include "model/CDRCErrorList.h"
-#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/cFootPrint.h"
 
 #include <QHash>
 #include <QPair>
@@ -18,6 +18,14 @@ void CTavopcbDoc::AddNet(std::unique_ptr<cNet> pNet)
 void CTavopcbDoc::AddComponent(std::unique_ptr<cCompData> pEntry)
 {
     m_components.push_back(std::move(pEntry));
+}
+
+void CTavopcbDoc::ReleaseNet(cNet& net)
+{
+    m_pErrors->RemovePadNetErrors(&net);
+    for (cPad* pPad : net.GetPads())
+        if (pPad->GetNet() == &net)
+            pPad->SetNet(nullptr);
 }
 
 cNet* CTavopcbDoc::FindNet(const QString& name) const
@@ -148,12 +156,4 @@ bool CTavopcbDoc::HoldsObject(const cPCBObject* pObject, cPCBObject** ppFootprin
         }
     }
     return false;
-}
-
-void CTavopcbDoc::ReleaseNet(cNet& net)
-{
-    m_pErrors->RemovePadNetErrors(&net);
-    for (cPad* pPad : net.GetPads())
-        if (pPad->GetNet() == &net)
-            pPad->SetNet(nullptr);
 }

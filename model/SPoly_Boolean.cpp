@@ -523,19 +523,35 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     const int ne = static_cast<int>(edges.size());
 
     // Sweep: start events in x order, edges from one point from the lowest up.
-    std::vector<int> startOrder(static_cast<std::size_t>(ne)), endOrder;
+    // The edges are in order of their left ends already, so only the edges that share a left
+    // end need sorting among themselves (by angle, which orders them totally: no two of them
+    // overlap once the edges are split and merged).
+    std::vector<int> startOrder(static_cast<std::size_t>(ne)), endOrder(static_cast<std::size_t>(ne));
     for (int i = 0; i < ne; ++i)
         startOrder[static_cast<std::size_t>(i)] = i;
-    endOrder = startOrder;
-    std::sort(startOrder.begin(), startOrder.end(), [&](int i, int j) {
-        const Edge& s = edges[i];
-        const Edge& t = edges[j];
-        if (s.l != t.l)
-            return LexLess(s.l, t.l);
-        return polymath::Orient(s.l, s.r, t.r) > 0;
-    });
-    std::sort(endOrder.begin(), endOrder.end(),
-              [&](int i, int j) { return LexLess(edges[i].r, edges[j].r); });
+    for (int i = 0; i < ne;) {
+        int j = i + 1;
+        while (j < ne && edges[static_cast<std::size_t>(j)].l == edges[static_cast<std::size_t>(i)].l)
+            ++j;
+        if (j - i > 1)
+            std::sort(startOrder.begin() + i, startOrder.begin() + j, [&](int a, int b) {
+                const Edge& s = edges[static_cast<std::size_t>(a)];
+                return polymath::Orient(s.l, s.r, edges[static_cast<std::size_t>(b)].r) > 0;
+            });
+        i = j;
+    }
+    // End events by right end; edges ending at one point all leave the status before the
+    // next start, so their order among themselves does not matter.
+    {
+        std::vector<std::pair<CPoint, int>> ends(static_cast<std::size_t>(ne));
+        for (int i = 0; i < ne; ++i)
+            ends[static_cast<std::size_t>(i)] = {edges[static_cast<std::size_t>(i)].r, i};
+        std::sort(ends.begin(), ends.end(), [](const auto& x, const auto& y) {
+            return LexLess(x.first, y.first) || (x.first == y.first && x.second < y.second);
+        });
+        for (int i = 0; i < ne; ++i)
+            endOrder[static_cast<std::size_t>(i)] = ends[static_cast<std::size_t>(i)].second;
+    }
 
     using Status = std::set<int, StatusLess>;
     Status status(StatusLess{&edges});

@@ -202,6 +202,23 @@ std::unique_ptr<SPoly> cFootPrint::MakeClearanceOutline(std::int32_t layer, std:
     return pResult;
 }
 
+void cFootPrint::AppendClearanceOutlines(SPoly& set, std::int32_t layer, std::uint32_t flags,
+                                         std::int32_t clearance, const cNet* pNet) const
+{
+    const std::int32_t childLayer = ChildLayer(layer);
+    for (const auto& pChild : m_children) {
+        const cPad* pPad = AsPad(*pChild);
+        if (!pChild->IsOnLayer(childLayer) && !(pPad && pPad->GetPadKind() == cPad::kHoleOnly))
+            continue;
+        std::unique_ptr<SPoly> pOutline =
+            pChild->MakeClearanceOutline(childLayer, flags, clearance, pNet);
+        if (!pOutline)
+            continue;
+        pOutline->Transform(&m_matrix);
+        set.AppendSet(std::move(pOutline));
+    }
+}
+
 int cFootPrint::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
                                     std::int32_t layer, const cNet* pNet)
 {

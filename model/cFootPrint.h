@@ -57,6 +57,10 @@ public:
     std::unique_ptr<SPoly> MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
                                                 std::int32_t clearance,
                                                 const cNet* pNet) const override;
+    // The children's outlines of MakeClearanceOutline placed on the board, each added to the
+    // set as it is instead of united: a plane gathers all its cut-outs before one subtraction.
+    void AppendClearanceOutlines(SPoly& set, std::int32_t layer, std::uint32_t flags,
+                                 std::int32_t clearance, const cNet* pNet) const;
     int AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
                             std::int32_t layer, const cNet* pNet) override;
     void CopyGeometry(const cPCBObject& source) override;

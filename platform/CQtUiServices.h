@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include <functional>
+
 class QWidget;
 
 // The UI services on Qt's widgets: message boxes, file and colour dialogs, the desktop's
@@ -18,6 +20,8 @@ public:
     void SetDialogParent(QWidget* pParent) { m_pParent = pParent; }
     // Where prompts go; an empty prompt shows the idle text (string 57345).
     void SetStatusBar(QStatusBar* pStatusBar) { m_pStatusBar = pStatusBar; }
+    // Where OutputMessage sends its text (the application's output window).
+    void SetOutputSink(std::function<void(const QString&)> sink) { m_outputSink = std::move(sink); }
 
     MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& caption) override;
@@ -33,11 +37,17 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void SetStatusPrompt(const QString& text) override;
+    void OutputMessage(const QString& text) override
+    {
+        if (m_outputSink)
+            m_outputSink(text);
+    }
 
     // "Name (*.a;*.b)|*.a;*.b|All Files (*.*)|*.*||" as Qt's name filters.
     static QStringList QtNameFilters(const QString& filter);
 
 private:
+    std::function<void(const QString&)> m_outputSink;
     QPointer<QWidget> m_pParent;
     QPointer<QStatusBar> m_pStatusBar;
     int m_waitDepth = 0;

@@ -39,6 +39,7 @@ void CScriptedUiServices::ClearRecord()
     m_opened.clear();
     m_openedInEditor.clear();
     m_prompts.clear();
+    m_output.clear();
     m_waitBegins = 0;
 }
 

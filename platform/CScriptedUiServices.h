@@ -61,8 +61,12 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void SetStatusPrompt(const QString& text) override { m_prompts.append(text); }
+    void OutputMessage(const QString& text) override { m_output.append(text); }
+    // What went to the output window, one entry per message.
+    const QStringList& OutputMessages() const { return m_output; }
 
 private:
+    QStringList m_output;
     std::deque<MsgResult> m_messageAnswers;
     std::deque<FileDialogResult> m_fileAnswers;
     std::deque<QColor> m_colourAnswers;

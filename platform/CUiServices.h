@@ -85,6 +85,9 @@ public:
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
 
+    // Appends the text to the output window; without one the text goes nowhere.
+    virtual void OutputMessage(const QString& text) { (void)text; }
+
     // The status-bar prompt; an empty text restores the idle prompt.
     virtual void SetStatusPrompt(const QString& text) = 0;
     void SetStatusPromptId(std::uint32_t stringId);

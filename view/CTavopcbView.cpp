@@ -1,6 +1,5 @@
 #include "view/CTavopcbView.h"
 
-#include "model/IFootprint.h"
 #include "document/CCommandHistory.h"
 #include "document/CLockObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
@@ -150,6 +149,7 @@ void CTavopcbView::RegisterCommands()
         CTool::SetCurrentToolId(CTool::kSelectTool);
     });
     RegisterPrintCommands();
+    RegisterPlaneCommands();
     RegisterCamCommands();
 }
 

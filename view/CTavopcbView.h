@@ -149,6 +149,10 @@ public:
 
     // Selection (not owned; the last is the dominant object).
     const std::vector<cPCBObject*>& GetSelection() const { return m_selection; }
+    // Power plane commands: the dominant plane's fill recomputed; the first selected plane's
+    // fill made into one polygon per triangle.
+    void OnUpdatePlane();
+    void OnTriangulatePlane();
     cPCBObject* GetDominantObject() const;
     bool IsSelected(const cPCBObject* pObject) const;
     // Without extend the old selection is dropped; nullptr only clears.
@@ -314,6 +318,7 @@ private:
     void RegisterImportCommands();
     void WriteGridSettings() const;
     void RegisterPrintCommands();
+    void RegisterPlaneCommands();
     void RegisterCamCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).

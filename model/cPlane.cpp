@@ -1,0 +1,384 @@
+#include "model/cPlane.h"
+
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
+#include "model/CDrawContext.h"
+#include "model/CObjectExporter.h"
+#include "model/DesignRuleValues.h"
+#include "model/IBoardDocument.h"
+#include "model/IErrorBoard.h"
+#include "model/IObjectUi.h"
+#include "model/LayerTable.h"
+#include "model/SPoly.h"
+#include "model/SPolyLocator.h"
+#include "model/cFootPrint.h"
+#include "platform/CArchive.h"
+#include "platform/CUiServices.h"
+
+#include <QPainter>
+
+#include <bit>
+#include <cmath>
+
+TAVO_IMPLEMENT_SERIAL(cPlane, cPoly, 1)
+
+namespace {
+
+constexpr std::size_t kThermalBytes = sizeof(ThermalRecord);
+
+// Clearance-outline flags of the cut-outs: grow by the cut distance and leave out tracks of
+// the plane's net, or tracks that reach a pad connected to this plane.
+constexpr std::uint32_t kCutByNet = cPCBObject::kOutlineGrow | cPCBObject::kOutlineTrackNet;
+constexpr std::uint32_t kCutByPads = cPCBObject::kOutlineGrow | cPCBObject::kOutlineTrackPlanePad;
+
+std::int32_t Scaled(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::floor(double(v) * 0.7071 + 0.5));
+}
+
+bool HasContours(const SPoly& set)
+{
+    return !set.Points().empty() || set.Next() || set.FirstChild();
+}
+
+} // namespace
+
+cPlane::cPlane() : m_netName(QStringLiteral("GND"))
+{
+    m_flags = kRemoveIslands | kConnectByNet | kNewPlane;
+}
+
+cPlane::cPlane(const cPlane& source, IBoardDocument* pDocument)
+    : cPoly(source, pDocument), m_spokeWidth(source.m_spokeWidth),
+      m_clearance(source.m_clearance), m_netName(source.m_netName)
+{
+}
+
+cPlane::~cPlane() = default;
+
+void cPlane::Serialize(CArchive& ar)
+{
+    cPoly::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_spokeWidth << m_clearance;
+        // A set without any ring has no record of its own: such a fill is stored as none.
+        ar.WriteObject(m_pFill && HasContours(*m_pFill) ? m_pFill.get() : nullptr);
+        ar << m_netName;
+        ar << static_cast<std::int32_t>(m_thermals.size());
+        for (const ThermalRecord& r : m_thermals)
+            ar << r.centreX << r.centreY << r.ax << r.ay << r.bx << r.by << r.mask;
+        return;
+    }
+    ar >> m_spokeWidth >> m_clearance;
+    m_pFill = ar.ReadOwnedObjectT<SPoly>();
+    ar >> m_netName;
+    std::int32_t count = 0;
+    ar >> count;
+    if (count < 0)
+        CArchive::ThrowError(CArchiveException::generic, "negative thermal record count");
+    ar.CheckRemaining(static_cast<std::uint64_t>(count), kThermalBytes);
+    m_thermals.assign(static_cast<std::size_t>(count), ThermalRecord{});
+    for (ThermalRecord& r : m_thermals)
+        ar >> r.centreX >> r.centreY >> r.ax >> r.ay >> r.bx >> r.by >> r.mask;
+}
+
+std::unique_ptr<cPCBObject> cPlane::Clone(IBoardDocument* pDocument) const
+{
+    return std::make_unique<cPlane>(*this, pDocument);
+}
+
+int cPlane::Export(CObjectExporter& exporter) const
+{
+    static const SPoly kNoFill;
+    return exporter.ExportPlane(m_spokeWidth, m_clearance, m_netName, m_thermals.data(),
+                                static_cast<int>(m_thermals.size()),
+                                m_pFill ? *m_pFill : kNoFill, m_flags, m_layer);
+}
+
+void cPlane::CollectLinks(CLinkArray&) {}
+void cPlane::RestoreLink(const LinkRecord&) {}
+void cPlane::BreakLink(const LinkRecord&) {}
+void cPlane::TakeOverLinks(cPCBObject*) {}
+
+int cPlane::AddPlaneConnections(std::vector<ThermalRecord>&, std::int32_t, std::int32_t,
+                                const cNet*)
+{
+    return 0;
+}
+
+void cPlane::AfterSerialize() {}
+void cPlane::ResolveNets() {}
+
+CRect cPlane::GetBoundingRect() const
+{
+    return m_rect.Normalized().Inflated((m_spokeWidth + 1) / 2);
+}
+
+void cPlane::LocalToWorld(CPoint*, int) const {}
+void cPlane::WorldToLocal(CPoint*, int) const {}
+
+bool cPlane::IsOnLayer(std::int32_t code) const
+{
+    return cPCBObject::IsOnLayer(code);
+}
+
+std::uint32_t cPlane::GetLayerMask() const
+{
+    return cPCBObject::GetLayerMask();
+}
+
+std::int32_t cPlane::GetType() const
+{
+    return kTypePlane;
+}
+
+bool cPlane::EditProperties(IBoardView* pView)
+{
+    if (IObjectUi* pUi = GetObjectUi())
+        pUi->EditProperties(*this, pView);
+    return true;
+}
+
+int cPlane::MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,
+                              CDRCErrorList& errors)
+{
+    return cPCBObject::MergeConnectivity(other, rules, errors);
+}
+
+bool cPlane::IsConnectedTo(const cPCBObject&, const Matrix*, const Matrix*, bool) const
+{
+    return false;
+}
+
+CPoint cPlane::SpokeEnd(const ThermalRecord& r, int k)
+{
+    const std::int64_t ax = r.ax, ay = r.ay, bx = r.bx, by = r.by;
+    std::int64_t dx = 0, dy = 0;
+    switch (k & 7) {
+    case 0: dx = ax; dy = ay; break;
+    case 1: dx = ax + bx; dy = ay + by; break;
+    case 2: dx = bx; dy = by; break;
+    case 3: dx = bx - ax; dy = by - ay; break;
+    case 4: dx = -ax; dy = -ay; break;
+    case 5: dx = -(ax + bx); dy = -(ay + by); break;
+    case 6: dx = -bx; dy = -by; break;
+    default: dx = ax - bx; dy = ay - by; break;
+    }
+    if ((k & 1) && !(r.mask & ThermalRecord::kFullDiagonals))
+        return {static_cast<std::int32_t>(r.centreX + Scaled(dx)),
+                static_cast<std::int32_t>(r.centreY + Scaled(dy))};
+    return {static_cast<std::int32_t>(r.centreX + dx), static_cast<std::int32_t>(r.centreY + dy)};
+}
+
+cPlane::UpdateResult cPlane::Update()
+{
+    const cNet* pNet = nullptr;
+    if (m_flags & kConnectByNet) {
+        const auto* pBoard = dynamic_cast<const IErrorBoard*>(m_pDocument);
+        pNet = pBoard ? pBoard->FindNet(m_netName) : nullptr;
+        if (!pNet) {
+            GetUiServices().MessageBox(QStringLiteral("Net %1 not found.").arg(m_netName),
+                                       MsgButtons::Ok, MsgIcon::Warning);
+            return UpdateResult::NetNotFound;
+        }
+    }
+    CWaitCursor wait;
+    ComputeFill(pNet);
+    UpdateResult result = UpdateResult::Filled;
+    if (m_flags & kRemoveIslands)
+        RemoveIslands();
+    if (!HasContours(*m_pFill)) {
+        // Nothing to store or draw: the plane shows as needing an update.
+        m_pFill.reset();
+        result = UpdateResult::AllCopperRemoved;
+    }
+    Invalidate(nullptr);
+    if (result == UpdateResult::AllCopperRemoved)
+        GetUiServices().MessageBox(QStringLiteral("All copper was removed"), MsgButtons::Ok,
+                                   MsgIcon::Warning);
+    return result;
+}
+
+void cPlane::ComputeFill(const cNet* pNet)
+{
+    if (!m_pFill)
+        m_pFill = std::make_unique<SPoly>();
+    else
+        m_pFill->Clear();
+    m_pFill->SetPoints(m_points);
+    m_pFill->Orient(1);
+
+    const std::int32_t c = m_clearance + m_spokeWidth / 2;
+    std::vector<ThermalRecord> records;
+    if (m_pDocument) {
+        const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
+        std::vector<cPCBObject*> found;
+        m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu,
+                                found);
+        // Every cut-out is gathered into one set and taken out of the copper in one
+        // subtraction: the same copper as cutting them one by one, in one sweep.
+        auto pCuts = std::make_unique<SPoly>();
+        const std::uint32_t flags = pNet ? kCutByNet : kCutByPads;
+        for (cPCBObject* p : found) {
+            if (p == this)
+                continue;
+            p->AddPlaneConnections(records, c + 2, m_layer, pNet);
+            if (p->GetType() == kTypeFootPrint)
+                static_cast<const cFootPrint&>(*p).AppendClearanceOutlines(*pCuts, m_layer, flags,
+                                                                           c, pNet);
+            else if (std::unique_ptr<SPoly> pOutline =
+                         p->MakeClearanceOutline(m_layer, flags, c, pNet))
+                pCuts->AppendSet(std::move(pOutline));
+        }
+        if (HasContours(*pCuts)) {
+            m_pFill->Subtract(*pCuts);
+            m_pFill->Orient(1);
+        }
+    }
+    m_thermals.clear();
+    PruneSpokes(records);
+    m_thermals = std::move(records);
+}
+
+void cPlane::PruneSpokes(std::vector<ThermalRecord>& records)
+{
+    const bool copper = HasContours(*m_pFill);
+    const SPolyLocator locator(*m_pFill);
+    for (ThermalRecord& r : records) {
+        for (int k = 0; k < 8; ++k) {
+            if (!(r.mask & (1 << k)))
+                continue;
+            const CPoint e = SpokeEnd(r, k);
+            if (!copper || locator.Locate(e.x, e.y) == 0)
+                r.mask &= ~(1 << k);
+        }
+        const auto bits = [&r](std::int32_t set) {
+            return std::popcount(static_cast<std::uint32_t>(r.mask & set));
+        };
+        const int orthogonal = bits(ThermalRecord::kOrthogonal);
+        const int diagonal = bits(ThermalRecord::kDiagonal);
+        r.mask &= orthogonal < diagonal ? ~ThermalRecord::kOrthogonal : ~ThermalRecord::kDiagonal;
+        for (int k = 0; k < 8; ++k) {
+            if (!(r.mask & (1 << k)))
+                continue;
+            const CPoint e = SpokeEnd(r, k);
+            SPoly* pContour = nullptr;
+            locator.Locate(e.x, e.y, &pContour);
+            if (pContour)
+                pContour->SetFlags(pContour->GetFlags() | SPoly::kMarked);
+        }
+    }
+}
+
+void cPlane::RemoveIslands()
+{
+    // The contour after a subtree in preorder: its next sibling, else that of the nearest
+    // enclosing contour that has one.
+    const auto after = [](SPoly* p) -> SPoly* {
+        for (; p; p = p->Enclosing())
+            if (p->Next())
+                return p->Next();
+        return nullptr;
+    };
+    SPoly* pRoot = m_pFill.get();
+    if (!HasContours(*pRoot))
+        return;
+    for (SPoly* c = pRoot; c;) {
+        if (!(c->GetFlags() & SPoly::kOrientation) || (c->GetFlags() & SPoly::kMarked)) {
+            c = c->NextPreorder();
+            continue;
+        }
+        // The islands of the removed contour's holes follow the place it leaves.
+        SPoly* pPrev = c->Prev();
+        SPoly* pParent = pPrev ? nullptr : c->Parent();
+        SPoly* pBack = c->DeleteSubtree();
+        if (!pBack)
+            break;
+        if (pPrev)
+            c = after(pPrev);
+        else if (pParent)
+            c = pParent->FirstChild() ? pParent->FirstChild() : after(pParent);
+        else
+            c = pRoot; // the next top-level contour moved into the root
+    }
+}
+
+void cPlane::Draw(CDrawContext& dc)
+{
+    if (dc.GetLayer() != m_layer || (dc.GetFlags() & CDrawContext::kNoPlanes))
+        return;
+    QPainter* pDevice = dc.GetDevice();
+    const Matrix m = dc.GetMatrix();
+    // Hatch patterns start at the board origin, so that they do not crawl when the view
+    // scrolls.
+    CPoint origin{0, 0};
+    dc.TransformPoint(origin);
+    const QPoint brushOrigin = CDrawContext::ToDevicePoint(origin);
+    const QColor colour = CDrawContext::ToQColor(dc.GetColour());
+    if (m_pFill) {
+        dc.SelectPen(0, m_spokeWidth, dc.GetColour());
+        QBrush oldBrush;
+        QPoint oldOrigin;
+        Qt::BGMode oldMode = Qt::TransparentMode;
+        const bool printing = pDevice && pDevice->device() &&
+                              pDevice->device()->devType() == QInternal::Printer;
+        const bool hatch = pDevice && !printing && (dc.GetFlags() & CDrawContext::kHatchedPlanes);
+        if (hatch) {
+            oldBrush = pDevice->brush();
+            oldOrigin = pDevice->brushOrigin();
+            oldMode = pDevice->backgroundMode();
+            pDevice->setBrush(QBrush(colour, Qt::DiagCrossPattern));
+            pDevice->setBrushOrigin(brushOrigin);
+            pDevice->setBackgroundMode(Qt::TransparentMode);
+        }
+        dc.DrawSPoly(m_pFill.get(), &m);
+        for (const ThermalRecord& r : m_thermals)
+            for (int k = 0; k < 8; ++k)
+                if (r.mask & (1 << k)) {
+                    const CPoint e = SpokeEnd(r, k);
+                    dc.Line(r.centreX, r.centreY, e.x, e.y, &m);
+                }
+        if (hatch) {
+            pDevice->setBrush(oldBrush);
+            pDevice->setBrushOrigin(oldOrigin);
+            pDevice->setBackgroundMode(oldMode);
+        }
+        dc.RestorePen();
+        return;
+    }
+    if (!pDevice || m_points.empty())
+        return;
+    const QBrush oldBrush = pDevice->brush();
+    const QPoint oldOrigin = pDevice->brushOrigin();
+    const Qt::BGMode oldMode = pDevice->backgroundMode();
+    pDevice->setBrush(QBrush(colour, Qt::BDiagPattern));
+    pDevice->setBrushOrigin(brushOrigin);
+    pDevice->setBackgroundMode(Qt::TransparentMode);
+    dc.SelectPen(0, m_spokeWidth, dc.GetColour());
+    dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyBoth);
+    dc.RestorePen();
+    pDevice->setBrush(oldBrush);
+    pDevice->setBrushOrigin(oldOrigin);
+    pDevice->setBackgroundMode(oldMode);
+}
+
+int cPlane::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*, bool)
+{
+    m_flags |= kFlagVisited;
+    if (!m_pFill) {
+        GetUiServices().OutputMessage(QStringLiteral("Warning - Power plane needs updating.\n"));
+        return 0;
+    }
+    int result = 0;
+    if ((rules.m_enableMask & 0x20000000u) &&
+        m_clearance < rules.m_values[DesignRuleValues::kClearance]) {
+        errors.AddUnique(DRCError::kPlaneClearance, this, nullptr, false);
+        result = 1;
+    }
+    if ((rules.m_enableMask & 0x400000u) &&
+        m_spokeWidth < rules.m_values[DesignRuleValues::kConductorWidth]) {
+        errors.AddUnique(DRCError::kConductorWidth, this, nullptr, false);
+        result = 1;
+    }
+    return result;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/ThermalRecord.h"
+#include "model/cPoly.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class SPoly;
+
+// A power plane: copper poured inside the polygon outline on one layer for one net. Update
+// computes the copper as a polygon set (the outline minus every other object's clearance
+// outline) and the thermal spokes of the pads that connect to it; both are stored with the
+// plane. The inherited width serves only the outline's own clearance outline and distances.
+class cPlane : public cPoly {
+    TAVO_DECLARE_SERIAL(cPlane)
+
+public:
+    // Class flag bits.
+    static constexpr std::uint32_t kRemoveIslands = 0x1;
+    static constexpr std::uint32_t kConnectByNet = 0x2;
+    static constexpr std::uint32_t kNewPlane = 0x4;
+    static constexpr std::int32_t kDefaultSpokeWidth = 250;
+    static constexpr std::int32_t kDefaultClearance = 500;
+
+    // What Update did.
+    enum class UpdateResult { Filled, NetNotFound, AllCopperRemoved };
+
+    cPlane();
+    // The polygon part, spoke width, clearance and net name; no fill and no records.
+    cPlane(const cPlane& source, IBoardDocument* pDocument);
+    ~cPlane() override;
+
+    void Serialize(CArchive& ar) override;
+    std::unique_ptr<cPCBObject> Clone(IBoardDocument* pDocument) const override;
+    int Export(CObjectExporter& exporter) const override;
+    void CollectLinks(CLinkArray& links) override;
+    void RestoreLink(const LinkRecord& link) override;
+    void BreakLink(const LinkRecord& link) override;
+    void TakeOverLinks(cPCBObject* pReplacement) override;
+    int AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
+                            std::int32_t layer, const cNet* pNet) override;
+    void Draw(CDrawContext& dc) override;
+    void AfterSerialize() override;
+    void ResolveNets() override;
+    CRect GetBoundingRect() const override;
+    void LocalToWorld(CPoint* points, int n) const override;
+    void WorldToLocal(CPoint* points, int n) const override;
+    bool IsOnLayer(std::int32_t code) const override;
+    std::uint32_t GetLayerMask() const override;
+    std::int32_t GetType() const override;
+    bool EditProperties(IBoardView* pView) override;
+    int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                 bool bottomSide) override;
+    int MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,
+                          CDRCErrorList& errors) override;
+    bool IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
+                       const Matrix* pOwnPlacement, bool bottomSide) const override;
+
+    // Recomputes the fill and the thermal records from the plane's document. Messages go
+    // through the UI services; the caller decides about redrawing and the modified flag.
+    UpdateResult Update();
+
+    // The end of spoke k (0..7) of a record: the centre plus the spoke's vector, diagonals
+    // scaled by 0.7071 unless the record asks for the full corner.
+    static CPoint SpokeEnd(const ThermalRecord& record, int k);
+
+    std::int32_t GetSpokeWidth() const { return m_spokeWidth; }
+    void SetSpokeWidth(std::int32_t width) { m_spokeWidth = width; }
+    std::int32_t GetClearance() const { return m_clearance; }
+    void SetClearance(std::int32_t clearance) { m_clearance = clearance; }
+    const QString& GetNetName() const { return m_netName; }
+    void SetNetName(const QString& name) { m_netName = name; }
+    const std::vector<ThermalRecord>& GetThermals() const { return m_thermals; }
+    const SPoly* GetFill() const { return m_pFill.get(); }
+    // Whether the plane has no fill and must be updated before it means anything.
+    bool NeedsUpdate() const { return !m_pFill; }
+
+private:
+    std::int32_t m_spokeWidth = kDefaultSpokeWidth;
+    std::int32_t m_clearance = kDefaultClearance;
+    QString m_netName;
+    std::vector<ThermalRecord> m_thermals;
+    std::unique_ptr<SPoly> m_pFill;
+
+    void ComputeFill(const cNet* pNet);
+    void PruneSpokes(std::vector<ThermalRecord>& records);
+    void RemoveIslands();
+};
