@@ -108,6 +108,8 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     connect(&m_arrowTimer, &QTimer::timeout, this, [this] { ArrowKeyTimerProc(); });
     RegisterCommands();
     RegisterHistoryAndGridCommands();
+    RegisterEditCommands();
+    RegisterClipboardCommands();
 }
 
 CTavopcbView::~CTavopcbView() = default;
