@@ -8,7 +8,9 @@
 #include "model/DisplayUnits.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QImage>
 
 namespace {

@@ -191,7 +191,14 @@ TEST_F(EditCommands, EachCommandIsOneStepThatUndoesAndRedoesToTheSameBytes)
         ASSERT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
         EXPECT_EQ(m_pDoc->GetHistory().GetUndoDescription(), QString::fromLatin1(c.description));
         ASSERT_TRUE(m_pDoc->GetHistory().Undo());
-        EXPECT_EQ(BoardBytes(*m_pDoc), before);
+        {
+            const QByteArray undone = BoardBytes(*m_pDoc);
+            qsizetype i = 0;
+            while (i < undone.size() && i < before.size() && undone[i] == before[i])
+                ++i;
+            EXPECT_EQ(undone, before) << "first difference at " << i << " of " << before.size()
+                                      << " / " << undone.size();
+        }
         ASSERT_TRUE(m_pDoc->GetHistory().Redo());
         EXPECT_EQ(BoardBytes(*m_pDoc), after);
         ASSERT_TRUE(m_pDoc->GetHistory().Undo());
@@ -319,8 +326,9 @@ TEST_F(EditCommands, DamagedClipboardDataAddsNothing)
         QGuiApplication::clipboard()->setMimeData(pData);
         m_pView->OnEditPaste();
         // A mutation may still be a valid list: then it is one undoable add.
-        if (m_pDoc->GetHistory().GetCount() != commands)
+        if (m_pDoc->GetHistory().GetCount() != commands) {
             ASSERT_TRUE(m_pDoc->GetHistory().CancelLast());
+        }
     }
     EXPECT_EQ(m_pDoc->GetHistory().CanRedo(), false);
     EXPECT_EQ(BoardBytes(*m_pDoc), before);
