@@ -54,6 +54,19 @@ struct CPrintInfo {
     ~CPrintInfo();
 };
 
+// How Array Paste arranges its copies.
+struct CArrayPasteParams {
+    bool radial = false;
+    bool rotateObjects = true;
+    bool autoIncrement = true;
+    std::int32_t count1 = 2;   // columns, or copies per ring
+    std::int32_t count2 = 1;   // rows, or rings
+    std::int32_t startAngle = 0; // degrees
+    double spacing1 = 0.0;     // horizontal (display units) or angular (degrees)
+    double spacing2 = 0.0;     // vertical or radial (display units)
+    std::int32_t units = 0;
+};
+
 // The window in which a board is shown and edited. Board micrometres (y up) map to logical
 // units of 0.1 mm at zoom 1 (y up) with truncation after adding a half, and logical units to
 // client pixels by the screen's physical size, the scroll position and the scaled origin
@@ -190,18 +203,11 @@ public:
     // Steps the pasted selection by (+2000, -2000) until no other object of the board
     // lies exactly where its first object lies.
     void OffsetPastedObjects();
-    struct ArrayPasteParams {
-        bool radial = false;
-        bool rotateObjects = true;
-        bool autoIncrement = true;
-        std::int32_t count1 = 2;   // columns, or angular count
-        std::int32_t count2 = 1;   // rows, or rings
-        std::int32_t startAngle = 0;
-        double spacing1 = 0.0;     // horizontal (display units) or angular (degrees)
-        double spacing2 = 0.0;     // vertical or radial (display units)
-        std::int32_t units = 0;
-    };
+    using ArrayPasteParams = CArrayPasteParams;
     bool ArrayPaste(const ArrayPasteParams& params);
+    // Edit > Rotate and Edit > Array Paste through the view's dialogs.
+    void OnEditRotate();
+    void OnEditArrayPaste();
     // "R1" -> prefix "R", number from the map (or its own, or 1); the map keeps the next.
     static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
     // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".

@@ -15,6 +15,7 @@
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/IViewUi.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,6 +65,7 @@ void CTavopcbView::RegisterClipboardCommands()
     OnUpdateCommand(kIdEditCut, needSelection);
     OnCommand(kIdEditPaste, [this] { OnEditPaste(); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditPaste, canPaste);
+    OnCommand(kIdArrayPaste, [this] { OnEditArrayPaste(); }, Kind::changesDocument);
     OnUpdateCommand(kIdArrayPaste, canPaste);
 }
 
@@ -259,4 +261,13 @@ bool CTavopcbView::ArrayPaste(const ArrayPasteParams& params)
     pDoc->SetModifiedFlag(true);
     SetSelection(pasted);
     return true;
+}
+
+void CTavopcbView::OnEditArrayPaste()
+{
+    IViewUi* pUi = GetViewUi();
+    ArrayPasteParams params;
+    if (!pUi || !pUi->RunArrayPaste(*this, params))
+        return;
+    ArrayPaste(params);
 }

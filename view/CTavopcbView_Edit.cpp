@@ -17,6 +17,7 @@
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/IViewUi.h"
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ void CTavopcbView::RegisterEditCommands()
     OnUpdateCommand(kIdRotate90, needSelection);
     OnCommand(kIdRotateMinus90, [this] { RotateSelection(-900); }, Kind::changesDocument);
     OnUpdateCommand(kIdRotateMinus90, needSelection);
+    OnCommand(kIdRotate, [this] { OnEditRotate(); }, Kind::changesDocument);
     OnUpdateCommand(kIdRotate, needSelection);
     OnCommand(kIdMirrorH, [this] { MirrorSelection(true); }, Kind::changesDocument);
     OnUpdateCommand(kIdMirrorH, needSelection);
@@ -159,6 +161,21 @@ bool CTavopcbView::RotateSelectionByAngle(double degrees, bool clockwise)
     if (clockwise)
         tenths = -tenths;
     return RotatePrepared(tenths, QString::asprintf("rotate %g degrees", tenths * 0.1));
+}
+
+void CTavopcbView::OnEditRotate()
+{
+    IViewUi* pUi = GetViewUi();
+    if (!pUi || !PrepareSelectionEdit())
+        return;
+    double degrees = 45.0;
+    bool clockwise = false;
+    if (!pUi->RunRotateAngle(*this, degrees, clockwise) || degrees == 0.0)
+        return;
+    std::int32_t tenths = std::int32_t(std::floor(degrees * 10.0 + 0.5));
+    if (clockwise)
+        tenths = -tenths;
+    RotatePrepared(tenths, QString::asprintf("rotate %g degrees", tenths * 0.1));
 }
 
 bool CTavopcbView::MirrorSelection(bool horizontally)

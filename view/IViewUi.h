@@ -1,6 +1,7 @@
 #pragma once
 
 class CTavopcbView;
+struct CArrayPasteParams;
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
 // those commands do nothing, so views work without it (tests install a fake or the real one).
@@ -9,6 +10,10 @@ public:
     virtual ~IViewUi() = default;
     // "Print Options" over the program's printing settings; true when they changed.
     virtual bool RunPrintOptions(CTavopcbView& view) = 0;
+    // "Rotation Angle" starting at 45 degrees anti-clockwise; false when cancelled.
+    virtual bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise);
+    // "Array Paste" starting from the view's grid; false when cancelled.
+    virtual bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params);
 };
 
 // The installed one, or nullptr.

@@ -2,6 +2,11 @@
 #include "dialogs/CDlgRenumberPads.h"
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CUpDown.h"
+#include "dialogs/CViewDialogs.h"
+#include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
+#include "tests/common/TestEnvironment.h"
+#include "view/CTavopcbView.h"
 #include "dialogs/ui_CDlgArrayPaste.h"
 #include "dialogs/ui_CDlgRenumberPads.h"
 #include "dialogs/ui_CDlgRotate.h"
@@ -170,6 +175,46 @@ TEST_F(EditDialogs, ArrayPasteLimitsAndLabels)
         QTest::mouseClick(f.radialRadio, Qt::LeftButton);
         EXPECT_EQ(f.spacing1Edit->text(), QStringLiteral("0.5"));
     }
+}
+
+TEST_F(EditDialogs, ViewDialogsHandBackTheArrangement)
+{
+    ClearTestSettings();
+    CAppSettings app;
+    CTavopcbView view;
+    view.GetSnapGrid().SetSpacing(1.27, 2.54, kUnitsMM);
+    CViewDialogs dialogs;
+    dialogs.SetDialogRunner([](QDialog& dlg) {
+        auto& f = static_cast<CDlgArrayPaste&>(dlg).Form();
+        EXPECT_EQ(f.spacing1Edit->text(), QStringLiteral("12.7"));
+        EXPECT_EQ(f.spacing2Edit->text(), QStringLiteral("25.4"));
+        QTest::mouseClick(f.radialRadio, Qt::LeftButton);
+        Type(f.spacing2Edit, QStringLiteral("10"));
+        Type(f.startAngleEdit, QStringLiteral("30"));
+        dlg.accept();
+        return dlg.result();
+    });
+    CArrayPasteParams params;
+    ASSERT_TRUE(dialogs.RunArrayPaste(view, params));
+    EXPECT_TRUE(params.radial);
+    EXPECT_EQ(params.count1, 8);
+    EXPECT_EQ(params.spacing1, 45.0);
+    EXPECT_EQ(params.spacing2, 10.0);
+    EXPECT_EQ(params.startAngle, 30);
+    EXPECT_EQ(params.units, kUnitsMM);
+
+    dialogs.SetDialogRunner([](QDialog& dlg) {
+        auto& f = static_cast<CDlgRotate&>(dlg).Form();
+        EXPECT_EQ(f.angleEdit->text(), QStringLiteral("45"));
+        QTest::mouseClick(f.clockwiseRadio, Qt::LeftButton);
+        dlg.accept();
+        return dlg.result();
+    });
+    double degrees = 45.0;
+    bool clockwise = false;
+    ASSERT_TRUE(dialogs.RunRotateAngle(view, degrees, clockwise));
+    EXPECT_EQ(degrees, 45.0);
+    EXPECT_TRUE(clockwise);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
+#include "view/IViewUi.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -412,6 +413,46 @@ TEST_F(EditCommands, UndoMenuTextsNameTheCommand)
     EXPECT_EQ(m_pView->UndoMenuText(true), QStringLiteral("&Undo add object\tCrtl+Z"));
     m_pDoc->GetHistory().Undo();
     EXPECT_EQ(m_pView->UndoMenuText(false), QStringLiteral("&Redo add object\tCrtl+Y"));
+}
+
+// The rotation dialog's answer, or a cancel.
+class FakeViewUi : public IViewUi {
+public:
+    bool RunPrintOptions(CTavopcbView&) override { return false; }
+    bool RunRotateAngle(CTavopcbView&, double& degrees, bool& clockwise) override
+    {
+        shownWith = degrees;
+        if (!answer)
+            return false;
+        degrees = angle;
+        clockwise = cw;
+        return true;
+    }
+    bool answer = true;
+    double angle = 0.0;
+    bool cw = false;
+    double shownWith = 0.0;
+};
+
+TEST_F(EditCommands, RotateCommandTakesTheDialogsAngle)
+{
+    FakeViewUi ui;
+    IViewUi* pPrevious = SetViewUi(&ui);
+    BuildBoard();
+    const std::size_t commands = m_pDoc->GetHistory().GetCount();
+    m_pView->SetSelection({m_pBox});
+    ui.answer = false;
+    m_pView->OnEditRotate();
+    EXPECT_EQ(ui.shownWith, 45.0);
+    ui.answer = true;
+    ui.angle = 0.0;
+    m_pView->OnEditRotate();
+    EXPECT_EQ(m_pDoc->GetHistory().GetCount(), commands);
+    ui.angle = 12.34;
+    ui.cw = true;
+    m_pView->OnEditRotate();
+    EXPECT_EQ(m_pDoc->GetHistory().GetUndoDescription(), QStringLiteral("rotate -12.3 degrees"));
+    SetViewUi(pPrevious);
 }
 
 } // namespace
