@@ -184,6 +184,11 @@ public:
     // The current layer; the selection moves to it (footprints flip for Top and Bottom).
     bool ChangeSelectionLayer(std::int32_t layer);
     void GroupSelection();
+    // New labels (cFootPrint::kLabel...) for selected footprints that lack one, one command.
+    void ShowFootprintLabels(int slot);
+    // Objects dropped from a palette or a library: copies are added and selected, and the
+    // paste tool takes them (also when nothing came). The sender keeps its objects.
+    bool OnPlaceObjects(const std::vector<cPCBObject*>* pList, const cPCBObject* pSingle);
     void UngroupSelection();
     bool AllSelectedLocked() const;
     // Steps of the common edit: unlocked objects only (or the user's Yes), then one

@@ -14,6 +14,8 @@
 #include "model/Matrix.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
+#include "model/cText.h"
+#include "view/CTool.h"
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
@@ -31,6 +33,12 @@ constexpr std::uint32_t kIdMirrorV = 32910;
 constexpr std::uint32_t kIdGroup = 32795;
 constexpr std::uint32_t kIdUngroup = 33170;
 constexpr std::uint32_t kIdLock = 32796;
+constexpr std::uint32_t kIdShowIdentifier = 33087;
+constexpr std::uint32_t kIdShowName = 33088;
+constexpr std::uint32_t kIdShowDescription = 33089;
+// "Click the left mouse button to add object. Press Esc or right click to cancel."
+constexpr std::uint32_t kIdsPastePrompt = 267;
+constexpr std::int32_t kPasteToolId = 11;
 
 bool IsLocked(const cPCBObject* p)
 {
@@ -65,6 +73,13 @@ void CTavopcbView::RegisterEditCommands()
         ui.Enable(m_selection.size() == 1 &&
                   m_selection.front()->GetType() == cPCBObject::kTypeFootPrint);
     });
+    OnCommand(kIdShowIdentifier, [this] { ShowFootprintLabels(cFootPrint::kLabelId); },
+              Kind::changesDocument);
+    OnCommand(kIdShowName, [this] { ShowFootprintLabels(cFootPrint::kLabelName); },
+              Kind::changesDocument);
+    OnCommand(kIdShowDescription,
+              [this] { ShowFootprintLabels(cFootPrint::kLabelDescription); },
+              Kind::changesDocument);
     OnCommand(kIdLock, [this] { LockSelection(!AllSelectedLocked()); }, Kind::changesDocument);
     OnUpdateCommand(kIdLock, [this](CCmdUI& ui) {
         ui.Enable(!m_selection.empty());
@@ -300,4 +315,67 @@ void CTavopcbView::UngroupSelection()
     if (pAdd->Do(*pDoc))
         pMulti->Add(std::move(pAdd));
     pDoc->GetHistory().Record(std::move(pMulti));
+}
+
+void CTavopcbView::ShowFootprintLabels(int slot)
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    CWaitCursor wait;
+    CTavopcbDoc::OwnedObjects labels;
+    for (cPCBObject* p : m_selection) {
+        if (p->GetType() != cPCBObject::kTypeFootPrint)
+            continue;
+        auto& footprint = static_cast<cFootPrint&>(*p);
+        const QString text = slot == cFootPrint::kLabelId           ? footprint.GetId()
+                             : slot == cFootPrint::kLabelName        ? footprint.GetName()
+                                                                     : footprint.GetDescription();
+        if (footprint.GetLabel(slot) || text.isEmpty())
+            continue;
+        auto pLabel = std::make_unique<cText>();
+        pLabel->LoadDefaultFont();
+        pLabel->SetDocument(pDoc);
+        pLabel->SetOwner(&footprint);
+        footprint.SetLabel(slot, pLabel.get());
+        pLabel->SetText(text.toLatin1());
+        if (footprint.IsBottom()) {
+            pLabel->SetLayer(kLayerBottomOverlay);
+            pLabel->SetFlags(cText::kFlagMirrored, cText::kFlagMirrored);
+        } else {
+            pLabel->SetLayer(kLayerTopOverlay);
+        }
+        pLabel->RecalcRect();
+        pLabel->AutoPlaceLabel();
+        labels.push_back(std::move(pLabel));
+    }
+    if (!labels.empty())
+        pDoc->AddWithUndo(labels);
+}
+
+bool CTavopcbView::OnPlaceObjects(const std::vector<cPCBObject*>* pList, const cPCBObject* pSingle)
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    setFocus();
+    if (!pDoc)
+        return true;
+    if (pList) {
+        std::vector<cPCBObject*> copies = *pList;
+        if (!pDoc->AddCopies(copies))
+            return true;
+        SetSelection(copies);
+    } else if (pSingle) {
+        std::unique_ptr<cPCBObject> pClone = pSingle->Clone(pDoc);
+        if (!pClone)
+            return true;
+        cPCBObject* pAdded = pClone.get();
+        CTavopcbDoc::OwnedObjects list;
+        list.push_back(std::move(pClone));
+        if (!pDoc->AddWithUndo(list))
+            return true;
+        Select(pAdded, false);
+    }
+    CTool::SetCurrentToolId(kPasteToolId);
+    ShowPrompt(kIdsPastePrompt);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "model/cRect.h"
+#include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "platform/CScriptedUiServices.h"
@@ -157,6 +158,14 @@ TEST_F(EditCommands, EachCommandIsOneStepThatUndoesAndRedoesToTheSameBytes)
         {"layer to 5", box, [](CTavopcbView& v) { v.ChangeSelectionLayer(5); }, "change layer"},
         {"group", all, [](CTavopcbView& v) { v.GroupSelection(); }, "group objects"},
         {"ungroup", footprint, [](CTavopcbView& v) { v.UngroupSelection(); }, "ungroup footprint"},
+        {"show identifier", footprint,
+         [](CTavopcbView& v) { v.ShowFootprintLabels(cFootPrint::kLabelId); }, "add object"},
+        {"drop", box,
+         [](CTavopcbView& v) {
+             const std::vector<cPCBObject*> dropped = v.GetSelection();
+             v.OnPlaceObjects(&dropped, nullptr);
+         },
+         "add object"},
         {"lock", all, [](CTavopcbView& v) { v.LockSelection(true); }, "lock objects"},
         {"cut", all, [](CTavopcbView& v) { v.OnEditCut(); }, "remove objects"},
         {"copy and paste", all,
@@ -236,6 +245,35 @@ TEST_F(EditCommands, LockedObjectsLeaveTheEditOrAreEditedOnlyAfterYes)
     // A zero angle records nothing.
     EXPECT_FALSE(m_pView->RotateSelectionByAngle(0.0, false));
     EXPECT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
+}
+
+TEST_F(EditCommands, LabelsAndDropsAddOnlyWhatIsMissing)
+{
+    BuildBoard();
+    m_pView->SetSelection({m_pFootprint});
+    const std::size_t commands = m_pDoc->GetHistory().GetCount();
+    // The name is empty: nothing to show.
+    m_pView->ShowFootprintLabels(cFootPrint::kLabelName);
+    EXPECT_EQ(m_pDoc->GetHistory().GetCount(), commands);
+    m_pView->ShowFootprintLabels(cFootPrint::kLabelId);
+    ASSERT_NE(m_pFootprint->GetLabel(cFootPrint::kLabelId), nullptr);
+    EXPECT_EQ(m_pFootprint->GetLabel(cFootPrint::kLabelId)->GetLayer(), 3);
+    EXPECT_EQ(m_pFootprint->GetLabel(cFootPrint::kLabelId)->GetText(), QByteArray("U1"));
+    // Already there: nothing more.
+    m_pView->ShowFootprintLabels(cFootPrint::kLabelId);
+    EXPECT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
+
+    // A drop of nothing adds nothing and starts the paste tool on this view.
+    m_pView->OnPlaceObjects(nullptr, nullptr);
+    EXPECT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
+    EXPECT_EQ(CTool::GetCurrentToolId(), 11);
+    // A single object: its clone becomes the selection; the sender keeps its own.
+    const cRect outside(*m_pBox, nullptr);
+    m_pView->OnPlaceObjects(nullptr, &outside);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+    EXPECT_NE(m_pView->GetSelection().front(), &outside);
+    EXPECT_EQ(m_pView->GetSelection().front()->GetRect(), outside.GetRect());
+    CTool::SetCurrentToolId(CTool::kSelectTool);
 }
 
 TEST_F(EditCommands, SelectionCentreTruncatesTowardZero)
