@@ -1,6 +1,7 @@
 #include "dialogs/CViewDialogs.h"
 
 #include "model/CAppSettings.h"
+#include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CPrintOptionsSheet.h"
@@ -63,5 +64,15 @@ bool CViewDialogs::RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params)
     params.spacing1 = dlg.m_spacing1;
     params.spacing2 = dlg.m_spacing2;
     params.units = dlg.m_units;
+    return true;
+}
+
+bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
+{
+    CCamExportSheet sheet(view.window());
+    sheet.Fill(request);
+    if (m_run(sheet.Sheet()) != QDialog::Accepted)
+        return false;
+    sheet.Apply(request);
     return true;
 }

@@ -18,6 +18,8 @@ public:
 
     // Edits the application's printing settings; OK stores them in the settings file.
     bool RunPrintOptions(CTavopcbView& view) override;
+    // "Export CAM Files" over the request.
+    bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
 
     // "Rotation Angle" and "Array Paste".
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;

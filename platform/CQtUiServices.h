@@ -24,6 +24,7 @@ public:
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     bool ChooseColour(QColor& colour) override;
+    bool ChooseFolder(const QString& title, QString& folder) override;
     bool PageSetup(QPageLayout& layout) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;

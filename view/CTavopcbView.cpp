@@ -142,6 +142,7 @@ void CTavopcbView::RegisterCommands()
         CTool::SetCurrentToolId(CTool::kSelectTool);
     });
     RegisterPrintCommands();
+    RegisterCamCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

@@ -150,6 +150,8 @@ public:
     void ShowSelectedNetsOnly() override;
     void ZoomToBoardRect(const CRect& rect) override { ZoomToRect(rect); }
     void ZoomToObjects();
+    // Export CAM Files: the sheet, then every manufacturing file and the report.
+    void OnExportCamFiles();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
     void UpdateScrollSizes();
@@ -374,6 +376,7 @@ private:
     void FlipFootprint(cFootPrint& footprint, bool toBottom);
     void WriteGridSettings() const;
     void RegisterPrintCommands();
+    void RegisterCamCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

@@ -2,6 +2,7 @@
 
 class CTavopcbView;
 struct CArrayPasteParams;
+struct CCamExportRequest;
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
 // those commands do nothing, so views work without it (tests install a fake or the real one).
@@ -14,6 +15,14 @@ public:
     virtual bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise);
     // "Array Paste" starting from the view's grid; false when cancelled.
     virtual bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params);
+    // "Export CAM Files" over the request; true when it ended with OK, the request then holds
+    // the user's folder (which exists), entries and options.
+    virtual bool RunCamExport(CTavopcbView& view, CCamExportRequest& request)
+    {
+        (void)view;
+        (void)request;
+        return false;
+    }
 };
 
 // The installed one, or nullptr.
