@@ -216,3 +216,30 @@ void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value)
     else
         SetText(pEdit, value);
 }
+
+void DDX_Int(CDataExchange& dx, QLineEdit* pEdit, int& value)
+{
+    if (dx.Failed())
+        return;
+    if (!dx.IsSaving()) {
+        pEdit->setText(QString::number(value));
+        return;
+    }
+    bool ok = false;
+    const int read = pEdit->text().trimmed().toInt(&ok);
+    if (!ok) {
+        dx.Fail(pEdit, QStringLiteral("Please enter an integer."));
+        return;
+    }
+    value = read;
+}
+
+void DDV_MinMaxInt(CDataExchange& dx, QLineEdit* pEdit, int value, int min, int max)
+{
+    if (!dx.IsSaving() || dx.Failed())
+        return;
+    if (value < min || value > max)
+        dx.Fail(pEdit, QStringLiteral("Please enter an integer between %1 and %2.")
+                           .arg(min)
+                           .arg(max));
+}

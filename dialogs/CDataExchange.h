@@ -66,3 +66,8 @@ void DDX_Check(CDataExchange& dx, QCheckBox* pCheck, int& value);
 void DDX_Radio(CDataExchange& dx, const QList<QAbstractButton*>& buttons, int& value);
 // A text; an empty text stands for differing texts on a sheet over several objects.
 void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value);
+
+// Whole numbers: blanks around the digits allowed, nothing else ("Please enter an integer.").
+void DDX_Int(CDataExchange& dx, QLineEdit* pEdit, int& value);
+// "Please enter an integer between %1 and %2." unless min <= value <= max.
+void DDV_MinMaxInt(CDataExchange& dx, QLineEdit* pEdit, int value, int min, int max);

@@ -2,11 +2,18 @@
 
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
+#include "dialogs/CDlgArrayPaste.h"
+#include "dialogs/CDlgRotate.h"
 #include "dialogs/CPrintOptionsSheet.h"
+#include "model/DisplayUnits.h"
 #include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
 
-CViewDialogs::CViewDialogs() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
+CViewDialogs::CViewDialogs()
+    : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
+      m_runDialog([](QDialog& dlg) { return dlg.exec(); })
+{
+}
 
 CViewDialogs::~CViewDialogs() = default;
 
@@ -20,6 +27,43 @@ bool CViewDialogs::RunPrintOptions(CTavopcbView& view)
         return false;
     sheet.Apply(settings);
     settings.Save();
+    return true;
+}
+
+bool CViewDialogs::RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise)
+{
+    CDlgRotate dlg(view.window());
+    dlg.m_angle = float(degrees);
+    dlg.m_direction = clockwise ? CDlgRotate::kClockwise : CDlgRotate::kAntiClockwise;
+    dlg.Load();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    degrees = dlg.m_angle;
+    clockwise = dlg.m_direction == CDlgRotate::kClockwise;
+    return true;
+}
+
+bool CViewDialogs::RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params)
+{
+    const CSnapGrid& grid = view.GetSnapGrid();
+    CDlgArrayPaste dlg(view.window());
+    dlg.m_units = CurrentDisplayUnits();
+    // Ten grid steps: a spacing that lands the copies on the grid.
+    dlg.m_gridSpacingX = grid.GetSpacingX() * 10.0;
+    dlg.m_gridSpacingY = grid.GetSpacingY() * 10.0;
+    dlg.m_gridUnits = grid.GetUnits();
+    dlg.Load();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    params.radial = dlg.m_arrangement == CDlgArrayPaste::kRadial;
+    params.rotateObjects = dlg.m_rotateObjects != 0;
+    params.autoIncrement = dlg.m_autoIncrement != 0;
+    params.count1 = dlg.m_count1;
+    params.count2 = dlg.m_count2;
+    params.startAngle = dlg.m_startAngle;
+    params.spacing1 = dlg.m_spacing1;
+    params.spacing2 = dlg.m_spacing2;
+    params.units = dlg.m_units;
     return true;
 }
 

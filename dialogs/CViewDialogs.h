@@ -5,6 +5,7 @@
 #include <functional>
 
 class CPropertySheet;
+class QDialog;
 
 // The board view's dialogs, installed as its view UI.
 class CViewDialogs : public IViewUi {
@@ -20,8 +21,16 @@ public:
     // "Export CAM Files" over the request.
     bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
 
+    // "Rotation Angle" and "Array Paste".
+    bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;
+    bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params) override;
+
     void SetRunner(Runner runner) { m_run = std::move(runner); }
+    // How a dialog is shown; QDialog::exec unless a test drives it.
+    using DialogRunner = std::function<int(QDialog&)>;
+    void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
 private:
     Runner m_run;
+    DialogRunner m_runDialog;
 };

@@ -23,12 +23,11 @@ bool CGroupObjectsCmd::Do(CTavopcbDoc& doc)
     m_links.BreakAll();
     m_padNames.clear();
     int number = 0;
-    for (cPCBObject* pObject : m_objects) {
-        std::unique_ptr<cPCBObject> pTaken = doc.RemoveObject(pObject, 0);
-        if (!pTaken)
-            continue;
-        if (pObject->GetType() == cPCBObject::kTypePad) {
-            auto* pPad = static_cast<cPad*>(pObject);
+    // Their places in the list, so that undo puts each one back where it was.
+    m_places.clear();
+    for (auto& pTaken : doc.RemoveObjects(m_objects, 0, &m_places)) {
+        if (pTaken->GetType() == cPCBObject::kTypePad) {
+            auto* pPad = static_cast<cPad*>(pTaken.get());
             m_padNames.push_back(pPad->GetPinName());
             if (pPad->GetPinName().isEmpty())
                 pPad->SetPinName(QString::number(++number));
@@ -50,7 +49,11 @@ bool CGroupObjectsCmd::Undo(CTavopcbDoc& doc)
     if (m_owned)
         return false;
     cFootPrint::Children children = m_pFootprint->TakeChildren();
+    std::unique_ptr<cPCBObject> pRemoved =
+        doc.RemoveObject(m_pFootprint, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect);
+    m_owned.reset(static_cast<cFootPrint*>(pRemoved.release()));
     std::size_t pad = 0;
+    CTavopcbDoc::OwnedObjects objects;
     for (auto& pChild : children) {
         if (pChild->GetType() == cPCBObject::kTypePad) {
             auto* pPad = static_cast<cPad*>(pChild.get());
@@ -58,11 +61,10 @@ bool CGroupObjectsCmd::Undo(CTavopcbDoc& doc)
             if (pad < m_padNames.size())
                 pPad->SetPinName(m_padNames[pad++]);
         }
-        doc.AddObject(std::move(pChild), 0);
+        objects.push_back(std::move(pChild));
     }
-    std::unique_ptr<cPCBObject> pRemoved =
-        doc.RemoveObject(m_pFootprint, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect);
-    m_owned.reset(static_cast<cFootPrint*>(pRemoved.release()));
+    doc.AddObjects(std::move(objects), 0,
+                   m_places.size() == m_objects.size() ? &m_places : nullptr);
     m_links.RestoreAll();
     doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&m_objects));
     doc.RecalcExtents();

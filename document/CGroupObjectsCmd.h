@@ -36,4 +36,5 @@ private:
     std::unique_ptr<cFootPrint> m_owned; // while not done
     CLinkArray m_links;                  // every link of the objects
     std::vector<QString> m_padNames;     // of the pads among the objects, in order
+    std::vector<std::size_t> m_places;   // of the objects in the list before grouping
 };

@@ -113,6 +113,8 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     RegisterCommands();
     RegisterHistoryAndGridCommands();
     RegisterImportCommands();
+    RegisterEditCommands();
+    RegisterClipboardCommands();
 }
 
 CTavopcbView::~CTavopcbView()

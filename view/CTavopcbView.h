@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -30,6 +31,7 @@ class CTavopcbDoc;
 class CTool;
 class IRulerFrame;
 class QPrinter;
+class cFootPrint;
 class cPCBObject;
 
 // One print job: its own copy of the printing settings, the page range and the page being
@@ -50,6 +52,19 @@ struct CPrintInfo {
     double m_logicalPerMM = 10.0;
     CPrintInfo();
     ~CPrintInfo();
+};
+
+// How Array Paste arranges its copies.
+struct CArrayPasteParams {
+    bool radial = false;
+    bool rotateObjects = true;
+    bool autoIncrement = true;
+    std::int32_t count1 = 2;   // columns, or copies per ring
+    std::int32_t count2 = 1;   // rows, or rings
+    std::int32_t startAngle = 0; // degrees
+    double spacing1 = 0.0;     // horizontal (display units) or angular (degrees)
+    double spacing2 = 0.0;     // vertical or radial (display units)
+    std::int32_t units = 0;
 };
 
 // The window in which a board is shown and edited. Board micrometres (y up) map to logical
@@ -164,6 +179,52 @@ public:
     void LockSelection(bool lock);
     // The union of the selected objects' normalised bounding rectangles.
     CRect GetSelectionRect() const;
+    // Its centre, halves truncated toward zero.
+    CPoint GetSelectionCentre() const;
+
+    // Edits of the selection, each one command (view/CTavopcbView_Edit.cpp). Locked objects
+    // leave the selection first; only locked ones: the user is asked whether to edit them.
+    void OnEditClear();
+    bool RotateSelection(std::int32_t tenths, const QString& description = {});
+    // An entered angle in degrees (anti-clockwise unless clockwise); 0 does nothing.
+    bool RotateSelectionByAngle(double degrees, bool clockwise);
+    bool MirrorSelection(bool horizontally);
+    // The current layer; the selection moves to it (footprints flip for Top and Bottom).
+    bool ChangeSelectionLayer(std::int32_t layer);
+    void GroupSelection();
+    // New labels (cFootPrint::kLabel...) for selected footprints that lack one, one command.
+    void ShowFootprintLabels(int slot);
+    // Objects dropped from a palette or a library: copies are added and selected, and the
+    // paste tool takes them (also when nothing came). The sender keeps its objects.
+    bool OnPlaceObjects(const std::vector<cPCBObject*>* pList, const cPCBObject* pSingle);
+    void UngroupSelection();
+    bool AllSelectedLocked() const;
+    // Steps of the common edit: unlocked objects only (or the user's Yes), then one
+    // transaction over the selection applying the change to every copy.
+    bool PrepareSelectionEdit();
+    bool ApplySelectionEdit(const QString& description,
+                            const std::function<void(cPCBObject&)>& change);
+
+    // Clipboard (view/CTavopcbView_Clipboard.cpp).
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    // Objects of the program's clipboard format (checked as a file is); empty for none or
+    // for damaged data, which is reported.
+    std::vector<std::unique_ptr<cPCBObject>> ReadClipboardObjects();
+    bool ClipboardHasObjects() const;
+    // Steps the pasted selection by (+2000, -2000) until no other object of the board
+    // lies exactly where its first object lies.
+    void OffsetPastedObjects();
+    using ArrayPasteParams = CArrayPasteParams;
+    bool ArrayPaste(const ArrayPasteParams& params);
+    // Edit > Rotate and Edit > Array Paste through the view's dialogs.
+    void OnEditRotate();
+    void OnEditArrayPaste();
+    // "R1" -> prefix "R", number from the map (or its own, or 1); the map keeps the next.
+    static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
+    // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".
+    QString UndoMenuText(bool undo) const;
 
     // Snapping and picking.
     CSnapGrid& GetSnapGrid() { return m_grid; }
@@ -316,6 +377,10 @@ private:
     void RegisterCommands();
     void RegisterHistoryAndGridCommands();
     void RegisterImportCommands();
+    void RegisterEditCommands();
+    void RegisterClipboardCommands();
+    bool RotatePrepared(std::int32_t tenths, const QString& description);
+    void FlipFootprint(cFootPrint& footprint, bool toBottom);
     void WriteGridSettings() const;
     void RegisterPrintCommands();
     void RegisterPlaneCommands();

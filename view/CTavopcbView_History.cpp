@@ -20,10 +20,12 @@ void CTavopcbView::RegisterHistoryAndGridCommands()
     OnCommand(kIdEditUndo, [this] { OnUndoRedoMany(true, 1); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditUndo, [this](CCmdUI& ui) {
         ui.Enable(GetDocument() && GetDocument()->GetHistory().CanUndo());
+        ui.SetText(UndoMenuText(true));
     });
     OnCommand(kIdEditRedo, [this] { OnUndoRedoMany(false, 1); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditRedo, [this](CCmdUI& ui) {
         ui.Enable(GetDocument() && GetDocument()->GetHistory().CanRedo());
+        ui.SetText(UndoMenuText(false));
     });
     OnCommand(kIdSnapGrid, [this] {
         m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap);

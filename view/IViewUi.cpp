@@ -15,3 +15,13 @@ IViewUi* SetViewUi(IViewUi* pUi)
     g_pViewUi = pUi;
     return pPrevious;
 }
+
+bool IViewUi::RunRotateAngle(CTavopcbView&, double&, bool&)
+{
+    return false;
+}
+
+bool IViewUi::RunArrayPaste(CTavopcbView&, CArrayPasteParams&)
+{
+    return false;
+}

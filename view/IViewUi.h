@@ -1,6 +1,7 @@
 #pragma once
 
 class CTavopcbView;
+struct CArrayPasteParams;
 struct CCamExportRequest;
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
@@ -10,6 +11,10 @@ public:
     virtual ~IViewUi() = default;
     // "Print Options" over the program's printing settings; true when they changed.
     virtual bool RunPrintOptions(CTavopcbView& view) = 0;
+    // "Rotation Angle" starting at 45 degrees anti-clockwise; false when cancelled.
+    virtual bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise);
+    // "Array Paste" starting from the view's grid; false when cancelled.
+    virtual bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params);
     // "Export CAM Files" over the request; true when it ended with OK, the request then holds
     // the user's folder (which exists), entries and options.
     virtual bool RunCamExport(CTavopcbView& view, CCamExportRequest& request)
