@@ -66,3 +66,6 @@ void DDX_Check(CDataExchange& dx, QCheckBox* pCheck, int& value);
 void DDX_Radio(CDataExchange& dx, const QList<QAbstractButton*>& buttons, int& value);
 // A text; an empty text stands for differing texts on a sheet over several objects.
 void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value);
+// A saved text longer than maxChars fails with "Enter no more than %d characters."; the edit
+// is limited to that length too, so only a text given by the program can be longer.
+void DDV_MaxChars(CDataExchange& dx, QLineEdit* pEdit, const QString& value, int maxChars);

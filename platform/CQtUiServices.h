@@ -23,6 +23,7 @@ public:
                          const QString& caption) override;
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+    QString BrowseForFolder(const QString& title, const QString& initialDir) override;
     bool ChooseColour(QColor& colour) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;

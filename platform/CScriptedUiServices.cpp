@@ -74,6 +74,15 @@ FileDialogResult CScriptedUiServices::SaveFileDialog(const FileDialogRequest& re
     return NextFileAnswer(request);
 }
 
+QString CScriptedUiServices::BrowseForFolder(const QString& title, const QString& initialDir)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.initialDir = initialDir;
+    const FileDialogResult result = NextFileAnswer(request);
+    return result.accepted ? result.Path() : QString();
+}
+
 bool CScriptedUiServices::ChooseColour(QColor& colour)
 {
     if (m_colourAnswers.empty())
