@@ -28,9 +28,15 @@ CAppCommandLineInfo::CAppCommandLineInfo()
 
 void CAppCommandLineInfo::Parse(const QStringList& arguments)
 {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    // Empty arguments (a script's unset variable) name nothing and are skipped.
+    qsizetype lastUsed = arguments.size() - 1;
+    while (lastUsed >= 0 && arguments[lastUsed].isEmpty())
+        --lastUsed;
+    for (qsizetype i = 0; i <= lastUsed; ++i) {
         const QString& arg = arguments[i];
-        const bool last = i + 1 == arguments.size();
+        if (arg.isEmpty())
+            continue;
+        const bool last = i == lastUsed;
         if (arg.size() > 1 && arg[0] == QLatin1Char('-'))
             ParseParam(arg.mid(1), true, last);
         else if (arg.size() > 1 && arg[0] == QLatin1Char('/') && IsNetlistSwitch(arg.mid(1)) &&

@@ -51,8 +51,8 @@ protected:
             pEvent->accept(); // the key press comes to us instead of a shortcut
             return true;
         }
-        if (!pKey->isAutoRepeat())
-            GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
+        // Every key-down, auto-repeated ones too: a held key repeats its command.
+        GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
         return true;
     }
 
@@ -209,7 +209,8 @@ bool CAppShell::CreateMainFrame()
         }
         return false;
     });
-    m_appIdleClient = idle.AddClient(CIdleScheduler::documents,
+    // After the documents' stage: the pages show what the boards' idle steps rebuilt.
+    m_appIdleClient = idle.AddClient(CIdleScheduler::panes,
                                      [this](int idleCount) { return m_app.OnIdle(idleCount); });
     idle.Kick();
     return true;

@@ -23,15 +23,19 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -468,10 +472,31 @@ void CMainFrame::LoadWindowPlacement(int showCommand)
         showAs(showCommand);
         return;
     }
-    setGeometry(QRect(QPoint(numbers[6], numbers[7]), QPoint(numbers[8] - 1, numbers[9] - 1)));
+    QList<QRect> screens;
+    for (const QScreen* pScreen : QGuiApplication::screens())
+        screens.append(pScreen->availableGeometry());
+    const QScreen* pPrimary = QGuiApplication::primaryScreen();
+    setGeometry(PlaceOnScreens(numbers[6], numbers[7], numbers[8], numbers[9], screens,
+                               pPrimary ? pPrimary->availableGeometry() : QRect()));
     showAs(showCommand != kShowNormal ? showCommand : numbers[1]);
     restoreState(QByteArray::fromBase64(
         m_app.GetProfileString(QStringLiteral("Toolbars"), QStringLiteral("State")).toLatin1()));
+}
+
+QRect CMainFrame::PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64_t right,
+                                 std::int64_t bottom, const QList<QRect>& screens,
+                                 const QRect& primary)
+{
+    static constexpr std::int64_t kLimit = 1 << 24; // pixels; beyond any desktop
+    const auto clamp = [](std::int64_t v) { return int(std::clamp(v, -kLimit, kLimit)); };
+    const QRect stored(QPoint(clamp(left), clamp(top)), QPoint(clamp(right - 1), clamp(bottom - 1)));
+    for (const QRect& screen : screens)
+        if (screen.intersects(stored))
+            return stored;
+    if (primary.isEmpty())
+        return stored;
+    const QSize size = stored.size().boundedTo(primary.size()).expandedTo(QSize(1, 1));
+    return QRect(primary.topLeft(), size);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)

@@ -2,7 +2,9 @@
 
 #include "platform/CFrameWindows.h"
 
+#include <QList>
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 
@@ -38,6 +40,12 @@ public:
     // (1 normal, 2 minimised, 3 maximised; a command other than normal wins over the stored
     // one). Without a readable placement the window is shown as asked, with the default layout.
     void LoadWindowPlacement(int showCommand);
+    // The stored frame (left, top, right, bottom; right and bottom exclusive) as a window
+    // rectangle: as stored when it meets one of the screens' areas, else the same size (as
+    // far as it fits) at the top left of the primary screen's area.
+    static QRect PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64_t right,
+                                std::int64_t bottom, const QList<QRect>& screens,
+                                const QRect& primary);
     // Writes "WindowPos" and the bar layout.
     void SaveWindowPlacement();
 

@@ -32,6 +32,7 @@ CTavopcbApp::CTavopcbApp()
 
     OnCommand(kIdFileNew, [this] { OnFileNew(); });
     OnCommand(kIdFileOpen, [this] { OnFileOpen(); });
+    OnCommand(kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
     OnCommandRange(kIdFileMruFirst, kIdFileMruLast, [this](std::uint32_t id) {
         CRecentFileList& recent = m_docManager.GetRecentFileList();
         const int index = static_cast<int>(id - kIdFileMruFirst);

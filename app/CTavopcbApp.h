@@ -64,6 +64,8 @@ public:
     CDocument* OnFileNew();
     // File Open: the open dialog, then OpenDocumentFile.
     void OnFileOpen();
+    // File > Print Setup: the page set-up dialog over m_pageLayout.
+    void OnFilePrintSetup();
     // Asks to save each modified document (false: the user cancelled), then records the
     // boards open with a path in section "LastOpen", whatever the answer was.
     bool SaveAllModified();

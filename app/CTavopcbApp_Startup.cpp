@@ -4,10 +4,14 @@
 #include "app/IAppShell.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
+#include "platform/CProfile.h"
+#include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
 #include "resources/CommandIds.h"
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -71,7 +75,19 @@ void CTavopcbApp::ReopenLastSession()
     const std::int32_t count = GetProfileInt(kLastOpen, QStringLiteral("Count"), 0);
     // Cleared first: a board that fails to open is not tried again at the next start.
     WriteProfileInt(kLastOpen, QStringLiteral("Count"), 0);
-    for (std::int32_t i = 1; i <= count; ++i) {
+    // File1 .. File<count>, as far as the section holds them: a damaged count cannot make
+    // the start walk billions of absent entries.
+    std::vector<std::int32_t> numbers;
+    for (const QString& entry : CProfile::GetEntries(kLastOpen)) {
+        if (!entry.startsWith(QLatin1String("File")))
+            continue;
+        bool ok = false;
+        const std::int32_t i = entry.mid(4).toInt(&ok);
+        if (ok && i >= 1 && i <= count && entry == QStringLiteral("File%1").arg(i))
+            numbers.push_back(i);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (const std::int32_t i : numbers) {
         const QString path = GetProfileString(kLastOpen, QStringLiteral("File%1").arg(i));
         if (!path.isEmpty())
             OpenDocumentFile(path);
@@ -106,6 +122,13 @@ void CTavopcbApp::OnFileOpen()
     QString path;
     if (m_docManager.DoPromptFileName(path, QStringLiteral("Open"), true))
         OpenDocumentFile(path);
+}
+
+void CTavopcbApp::OnFilePrintSetup()
+{
+    QPageLayout layout = m_pageLayout;
+    if (GetUiServices().PageSetup(layout))
+        m_pageLayout = layout;
 }
 
 bool CTavopcbApp::SaveAllModified()

@@ -8,8 +8,14 @@ CWorkspaceBar::CWorkspaceBar(QWidget* pParent)
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 }
 
+void CWorkspaceBar::AddNetlistPage(CWorkspacePane* pPage)
+{
+    AddPage(pPage, QStringLiteral("Netlist"));
+    m_pNetlistPage = pPage;
+}
+
 void CWorkspaceBar::UpdateNetlistPane(int flag)
 {
-    for (CWorkspacePane* pPage : GetPages())
-        pPage->OnDocumentChanged(flag);
+    if (m_pNetlistPage)
+        m_pNetlistPage->OnDocumentChanged(flag);
 }

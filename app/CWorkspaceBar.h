@@ -12,6 +12,13 @@ public:
 
     explicit CWorkspaceBar(QWidget* pParent);
 
-    // Documents or commands changed: the pages that follow them refresh at idle time.
+    // Appends the Netlist page under its title; the bar keeps a pointer to it.
+    void AddNetlistPage(CWorkspacePane* pPage);
+    CWorkspacePane* GetNetlistPage() const { return m_pNetlistPage; }
+    // Documents or commands changed: the Netlist page alone is told (it refreshes at idle
+    // time); nothing without one.
     void UpdateNetlistPane(int flag);
+
+private:
+    CWorkspacePane* m_pNetlistPage = nullptr; // owned by the bar as its page
 };

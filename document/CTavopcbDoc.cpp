@@ -11,6 +11,7 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
@@ -81,7 +82,11 @@ void CTavopcbDoc::DeleteContents()
 {
     // The records name objects that are about to go.
     m_pErrors->RemoveAll();
+    for (const auto* pNets : {&m_nets, &m_strayNets})
+        for (const auto& pNet : *pNets)
+            ReleaseNet(static_cast<cNet&>(*pNet));
     m_nets.clear();
+    m_strayNets.clear();
     m_components.clear();
     m_history.RemoveAll();
     while (!m_objects.empty())
@@ -535,6 +540,9 @@ void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
     for (auto& pNet : source.m_nets)
         m_nets.push_back(std::move(pNet));
     source.m_nets.clear();
+    for (auto& pNet : source.m_strayNets)
+        m_strayNets.push_back(std::move(pNet));
+    source.m_strayNets.clear();
     for (auto& pEntry : source.m_components)
         m_components.push_back(std::move(pEntry));
     source.m_components.clear();

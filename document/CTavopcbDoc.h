@@ -177,11 +177,20 @@ public:
     // Moves the objects, nets, component entries, outline, origin, layers and rules of a
     // loaded document into this one (a template becoming a new board).
     void TakeContentsFrom(CTavopcbDoc& source);
+    // After a load: every net keeps exactly the pads that name it, each once, and a pad its
+    // net does not list joins the end of the list; linear in the pads.
+    void RepairNetMembership(const CArchive& ar);
+    // The design-rule records of the net go and its pads lose their net: the net is about to
+    // be deleted.
+    void ReleaseNet(cNet& net);
 
 private:
     ObjectList m_objects;
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
+    // Nets that pads name but the net array does not hold (a pad's record stores its net in
+    // full then): kept apart, so that the pads keep their net and the board saves as it read.
+    std::vector<std::unique_ptr<CObject>> m_strayNets; // cNet
     std::vector<std::unique_ptr<CObject>> m_components; // cCompData
     std::vector<CGroup*> m_groups;                      // one reference each
     CRect m_extents;

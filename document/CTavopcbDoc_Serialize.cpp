@@ -2,7 +2,10 @@
 
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
 #include "platform/CArchive.h"
+
+#include <unordered_set>
 
 // The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
 // outline flags and points), then the object list, the net array and the component array as
@@ -46,6 +49,25 @@ void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<
 }
 
 } // namespace
+
+void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
+{
+    // Each net first drops entries that do not lead back and repeated ones; then every pad
+    // read whose net does not list it joins that net.
+    std::unordered_set<const cPad*> listed;
+    for (const auto* pNets : {&m_nets, &m_strayNets}) {
+        for (const auto& pObject : *pNets) {
+            auto& net = static_cast<cNet&>(*pObject);
+            net.AfterSerialize();
+            listed.insert(net.GetPads().begin(), net.GetPads().end());
+        }
+    }
+    for (CObject* pObject : ar.GetLoadedObjects(cPad::ThisClass())) {
+        auto* pPad = static_cast<cPad*>(pObject);
+        if (pPad->GetNet() && listed.insert(pPad).second)
+            pPad->GetNet()->AddPad(pPad);
+    }
+}
 
 void CTavopcbDoc::Serialize(CArchive& ar)
 {
@@ -108,12 +130,13 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     }
     LoadArray(ar, "cNet", m_nets);
     LoadArray(ar, "cCompData", m_components);
+    // A pad's record stores its net, whether the net array holds it or not.
+    for (auto& pNet : ar.ClaimUnclaimed(cNet::ThisClass()))
+        m_strayNets.push_back(std::move(pNet));
 
     for (const auto& pObject : m_objects)
         pObject->AfterSerialize();
-    // Pads first join the nets they name, then each net drops entries that do not lead back.
-    for (const auto& pNet : m_nets)
-        static_cast<cNet&>(*pNet).AfterSerialize();
+    RepairNetMembership(ar);
     RecalcExtents();
 
     std::uint32_t itemCount = 0;

@@ -7,6 +7,13 @@
 // Value types of board coordinates (signed 32-bit micrometres, y growing upwards). Views use
 // the same types for device pixels, where they say so.
 
+// A 64-bit sum or difference of coordinates brought back to the 32-bit range, so that damaged
+// or extreme values saturate instead of overflowing.
+constexpr std::int32_t ClampToInt32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 struct CPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;

@@ -3,6 +3,7 @@
 #include "model/COLORREF.h"
 #include "model/CPrintSettings.h"
 
+#include <QPageLayout>
 #include <QString>
 
 #include <cstdint>
@@ -57,6 +58,9 @@ public:
     COLORREF m_screenColours[kColourCount];         // layers 0..31, grid, background
     std::int32_t m_drawingOrder[kDrawingOrderSize];
     CPrintSettings m_printSettings;
+    // Paper, orientation and margins from File > Print Setup for every print run; invalid
+    // until the user sets them up (the printer's defaults then apply).
+    QPageLayout m_pageLayout;
 
 private:
     CAppSettings* m_pPreviousSettings; // the settings object that was current before this one

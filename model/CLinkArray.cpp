@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 CLinkArray::CLinkArray(std::int32_t growBy) : m_growBy(growBy)
 {
@@ -73,8 +74,15 @@ void CLinkArray::BreakAll()
 
 void CLinkArray::RestoreAll()
 {
+    std::vector<const LinkRecord*> order;
+    order.reserve(static_cast<std::size_t>(m_count));
     for (const LinkRecord& r : *this)
-        r.pObject->RestoreLink(r);
+        order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(), [](const LinkRecord* a, const LinkRecord* b) {
+        return std::max(a->position, -1) < std::max(b->position, -1);
+    });
+    for (const LinkRecord* r : order)
+        r->pObject->RestoreLink(*r);
 }
 
 CLinkArray::ScopedBreak::ScopedBreak(std::span<cPCBObject* const> objects)

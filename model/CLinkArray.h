@@ -9,12 +9,15 @@ class cPCBObject;
 
 // One link between board objects, recorded by the object that breaks and restores it. What
 // kind, target and extra mean depends on the object's class (track ends, pad attachments and
-// net membership, footprint labels). Neither pointer is owned.
+// net membership, footprint labels). Neither pointer is owned. Position is the object's place
+// in the target's list when the link was collected (-1: the link is appended), so that a
+// restored link takes its old place and a board saved after an undo keeps its bytes.
 struct LinkRecord {
     cPCBObject* pObject = nullptr;
     std::int32_t kind = 0;
     CObject* pTarget = nullptr;
     CObject* pExtra = nullptr;
+    std::int32_t position = -1;
 };
 
 // A snapshot of links that are cut before a set of objects is detached, copied or written
@@ -39,6 +42,9 @@ public:
     // CollectExternal, then each record's link is broken.
     void CollectAndBreak(std::span<cPCBObject* const> objects);
     void BreakAll();
+    // Links without a position first, in record order; then those with one, in rising order
+    // of position, so that each list gets its entries back at the places they were collected
+    // from (all collected before any was broken).
     void RestoreAll();
 
     std::int32_t GetCount() const { return m_count; }

@@ -33,6 +33,9 @@ std::int64_t DistSq(CPoint a, CPoint b)
 {
     const std::int64_t dx = std::int64_t(a.x) - b.x;
     const std::int64_t dy = std::int64_t(a.y) - b.y;
+    // Points across the whole coordinate range are farther than 64 bits square.
+    if (std::max(std::llabs(dx), std::llabs(dy)) >= (std::int64_t{1} << 31))
+        return INT64_MAX;
     return dx * dx + dy * dy;
 }
 
@@ -116,8 +119,9 @@ CPoint CSnapGrid::SnapPoint(std::int32_t x, std::int32_t y) const
     auto snap = [this](std::int32_t v, std::int32_t origin, double spacing) {
         const double u = ToDisplayUnits((double(v) - origin) * 0.01, m_units);
         const double g = std::floor(u / spacing + 0.5) * spacing;
-        const double um = std::floor(FromDisplayUnits(g, m_units) * 100.0 + 0.5);
-        return std::int32_t(std::trunc(um)) + origin;
+        const double um = std::floor(FromDisplayUnits(g, m_units) * 100.0 + 0.5) + origin;
+        // A huge spacing puts the nearest grid line beyond the coordinate range.
+        return std::int32_t(std::clamp(um, double(INT32_MIN), double(INT32_MAX)));
     };
     return {snap(x, m_originX, m_spacingX), snap(y, m_originY, m_spacingY)};
 }
@@ -145,15 +149,18 @@ std::int64_t CSnapGrid::SnapToRect(CPoint& point, const cPCBObject& object,
 {
     const CPoint g = SnapPoint(point.x, point.y);
     // G, a point up the vertical grid line, one along the horizontal line, and P itself.
-    CPoint local[4] = {g, {g.x, g.y + 100000}, {g.x + 100000, g.y}, point};
+    CPoint local[4] = {g,
+                       {g.x, ClampToInt32(std::int64_t{g.y} + 100000)},
+                       {ClampToInt32(std::int64_t{g.x} + 100000), g.y},
+                       point};
     object.WorldToLocal(local, 4);
     const CPoint& g0 = local[0];
     const CPoint& gv = local[1];
     const CPoint& gh = local[2];
 
     const CRect& r = object.GetRect();
-    const std::int32_t cx = (r.left + r.right) / 2;
-    const std::int32_t cy = (r.top + r.bottom) / 2;
+    const auto cx = static_cast<std::int32_t>((std::int64_t{r.left} + r.right) / 2);
+    const auto cy = static_cast<std::int32_t>((std::int64_t{r.top} + r.bottom) / 2);
     Nearest nearest{local[3], best, false, {}};
     for (CPoint c : {CPoint{r.left, r.top}, CPoint{r.left, r.bottom}, CPoint{r.right, r.top},
                      CPoint{r.right, r.bottom}, CPoint{r.left, cy}, CPoint{r.right, cy},
@@ -187,13 +194,15 @@ std::int64_t CSnapGrid::SnapToSegment(CPoint& point, std::int32_t x1, std::int32
     nearest.Try({x1, y1});
     nearest.Try({x2, y2});
     if (x1 != x2 && g.x >= std::min(x1, x2) && g.x <= std::max(x1, x2)) {
-        const std::int64_t y = y1 + (std::int64_t(g.x) - x1) * (std::int64_t(y2) - y1) /
-                                        (std::int64_t(x2) - x1);
+        const auto y = static_cast<std::int64_t>(
+            y1 + __int128(std::int64_t(g.x) - x1) * (std::int64_t(y2) - y1) /
+                     (std::int64_t(x2) - x1));
         nearest.Try({g.x, std::int32_t(y)});
     }
     if (y1 != y2 && g.y >= std::min(y1, y2) && g.y <= std::max(y1, y2)) {
-        const std::int64_t x = x1 + (std::int64_t(x2) - x1) * (std::int64_t(g.y) - y1) /
-                                        (std::int64_t(y2) - y1);
+        const auto x = static_cast<std::int64_t>(
+            x1 + __int128(std::int64_t(x2) - x1) * (std::int64_t(g.y) - y1) /
+                     (std::int64_t(y2) - y1));
         nearest.Try({std::int32_t(x), g.y});
     }
     if (!nearest.found)

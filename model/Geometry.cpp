@@ -86,7 +86,8 @@ SampleBuffer SampleEllipse(const CRect& box, const Matrix* M)
     const double hh = (double(box.bottom) - box.top) * 0.5;
     const double cx = (double(box.left) + box.right) * 0.5;
     const double cy = (double(box.top) + box.bottom) * 0.5;
-    // The angle is accumulated as the sampling always was, which gives exactly 73 samples.
+    // The angle is accumulated step by step (not computed from the index), which gives
+    // exactly 73 samples; outlines and distances built from them rely on that count.
     for (double t = 0.0; t <= 6.2831853072 && s.count < SampleBuffer::kCapacity;
          t += 0.0872664626) {
         s.points[s.count++] = {RoundToInt(std::cos(t) * hw + cx),

@@ -38,6 +38,12 @@ constexpr std::int32_t kColourCount = 34;     // board layers, grid, background
 constexpr std::int32_t kLayerTableSize = 37;  // rows of the layer table
 constexpr std::int32_t kMirrorMapSize = 39;   // entries of the mirror map
 
+// The mask bit of a board layer; none for a layer outside 0..31 (a damaged object's).
+constexpr std::uint32_t LayerBit(std::int32_t layer)
+{
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
 // Layer masks.
 constexpr std::uint32_t kCopperLayerMask = 0x1FFFE6;         // 1, 2, 5..20
 constexpr std::uint32_t kInnerLayerMask = 0x1FFFE0;          // 5..20

@@ -72,10 +72,12 @@ public:
     int Orient(int orientation);
 
     // The other set is consumed: it is left empty and the caller deletes it.
-    void Union(SPoly& other) { BooleanOp(other, opUnion); }
-    void Subtract(SPoly& other) { BooleanOp(other, opDifference); }
+    bool Union(SPoly& other) { return BooleanOp(other, opUnion); }
+    bool Subtract(SPoly& other) { return BooleanOp(other, opDifference); }
     // Types 0 and 3 union, 1 difference, 2 intersection, 4 and above symmetric difference.
-    void BooleanOp(SPoly& other, int type);
+    // False (the set unchanged, a critical message logged) when the result could not be
+    // traced into closed rings, which exact arithmetic rules out for any operands.
+    bool BooleanOp(SPoly& other, int type);
 
     // Adds the top-level contours of another set (with their subtrees) to this set's
     // top-level contours, without any boolean operation. Lets a caller collect many

@@ -13,6 +13,8 @@
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -119,16 +121,19 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
     AddInterior(splits, j, t, p, rounded);
 }
 
-// Splits every edge until no two edges cross or overlap except at shared end points.
+// Splits every edge until no two edges cross or overlap except at shared end points; false
+// when pieces still cross after the last pass.
 //
 // The first pass finds the candidate pairs with boxes grown by a small slack. Rounding moves
 // a crossing point by at most half a unit, so the pieces of an edge stay near its box: later
 // passes test only moved pieces, and only against the pieces of the original edge's
 // candidates.
-void SplitEdges(std::vector<Seg>& segs)
+bool SplitByPasses(std::vector<Seg>& segs)
 {
     constexpr std::int32_t kSlack = 2;
-    constexpr int kMaxPasses = 16;
+    // Rounded crossings settle in one or two passes; edges that stay within a unit of each
+    // other over a long run can go on crossing again piece by piece.
+    constexpr int kMaxPasses = 4;
     std::vector<char> dirty(segs.size(), 1);
     std::vector<int> lineage(segs.size());
     for (std::size_t i = 0; i < segs.size(); ++i)
@@ -199,7 +204,7 @@ void SplitEdges(std::vector<Seg>& segs)
             }
         }
         if (splits.empty())
-            return;
+            return true;
         std::sort(splits.begin(), splits.end(),
                   [](const Split& x, const Split& y) { return x.seg < y.seg; });
         std::vector<Seg> out;
@@ -248,8 +253,116 @@ void SplitEdges(std::vector<Seg>& segs)
         dirty.swap(outDirty);
         lineage.swap(outLineage);
         if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
-            return;
+            return true;
     }
+    return segs.empty();
+}
+
+// Whether the segment a-b meets the closed unit square centred on h, exactly: in doubled
+// coordinates the square spans 2h - 1 to 2h + 1.
+bool TouchesPixel(const CPoint& a, const CPoint& b, const CPoint& h)
+{
+    const std::int64_t ax = 2 * std::int64_t{a.x}, ay = 2 * std::int64_t{a.y};
+    const std::int64_t bx = 2 * std::int64_t{b.x}, by = 2 * std::int64_t{b.y};
+    const std::int64_t hx = 2 * std::int64_t{h.x}, hy = 2 * std::int64_t{h.y};
+    if (std::max(ax, bx) < hx - 1 || std::min(ax, bx) > hx + 1 || std::max(ay, by) < hy - 1 ||
+        std::min(ay, by) > hy + 1)
+        return false;
+    bool pos = false, neg = false;
+    for (const std::int64_t cx : {hx - 1, hx + 1})
+        for (const std::int64_t cy : {hy - 1, hy + 1}) {
+            const i128 o = i128(bx - ax) * (cy - ay) - i128(by - ay) * (cx - ax);
+            pos = pos || o >= 0;
+            neg = neg || o <= 0;
+        }
+    return pos && neg;
+}
+
+// Snap rounding: every vertex and every rounded crossing is a hot pixel, and every edge is
+// cut at the centre of each hot pixel it passes through. Pieces made so never cross, however
+// closely edges run side by side, where rounding the crossings one pass at a time need not
+// settle.
+void SnapRound(std::vector<Seg>& segs)
+{
+    std::vector<Split> splits;
+    {
+        std::vector<Box> boxes(segs.size());
+        for (std::size_t i = 0; i < segs.size(); ++i)
+            boxes[i] = BoxOf(segs[i]);
+        const std::vector<char> all(segs.size(), 1);
+        BoxSweep(boxes, all, all, [&](int i, int j) { TestPair(segs, i, j, splits); });
+    }
+    std::vector<CPoint> hot;
+    hot.reserve(2 * segs.size() + splits.size());
+    for (const Seg& s : segs) {
+        hot.push_back(s.a);
+        hot.push_back(s.b);
+    }
+    for (const Split& sp : splits)
+        hot.push_back(sp.p);
+    std::sort(hot.begin(), hot.end(), LexLess);
+    hot.erase(std::unique(hot.begin(), hot.end()), hot.end());
+
+    // Edges first, then the hot pixels grown by a unit; pairs of an edge and a pixel.
+    const std::size_t ns = segs.size();
+    std::vector<Box> boxes(ns + hot.size());
+    for (std::size_t i = 0; i < ns; ++i)
+        boxes[i] = BoxOf(segs[i]);
+    for (std::size_t k = 0; k < hot.size(); ++k) {
+        const CPoint& h = hot[k];
+        boxes[ns + k] = {h.x > INT32_MIN ? h.x - 1 : h.x, h.y > INT32_MIN ? h.y - 1 : h.y,
+                         h.x < INT32_MAX ? h.x + 1 : h.x, h.y < INT32_MAX ? h.y + 1 : h.y};
+    }
+    const std::vector<char> all(boxes.size(), 1);
+    std::vector<std::pair<int, CPoint>> cuts;
+    BoxSweep(boxes, all, all, [&](int i, int j) {
+        if ((static_cast<std::size_t>(i) < ns) == (static_cast<std::size_t>(j) < ns))
+            return;
+        const int e = static_cast<std::size_t>(i) < ns ? i : j;
+        const CPoint& h = hot[static_cast<std::size_t>(i + j - e) - ns];
+        const Seg& s = segs[static_cast<std::size_t>(e)];
+        if (h != s.a && h != s.b && TouchesPixel(s.a, s.b, h))
+            cuts.push_back({e, h});
+    });
+    std::sort(cuts.begin(), cuts.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        const Seg& s = segs[static_cast<std::size_t>(x.first)];
+        const std::int64_t dx = std::int64_t{s.b.x} - s.a.x, dy = std::int64_t{s.b.y} - s.a.y;
+        const i128 kx = i128(x.second.x - std::int64_t{s.a.x}) * dx +
+                        i128(x.second.y - std::int64_t{s.a.y}) * dy;
+        const i128 ky = i128(y.second.x - std::int64_t{s.a.x}) * dx +
+                        i128(y.second.y - std::int64_t{s.a.y}) * dy;
+        return kx < ky || (kx == ky && LexLess(x.second, y.second));
+    });
+    std::vector<Seg> out;
+    out.reserve(ns + cuts.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < ns; ++i) {
+        const Seg& s = segs[i];
+        CPoint from = s.a;
+        for (; k < cuts.size() && cuts[k].first == static_cast<int>(i); ++k) {
+            if (cuts[k].second == from)
+                continue;
+            out.push_back({from, cuts[k].second, s.op});
+            from = cuts[k].second;
+        }
+        if (from != s.b)
+            out.push_back({from, s.b, s.op});
+    }
+    segs.swap(out);
+}
+
+// Splits every edge so that no two cross or overlap except at shared end points; false when
+// that cannot be done.
+bool SplitEdges(std::vector<Seg>& segs)
+{
+    const std::vector<Seg> original = segs;
+    if (SplitByPasses(segs))
+        return true;
+    segs = original;
+    SnapRound(segs);
+    return SplitByPasses(segs);
 }
 
 // An edge after merging: from its lexicographically smaller end l to r, with the winding
@@ -301,7 +414,8 @@ struct StatusLess {
     }
 };
 
-// Clockwise turn from direction d0 to d, as a sortable pair: (half, tie-break by cross).
+// Clockwise turn from direction d0 to d, as the half it falls in (0 below 180 degrees, 1 at
+// 180, 2 above, 3 at 360); within a half the cross product orders the turns.
 int TurnHalf(const CPoint& d0, const CPoint& d)
 {
     const CPoint o{0, 0};
@@ -368,10 +482,12 @@ namespace {
 
 // The result of the operation on the operands' edges: contours in tree order, each with the
 // index of its enclosing contour (or -1).
-void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr<SPoly>>& contours,
+// False when the result edges cannot be traced into closed rings; nothing is returned then.
+bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr<SPoly>>& contours,
                    std::vector<int>& parents)
 {
-    SplitEdges(segs);
+    if (!SplitEdges(segs))
+        return false;
 
     // Merge coincident edges into one with both operands' winding changes.
     std::vector<Edge> edges;
@@ -501,6 +617,8 @@ void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
                   en = outStart[static_cast<std::size_t>(v) + 1];
         if (en - b == 1)
             return outList[static_cast<std::size_t>(b)];
+        if (en == b)
+            return -1;
         const CPoint& pv = verts[static_cast<std::size_t>(v)];
         const CPoint& pf = verts[static_cast<std::size_t>(from[in])];
         const CPoint d0{pf.x - pv.x, pf.y - pv.y};
@@ -510,9 +628,11 @@ void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
             const int o = outList[static_cast<std::size_t>(k)];
             const CPoint& pt = verts[static_cast<std::size_t>(to[o])];
             const CPoint d{pt.x - pv.x, pt.y - pv.y};
+            // The smallest clockwise turn from the way back is the sharpest left turn: d
+            // beats the best so far in the same half when it lies counter-clockwise of it.
             const int h = TurnHalf(d0, d);
             if (best < 0 || h < bestHalf ||
-                (h == bestHalf && polymath::Orient(CPoint{}, bestDir, d) < 0)) {
+                (h == bestHalf && polymath::Orient(CPoint{}, bestDir, d) > 0)) {
                 best = o;
                 bestHalf = h;
                 bestDir = d;
@@ -549,7 +669,9 @@ void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     for (const int start : resEdges) {
         if (visited[start])
             continue;
-        // Walk one traced ring; a vertex met again closes a simple loop at once.
+        // Walk one traced ring; a vertex met again closes a simple loop at once. Each result
+        // edge leaves its vertex for exactly one incoming edge, so the walk comes back to its
+        // first edge; anything else means the result edges do not bound a region.
         int cur = start;
         do {
             visited[cur] = 1;
@@ -560,9 +682,10 @@ void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
             stackVerts.push_back(v);
             stackEdges.push_back(cur);
             cur = nextEdge(cur);
-        } while (cur != start && !visited[cur]);
-        if (!stackEdges.empty())
-            emit(0);
+        } while (cur >= 0 && cur != start && !visited[cur]);
+        if (cur != start)
+            return false;
+        emit(0);
     }
 
     // Each loop's leftmost vertex and its lowest edge there.
@@ -626,6 +749,7 @@ void ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         contours.push_back(std::move(c));
         parents.push_back(p < 0 ? -1 : index[static_cast<std::size_t>(p)]);
     }
+    return true;
 }
 
 void AddEdges(const SPoly& c, int op, std::vector<Seg>& segs)
@@ -651,35 +775,65 @@ std::int64_t AbsArea(const SPoly& c)
     return a < 0 ? -a : a;
 }
 
-// The innermost contour of a forest (roots and children by index) that holds the probe ring,
-// judged at the first of its vertices that lies on no boundary; -1 for none.
+// The innermost contour of a forest (roots and children by index) that holds the point, or -1
+// for none; *boundary tells that the point lies on one of the forest's rings.
+int InnermostAt(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
+                const std::vector<std::vector<int>>& kids, CPoint v, bool* boundary)
+{
+    int inner = -1;
+    *boundary = false;
+    for (const std::vector<int>* level = &roots; level;) {
+        const std::vector<int>* next = nullptr;
+        for (const int k : *level) {
+            const SPoly::Box& b = nodes[static_cast<std::size_t>(k)]->GetBox();
+            if (v.x < b.x1 || v.x > b.x2 || v.y < b.y1 || v.y > b.y2)
+                continue;
+            const int r = nodes[static_cast<std::size_t>(k)]->PointInPolygon(v.x, v.y);
+            if (r == 2) {
+                *boundary = true;
+                return -1;
+            }
+            if (r == 1) {
+                inner = k;
+                next = &kids[static_cast<std::size_t>(k)];
+                break;
+            }
+        }
+        level = next;
+    }
+    return inner;
+}
+
+// The innermost contour of a forest that holds the probe ring, judged at the first of its
+// vertices that lies on no boundary. A ring can touch the forest at every vertex (diamond
+// clearances at exact pitch meet at their tips); it is then judged at the middle of an edge,
+// exact midpoints first, since its edges cross no ring of the forest. -1 for none.
 int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
               const std::vector<std::vector<int>>& kids, const SPoly& probe)
 {
-    for (const CPoint& v : probe.Points()) {
-        int inner = -1;
-        bool boundary = false;
-        for (const std::vector<int>* level = &roots; level && !boundary;) {
-            const std::vector<int>* next = nullptr;
-            for (const int k : *level) {
-                const SPoly::Box& b = nodes[static_cast<std::size_t>(k)]->GetBox();
-                if (v.x < b.x1 || v.x > b.x2 || v.y < b.y1 || v.y > b.y2)
-                    continue;
-                const int r = nodes[static_cast<std::size_t>(k)]->PointInPolygon(v.x, v.y);
-                if (r == 2) {
-                    boundary = true;
-                    break;
-                }
-                if (r == 1) {
-                    inner = k;
-                    next = &kids[static_cast<std::size_t>(k)];
-                    break;
-                }
-            }
-            level = next;
-        }
+    bool boundary = false;
+    const auto pts = probe.Points();
+    for (const CPoint& v : pts) {
+        const int inner = InnermostAt(nodes, roots, kids, v, &boundary);
         if (!boundary)
             return inner;
+    }
+    const std::size_t n = pts.size();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const CPoint& a = pts[i];
+            const CPoint& b = pts[i + 1 == n ? 0 : i + 1];
+            const std::int64_t sx = std::int64_t{a.x} + b.x;
+            const std::int64_t sy = std::int64_t{a.y} + b.y;
+            const bool exact = sx % 2 == 0 && sy % 2 == 0;
+            if (a == b || exact != (pass == 0))
+                continue;
+            const CPoint m{static_cast<std::int32_t>(sx >= 0 ? sx / 2 : (sx - 1) / 2),
+                           static_cast<std::int32_t>(sy >= 0 ? sy / 2 : (sy - 1) / 2)};
+            const int inner = InnermostAt(nodes, roots, kids, m, &boundary);
+            if (!boundary)
+                return inner;
+        }
     }
     return -1;
 }
@@ -691,7 +845,7 @@ int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
 // their rings and are placed in the tree again by containment.
 constexpr std::size_t kLocalContours = 32;
 
-void SPoly::BooleanOp(SPoly& other, int type)
+bool SPoly::BooleanOp(SPoly& other, int type)
 {
     Orient(1);
     other.Orient(1);
@@ -729,12 +883,19 @@ void SPoly::BooleanOp(SPoly& other, int type)
     other.Clear();
     std::vector<std::unique_ptr<SPoly>> contours;
     std::vector<int> parents;
-    ComputeResult(segs, type, contours, parents);
+    if (!ComputeResult(segs, type, contours, parents)) {
+        // Never a ring made up to close an open chain: the set stays as it was and the
+        // failure is reported (and stops a debug build where it happens).
+        qCritical("SPoly::BooleanOp: result edges do not close into rings; set left unchanged");
+        Q_ASSERT_X(false, "SPoly::BooleanOp", "result edges do not close into rings");
+        return false;
+    }
     if (passiveCount == 0) {
         SPolyBuilder::Replace(*this, contours, parents);
-        return;
+        return true;
     }
     SPolyBuilder::Merge(*this, nodesA, passive, contours, parents);
+    return true;
 }
 
 void SPolyBuilder::Merge(SPoly& target, std::vector<SPoly*>& nodesA,

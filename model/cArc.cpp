@@ -125,10 +125,10 @@ void cArc::Offset(std::int32_t dx, std::int32_t dy)
     const CRect before = m_rect;
     cRect::Offset(dx, dy);
     // The base moved the box by the displacement in local coordinates; the points follow.
-    const std::int32_t ldx = m_rect.left - before.left;
-    const std::int32_t ldy = m_rect.top - before.top;
-    m_start = {m_start.x + ldx, m_start.y + ldy};
-    m_end = {m_end.x + ldx, m_end.y + ldy};
+    const std::int64_t ldx = std::int64_t{m_rect.left} - before.left;
+    const std::int64_t ldy = std::int64_t{m_rect.top} - before.top;
+    m_start = {ClampToInt32(m_start.x + ldx), ClampToInt32(m_start.y + ldy)};
+    m_end = {ClampToInt32(m_end.x + ldx), ClampToInt32(m_end.y + ldy)};
 }
 
 void cArc::Draw(CDrawContext& dc)
@@ -270,7 +270,7 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
         }
         return 0;
     }
-    if (!(GetLayerMask() & kCopperLayerMask) || !m_pDocument)
+    if (!(LayerBit(m_layer) & kCopperLayerMask) || !m_pDocument)
         return 0;
     const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
     CPoint corners[4];
@@ -344,7 +344,7 @@ double cArc::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std:
 bool cArc::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
                          const Matrix* pOwnPlacement, bool bottomSide) const
 {
-    if (!(GetLayerMask() & kCopperLayerMask))
+    if (!(LayerBit(m_layer) & kCopperLayerMask))
         return false;
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     // The normalised box, as drawn and measured: a mirrored box taken as held would run the

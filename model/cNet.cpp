@@ -163,6 +163,18 @@ bool cNet::ReplacePad(const cPad* pOld, cPad* pNew)
     return true;
 }
 
+void cNet::InsertPad(std::int32_t index, cPad* pPad)
+{
+    const auto size = static_cast<std::int32_t>(m_pads.size());
+    m_pads.insert(m_pads.begin() + std::clamp(index, 0, size), pPad);
+}
+
+std::int32_t cNet::FindPad(const cPad* pPad) const
+{
+    const auto it = std::find(m_pads.begin(), m_pads.end(), pPad);
+    return it == m_pads.end() ? -1 : static_cast<std::int32_t>(it - m_pads.begin());
+}
+
 bool cNet::HasPad(const cPad* pPad) const
 {
     return std::find(m_pads.begin(), m_pads.end(), pPad) != m_pads.end();

@@ -67,6 +67,10 @@ public:
     // Pads attached to the net, in order; not owned.
     const std::vector<cPad*>& GetPads() const { return m_pads; }
     void AddPad(cPad* pPad) { m_pads.push_back(pPad); }
+    // At the index (clamped to the list), so that an undone removal gives the old order back.
+    void InsertPad(std::int32_t index, cPad* pPad);
+    // Index of the first entry of the pad, or -1.
+    std::int32_t FindPad(const cPad* pPad) const;
     // Removes the first entry of the pad; false when it is not listed.
     bool RemovePad(const cPad* pPad);
     // Puts the replacement in the old pad's place; false when the old one is not listed.

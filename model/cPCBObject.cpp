@@ -133,10 +133,12 @@ void cPCBObject::Offset(std::int32_t dx, std::int32_t dy)
     // The board displacement as a vector in local coordinates.
     CPoint v[2] = {{0, 0}, {dx, dy}};
     WorldToLocal(v, 2);
-    const std::int32_t ldx = v[1].x - v[0].x;
-    const std::int32_t ldy = v[1].y - v[0].y;
+    // Extreme displacements and boxes saturate at the coordinate limits.
+    const std::int64_t ldx = std::int64_t{v[1].x} - v[0].x;
+    const std::int64_t ldy = std::int64_t{v[1].y} - v[0].y;
     Invalidate(nullptr);
-    m_rect = {m_rect.left + ldx, m_rect.top + ldy, m_rect.right + ldx, m_rect.bottom + ldy};
+    m_rect = {ClampToInt32(m_rect.left + ldx), ClampToInt32(m_rect.top + ldy),
+              ClampToInt32(m_rect.right + ldx), ClampToInt32(m_rect.bottom + ldy)};
     Invalidate(nullptr);
 }
 

@@ -19,8 +19,8 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
     constexpr std::uint32_t kPartnerTypes = 0xFBFF;
     int result = 0;
     IBoardDocument::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, LayerBit(layer), kPartnerTypes); p;
+         p = m_pDocument->FindNextInRect(pos, area, LayerBit(layer), kPartnerTypes)) {
         // Each pair once, by the object checked first. A footprint's copper is its children,
         // checked with the footprint's placement by the footprint class.
         if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)

@@ -107,7 +107,7 @@ void cPad::CollectLinks(CLinkArray& links)
 {
     // Track attachments are recorded by the tracks' side of the link until tracks exist.
     if (m_pNet)
-        links.Add({this, kLinkNet, m_pNet, nullptr});
+        links.Add({this, kLinkNet, m_pNet, nullptr, m_pNet->FindPad(this)});
 }
 
 void cPad::RestoreLink(const LinkRecord& link)
@@ -115,7 +115,11 @@ void cPad::RestoreLink(const LinkRecord& link)
     if (link.kind != kLinkNet)
         return;
     m_pNet = static_cast<cNet*>(link.pTarget);
-    if (m_pNet)
+    if (!m_pNet)
+        return;
+    if (link.position >= 0)
+        m_pNet->InsertPad(link.position, this);
+    else
         m_pNet->AddPad(this);
 }
 
@@ -150,10 +154,8 @@ void cPad::CopyGeometry(const cPCBObject& source)
 
 void cPad::AfterSerialize()
 {
-    // A pad whose net does not list it joins the list, so that the net and the pad always
-    // agree (the net drops entries that do not lead back, cNet::AfterSerialize).
-    if (m_pNet && !m_pNet->HasPad(this))
-        m_pNet->AddPad(this);
+    // Net membership is repaired by the board for all pads at once after a load
+    // (CTavopcbDoc::RepairNetMembership), which a per-pad search would make quadratic.
 }
 
 void cPad::ResolveNets()
@@ -226,7 +228,7 @@ bool cPad::IsOnLayer(std::int32_t code) const
         mask = 0x1;
         break;
     case kSurfaceMount:
-        mask = 1u << (m_layer & 31);
+        mask = LayerBit(m_layer);
         if (m_layer == kLayerTop)
             mask |= 1u << kLayerTopPasteMask;
         else if (m_layer == kLayerBottom)
@@ -252,7 +254,7 @@ std::uint32_t cPad::GetLayerMask() const
     case kThroughHoleMinInner:
         return 0x7FFFE7;
     case kSurfaceMount: {
-        std::uint32_t mask = 1u << (m_layer & 31);
+        std::uint32_t mask = LayerBit(m_layer);
         if (m_layer == kLayerTop)
             mask |= 0xA00000;
         else if (m_layer == kLayerBottom)

@@ -70,22 +70,24 @@ void cRect::Transform(const Matrix& matrix)
 void cRect::Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardView* pView)
 {
     Invalidate(pView);
+    angle %= 3600;
     if (angle < 0)
-        angle += 3600 * ((3599 - angle) / 3600);
+        angle += 3600;
     const CPoint centre{static_cast<std::int32_t>((std::int64_t(m_rect.left) + m_rect.right) / 2),
                         static_cast<std::int32_t>((std::int64_t(m_rect.top) + m_rect.bottom) / 2)};
     CPoint before = centre;
     LocalToWorld(&before, 1);
     const Matrix rotation = Matrix::Rotation(angle);
     // Where the centre has to go: its board position rotated about (cx, cy).
-    CPoint target{before.x - cx, before.y - cy};
-    TransformPoints(&target, 1, &rotation);
-    target.x += cx;
-    target.y += cy;
+    // In 64 bits: centres and pivots anywhere in the coordinate range must not overflow.
+    const double rx = double(before.x) - cx;
+    const double ry = double(before.y) - cy;
+    const auto tx = static_cast<std::int64_t>(std::floor(rotation.a * rx + rotation.b * ry + 0.5));
+    const auto ty = static_cast<std::int64_t>(std::floor(rotation.c * rx + rotation.d * ry + 0.5));
     m_matrix = Matrix::Multiply(rotation, m_matrix);
     CPoint after = centre;
     LocalToWorld(&after, 1);
-    Offset(target.x - after.x, target.y - after.y);
+    Offset(ClampToInt32(tx + cx - after.x), ClampToInt32(ty + cy - after.y));
 }
 
 void cRect::Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
@@ -408,7 +410,9 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
             return 0;
         const CRect b = m_rect.Normalized();
         const std::int32_t minimum = rules.m_values[DesignRuleValues::kLineTextWidth];
-        if (b.Width() >= minimum && b.Height() >= minimum)
+        // A box across the whole coordinate range is wider than 32 bits hold.
+        if (std::int64_t{b.right} - b.left >= minimum &&
+            std::int64_t{b.bottom} - b.top >= minimum)
             return 0;
         errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
         return 1;

@@ -1,8 +1,11 @@
 #include "platform/CArchive.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -13,9 +16,17 @@ constexpr std::uint16_t kBigObjectTag = 0x7FFF;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
 // The index sequence never grows past what a DWORD reference can name.
 constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
-// Records nest (a pad's net, the net's pads, a footprint's children); real files nest a few
-// levels, and a limit keeps a crafted file from exhausting the stack.
-constexpr std::size_t kMaxNesting = 256;
+// Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
+// of their own. The margin leaves room for one record's own frames below the last check.
+constexpr std::size_t kCallerStackBudget = 256 * 1024;
+constexpr std::size_t kSegmentStackSize = 64 * 1024 * 1024;
+constexpr std::size_t kSegmentMargin = 1024 * 1024;
+// A storing archive writes objects that exist, so only the memory bounds its segments. A
+// loading archive's nesting cannot pass the number of records its bytes hold; its segments
+// are bounded by the input's size as well, so that a crafted file of many tiny nested
+// records cannot make it reserve more than a few hundred bytes of stack per input byte.
+constexpr std::size_t kMaxStoreSegments = 64;
+constexpr std::size_t kStackBytesPerInputByte = 512;
 
 static_assert(std::endian::native == std::endian::little, "archives are little-endian");
 
@@ -31,12 +42,66 @@ void CArchive::ThrowError(CArchiveException::Cause cause, const std::string& wha
     throw CArchiveException(cause, what);
 }
 
-CArchive::CArchive(CDocument* pDocument) : m_pDocument(pDocument), m_mode(store) {}
+CArchive::CArchive(CDocument* pDocument)
+    : m_pDocument(pDocument), m_mode(store), m_maxStackSegments(kMaxStoreSegments)
+{
+}
 
 CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
     : m_pDocument(pDocument), m_mode(load), m_buffer(bytes)
 {
     m_loadMap.emplace_back(); // index 0: null
+    m_maxStackSegments = std::min<std::size_t>(
+        kMaxStoreSegments,
+        static_cast<std::size_t>(bytes.size()) / (kSegmentStackSize / kStackBytesPerInputByte) + 1);
+}
+
+void CArchive::SerializeNested(CObject* pObject)
+{
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const bool outermost = m_stackBase == 0;
+    if (outermost) {
+        m_stackBase = here;
+        m_stackBudget = kCallerStackBudget;
+    }
+    // Stacks grow downwards on every platform this runs on.
+    if (outermost || here > m_stackBase || m_stackBase - here < m_stackBudget) {
+        try {
+            pObject->Serialize(*this);
+        } catch (...) {
+            if (outermost)
+                m_stackBase = 0;
+            throw;
+        }
+        if (outermost)
+            m_stackBase = 0;
+        return;
+    }
+    if (m_stackSegments >= m_maxStackSegments)
+        ThrowError(CArchiveException::generic, "records nested too deeply");
+    const std::uintptr_t savedBase = m_stackBase;
+    const std::size_t savedBudget = m_stackBudget;
+    std::exception_ptr error;
+    {
+        std::unique_ptr<QThread> segment(QThread::create([&] {
+            m_stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+            m_stackBudget = kSegmentStackSize - kSegmentMargin;
+            try {
+                pObject->Serialize(*this);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }));
+        segment->setStackSize(static_cast<uint>(kSegmentStackSize));
+        ++m_stackSegments;
+        segment->start();
+        segment->wait();
+        --m_stackSegments;
+    }
+    m_stackBase = savedBase;
+    m_stackBudget = savedBudget;
+    if (error)
+        std::rethrow_exception(error);
 }
 
 CArchive::~CArchive() = default;
@@ -217,7 +282,7 @@ void CArchive::WriteObject(const CObject* pObject)
     WriteClass(pClass);
     m_storeMap.emplace(pObject, m_nextIndex++);
     // The record itself is written through the object's own Serialize.
-    const_cast<CObject*>(pObject)->Serialize(*this);
+    SerializeNested(const_cast<CObject*>(pObject));
 }
 
 const CRuntimeClass* CArchive::ReadClassDefinition()
@@ -283,12 +348,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     // record that lead back to it resolve.
     const auto index = static_cast<std::uint32_t>(m_loadMap.size());
     m_loadMap.push_back({nullptr, pObject, std::move(owned)});
+    m_loadIndex.emplace(pObject, index);
     ++m_unclaimedCount;
-    if (m_reading.size() >= kMaxNesting)
-        ThrowError(CArchiveException::generic, "records nested too deeply");
-    m_reading.push_back(pObject);
-    pObject->Serialize(*this);
-    m_reading.pop_back();
+    m_loadMap[index].reading = true;
+    SerializeNested(pObject);
+    m_loadMap[index].reading = false;
     m_lastObjectIndex = index;
     return pObject;
 }
@@ -297,7 +361,7 @@ std::unique_ptr<CObject> CArchive::ClaimEntry(LoadEntry& entry)
 {
     if (!entry.owned)
         ThrowError(CArchiveException::generic, "object owned twice");
-    if (std::find(m_reading.begin(), m_reading.end(), entry.pObject) != m_reading.end())
+    if (entry.reading)
         ThrowError(CArchiveException::generic, "object owns itself");
     --m_unclaimedCount;
     return std::move(entry.owned);
@@ -309,10 +373,9 @@ std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
         return nullptr;
     if (m_lastObjectIndex < m_loadMap.size() && m_loadMap[m_lastObjectIndex].pObject == pObject)
         return ClaimEntry(m_loadMap[m_lastObjectIndex]);
-    for (auto it = m_loadMap.rbegin(); it != m_loadMap.rend(); ++it) {
-        if (it->pObject == pObject)
-            return ClaimEntry(*it);
-    }
+    const auto it = m_loadIndex.find(pObject);
+    if (it != m_loadIndex.end())
+        return ClaimEntry(m_loadMap[it->second]);
     ThrowError(CArchiveException::generic, "object not read from this archive");
 }
 
@@ -327,4 +390,22 @@ std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* pClassRe
 std::size_t CArchive::UnclaimedCount() const
 {
     return m_unclaimedCount;
+}
+
+std::vector<CObject*> CArchive::GetLoadedObjects(const CRuntimeClass* pClass) const
+{
+    std::vector<CObject*> objects;
+    for (const LoadEntry& entry : m_loadMap)
+        if (entry.pObject && entry.pObject->IsKindOf(pClass))
+            objects.push_back(entry.pObject);
+    return objects;
+}
+
+std::vector<std::unique_ptr<CObject>> CArchive::ClaimUnclaimed(const CRuntimeClass* pClass)
+{
+    std::vector<std::unique_ptr<CObject>> claimed;
+    for (LoadEntry& entry : m_loadMap)
+        if (entry.owned && entry.pObject->IsKindOf(pClass))
+            claimed.push_back(ClaimEntry(entry));
+    return claimed;
 }

@@ -134,6 +134,10 @@ public:
     std::unique_ptr<CObject> Claim(CObject* pObject);
     // Objects read but not claimed yet (a successful load of a whole file expects none).
     std::size_t UnclaimedCount() const;
+    // Every object of the class (or derived) read so far, in the order of their indexes.
+    std::vector<CObject*> GetLoadedObjects(const CRuntimeClass* pClass) const;
+    // Claims every object of the class (or derived) nobody has claimed yet, in index order.
+    std::vector<std::unique_ptr<CObject>> ClaimUnclaimed(const CRuntimeClass* pClass);
 
     [[noreturn]] static void ThrowError(CArchiveException::Cause cause, const std::string& what);
 
@@ -149,15 +153,27 @@ private:
         const CRuntimeClass* pClass = nullptr; // set for a class entry
         CObject* pObject = nullptr;            // set for an object entry
         std::unique_ptr<CObject> owned;        // the object while nobody has claimed it
+        // While its record is being read: it may not be claimed from inside its own record
+        // (that would make an object own itself).
+        bool reading = false;
     };
     std::vector<LoadEntry> m_loadMap;
+    // Loading: the entry of every object read, for Claim.
+    std::unordered_map<const CObject*, std::uint32_t> m_loadIndex;
     std::size_t m_unclaimedCount = 0;
     std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
     std::unique_ptr<CObject> ClaimEntry(LoadEntry& entry);
-    // Objects whose records are being read, outermost first; none of them may be claimed
-    // from inside its own record (that would make an object own itself).
-    std::vector<CObject*> m_reading;
     std::uint32_t m_nextIndex = 1;
+
+    // Records nest as deep as the objects they hold (every hole of a polygon set is one level
+    // further), so a record that would run the current stack low continues on a thread of its
+    // own with a fresh stack, the caller waiting for it. m_stackBase is where the current
+    // stack segment starts (none outside any record), m_stackBudget what it may use.
+    std::uintptr_t m_stackBase = 0;
+    std::size_t m_stackBudget = 0;
+    std::size_t m_stackSegments = 0; // segments besides the caller's own
+    std::size_t m_maxStackSegments = 0;
+    void SerializeNested(CObject* pObject);
 
     void WriteClass(const CRuntimeClass* pClass);
     const CRuntimeClass* ReadClassDefinition();

@@ -35,17 +35,15 @@ CDocument* CDocManager::OpenDocumentFile(const QString& path)
         const CDocTemplate::Confidence match = pTemplate->MatchDocType(path, &pOpen);
         if (match == CDocTemplate::yesAlreadyOpen)
             return pOpen;
-        // Only a template that names an extension is ever picked for a file.
-        if (match > best && match == CDocTemplate::yesAttemptNative) {
+        // The template naming the file's extension; else the first one that can try (the
+        // board template, registered first): a file that is no board then fails to load.
+        if (match > best) {
             best = match;
             pBest = pTemplate.get();
         }
     }
-    if (!pBest) {
-        GetUiServices().MessageBox(
-            QStringLiteral("%1\nThis file type is not supported.").arg(QFileInfo(path).fileName()));
+    if (!pBest)
         return nullptr;
-    }
     return pBest->OpenDocumentFile(path);
 }
 

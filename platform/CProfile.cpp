@@ -66,6 +66,13 @@ double CProfile::GetDouble(const QString& section, const QString& entry, double 
     return text.isEmpty() ? def : ParseDoubleC(text);
 }
 
+QStringList CProfile::GetEntries(const QString& section)
+{
+    QSettings settings = Settings();
+    settings.beginGroup(section);
+    return settings.childKeys();
+}
+
 void CProfile::WriteDouble(const QString& section, const QString& entry, double value)
 {
     WriteString(section, entry, FormatCString("%f", value));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -21,4 +22,6 @@ public:
     // The leading decimal number of the stored text (as atof); the default when it is empty.
     static double GetDouble(const QString& section, const QString& entry, double def);
     static void WriteDouble(const QString& section, const QString& entry, double value);
+    // The names of the entries the section holds, in the file's order.
+    static QStringList GetEntries(const QString& section);
 };

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QUrl>
 
 namespace {
@@ -173,6 +175,18 @@ bool CQtUiServices::ChooseColour(QColor& colour)
     if (!chosen.isValid())
         return false;
     colour = chosen;
+    return true;
+}
+
+bool CQtUiServices::PageSetup(QPageLayout& layout)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (layout.isValid())
+        printer.setPageLayout(layout);
+    QPageSetupDialog dialog(&printer, m_pParent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    layout = printer.pageLayout();
     return true;
 }
 

@@ -83,6 +83,16 @@ QString CScriptedUiServices::BrowseForFolder(const QString& title, const QString
     return result.accepted ? result.Path() : QString();
 }
 
+bool CScriptedUiServices::PageSetup(QPageLayout& layout)
+{
+    m_pageSetups.push_back(layout);
+    if (m_pageAnswers.empty())
+        return false;
+    layout = m_pageAnswers.front();
+    m_pageAnswers.pop_front();
+    return true;
+}
+
 bool CScriptedUiServices::ChooseColour(QColor& colour)
 {
     if (m_colourAnswers.empty())

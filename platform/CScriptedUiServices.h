@@ -28,6 +28,7 @@ public:
     void AnswerNextFileDialog(const FileDialogResult& result) { m_fileAnswers.push_back(result); }
     void AnswerNextFileDialog(const QString& path);
     void AnswerNextColour(const QColor& colour) { m_colourAnswers.push_back(colour); }
+    void AnswerNextPageSetup(const QPageLayout& layout) { m_pageAnswers.push_back(layout); }
 
     // What was shown.
     const std::vector<ShownMessage>& Messages() const { return m_messages; }
@@ -36,6 +37,8 @@ public:
     const QStringList& OpenedWithDefaultProgram() const { return m_opened; }
     const QStringList& OpenedInTextEditor() const { return m_openedInEditor; }
     const QStringList& StatusPrompts() const { return m_prompts; }
+    // The layouts the page set-ups started from.
+    const std::vector<QPageLayout>& PageSetups() const { return m_pageSetups; }
     int WaitCursorDepth() const { return m_waitDepth; }
     int WaitCursorBegins() const { return m_waitBegins; }
     void ClearRecord();
@@ -48,6 +51,7 @@ public:
     // title and the initial folder.
     QString BrowseForFolder(const QString& title, const QString& initialDir) override;
     bool ChooseColour(QColor& colour) override;
+    bool PageSetup(QPageLayout& layout) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;
     void SetClipboard(std::unique_ptr<QMimeData> data) override;
@@ -60,6 +64,8 @@ private:
     std::deque<MsgResult> m_messageAnswers;
     std::deque<FileDialogResult> m_fileAnswers;
     std::deque<QColor> m_colourAnswers;
+    std::deque<QPageLayout> m_pageAnswers;
+    std::vector<QPageLayout> m_pageSetups;
     std::vector<ShownMessage> m_messages;
     std::vector<FileDialogRequest> m_fileDialogs;
     QStringList m_opened;

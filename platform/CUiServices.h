@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,9 @@ public:
     virtual QString BrowseForFolder(const QString& title, const QString& initialDir) = 0;
     // Lets the user pick a colour starting from initial; false when cancelled.
     virtual bool ChooseColour(QColor& colour) = 0;
+    // The printer's page set-up (paper, orientation, margins) starting from the layout (the
+    // printer's defaults when it is invalid); false when cancelled, the layout untouched.
+    virtual bool PageSetup(QPageLayout& layout) = 0;
 
     // Opens a file or an address with the desktop's default program.
     virtual bool OpenWithDefaultProgram(const QString& fileOrUrl) = 0;

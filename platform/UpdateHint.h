@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <typeinfo>
 
-// What a document tells its views when it changed. The numbers are stored nowhere but are
-// kept as the program has always numbered them, so traces and old notes still match.
+// What a document tells its views when it changed. The numbers are stored nowhere; they are
+// fixed all the same, because views, traces and the command tables name hints by number and a
+// number must keep its meaning.
 enum class UpdateHint : std::int32_t {
     RedrawAll = 0,         // no argument
     InvalidateObject = 1,  // the object

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Sorted by id. Command entries are "status prompt\ntooltip"; the texts are kept as
-// the program has always shown them, spelling included.
+// Sorted by id. Command entries are "status prompt\ntooltip". The texts are fixed, spelling
+// included: users' notes, scripts and other programs look for them as they are.
 constexpr StringEntry kStrings[] = {
     {100, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
     {131, "Click the left mouse button to zoom in. Shift + click to zoom out. Press and hold down "

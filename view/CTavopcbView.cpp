@@ -1,10 +1,11 @@
 #include "view/CTavopcbView.h"
 
-#include "model/CPrintSettings.h"
 #include "document/CCommandHistory.h"
 #include "document/CLockObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CPrintSettings.h"
 #include "model/DisplayUnits.h"
+#include "model/Matrix.h"
 #include "model/cPCBObject.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CNumber.h"
@@ -145,22 +146,29 @@ void ShowPrompt(std::uint32_t stringId)
 
 QPoint CTavopcbView::LogicalSizeToDevice(CPoint logical) const
 {
-    return {int(std::lround(logical.x * m_pixelsPerLogicalX)),
-            int(std::lround(-logical.y * m_pixelsPerLogicalY))};
+    return {RoundToInt(logical.x * m_pixelsPerLogicalX),
+            RoundToInt(-double(logical.y) * m_pixelsPerLogicalY)};
+}
+
+CPoint CTavopcbView::OffsetFromOrigin(CPoint logical) const
+{
+    return {ClampToInt32(std::int64_t{logical.x} - m_scaledOrigin.x),
+            ClampToInt32(std::int64_t{logical.y} - m_scaledOrigin.y)};
 }
 
 QPoint CTavopcbView::LogicalToDevice(CPoint logical) const
 {
-    const QPoint d = LogicalSizeToDevice(
-        {logical.x - m_scaledOrigin.x, logical.y - m_scaledOrigin.y});
-    return d - GetScrollPosition();
+    const QPoint d = LogicalSizeToDevice(OffsetFromOrigin(logical));
+    return {ClampToInt32(std::int64_t{d.x()} - GetScrollPosition().x()),
+            ClampToInt32(std::int64_t{d.y()} - GetScrollPosition().y())};
 }
 
 CPoint CTavopcbView::DeviceToLogical(QPoint device) const
 {
-    const QPoint d = device + GetScrollPosition();
-    return {std::int32_t(std::lround(d.x() / m_pixelsPerLogicalX)) + m_scaledOrigin.x,
-            m_scaledOrigin.y - std::int32_t(std::lround(d.y() / m_pixelsPerLogicalY))};
+    const double x = double(device.x()) + GetScrollPosition().x();
+    const double y = double(device.y()) + GetScrollPosition().y();
+    return {RoundToInt(std::round(x / m_pixelsPerLogicalX) + m_scaledOrigin.x),
+            RoundToInt(m_scaledOrigin.y - std::round(y / m_pixelsPerLogicalY))};
 }
 
 QTransform CTavopcbView::LogicalTransform() const
@@ -210,7 +218,8 @@ void CTavopcbView::UpdateScrollSizes()
         return;
     // Keep the picture where it was: the scroll position follows the origin's shift.
     const QPoint shift = LogicalSizeToDevice(
-        {m_scaledOrigin.x - layout.origin.x, m_scaledOrigin.y - layout.origin.y});
+        {ClampToInt32(std::int64_t{m_scaledOrigin.x} - layout.origin.x),
+         ClampToInt32(std::int64_t{m_scaledOrigin.y} - layout.origin.y)});
     const QPoint wanted = GetScrollPosition() + shift;
     const QPoint pos(std::clamp(wanted.x(), 0, horizontalScrollBar()->maximum()),
                      std::clamp(wanted.y(), 0, verticalScrollBar()->maximum()));
@@ -235,7 +244,7 @@ void CTavopcbView::NotifyRulers(int flags)
 
 void CTavopcbView::CentreOn(std::int32_t logicalX, std::int32_t logicalY)
 {
-    QPoint p = LogicalSizeToDevice({logicalX - m_scaledOrigin.x, logicalY - m_scaledOrigin.y});
+    QPoint p = LogicalSizeToDevice(OffsetFromOrigin({logicalX, logicalY}));
     p -= QPoint(viewport()->width() / 2, viewport()->height() / 2);
     ScrollToPosition({std::clamp(p.x(), 0, horizontalScrollBar()->maximum()),
                       std::clamp(p.y(), 0, verticalScrollBar()->maximum())});
@@ -437,7 +446,7 @@ CPoint CTavopcbView::SnapPoint(std::int32_t x, std::int32_t y) const
         double position = 0; // tenths of a millimetre
         if (!pFrame->GetGuide(i, orientation, position))
             continue;
-        const std::int32_t g = std::int32_t(std::floor(position * 100 + 0.5));
+        const std::int32_t g = RoundToInt(position * 100);
         if (orientation == IRulerFrame::kGuideVertical) {
             if (std::llabs(std::int64_t(g) - x) < std::llabs(std::int64_t(p.x) - x))
                 p.x = g;
@@ -454,15 +463,21 @@ cPCBObject* CTavopcbView::FindObjectAt(CPoint& point, std::uint32_t flags, std::
         flags &= ~kSnapToGrid;
     const CPoint g = SnapPoint(point.x, point.y);
     const CPoint spacing = m_grid.GetSpacing();
-    const CRect search{point.x - spacing.x, point.y - spacing.y, point.x + spacing.x,
-                       point.y + spacing.y};
+    // Saturated: the grid spacing comes from the settings and may be anything.
+    const CRect searchArea{ClampToInt32(std::int64_t{point.x} - spacing.x),
+                           ClampToInt32(std::int64_t{point.y} - spacing.y),
+                           ClampToInt32(std::int64_t{point.x} + spacing.x),
+                           ClampToInt32(std::int64_t{point.y} + spacing.y)};
     const std::uint32_t typeMask = flags & kSnapTypeMask;
     cPCBObject* pFound = nullptr;
     if (typeMask) {
         const std::int64_t dx = std::int64_t(g.x) - point.x;
         const std::int64_t dy = std::int64_t(g.y) - point.y;
-        // An object point is accepted up to 1.2 times the grid point's squared distance.
-        std::int64_t best = (dx * dx + dy * dy) * 12 / 10;
+        // An object point is accepted up to 1.2 times the grid point's squared distance; a
+        // grid point farther than that product holds (a huge spacing) accepts any.
+        std::int64_t best = INT64_MAX;
+        if (std::max(std::llabs(dx), std::llabs(dy)) < (std::int64_t{1} << 29))
+            best = (dx * dx + dy * dy) * 12 / 10;
         CPoint snapped = point;
         std::uint32_t skip = 0;
         if (flags & kSkipMarked)
@@ -471,7 +486,7 @@ cPCBObject* CTavopcbView::FindObjectAt(CPoint& point, std::uint32_t flags, std::
             skip |= cPCBObject::kFlagInEdit;
         if (flags & kSkipHidden)
             skip |= cPCBObject::kFlagHidden;
-        ForEachInRect(search, layerMask, typeMask, [&](cPCBObject& object) {
+        ForEachInRect(searchArea, layerMask, typeMask, [&](cPCBObject& object) {
             if (object.GetFlags() & skip)
                 return;
             CPoint p = point;

@@ -217,6 +217,8 @@ public:
     std::uint64_t BoardRenderCount() const { return m_boardRenders; }
 
     // Printing: the job's steps as the print and preview commands run them.
+    // The page set up under File > Print Setup (the application's), when there is one.
+    void SetUpPrinter(QPrinter& printer) const;
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
     // Chooses the printing mapping mode so coordinates stay below about 32760 logical units.
@@ -283,6 +285,8 @@ private:
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;
+    // The logical point less the scaled origin, saturated at the 32-bit range.
+    CPoint OffsetFromOrigin(CPoint logical) const;
     void ZoomAbout(double zoom, CPoint board);
     void InvalidateObjects(const std::vector<cPCBObject*>& objects);
     void RedrawSelection();

@@ -271,7 +271,7 @@ void CTavopcbView::DrawOverlay(QPainter& painter)
         painter.restore();
     }
     if ((m_viewFlags & kViewCrossHair) && !m_bPanning) {
-        // Inverted lines, as they always were, so they show on every colour.
+        // Inverted lines, so they show on every colour.
         painter.save();
         painter.resetTransform();
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

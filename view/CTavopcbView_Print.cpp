@@ -49,12 +49,14 @@ void CTavopcbView::RegisterPrintCommands()
 {
     OnCommand(kIdFilePrint, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             PrintTo(printer);
     });
     OnCommand(kIdFilePrintDirect, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         PrintTo(printer);
     });
     OnCommand(kIdFilePrintSetup, [this] {
@@ -63,11 +65,19 @@ void CTavopcbView::RegisterPrintCommands()
     });
     OnCommand(kIdFilePrintPreview, [this] {
         QPrinter printer(QPrinter::HighResolution);
+        SetUpPrinter(printer);
         QPrintPreviewDialog preview(&printer, this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* pPrinter) { PrintTo(*pPrinter); });
         preview.exec();
     });
+}
+
+void CTavopcbView::SetUpPrinter(QPrinter& printer) const
+{
+    const QPageLayout& layout = GetSettings().m_pageLayout;
+    if (layout.isValid())
+        printer.setPageLayout(layout);
 }
 
 bool CTavopcbView::OnPreparePrinting(CPrintInfo& info, QPrinter& printer)

@@ -1,18 +1,31 @@
 #include "view/ViewMapping.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ViewMapping {
 
+namespace {
+
+// Truncated towards zero and kept in the 32-bit range (boxes near the limits, tiny zooms).
+std::int32_t TruncToInt32(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::int32_t(std::trunc(std::clamp(v, double(INT32_MIN), double(INT32_MAX))));
+}
+
+} // namespace
+
 std::int32_t BoardToLogical(std::int32_t micrometres, double zoom)
 {
-    return std::int32_t(std::trunc(micrometres * zoom * 0.01 + 0.5));
+    return TruncToInt32(micrometres * zoom * 0.01 + 0.5);
 }
 
 std::int32_t LogicalToBoard(std::int32_t logical, double zoom)
 {
-    return std::int32_t(std::trunc(logical * 100.0 / zoom + 0.5));
+    return TruncToInt32(logical * 100.0 / zoom + 0.5);
 }
 
 CPoint BoardToLogical(CPoint p, double zoom)
@@ -27,8 +40,8 @@ CPoint LogicalToBoard(CPoint p, double zoom)
 
 CPoint ScaledOrigin(const CRect& extents, double zoom)
 {
-    return {BoardToLogical(extents.left - kExtentsMargin, zoom),
-            BoardToLogical(extents.bottom + kExtentsMargin, zoom)};
+    return {TruncToInt32((double(extents.left) - kExtentsMargin) * zoom * 0.01 + 0.5),
+            TruncToInt32((double(extents.bottom) + kExtentsMargin) * zoom * 0.01 + 0.5)};
 }
 
 ScrollLayout LayoutFor(double zoom, const CRect& extents)

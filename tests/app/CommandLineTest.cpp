@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"LastOfTwoBoardsWins", {"/n7", "x.net", "a.pcb", "b.pcb"}, Cmd::FileOpen, "b.pcb", 7, "x.net"},
         CommandLineCase{"UpperCaseNIsNotTheSwitch", {"-N3", "x.net"}, Cmd::FileOpen, "x.net", -1, ""},
         CommandLineCase{"SwitchWithoutDigit", {"-n", "x.pcb"}, Cmd::FileOpen, "x.pcb", -1, ""},
-        CommandLineCase{"UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""}),
+        CommandLineCase{"UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{"EmptyAfterNetlist", {"-n1", "x.net", ""}, Cmd::FileNew, "", 1, "x.net"},
+        CommandLineCase{"EmptyAfterBoard", {"a.pcb", "", ""}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{"EmptyBeforeNetlist", {"-n1", "", "x.net", "b.pcb"}, Cmd::FileOpen, "b.pcb", 1, "x.net"},
+        CommandLineCase{"OnlyEmpty", {""}, Cmd::FileNew, "", -1, ""}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
 
 TEST(CommandLineSession, ARecordedSessionIsReopenedOnlyWithTheOptionAndNoNamedBoard)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -291,6 +293,21 @@ TEST_F(Shell, WithTheReopenOptionTheLastSessionsBoardsOpenAtTheNextStart)
     EXPECT_TRUE(Board(0)->GetPathName().isEmpty());
 }
 
+TEST_F(Shell, ADamagedSessionCountOpensOnlyTheEntriesPresent)
+{
+    const QString a = SavedBoard(QStringLiteral("a.pcb"), "A");
+    const QString b = SavedBoard(QStringLiteral("b.pcb"), "B");
+    CProfile::WriteInt(kLastOpen, QStringLiteral("Count"), 2147483647);
+    CProfile::WriteString(kLastOpen, QStringLiteral("File3"), b);
+    CProfile::WriteString(kLastOpen, QStringLiteral("File1"), a);
+    CProfile::WriteString(kLastOpen, QStringLiteral("File01"), b); // not an entry of the list
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Boards().size(), 2u);
+    EXPECT_EQ(Board(0)->GetPathName(), a);
+    EXPECT_EQ(Board(1)->GetPathName(), b);
+    EXPECT_EQ(CProfile::GetInt(kLastOpen, QStringLiteral("Count"), -1), 0);
+}
+
 TEST_F(Shell, CancellingTheCloseKeepsTheProgramAndRecordsTheBoardsOpenNow)
 {
     const QString a = SavedBoard(QStringLiteral("a.pcb"), "A");
@@ -392,6 +409,36 @@ TEST_F(Shell, SettingsAreWrittenAtExitAndReadAtTheNextStart)
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Frame()->isVisible());
     EXPECT_TRUE(Frame()->GetWorkspaceBar()->isVisible());
+    Exit();
+
+    // A window left on a screen that is gone opens on the primary screen, its size kept.
+    CProfile::WriteString(kSettings, QStringLiteral("WindowPos"),
+                          QStringLiteral("0,1,-1,-1,-1,-1,5000,4000,5300,4200"));
+    ASSERT_TRUE(Start());
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(primary.contains(Frame()->geometry()));
+    EXPECT_EQ(Frame()->geometry().size(), QSize(300, 200));
+}
+
+TEST(MainFramePlacement, AFrameOffEveryScreenMovesToThePrimaryOne)
+{
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QRect primary(0, 0, 1920, 1040);
+    struct Case {
+        std::int64_t left, top, right, bottom;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {100, 100, 900, 700, QRect(100, 100, 800, 600)},     // on the first screen
+        {3000, 900, 3400, 1200, QRect(3000, 900, 400, 300)}, // partly on the second
+        {-2000, 50, -1200, 650, QRect(0, 0, 800, 600)},      // a screen left of them, gone
+        {4000, 0, 9000, 3000, QRect(0, 0, 1920, 1040)},      // too big for the primary
+        {INT32_MIN, 0, INT32_MIN, 100, QRect(0, 0, 1, 100)}};           // damaged numbers
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        EXPECT_EQ(CMainFrame::PlaceOnScreens(c.left, c.top, c.right, c.bottom, screens, primary),
+                  c.expected);
+    }
 }
 
 TEST_F(Shell, BoundFunctionKeysPostTheirCommandsAndOtherKeysPassOn)
@@ -418,6 +465,43 @@ TEST_F(Shell, BoundFunctionKeysPostTheirCommandsAndOtherKeysPassOn)
     EXPECT_EQ(Boards().size(), 2u);
     PressKey(pTarget, Qt::Key_F6, Qt::ControlModifier); // slot 28 holds nothing
     EXPECT_EQ(Boards().size(), 2u);
+    // A held key: the auto-repeated key-downs repeat the command.
+    for (int i = 0; i < 2; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier, QString(), true);
+        QCoreApplication::sendEvent(pTarget, &repeat);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Boards().size(), 4u);
+}
+
+TEST_F(Shell, PrintSetupSetsUpThePageThatPrintingUses)
+{
+    ASSERT_TRUE(Start());
+    QAction* pSetup = nullptr;
+    for (QAction* pAction : Menu(QStringLiteral("&File"))->actions())
+        if (pAction->text() == QStringLiteral("P&rint Setup..."))
+            pSetup = pAction;
+    ASSERT_TRUE(pSetup);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(pSetup->isEnabled());
+
+    // Cancelled: nothing changes; accepted: the layout is kept and the next set-up starts
+    // from it.
+    EXPECT_FALSE(m_app->m_pageLayout.isValid());
+    pSetup->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_ui.PageSetups().size(), 1u);
+    EXPECT_FALSE(m_app->m_pageLayout.isValid());
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(7, 8, 9, 10),
+                         QPageLayout::Millimeter);
+    m_ui.AnswerNextPageSetup(a5);
+    pSetup->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_app->m_pageLayout.isEquivalentTo(a5));
+    pSetup->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_ui.PageSetups().size(), 3u);
+    EXPECT_TRUE(m_ui.PageSetups().back().isEquivalentTo(a5));
 }
 
 TEST_F(Shell, LayerMenusListTheActiveBoardsLayers)
@@ -510,8 +594,10 @@ TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
     auto* pDrc = new TestPane(false);
     CWorkspaceBar* pBar = Frame()->GetWorkspaceBar();
     pBar->AddPage(pFiles, QStringLiteral("Files"));
-    pBar->AddPage(pNetlist, QStringLiteral("Netlist"));
+    m_app->UpdateNetlistPane(nullptr, 5); // no Netlist page yet
+    pBar->AddNetlistPage(pNetlist);
     pBar->AddPage(pDrc, QStringLiteral("DRC"));
+    EXPECT_EQ(pBar->GetNetlistPage(), pNetlist);
     EXPECT_TRUE(m_app->OnIdle(0));
     EXPECT_TRUE(m_app->OnIdle(1));
     EXPECT_EQ(pFiles->m_calls, 2);
@@ -523,6 +609,22 @@ TEST_F(Shell, IdleWorkAsksThePagesInTabOrderUntilOneWantsMore)
 
     m_app->UpdateNetlistPane(nullptr, 0);
     EXPECT_EQ(pNetlist->m_changes, std::vector<int>({0}));
+    EXPECT_TRUE(pFiles->m_changes.empty());
+    EXPECT_TRUE(pDrc->m_changes.empty());
+
+    // The pages run in the scheduler's last stage: while a board's idle step wants more, they
+    // wait.
+    CIdleScheduler& idle = GetIdleScheduler();
+    bool boardWantsMore = true;
+    const CIdleScheduler::ClientId board =
+        idle.AddClient(CIdleScheduler::documents, [&](int) { return boardWantsMore; });
+    const int filesCalls = pFiles->m_calls;
+    EXPECT_TRUE(idle.OnIdle(0));
+    EXPECT_EQ(pFiles->m_calls, filesCalls);
+    boardWantsMore = false;
+    EXPECT_FALSE(idle.OnIdle(1));
+    EXPECT_EQ(pFiles->m_calls, filesCalls + 1);
+    idle.RemoveClient(board);
 
     EXPECT_TRUE(pBar->SelectPage(pDrc));
     EXPECT_FALSE(pBar->SelectPage(pDrc));

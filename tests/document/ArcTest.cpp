@@ -500,6 +500,37 @@ TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
     }
 }
 
+TEST(ArcTest, DamagedLayerIsNoCopperAndExtremeMovesSaturate)
+{
+    DesignRuleValues rules = DesignRuleValues::Defaults();
+    CTavopcbDoc doc;
+    doc.AddObject(MakeRect({900, -100, 1100, 100}), CTavopcbDoc::kSetDocument);
+    for (const std::int32_t layer : {33, 63, -1, INT32_MIN}) {
+        SCOPED_TRACE(layer);
+        auto* arc = static_cast<cArc*>(
+            doc.AddObject(MakeArc({-1000, -1000, 1000, 1000}, {1000, 0}, {0, 1000}, 200, layer),
+                          CTavopcbDoc::kSetDocument));
+        EXPECT_FALSE(arc->IsConnectedTo(*doc.GetObjects().front(), nullptr, nullptr, false));
+        EXPECT_EQ(arc->CheckDRC(rules, doc.GetErrorList(), nullptr, false), 0);
+        EXPECT_EQ(arc->CheckDRC(rules, doc.GetErrorList(), nullptr, true), 0);
+    }
+    EXPECT_EQ(doc.GetErrorList().GetCount(), 0u);
+
+    // Moves and turns beyond the coordinate range stop at its limits.
+    auto arc = MakeArc({-1000, -1000, 1000, 1000}, {1000, 0}, {0, 1000}, 200);
+    arc->Offset(INT32_MAX, INT32_MIN);
+    EXPECT_EQ(arc->GetRect(), (CRect{INT32_MAX - 1000, INT32_MIN, INT32_MAX, INT32_MIN + 1000}));
+    EXPECT_EQ(arc->GetStart(), (CPoint{INT32_MAX, INT32_MIN + 1000}));
+    arc->Offset(INT32_MIN, INT32_MAX);
+    arc->Rotate(INT32_MIN, INT32_MIN, INT32_MAX, nullptr);
+    arc->Rotate(INT32_MAX, INT32_MAX, INT32_MIN, nullptr);
+    // A damaged Matrix whose images saturate still draws.
+    arc->SetMatrix(Matrix{1e9, 0, -2e9, 0, -1e9, 2e9});
+    CRecordingDrawContext dc;
+    dc.SetLayer(1, 0);
+    arc->Draw(dc);
+}
+
 TEST(ArcTest, SnapsToTheRadialPointsAsWellAsTheBox)
 {
     CSnapGrid grid;

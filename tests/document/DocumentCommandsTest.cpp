@@ -3,11 +3,14 @@
 #include "document/CLockObjectsCmd.h"
 #include "document/CMultiCmd.h"
 #include "document/CRemoveObjectsCmd.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -23,6 +26,38 @@ private:
 };
 
 const QString kSettings = QStringLiteral("Settings");
+
+// A through-hole pad at the point, joined to the end of the net's pad list when a net is given.
+std::unique_ptr<cPad> MakePad(std::int32_t x, std::int32_t y, cNet* pNet)
+{
+    auto pad = std::make_unique<cPad>();
+    pad->SetPadKind(cPad::kThroughHole);
+    pad->SetBox({x - 500, y - 500, x + 500, y + 500});
+    if (pNet) {
+        pad->SetNet(pNet);
+        pNet->AddPad(pad.get());
+    }
+    return pad;
+}
+
+// Nets of several pads each, the pads spread over the document's object list among boxes.
+std::vector<cPad*> AddPadsInNets(CTavopcbDoc& doc, int nets, int padsPerNet)
+{
+    std::vector<cNet*> netList;
+    for (int n = 0; n < nets; ++n) {
+        auto net = std::make_unique<cNet>(QStringLiteral("N%1").arg(n));
+        netList.push_back(net.get());
+        doc.AddNet(std::move(net));
+    }
+    std::vector<cPad*> pads;
+    for (int i = 0; i < nets * padsPerNet; ++i) {
+        auto pad = MakePad(1000 * i, 0, netList[static_cast<std::size_t>(i % nets)]);
+        pads.push_back(pad.get());
+        doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+        doc.AddObject(MakeBox(1000 * i, 2000, 1000 * i + 500, 2500), CTavopcbDoc::kSetDocument);
+    }
+    return pads;
+}
 
 class DocumentCommandsTest : public ::testing::Test {
 protected:
@@ -149,6 +184,38 @@ TEST_F(DocumentCommandsTest, AddCopiesAddsCopiesAndLeavesTheOriginals)
     }
 }
 
+TEST_F(DocumentCommandsTest, UndoneRemovalAndCopiesKeepTheNetsPadOrder)
+{
+    CTavopcbDoc doc;
+    const std::vector<cPad*> pads = AddPadsInNets(doc, 2, 4);
+    const QByteArray before = doc.StoreToBytes();
+    const auto* net = pads[0]->GetNet();
+    const std::vector<cPad*> order = net->GetPads();
+
+    // One pad from the middle of a list, several from both nets in an order other than the
+    // lists' own.
+    for (const std::vector<cPCBObject*>& removed :
+         {std::vector<cPCBObject*>{pads[2]},
+          std::vector<cPCBObject*>{pads[6], pads[1], pads[0], pads[4]}}) {
+        SCOPED_TRACE(removed.size());
+        ASSERT_TRUE(doc.RemoveWithUndo(removed));
+        EXPECT_FALSE(net->HasPad(static_cast<cPad*>(removed.front())));
+        ASSERT_TRUE(doc.GetHistory().Undo());
+        EXPECT_EQ(net->GetPads(), order);
+        EXPECT_EQ(doc.StoreToBytes(), before);
+        ASSERT_TRUE(doc.GetHistory().Redo());
+        ASSERT_TRUE(doc.GetHistory().Undo());
+        EXPECT_EQ(doc.StoreToBytes(), before);
+    }
+
+    // Copying pads together with other objects cuts and restores the originals' nets.
+    std::vector<cPCBObject*> copied{pads[4], doc.GetObjects().back().get(), pads[0]};
+    ASSERT_TRUE(doc.AddCopies(copied));
+    EXPECT_EQ(net->GetPads(), order);
+    ASSERT_TRUE(doc.GetHistory().Undo());
+    EXPECT_EQ(doc.StoreToBytes(), before);
+}
+
 TEST_F(DocumentCommandsTest, DesignRulesOnlySheetResetsTheBoardToTheStandardRectangle)
 {
     CTavopcbDoc doc;
@@ -246,6 +313,10 @@ TEST_F(DocumentCommandsTest, RandomEditsUndoAndRedoToTheSameFiles)
 {
     GetSettings().WriteProfileInt(kSettings, QStringLiteral("UndoDepth"), 1000);
     CTavopcbDoc doc;
+    std::vector<cNet*> nets;
+    for (cPad* pPad : AddPadsInNets(doc, 3, 5))
+        if (std::find(nets.begin(), nets.end(), pPad->GetNet()) == nets.end())
+            nets.push_back(pPad->GetNet());
     std::mt19937 random(7);
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto someObjects = [&] {
@@ -266,17 +337,27 @@ TEST_F(DocumentCommandsTest, RandomEditsUndoAndRedoToTheSameFiles)
         return true;
     };
     const auto newCommand = [&] {
-        switch (pick(7)) {
+        switch (pick(8)) {
         case 0:
         case 1: {
             CTavopcbDoc::OwnedObjects list;
             for (int n = 1 + pick(3); n > 0; --n) {
                 const std::int32_t x = pick(200000) - 100000, y = pick(200000) - 100000;
+                if (pick(2) == 0) {
+                    const int net = pick(static_cast<int>(nets.size()) + 1);
+                    list.push_back(MakePad(
+                        x, y, net < static_cast<int>(nets.size()) ? nets[net] : nullptr));
+                    continue;
+                }
                 auto box = MakeBox(x, y, x + 1 + pick(5000), y + 1 + pick(5000), pick(32));
                 box->SetKind(pick(3));
                 list.push_back(std::move(box));
             }
             return doc.AddWithUndo(list);
+        }
+        case 7: {
+            std::vector<cPCBObject*> chosen = someObjects();
+            return !chosen.empty() && doc.AddCopies(chosen);
         }
         case 2: {
             const auto chosen = someObjects();

@@ -9,6 +9,7 @@
 #include "platform/CArchive.h"
 #include "tests/model/PadTestSupport.h"
 
+#include <chrono>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -221,20 +222,6 @@ TEST(PadFile, CorruptPadRecordsFailCleanly)
         {"track count beyond the data",
          OnePadBoard(0, good + ByteWriter().U16(0).U16(40000).Bytes()),
          CArchiveException::endOfFile},
-        {"net outside the net array",
-         OnePadBoard(0, good + ByteWriter()
-                                   .NewClass("cNet")
-                                   .Str("N")
-                                   .I32(0)
-                                   .U16(1)
-                                   .U16(2)
-                                   .U16(0) // the net's attributes
-                                   .U16(0) // pad's tracks
-                                   .U16(0) // no nets in the array
-                                   .U16(0) // no entries
-                                   .U32(0)
-                                   .Bytes()),
-         CArchiveException::badIndex},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,6 +233,99 @@ TEST(PadFile, CorruptPadRecordsFailCleanly)
             EXPECT_EQ(e.m_cause, c.cause) << e.what();
         }
     }
+}
+
+TEST(PadFile, PadWhoseNetIsOutsideTheNetArraySavesAndReopens)
+{
+    // The pad's record holds the net in full; the net array is empty.
+    const QByteArray file = OnePadBoard(0, ByteWriter()
+                                               .U16(0)
+                                               .I32(800)
+                                               .I32(800)
+                                               .U16(0)
+                                               .Str("")
+                                               .NewClass("cNet")
+                                               .Str("N")
+                                               .I32(0)
+                                               .U16(1)
+                                               .U16(2)
+                                               .U16(0) // the net's attributes
+                                               .U16(0) // pad's tracks
+                                               .U16(0) // no nets in the array
+                                               .U16(0) // no entries
+                                               .U32(0)
+                                               .Bytes());
+    CTavopcbDoc loaded;
+    LoadBoard(loaded, file);
+    EXPECT_TRUE(loaded.GetNets().empty());
+    auto* pPad = static_cast<cPad*>(loaded.GetObjects().front().get());
+    ASSERT_TRUE(pPad->GetNet());
+    EXPECT_EQ(pPad->GetNet()->m_name, "N");
+    EXPECT_EQ(pPad->GetNet()->GetPads(), std::vector<cPad*>{pPad});
+    EXPECT_EQ(StoreBoard(loaded), file);
+
+    // The same from a board built in memory: what saves reopens and saves the same again.
+    cNet stray("S");
+    CTavopcbDoc doc;
+    auto pad = std::make_unique<cPad>();
+    pad->SetNet(&stray);
+    stray.AddPad(pad.get());
+    cPCBObject* pKept = doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+    const QByteArray saved = StoreBoard(doc);
+    CTavopcbDoc reopened;
+    LoadBoard(reopened, saved);
+    reopened.ResolveNets(); // as opening a file does
+    EXPECT_EQ(StoreBoard(reopened), saved);
+    stray.RemovePad(static_cast<cPad*>(pKept));
+}
+
+TEST(PadFile, BigNetIsRepairedOnLoadInLinearTime)
+{
+#ifdef NDEBUG
+    constexpr int kPads = 70000;
+#else
+    constexpr int kPads = 5000; // the sanitizer build checks the repair, not the speed
+#endif
+    CTavopcbDoc doc;
+    auto owned = std::make_unique<cNet>("BIG");
+    cNet* pNet = owned.get();
+    doc.AddNet(std::move(owned));
+    std::vector<cPad*> pads;
+    for (int i = 0; i < kPads; ++i) {
+        auto pad = std::make_unique<cPad>();
+        pad->SetBox(Box(1000 * (i % 1000), -1000 * (i / 1000), 500, 500));
+        pad->SetNet(pNet);
+        pads.push_back(pad.get());
+        doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+    }
+    // The list holds every pad but the last two, backwards, and one of them twice.
+    for (int i = kPads - 3; i >= 0; --i)
+        pNet->AddPad(pads[static_cast<std::size_t>(i)]);
+    pNet->AddPad(pads[7]);
+
+    const auto start = std::chrono::steady_clock::now();
+    const QByteArray saved = StoreBoard(doc);
+    CTavopcbDoc loaded;
+    LoadBoard(loaded, saved);
+    const QByteArray again = StoreBoard(loaded);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const auto& net = static_cast<const cNet&>(*loaded.GetNets().front());
+    ASSERT_EQ(net.GetPads().size(), static_cast<std::size_t>(kPads));
+    std::vector<const cPad*> loadedPads;
+    for (const auto& p : loaded.GetObjects())
+        loadedPads.push_back(static_cast<const cPad*>(p.get()));
+    EXPECT_EQ(net.GetPads().front(), loadedPads[kPads - 3]);
+    EXPECT_EQ(net.GetPads()[kPads - 3], loadedPads[0]);
+    EXPECT_EQ(net.GetPads()[kPads - 2], loadedPads[kPads - 2]);
+    EXPECT_EQ(net.GetPads().back(), loadedPads[kPads - 1]);
+#ifdef NDEBUG
+    // A search per pad takes seconds here; the linear repair a few hundredths.
+    EXPECT_LT(seconds, 1.0);
+#endif
+    (void)seconds;
+    EXPECT_NE(again, saved); // the repaired list differs from the damaged one
 }
 
 TEST(PadFile, EveryTruncationOfABoardFailsCleanly)

@@ -54,6 +54,11 @@ TEST(Matrix, IsMirroringDetectsReflectionsNotRotations)
     EXPECT_FALSE(Matrix::IsMirroring(&half));
     EXPECT_TRUE(Matrix::IsMirroring(&mirrored));
     EXPECT_FALSE(Matrix::IsMirroring(nullptr));
+    // Damaged matrices whose images saturate at the 32-bit limits.
+    const Matrix hugeFlip{1e9, 0, -2e9, 0, -1e9, 2e9};
+    const Matrix hugeTurn{0, -1e12, 2e9, 1e12, 0, -2e9};
+    EXPECT_TRUE(Matrix::IsMirroring(&hugeFlip));
+    EXPECT_FALSE(Matrix::IsMirroring(&hugeTurn));
 }
 
 TEST(Matrix, MirrorAboutLineHasWholeEntriesForAxisAndDiagonalLines)

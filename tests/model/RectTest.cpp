@@ -1,4 +1,7 @@
+#include "model/CDRCErrorList.h"
 #include "model/CRecordingDrawContext.h"
+#include "model/DesignRuleValues.h"
+#include "model/LayerTable.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
 #include "tests/common/ByteWriter.h"
@@ -8,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,6 +124,29 @@ TEST(RectTest, RotateKeepsTheBoxAndPutsTheTurnIntoTheMatrix)
     auto full = MakeBox(cRect::kRectangle, 1, {100, 200, 1100, 700});
     full->Rotate(3600, -5000, 4000, nullptr);
     EXPECT_EQ(full->GetBoundingRect(), (CRect{100, 200, 1100, 700}));
+}
+
+TEST(RectTest, ExtremeMovesTurnsAndOverlayBoxesStayDefined)
+{
+    auto r = std::make_unique<cRect>();
+    r->SetBox({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    r->Offset(INT32_MAX, INT32_MIN);
+    EXPECT_EQ(r->GetRect(), (CRect{-1, INT32_MIN, INT32_MAX, -1}));
+    r->Rotate(INT32_MIN, INT32_MAX, INT32_MIN, nullptr);
+    r->Rotate(INT32_MAX, INT32_MIN, INT32_MAX, nullptr);
+    r->Rotate(-1, 0, 0, nullptr);
+
+    // The legend width rule on a box wider than 32 bits hold.
+    DesignRuleValues rules = DesignRuleValues::Defaults();
+    rules.m_enableMask = 0xFFFFFFFF;
+    CDRCErrorList errors;
+    auto overlay = std::make_unique<cRect>();
+    overlay->SetLayer(kLayerTopOverlay);
+    overlay->SetBox({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    EXPECT_EQ(overlay->CheckDRC(rules, errors, nullptr, false), 0);
+    overlay->SetBox({INT32_MIN, 0, INT32_MAX, 1});
+    EXPECT_EQ(overlay->CheckDRC(rules, errors, nullptr, false), 1);
+    errors.RemoveAll();
 }
 
 TEST(RectTest, MirrorKeepsTheReflectionInTheBoxCornerOrder)

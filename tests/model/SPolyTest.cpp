@@ -3,7 +3,9 @@
 #include "platform/CArchive.h"
 #include "tests/common/ByteWriter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <gtest/gtest.h>
 #include <polyclipping/clipper.hpp>
 #include <random>
@@ -51,13 +53,19 @@ int ContourCount(const SPoly& set)
     return n;
 }
 
-// Orientation flags follow the rings, children alternate, every ring is a real ring.
+// Orientation flags follow the rings, children alternate, every ring is a real ring that
+// meets no vertex twice (rings touching at a vertex are kept apart).
 void ExpectWellFormed(const SPoly& set)
 {
     if (set.Points().empty() && !set.Next())
         return;
     for (const SPoly* c = &set; c; c = c->NextPreorder()) {
         ASSERT_GE(c->Points().size(), 3u);
+        Ring sorted(c->Points().begin(), c->Points().end());
+        std::sort(sorted.begin(), sorted.end(), [](const CPoint& p, const CPoint& q) {
+            return p.x < q.x || (p.x == q.x && p.y < q.y);
+        });
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
         const bool outer = c->GetFlags() & SPoly::kOrientation;
         EXPECT_EQ(outer, c->Area2() > 0);
         if (const SPoly* e = c->Enclosing())
@@ -215,6 +223,20 @@ TEST(SPolyTest, BooleanEdgeCases)
         SPoly* where = nullptr;
         EXPECT_EQ(a->Locate(40, 50, &where), 2);
         EXPECT_EQ(where, hole->FirstChild());
+    }
+    {
+        SCOPED_TRACE("triangles touching at one vertex stay two rings");
+        // Each incoming edge at the shared vertex must leave by its sharpest left turn, or
+        // the two rings are joined through an edge that neither operand has.
+        auto a = Set({{0, 0}, {100, 0}, {100, 100}});
+        auto b = Set({{0, 0}, {0, 60}, {-60, 60}});
+        EXPECT_TRUE(a->Union(*b));
+        ExpectWellFormed(*a);
+        EXPECT_EQ(ContourCount(*a), 2);
+        EXPECT_EQ(TotalArea2(*a), 10000 + 3600);
+        EXPECT_EQ(a->Locate(20, 50), 0);
+        EXPECT_EQ(a->Locate(-10, 30), 1);
+        EXPECT_EQ(a->Locate(80, 20), 1);
     }
     {
         SCOPED_TRACE("intersection and symmetric difference");
@@ -463,6 +485,60 @@ TEST(SPolyArchiveTest, MalformedTreesAreRejected)
     }
 }
 
+// A reference tag for index i: short below 0x7FFF, else 0x7FFF and the index.
+ByteWriter& Ref(ByteWriter& w, std::uint32_t i)
+{
+    return i < 0x7FFF ? w.U16(static_cast<std::uint16_t>(i)) : w.U16(0x7FFF).U32(i);
+}
+
+TEST(SPolyArchiveTest, ManyHolesSaveAndReopenIdentical)
+{
+    // A plane's copper with 50,000 clearance holes: every hole is the next sibling of the
+    // one before, so the records nest 50,000 deep.
+    constexpr std::uint32_t kHoles = 50000;
+    constexpr std::int32_t kRow = 250;
+    const Ring outer = Rect(0, 0, 10 * kRow + 10, 10 * (kHoles / kRow) + 10);
+    ByteWriter b;
+    RingRecord(b.NewClass("SPoly"), 1, 4, outer); // class index 1, outer contour index 2
+    for (std::uint32_t k = 0; k < kHoles; ++k) {
+        const std::int32_t x = 10 * static_cast<std::int32_t>(k % kRow) + 5;
+        const std::int32_t y = 10 * static_cast<std::int32_t>(k / kRow) + 5;
+        // A new record in the child (first hole) or next (later holes) reference.
+        RingRecord(b.U16(0x8001), 0, 4, {{x, y}, {x, y + 3}, {x + 3, y + 3}, {x + 3, y}});
+        b.U16(0); // a hole's own first child
+    }
+    b.U16(0); // the last hole's next
+    for (std::uint32_t k = kHoles; k-- > 0;) {
+        // Parent and previous references close each hole's record, innermost first.
+        if (k == 0)
+            Ref(b, 2).U16(0);
+        else
+            Ref(Ref(b, 0), k + 2);
+    }
+    b.U16(0).U16(0).U16(0); // the outer contour's next, parent, previous
+    const QByteArray bytes = b.Bytes();
+
+    auto set = Load(bytes);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(ContourCount(*set), static_cast<int>(kHoles) + 1);
+    EXPECT_EQ(set->Locate(6, 6), 0);
+    EXPECT_EQ(set->Locate(9, 9), 1);
+    EXPECT_EQ(Store(*set), bytes);
+
+    // A set that Subtract builds with a few hundred holes reopens as it was saved.
+    auto plane = Set(Rect(0, 0, 4000, 4000));
+    auto cuts = std::make_unique<SPoly>();
+    for (std::int32_t k = 0; k < 400; ++k)
+        cuts->AppendSet(Set(Rect(k % 20 * 200 + 50, k / 20 * 200 + 50, k % 20 * 200 + 90,
+                                 k / 20 * 200 + 120)));
+    ASSERT_TRUE(plane->Subtract(*cuts));
+    const QByteArray saved = Store(*plane);
+    auto reopened = Load(saved);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(ContourCount(*reopened), 401);
+    EXPECT_EQ(Store(*reopened), saved);
+}
+
 TEST(SPolyArchiveTest, EmptyContoursStayReadable)
 {
     // A record with count 0 still holds one vertex and loads as a one-vertex ring.
@@ -587,6 +663,429 @@ TEST(SPolyTest, SequentialCutsAgreeWithReference)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- Arbitrary angles, shared vertices and planes cut at exact pitch ----
+
+CPoint Polar(const CPoint& c, double r, double a)
+{
+    return {c.x + static_cast<std::int32_t>(std::lround(r * std::cos(a))),
+            c.y + static_cast<std::int32_t>(std::lround(r * std::sin(a)))};
+}
+
+std::int64_t Cross(const CPoint& a, const CPoint& b, const CPoint& c)
+{
+    return (std::int64_t{b.x} - a.x) * (std::int64_t{c.y} - a.y) -
+           (std::int64_t{b.y} - a.y) * (std::int64_t{c.x} - a.x);
+}
+
+bool Within(const CPoint& p, const CPoint& a, const CPoint& b)
+{
+    return p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+           p.y <= std::max(a.y, b.y);
+}
+
+bool SegmentsMeet(const CPoint& a, const CPoint& b, const CPoint& c, const CPoint& d)
+{
+    const std::int64_t o1 = Cross(a, b, c), o2 = Cross(a, b, d);
+    const std::int64_t o3 = Cross(c, d, a), o4 = Cross(c, d, b);
+    if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0)))
+        return true;
+    return (o1 == 0 && Within(c, a, b)) || (o2 == 0 && Within(d, a, b)) ||
+           (o3 == 0 && Within(a, c, d)) || (o4 == 0 && Within(b, c, d));
+}
+
+// A simple ring: no vertex twice, adjacent edges meet only at their common vertex, other
+// edges not at all, and some area.
+bool IsSimple(const Ring& r)
+{
+    const std::size_t n = r.size();
+    if (n < 3)
+        return false;
+    std::int64_t area = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CPoint& p = r[i];
+        const CPoint& q = r[(i + 1) % n];
+        area += (std::int64_t{p.x} - q.x) * (std::int64_t{p.y} + q.y);
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (r[j] == p)
+                return false;
+            const CPoint& s = r[(j + 1) % n];
+            if (j == i + 1 || (i == 0 && j == n - 1)) {
+                // Adjacent: they must not fold back onto each other.
+                const CPoint& shared = j == i + 1 ? q : p;
+                const CPoint& u = j == i + 1 ? p : q;
+                const CPoint& v = j == i + 1 ? s : r[j];
+                if (Cross(shared, u, v) == 0 &&
+                    (std::int64_t{u.x} - shared.x) * (std::int64_t{v.x} - shared.x) +
+                            (std::int64_t{u.y} - shared.y) * (std::int64_t{v.y} - shared.y) >
+                        0)
+                    return false;
+                continue;
+            }
+            if (SegmentsMeet(p, q, r[j], s))
+                return false;
+        }
+    }
+    return area != 0;
+}
+
+// The vertices sorted by angle around a centre (one per angle) make a star-shaped ring.
+Ring AroundCentre(const CPoint& c, Ring pts)
+{
+    const auto angle = [&](const CPoint& p) { return std::atan2(double(p.y - c.y), double(p.x - c.x)); };
+    std::sort(pts.begin(), pts.end(),
+              [&](const CPoint& p, const CPoint& q) { return angle(p) < angle(q); });
+    Ring out;
+    for (const CPoint& p : pts)
+        if (p != c && (out.empty() || (Cross(c, out.back(), p) != 0 || angle(out.back()) != angle(p))))
+            if (std::find(out.begin(), out.end(), p) == out.end())
+                out.push_back(p);
+    return out;
+}
+
+// A convex-ish (one radius), star or concave polygon at arbitrary angles.
+Ring RandomShape(std::mt19937& rng, const CPoint& c, double radius)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (;;) {
+        const int n = 3 + static_cast<int>(rng() % 12);
+        const int kind = static_cast<int>(rng() % 3); // 0 convex, 1 star, 2 concave
+        std::vector<double> angles(static_cast<std::size_t>(n));
+        for (double& a : angles)
+            a = unit(rng) * 2 * M_PI;
+        std::sort(angles.begin(), angles.end());
+        Ring r;
+        for (int k = 0; k < n; ++k) {
+            double rad = radius;
+            if (kind == 1)
+                rad *= k % 2 ? 0.3 + 0.3 * unit(rng) : 0.8 + 0.2 * unit(rng);
+            else if (kind == 2)
+                rad *= 0.2 + 0.8 * unit(rng);
+            r.push_back(Polar(c, rad, angles[static_cast<std::size_t>(k)]));
+        }
+        if (IsSimple(r))
+            return r;
+    }
+}
+
+// A ring around a centre that takes some vertices of another ring and lattice points on its
+// edges (shared vertices, edges partly collinear with the other's), or none when the mix
+// does not make a simple ring.
+Ring SharingShape(std::mt19937& rng, const Ring& other, const CPoint& c, double radius)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Ring pts;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        const CPoint& p = other[i];
+        const CPoint& q = other[(i + 1) % other.size()];
+        if (rng() % 3 == 0)
+            pts.push_back(p);
+        const std::int64_t g = std::gcd(std::int64_t{q.x} - p.x, std::int64_t{q.y} - p.y);
+        if (g > 1 && rng() % 3 == 0) {
+            const std::int64_t k = 1 + static_cast<std::int64_t>(rng() % static_cast<unsigned>(g - 1));
+            pts.push_back({static_cast<std::int32_t>(p.x + (q.x - std::int64_t{p.x}) / g * k),
+                           static_cast<std::int32_t>(p.y + (q.y - std::int64_t{p.y}) / g * k)});
+        }
+    }
+    const int extra = static_cast<int>(rng() % 4);
+    for (int k = 0; k < extra; ++k)
+        pts.push_back(Polar(c, radius * (0.3 + unit(rng)), unit(rng) * 2 * M_PI));
+    Ring r = AroundCentre(c, pts);
+    return IsSimple(r) ? r : Ring{};
+}
+
+// Wedges with a common apex; some reuse an angle given, so edges overlap along one ray.
+Ring Wedge(std::mt19937& rng, const CPoint& apex, double radius, std::vector<double>& angles)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (;;) {
+        double a1 = !angles.empty() && rng() % 2 ? angles[rng() % angles.size()] : unit(rng) * 2 * M_PI;
+        double a2 = a1 + (0.05 + unit(rng) * 0.95) * M_PI * 0.95;
+        if (!angles.empty() && rng() % 3 == 0)
+            a2 = angles[rng() % angles.size()];
+        const double r1 = radius * (0.4 + 0.6 * unit(rng)), r2 = radius * (0.4 + 0.6 * unit(rng));
+        Ring r{apex, Polar(apex, r1, a1), Polar(apex, r2, a2)};
+        if (IsSimple(r)) {
+            angles.push_back(a1);
+            angles.push_back(a2);
+            return r;
+        }
+    }
+}
+
+double Perimeter(const ClipperLib::Paths& paths)
+{
+    double sum = 0;
+    for (const auto& p : paths)
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const auto& u = p[k];
+            const auto& v = p[(k + 1) % p.size()];
+            sum += std::hypot(double(u.X - v.X), double(u.Y - v.Y));
+        }
+    return sum;
+}
+
+double Area2Of(const ClipperLib::Paths& paths)
+{
+    double sum = 0;
+    for (const auto& p : paths)
+        sum += 2 * ClipperLib::Area(p);
+    return sum;
+}
+
+double DistanceToBoundary(const ClipperLib::Paths& paths, const CPoint& p)
+{
+    double best = 1e300;
+    for (const auto& path : paths)
+        for (std::size_t k = 0; k < path.size(); ++k) {
+            const auto& u = path[k];
+            const auto& v = path[(k + 1) % path.size()];
+            const double dx = double(v.X - u.X), dy = double(v.Y - u.Y);
+            const double len2 = dx * dx + dy * dy;
+            double t = len2 > 0 ? ((p.x - double(u.X)) * dx + (p.y - double(u.Y)) * dy) / len2 : 0;
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(p.x - (u.X + t * dx), p.y - (u.Y + t * dy)));
+        }
+    return best;
+}
+
+// The set's area and the location of the probes agree with the reference; probes within two
+// units of either boundary are left out, as rounded crossings move edges by under a unit.
+// Returns how many probes were checked.
+int ExpectAgrees(const SPoly& set, const ClipperLib::Paths& expected,
+                 const std::vector<CPoint>& probes)
+{
+    ExpectWellFormed(set);
+    // A sliver that one of the results rounds away counts towards the tolerance too.
+    const ClipperLib::Paths ours = ToPaths(set);
+    const double tolerance = 2 * (Perimeter(expected) + Perimeter(ours)) + 1;
+    EXPECT_NEAR(static_cast<double>(TotalArea2(set)), Area2Of(expected), tolerance);
+    int checked = 0;
+    for (const CPoint& p : probes) {
+        if (DistanceToBoundary(expected, p) < 2 || DistanceToBoundary(ours, p) < 2)
+            continue;
+        bool onEdge = false;
+        const bool in = WindingLocate(expected, p.x, p.y, onEdge) > 0;
+        EXPECT_EQ(set.Locate(p.x, p.y), in ? 1 : 0) << p.x << "," << p.y;
+        ++checked;
+    }
+    return checked;
+}
+
+// The operands as code, for a failing case.
+std::string Dump(const ClipperLib::Paths& a, const ClipperLib::Paths& b)
+{
+    std::string t;
+    for (const ClipperLib::Paths* set : {&a, &b}) {
+        t += "\n{";
+        for (const auto& path : *set) {
+            t += "{";
+            for (const auto& v : path)
+                t += "{" + std::to_string(v.X) + "," + std::to_string(v.Y) + "},";
+            t += "},";
+        }
+        t += "}";
+    }
+    return t;
+}
+
+// Types as the four below: union, difference, intersection, symmetric difference.
+ClipperLib::Paths Reference(const ClipperLib::Paths& a, const ClipperLib::Paths& b, int type)
+{
+    // The reference's own symmetric difference goes wrong where the operands share
+    // vertices, so it is formed as the union less the intersection.
+    if (type == 3)
+        return Reference(Reference(a, b, 0), Reference(a, b, 2), 1);
+    static const ClipperLib::ClipType kTypes[] = {ClipperLib::ctUnion, ClipperLib::ctDifference,
+                                                  ClipperLib::ctIntersection, ClipperLib::ctXor};
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(a, ClipperLib::ptSubject, true);
+    clipper.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    clipper.Execute(kTypes[type], out, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    return out;
+}
+
+int BoolType(int k)
+{
+    static const int kOps[] = {SPoly::opUnion, SPoly::opDifference, SPoly::opIntersection,
+                               SPoly::opXor};
+    return kOps[k];
+}
+
+// Operands at arbitrary angles and scales from tens of units to plane size, sharing vertices,
+// apexes and collinear pieces of edges; probes everywhere and close around shared vertices.
+TEST(SPolyTest, ArbitraryAngleBooleansAgreeWithReference)
+{
+    std::mt19937 rng(4101);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double kScales[] = {12, 150, 5000, 200000, 2000000};
+    int checked = 0;
+    for (int iter = 0; iter < 3000; ++iter) {
+        SCOPED_TRACE(testing::Message() << "case " << iter);
+        const double scale = kScales[iter % 5];
+        const int kind = (iter / 5) % 4;
+        const int op = (iter / 20) % 4;
+        const CPoint c{static_cast<std::int32_t>(unit(rng) * 2 * scale),
+                       static_cast<std::int32_t>(unit(rng) * 2 * scale)};
+        auto a = std::make_unique<SPoly>(), b = std::make_unique<SPoly>();
+        std::vector<CPoint> anchors{c};
+        if (kind == 1) {
+            // Wedges at one apex, both operands.
+            std::vector<double> angles;
+            for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
+                a->AppendSet(Set(Wedge(rng, c, scale, angles)));
+            for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k)
+                b->AppendSet(Set(Wedge(rng, c, scale, angles)));
+        } else {
+            const Ring ra = RandomShape(rng, c, scale);
+            a->SetPoints(ra);
+            anchors.insert(anchors.end(), ra.begin(), ra.end());
+            if (kind == 3) {
+                // A hole whose vertices the other operand takes up.
+                const Ring hole = RandomShape(rng, c, scale * 0.3);
+                auto h = Set(hole);
+                if (IsSimple(hole))
+                    a->Subtract(*h);
+                anchors.insert(anchors.end(), hole.begin(), hole.end());
+                Ring rb = SharingShape(rng, hole, Polar(c, scale * 0.2 * unit(rng), unit(rng) * 7),
+                                       scale * 0.4);
+                b->SetPoints(rb.empty() ? RandomShape(rng, c, scale * 0.5) : rb);
+            } else if (kind == 2) {
+                const CPoint cb = Polar(c, scale * unit(rng), unit(rng) * 7);
+                Ring rb = SharingShape(rng, ra, cb, scale);
+                b->SetPoints(rb.empty() ? RandomShape(rng, cb, scale) : rb);
+            } else {
+                const CPoint cb = Polar(c, scale * 1.5 * unit(rng), unit(rng) * 7);
+                b->SetPoints(RandomShape(rng, cb, scale * (0.2 + unit(rng))));
+            }
+        }
+        a->Orient(1);
+        b->Orient(1);
+        const ClipperLib::Paths pa = ToPaths(*a), pb = ToPaths(*b);
+        const ClipperLib::Paths expected = Reference(pa, pb, op);
+        ASSERT_TRUE(a->BooleanOp(*b, BoolType(op))) << Dump(pa, pb);
+        std::vector<CPoint> probes;
+        for (int k = 0; k < 10; ++k)
+            probes.push_back({static_cast<std::int32_t>(c.x + (unit(rng) - 0.5) * 4 * scale),
+                              static_cast<std::int32_t>(c.y + (unit(rng) - 0.5) * 4 * scale)});
+        for (int k = 0; k < 10; ++k)
+            probes.push_back(Polar(anchors[rng() % anchors.size()],
+                                   std::max(6.0, scale * 0.05 * unit(rng)), unit(rng) * 7));
+        checked += ExpectAgrees(*a, expected, probes);
+        if (testing::Test::HasFailure()) {
+            ADD_FAILURE() << Dump(pa, pb);
+            break;
+        }
+    }
+    EXPECT_GT(checked, 30000);
+}
+
+// A plane cut by a grid of clearances at exact pitch (neighbours touch along edges or at
+// vertices), then thermal spokes reaching exactly to the clearance edge and pads united
+// back, one operand at a time, as a plane fill does.
+// Rounds of plane fills drawn from one seed; every round draws `drawn` probes and checks
+// every `stride`th.
+void PlaneRounds(std::uint32_t seed, int drawn, int stride)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const std::int32_t pitch = round % 2 ? 2540 : 1000 + 200 * round;
+        const int n = 7;
+        const std::int32_t origin = round % 4 < 2 ? 5000 : 1000000;
+        const std::int32_t h = pitch / 2;
+        auto plane = Set(Rect(origin - pitch, origin - pitch, origin + n * pitch, origin + n * pitch));
+        ClipperLib::Paths ref = ToPaths(*plane);
+        const auto apply = [&](const Ring& r, bool unite) {
+            auto operand = Set(r);
+            operand->Orient(1);
+            ref = Reference(ref, ToPaths(*operand), unite ? 0 : 1);
+            ASSERT_TRUE(unite ? plane->Union(*operand) : plane->Subtract(*operand));
+        };
+        // Clearances: squares of exactly the pitch, diamonds touching at their tips, or
+        // rotated polygons; some pads are left out so the copper between them stays.
+        const int shape = round % 3;
+        const double turn = unit(rng) * M_PI;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                if (rng() % 5 == 0)
+                    continue;
+                const CPoint p{origin + i * pitch, origin + j * pitch};
+                if (shape == 0)
+                    apply(Rect(p.x - h, p.y - h, p.x + h, p.y + h), false);
+                else if (shape == 1)
+                    apply({{p.x + h, p.y}, {p.x, p.y + h}, {p.x - h, p.y}, {p.x, p.y - h}}, false);
+                else {
+                    Ring r;
+                    for (int k = 0; k < 10; ++k)
+                        r.push_back(Polar(p, h * 0.9, turn + k * M_PI / 5));
+                    apply(r, false);
+                }
+            }
+        // Spokes from every second pad to its neighbours' clearances, and the pads.
+        const std::int32_t w = std::max(pitch / 10, 2);
+        for (int i = 0; i < n; ++i)
+            for (int j = (i % 2); j < n; j += 2) {
+                const CPoint p{origin + i * pitch, origin + j * pitch};
+                apply(Rect(p.x - h, p.y - w, p.x + h, p.y + w), true);
+                apply(Rect(p.x - w, p.y - h, p.x + w, p.y + h), true);
+                if (round >= 4) {
+                    Ring spoke;
+                    for (const double a : {turn, turn + M_PI})
+                        for (const double s : {-1.0, 1.0})
+                            spoke.push_back(Polar(Polar(p, h, a), w, a + s * M_PI / 2));
+                    if (IsSimple(spoke))
+                        apply(spoke, true);
+                }
+                const std::int32_t pad = h / 2;
+                apply(Rect(p.x - pad, p.y - pad, p.x + pad, p.y + pad), true);
+            }
+        // Islands in the other clearances: diamonds with their tips on the square's edges,
+        // narrow wedges whose apex is a vertex of the polygon (the copper then touches
+        // itself at one vertex between two pieces of the hole).
+        for (int i = 0; i < n; ++i)
+            for (int j = 1 - (i % 2); j < n; j += 2) {
+                const CPoint p{origin + i * pitch, origin + j * pitch};
+                if (shape == 0) {
+                    apply({{p.x + h, p.y}, {p.x, p.y + h}, {p.x - h, p.y}, {p.x, p.y - h}}, true);
+                } else if (shape == 2) {
+                    for (int k = 0; k < 10; k += 3) {
+                        const double a = turn + k * M_PI / 5;
+                        const CPoint apex = Polar(p, h * 0.9, a);
+                        apply({apex, Polar(p, h * 0.3, a - 0.4), Polar(p, h * 0.3, a + 0.4)}, true);
+                    }
+                }
+            }
+        std::vector<CPoint> probes;
+        for (int k = 0; k < drawn; ++k) {
+            const CPoint q{origin - pitch + static_cast<std::int32_t>(unit(rng) * (n + 1) * pitch),
+                           origin - pitch + static_cast<std::int32_t>(unit(rng) * (n + 1) * pitch)};
+            if (k % stride == 0)
+                probes.push_back(q);
+        }
+        EXPECT_GT(ExpectAgrees(*plane, ref, probes), 500);
+        EXPECT_GT(ContourCount(*plane), n);
+    }
+}
+
+TEST(SPolyTest, PlaneCutAtExactPitchAgreesWithReference)
+{
+    PlaneRounds(2540, 3000, 3);
+}
+
+// Diamond clearances touching at their tips, with spokes ending on the tips: a union that
+// sweeps only the contours near its operand must place the untouched diamonds, every vertex of
+// which lies on another ring, where the whole-set sweep puts them.
+TEST(SPolyTest, PlaneCutAtExactPitchLocalUnion)
+{
+    PlaneRounds(2540, 1000, 1);
 }
 
 } // namespace

@@ -254,24 +254,53 @@ TEST(Archive, AnObjectCannotOwnItsOwnAncestor)
     EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
 }
 
-TEST(Archive, DeepNestingFailsInsteadOfExhaustingTheStack)
-{
-    // Each node's only child is a new node, 100,000 levels deep.
-    QByteArray bytes = QByteArray::fromHex("ffff03000900") + QByteArray("CTestNode");
-    const QByteArray level = QByteArray::fromHex("00000000" "00" "0000" "0100");
-    bytes += level;
-    for (int i = 0; i < 100000; ++i)
-        bytes += QByteArray::fromHex("0180") + level;
-    CArchive in(bytes);
-    EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
+// A chain of records, each written inside the one before; the archive keeps the objects.
+class CTestLink : public CObject {
+    TAVO_DECLARE_SERIAL(CTestLink)
+public:
+    std::int32_t m_value = 0;
+    CTestLink* m_next = nullptr;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_value;
+            ar.WriteObject(m_next);
+        } else {
+            ar >> m_value;
+            m_next = ar.ReadObjectT<CTestLink>();
+        }
+    }
+};
+TAVO_IMPLEMENT_SERIAL(CTestLink, CObject, 1)
 
-    // A chain of a few levels, as real files have, still reads.
-    QByteArray shallow = QByteArray::fromHex("ffff03000900") + QByteArray("CTestNode") + level;
-    for (int i = 0; i < 8; ++i)
-        shallow += QByteArray::fromHex("0180") + level;
-    shallow += QByteArray::fromHex("0180") + QByteArray::fromHex("00000000" "00" "0000" "0000");
-    CArchive ok(shallow);
-    EXPECT_NO_THROW(ok.ReadOwnedObject());
+TEST(Archive, DeepNestingReadsAndWritesBackIdentical)
+{
+    // 100,000 levels, as the contours of a polygon set with many holes or a long chain of
+    // objects referring to the next are.
+    constexpr int kDepth = 100000;
+    std::vector<std::unique_ptr<CTestLink>> chain;
+    for (int i = 0; i < kDepth; ++i) {
+        chain.push_back(std::make_unique<CTestLink>());
+        chain.back()->m_value = i;
+        if (i > 0)
+            chain[static_cast<std::size_t>(i) - 1]->m_next = chain.back().get();
+    }
+    const QByteArray bytes = Store({chain[0].get()});
+    CArchive in(bytes);
+    const CTestLink* first = in.ReadObjectT<CTestLink>();
+    EXPECT_TRUE(in.AtEnd());
+    int n = 0;
+    for (const CTestLink* p = first; p; p = p->m_next, ++n)
+        ASSERT_EQ(p->m_value, n);
+    EXPECT_EQ(n, kDepth);
+    EXPECT_EQ(Store({first}), bytes);
+
+    // An error at the deepest level comes back out as the archive's error. (Unwinding is
+    // slow, so a shorter chain, still deeper than the caller's own stack carries.)
+    chain[4999]->m_next = nullptr;
+    const QByteArray shorter = Store({chain[0].get()});
+    CArchive cut(shorter.left(shorter.size() - 3));
+    EXPECT_THROW(cut.ReadObject(), CArchiveException);
 }
 
 TEST(Archive, CountPastTheEndAllocatesNothing)

@@ -276,7 +276,8 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
 {
     CDocManager manager;
     CDocTemplate* pBoards = manager.AddDocTemplate(MakeTemplate(kBoardString, true));
-    // No extension: never picked for a file; no frame: a hidden document.
+    // No extension and registered after the boards: not picked for a file; no frame: a
+    // hidden document.
     CDocTemplate* pHidden =
         manager.AddDocTemplate(MakeTemplate(QStringLiteral("\nFootprint\nTest Footprint\n"), false,
                                             {.addToMru = false, .showInFileNew = false}));
@@ -294,7 +295,17 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
     CDocument* pB = manager.OpenDocumentFile(Path("b.TTM"));
     ASSERT_NE(pB, nullptr);
     EXPECT_EQ(pB->GetDocTemplate(), pOthers);
-    EXPECT_EQ(manager.OpenDocumentFile(Path("c.xyz")), nullptr);
+    // Another extension opens with the first template; a file that is none of its documents
+    // gets the load error.
+    CDocument* pC = manager.OpenDocumentFile(Path("c.xyz"));
+    ASSERT_NE(pC, nullptr);
+    EXPECT_EQ(pC->GetDocTemplate(), pBoards);
+    ASSERT_TRUE(WriteTestFile(Path("d.txt"), "no board"));
+    m_ui.ClearRecord();
+    EXPECT_EQ(manager.OpenDocumentFile(Path("d.txt")), nullptr);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to open document.")));
+    EXPECT_EQ(pBoards->GetDocumentCount(), 2u);
     EXPECT_EQ(pHidden->GetDocumentCount(), 0u);
     EXPECT_FALSE(pHidden->ShowsInFileNew());
     EXPECT_TRUE(pBoards->ShowsInFileNew());
@@ -303,7 +314,8 @@ TEST_F(DocumentTest, ManagerPicksTemplateByExtensionAndReusesOpenDocuments)
     CDocument* pPreview = pHidden->OpenDocumentFile(Path("a.tbd"));
     ASSERT_NE(pPreview, nullptr);
     EXPECT_TRUE(pPreview->GetViews().empty());
-    EXPECT_EQ(manager.GetRecentFileList().Files(), (QStringList{Path("b.TTM"), Path("a.tbd")}));
+    EXPECT_EQ(manager.GetRecentFileList().Files(),
+              (QStringList{Path("c.xyz"), Path("b.TTM"), Path("a.tbd")}));
     EXPECT_EQ(pHidden->OpenDocumentFile(QString())->GetTitle(), QStringLiteral("Footprint1"));
     EXPECT_EQ(pHidden->OpenDocumentFile(QString())->GetTitle(), QStringLiteral("Footprint2"));
 }

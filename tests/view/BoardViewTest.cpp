@@ -373,6 +373,36 @@ TEST_F(BoardView, FindObjectAtTakesTheNearestCandidateAndTheLaterOfEquals)
     EXPECT_EQ(p, (CPoint{40400, 40600}));
 }
 
+TEST_F(BoardView, BoxesAndGridSpacingsAtTheLimitsMapAndSnapWithoutOverflow)
+{
+    CTavopcbView& v = *m_pView;
+    // Objects across the whole coordinate range, as a damaged file may hold.
+    Add(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    Add(INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX);
+    m_pDoc->RecalcExtents();
+    for (const CPoint b : {CPoint{INT32_MIN, INT32_MIN}, CPoint{INT32_MAX, INT32_MAX},
+                           CPoint{INT32_MIN, INT32_MAX}, CPoint{0, 0}}) {
+        const CPoint d = v.BoardToDevice(b);
+        const CPoint back = v.DeviceToBoard(d);
+        (void)back;
+    }
+    for (const CPoint d : {CPoint{INT32_MIN, INT32_MIN}, CPoint{INT32_MAX, INT32_MAX}})
+        (void)v.DeviceToBoard(d);
+    v.CentreOn(INT32_MIN, INT32_MAX);
+
+    // A grid spacing read from damaged settings: the search box and the grid point saturate.
+    CSnapGrid& grid = v.GetSnapGrid();
+    grid.SetOrigin({0, 0});
+    grid.SetSpacing(1e12, 1e12, 0);
+    const std::uint32_t types = cPCBObject::TypeMask(cPCBObject::kTypeRectangle);
+    CPoint p{INT32_MAX - 5, INT32_MAX - 5};
+    EXPECT_NE(v.FindObjectAt(p, types | CTavopcbView::kSnapToGrid, 0xFFFFFFFF), nullptr);
+    // Without objects the point goes to the one grid line within reach, the origin's.
+    p = {INT32_MIN + 5, INT32_MAX - 5};
+    EXPECT_EQ(v.FindObjectAt(p, CTavopcbView::kSnapToGrid, 0xFFFFFFFF), nullptr);
+    EXPECT_EQ(p, (CPoint{0, 0}));
+}
+
 // The index must answer exactly as walking the document does.
 TEST_F(BoardView, FindObjectAtThroughTheIndexMatchesTheDocumentSearch)
 {
@@ -714,6 +744,21 @@ protected:
     int hsize = 0;
     int vsize = 0;
 };
+
+TEST_F(BoardPrint, PrintingUsesThePageOfPrintSetup)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const QPageLayout before = printer.pageLayout();
+    m_pView->SetUpPrinter(printer); // nothing set up: the printer's own page
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(before));
+    m_pApp->m_pageLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                                       QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    m_pView->SetUpPrinter(printer);
+    CPrintInfo info;
+    ASSERT_TRUE(m_pView->OnPreparePrinting(info, printer));
+    EXPECT_EQ(info.m_hsize, 190); // 210 mm across less the margins
+    EXPECT_EQ(info.m_vsize, 128);
+}
 
 TEST_F(BoardPrint, ABoardLargerThanThePageTilesOverSeveralPages)
 {

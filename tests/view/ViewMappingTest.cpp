@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -40,6 +41,20 @@ TEST(ViewMapping, ScaledOriginIsTheTopLeftOfTheGrownExtents)
     EXPECT_EQ(ScaledOrigin(other, 1.0), (CPoint{-172, 383}));
     // A board point at the left edge of the grown extents maps to the area's left edge.
     EXPECT_EQ(BoardToLogical(other.left - kExtentsMargin, 1.0), ScaledOrigin(other, 1.0).x);
+}
+
+TEST(ViewMapping, ExtremeBoxesAndZoomsSaturateAtTheCoordinateLimits)
+{
+    const CRect whole{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(ScaledOrigin(whole, 1.0), (CPoint{-21474885, 21474886}));
+    EXPECT_EQ(ScaledOrigin(whole, 1e9), (CPoint{INT32_MIN, INT32_MAX}));
+    EXPECT_EQ(LogicalToBoard(INT32_MAX, 0.4), INT32_MAX);
+    EXPECT_EQ(LogicalToBoard(INT32_MIN, kMinZoom), INT32_MIN);
+    EXPECT_EQ(LogicalToBoard(CPoint{INT32_MIN, INT32_MAX}, 1.0), (CPoint{INT32_MIN, INT32_MAX}));
+    EXPECT_EQ(BoardToLogical(INT32_MAX, 1e9), INT32_MAX);
+    const ScrollLayout layout = LayoutFor(1.0, whole);
+    EXPECT_LE(layout.width, kMaxLogical);
+    EXPECT_LE(layout.height, kMaxLogical);
 }
 
 TEST(ViewMapping, ZoomIsClampedToItsLimitsAndToTheLogicalRange)
