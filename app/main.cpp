@@ -1,4 +1,5 @@
 #include "app/CAppShell.h"
+#include "app/CLibraryFoldersHost.h"
 #include "app/CTavopcbApp.h"
 #include "dialogs/CObjectSheets.h"
 #include "dialogs/CProjectSettingsDlg.h"
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
     };
     CObjectSheets objectSheets;
     CViewDialogs viewDialogs;
+    CLibraryFoldersHost foldersHost;
+    viewDialogs.SetFoldersHost(&foldersHost);
     kinds.pObjectUi = &objectSheets;
     kinds.pViewUi = &viewDialogs;
     kinds.projectSettings = [](CTavopcbDoc& doc, ProjectSettingsSheet& sheet) {

@@ -5,7 +5,19 @@
 #include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
 
-CViewDialogs::CViewDialogs() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
+CViewDialogs::CViewDialogs()
+    : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
+      m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); })
+{
+}
+
+void CViewDialogs::RunLibraryFolders(CTavopcbView& view)
+{
+    if (!m_pFoldersHost)
+        return;
+    CDlgFolders dlg(*m_pFoldersHost, view.window());
+    m_runFolders(dlg);
+}
 
 CViewDialogs::~CViewDialogs() = default;
 

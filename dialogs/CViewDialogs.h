@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/CDlgFolders.h"
 #include "view/IViewUi.h"
 
 #include <functional>
@@ -17,9 +18,17 @@ public:
 
     // Edits the application's printing settings; OK stores them in the settings file.
     bool RunPrintOptions(CTavopcbView& view) override;
+    // Runs "Folders" over the host's folders; nothing happens without a host.
+    void RunLibraryFolders(CTavopcbView& view) override;
+    // The application side of the Folders dialog (not owned).
+    void SetFoldersHost(CDlgFolders::IHost* pHost) { m_pFoldersHost = pHost; }
+    // How the Folders dialog is shown; exec unless a test drives it.
+    void SetFoldersRunner(std::function<int(CDlgFolders&)> runner) { m_runFolders = std::move(runner); }
 
     void SetRunner(Runner runner) { m_run = std::move(runner); }
 
 private:
     Runner m_run;
+    CDlgFolders::IHost* m_pFoldersHost = nullptr;
+    std::function<int(CDlgFolders&)> m_runFolders;
 };

@@ -13,6 +13,7 @@
 #include "resources/CommandIds.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
+#include "view/IViewUi.h"
 #include "view/ViewMapping.h"
 
 #include <QContextMenuEvent>
@@ -42,6 +43,7 @@ constexpr double kZoomOut = 0.75;
 
 // Command ids of the view's zoom commands, indicators and the zoom combo.
 constexpr std::uint32_t kIdZoomIn = 33133;
+constexpr std::uint32_t kIdLibraryFolders = 33127;
 constexpr std::uint32_t kIdZoomOut = 33134;
 constexpr std::uint32_t kIdZoomObjects = 32901;
 constexpr std::uint32_t kIdZoomBoard = 32955;
@@ -133,6 +135,10 @@ void CTavopcbView::RegisterCommands()
         if (CTool* pTool = CTool::CurrentTool())
             pTool->OnCancel(*this);
         CTool::SetCurrentToolId(CTool::kSelectTool);
+    });
+    OnCommand(kIdLibraryFolders, [this] {
+        if (IViewUi* pUi = GetViewUi())
+            pUi->RunLibraryFolders(*this);
     });
     RegisterPrintCommands();
 }

@@ -9,6 +9,8 @@ public:
     virtual ~IViewUi() = default;
     // "Print Options" over the program's printing settings; true when they changed.
     virtual bool RunPrintOptions(CTavopcbView& view) = 0;
+    // "Folders": the standard and user library folders.
+    virtual void RunLibraryFolders(CTavopcbView& view) = 0;
 };
 
 // The installed one, or nullptr.

@@ -1,6 +1,8 @@
 #include "dialogs/CDlgFolders.h"
 #include "dialogs/CDlgLibraryDescription.h"
 #include "dialogs/CDlgLibraryItemProps.h"
+#include "dialogs/CViewDialogs.h"
+#include "document/CTavopcbDoc.h"
 #include "dialogs/ui_CDlgFolders.h"
 #include "dialogs/ui_CDlgLibraryDescription.h"
 #include "dialogs/ui_CDlgLibraryItemProps.h"
@@ -10,6 +12,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/model/PadTestSupport.h"
+#include "view/CTavopcbView.h"
 
 #include <QTemporaryDir>
 
@@ -251,6 +254,37 @@ TEST_F(LibraryDialogsTest, BrowseStartsAtTheFolderWithoutItsTrailingSeparator)
     QTest::mouseClick(dlg.Form().userBrowseButton, Qt::LeftButton);
     EXPECT_EQ(dlg.Form().userFolderEdit->text(), QStringLiteral("/chosen"));
     EXPECT_EQ(dlg.Form().stdFolderEdit->text(), m_dir.path());
+}
+
+TEST_F(LibraryDialogsTest, ViewCommandRunsTheFoldersDialogOverTheHostsFolders)
+{
+    CTavopcbDoc doc;
+    doc.OnNewDocument();
+    CTavopcbView view;
+    doc.AddView(&view);
+    CViewDialogs dialogs;
+    IViewUi* pPrevious = SetViewUi(&dialogs);
+    CFoldersHost host;
+    host.m_std = m_dir.path();
+    host.m_user = m_dir.path();
+    QStringList shown;
+    dialogs.SetFoldersRunner([&](CDlgFolders& dlg) {
+        dlg.InitDialog();
+        shown << dlg.windowTitle() << dlg.Form().stdFolderEdit->text();
+        dlg.accept();
+        return dlg.result();
+    });
+    constexpr std::uint32_t kIdLibraryFolders = 33127;
+    const auto* pEntry = view.FindCommand(kIdLibraryFolders);
+    ASSERT_NE(pEntry, nullptr);
+    pEntry->handler(kIdLibraryFolders); // no host yet: nothing
+    EXPECT_TRUE(shown.isEmpty());
+    dialogs.SetFoldersHost(&host);
+    pEntry->handler(kIdLibraryFolders);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Folders"), m_dir.path()}));
+    EXPECT_EQ(host.m_refreshes, 1);
+    SetViewUi(pPrevious);
+    doc.RemoveView(&view);
 }
 
 TEST_F(LibraryDialogsTest, Screenshots)
