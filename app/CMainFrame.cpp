@@ -1,12 +1,20 @@
 #include "app/CMainFrame.h"
 
+#include "app/CBitmapMenu.h"
+#include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
 #include "app/COutputBar.h"
+#include "app/CPadButton.h"
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
+#include "app/CTrackButton.h"
+#include "app/CUndoDropButton.h"
+#include "app/CUndoListPopup.h"
 #include "app/CWorkspaceBar.h"
+#include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
+#include "platform/CCmdUI.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CDocument.h"
@@ -52,6 +60,9 @@ constexpr std::uint32_t kIdToggleDrawing = 32898;
 constexpr std::uint32_t kIdOutputBar = 103;
 constexpr std::uint32_t kIdWindowCascade = 57650;
 constexpr std::uint32_t kIdWindowTile = 57651;
+constexpr std::uint32_t kIdPlacePad = 32810;
+constexpr std::uint32_t kIdGridOptions = 32889;
+constexpr std::uint32_t kIdCurrentPad = 32897;
 constexpr std::uint32_t kStatusPanes[] = {33122, 33104, 33105};
 
 // Status-bar panes are as wide as this text.
@@ -126,6 +137,18 @@ void CMainFrame::AddCommands()
     toggle(kIdViewStatusBar, [this]() -> QWidget* { return statusBar(); });
 
     OnCommand(kIdAppExit, [this] { close(); });
+    // The pad and track buttons work on the active board view.
+    for (const std::uint32_t id : {CPadButton::kId, CTrackButton::kId})
+        OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(GetActiveView() != nullptr); });
+    OnCommand(kIdPlacePad, [this] { m_pPadButton->PlacePad(); });
+    // The board view has no place mode for a dropped pad yet, so the command is offered
+    // greyed rather than doing nothing.
+    OnUpdateCommand(kIdPlacePad, [](CCmdUI& cmdUI) { cmdUI.Enable(false); });
+    OnCommand(kIdGridOptions, [this] { OnGridOptions(); });
+    OnUpdateCommand(kIdGridOptions, [this](CCmdUI& cmdUI) {
+        cmdUI.Enable(dynamic_cast<CTavopcbView*>(GetActiveView()) != nullptr);
+    });
+    OnCommand(kIdCurrentPad, [this] { m_pPadButton->EditCurrentPad(); });
     OnCommand(kIdWindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
     OnCommand(kIdWindowTile, [this] { MdiArea()->tileSubWindows(); });
 
@@ -214,7 +237,63 @@ bool CMainFrame::CreateToolBars()
     QObject::connect(m_pLayerCombo, &QComboBox::activated, this,
                      [] { GetCommandRouter().SendCommand(kIdLayerCombo); });
     PutInPlaceOf(m_pDrawingToolBar, m_pCommands->Action(kIdLayerCombo), m_pLayerCombo);
+    CreateDropButtons();
     return true;
+}
+
+void CMainFrame::CreateDropButtons()
+{
+    auto place = [this](QToolBar* pBar, CDropButton* pButton) {
+        pButton->setToolTip(m_pCommands->Action(pButton->GetId())->toolTip());
+        pButton->setFixedSize(pButton->sizeHint());
+        PutInPlaceOf(pBar, m_pCommands->Action(pButton->GetId()), pButton);
+        m_dropButtons.push_back(pButton);
+    };
+    auto undoButton = [&](std::uint32_t id, std::uint32_t bitmap, bool undo) {
+        auto* pButton = new CUndoDropButton(id, m_pMainToolBar);
+        pButton->LoadBitmaps(bitmap);
+        auto* pPopup = new CUndoListPopup(pButton);
+        pPopup->Create(pButton, undo);
+        pButton->SetPopup(pPopup);
+        place(m_pMainToolBar, pButton);
+        return pButton;
+    };
+    m_pUndoButton = undoButton(kIdEditUndo, 138, true);
+    m_pRedoButton = undoButton(kIdEditRedo, 139, false);
+    m_pGridButton = new CGridButton(m_pMainToolBar);
+    place(m_pMainToolBar, m_pGridButton);
+    m_pTrackButton = new CTrackButton(m_pDrawingToolBar);
+    place(m_pDrawingToolBar, m_pTrackButton);
+    m_pPadButton = new CPadButton(m_pDrawingToolBar);
+    place(m_pDrawingToolBar, m_pPadButton);
+}
+
+void CMainFrame::OnGridOptions()
+{
+    auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView());
+    if (!pView)
+        return;
+    CDlgSnapGrid dialog(this);
+    const GridRecord grid = pView->GetGridRecord();
+    dialog.m_x = grid.x;
+    dialog.m_y = grid.y;
+    dialog.m_units = grid.units;
+    if (dialog.exec() == QDialog::Accepted)
+        pView->SetGridOptions({dialog.m_x, dialog.m_y, dialog.m_units});
+}
+
+void CMainFrame::UpdateDropButtons()
+{
+    for (CDropButton* pButton : m_dropButtons) {
+        const CCmdUI state = GetCommandRouter().UpdateCommand(pButton->GetId());
+        const bool enabled = state.m_enabled.value_or(false);
+        if (pButton->isEnabled() != enabled)
+            pButton->setEnabled(enabled);
+        if (state.m_check)
+            pButton->SetCheck(*state.m_check);
+    }
+    if (auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView()))
+        m_pGridButton->OnSetGrid(pView->GetGridRecord());
 }
 
 void CMainFrame::CreateStatusBar()
@@ -263,6 +342,9 @@ void CMainFrame::ShowOutputBar()
 
 void CMainFrame::RepaintToolbarButton(std::uint32_t commandId)
 {
+    for (CDropButton* pButton : m_dropButtons)
+        if (pButton->GetId() == commandId)
+            pButton->update();
     QAction* pAction = m_pCommands->Action(commandId);
     for (QToolBar* pBar : {m_pMainToolBar, m_pDrawingToolBar})
         if (pBar)
@@ -283,8 +365,10 @@ void CMainFrame::SetMenuResource(std::uint32_t resourceId)
             pAction->menu()->deleteLater();
     pBar->clear();
     if (const MenuData* pData = FindMenu(resourceId))
-        for (QMenu* pMenu : m_pCommands->BuildMenu(pData->entries, pBar))
+        for (QMenu* pMenu : m_pCommands->BuildMenu(pData->entries, pBar)) {
             PrepareMenu(pMenu);
+            CBitmapMenu(pMenu).AttachBitmaps(MainMenuBitmaps());
+        }
 }
 
 void CMainFrame::PrepareMenu(QMenu* pMenu)
@@ -533,6 +617,7 @@ void CMainFrame::UpdateToolbarControls()
 {
     // The layer list is filled by the update handler of its command itself.
     GetCommandRouter().UpdateCommand(kIdLayerCombo);
+    UpdateDropButtons();
     const CCmdUI zoom = GetCommandRouter().UpdateCommand(kIdZoomCombo);
     if (!m_pZoomCombo->hasFocus()) {
         m_pZoomCombo->setEnabled(zoom.m_enabled.value_or(false) || zoom.m_text.has_value());

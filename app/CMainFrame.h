@@ -9,6 +9,11 @@
 #include <cstdint>
 
 class CCommandManager;
+class CDropButton;
+class CGridButton;
+class CPadButton;
+class CTrackButton;
+class CUndoDropButton;
 class CLayerComboBox;
 class COutputBar;
 class CTavopcbApp;
@@ -56,6 +61,11 @@ public:
     COutputBar* GetOutputBar() const { return m_pOutputBar; }
     QToolBar* GetMainToolBar() const { return m_pMainToolBar; }
     QToolBar* GetDrawingToolBar() const { return m_pDrawingToolBar; }
+    CUndoDropButton* GetUndoButton() const { return m_pUndoButton; }
+    CUndoDropButton* GetRedoButton() const { return m_pRedoButton; }
+    CPadButton* GetPadButton() const { return m_pPadButton; }
+    CTrackButton* GetTrackButton() const { return m_pTrackButton; }
+    CGridButton* GetGridButton() const { return m_pGridButton; }
     QLabel* GetStatusPane(std::uint32_t id) const;
     void RepaintToolbarButton(std::uint32_t commandId);
     void ShowOutputBar();
@@ -89,12 +99,23 @@ private:
     QToolBar* m_pDrawingToolBar = nullptr;
     CToolbarComboBox* m_pZoomCombo = nullptr;
     CLayerComboBox* m_pLayerCombo = nullptr;
+    CUndoDropButton* m_pUndoButton = nullptr;
+    CUndoDropButton* m_pRedoButton = nullptr;
+    CPadButton* m_pPadButton = nullptr;
+    CTrackButton* m_pTrackButton = nullptr;
+    CGridButton* m_pGridButton = nullptr;
+    std::vector<CDropButton*> m_dropButtons;
     CWorkspaceBar* m_pWorkspaceBar = nullptr;
     COutputBar* m_pOutputBar = nullptr;
     std::vector<std::pair<std::uint32_t, QLabel*>> m_panes;
     std::uint32_t m_menuResource = 0;
 
     bool CreateToolBars();
+    void CreateDropButtons();
+    // Grid Options: the Snap Grid dialog over the active board view's grid.
+    void OnGridOptions();
+    // The drop buttons follow their commands' state, the grid button the active view's grid.
+    void UpdateDropButtons();
     QToolBar* CreateToolBar(std::uint32_t barId);
     void CreateStatusBar();
     void CreateBars();

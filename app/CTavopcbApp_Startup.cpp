@@ -2,6 +2,7 @@
 
 #include "app/CAppCommandLineInfo.h"
 #include "app/IAppShell.h"
+#include "document/CTavopcbDoc.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
 #include "platform/CProfile.h"
@@ -152,6 +153,15 @@ bool CTavopcbApp::SaveAllModified()
 
 bool CTavopcbApp::OnIdle(int idleCount)
 {
+    // Every open board takes one step of its connectivity rebuild per idle pass; the
+    // workspace pages wait until none wants more.
+    bool more = false;
+    if (CDocTemplate* pBoards = m_templates[kBoards])
+        for (CDocument* pDocument : pBoards->GetDocuments())
+            if (auto* pBoard = dynamic_cast<CTavopcbDoc*>(pDocument))
+                more = pBoard->ConnectivityIdleStep() || more;
+    if (more)
+        return true;
     if (m_pShell)
         return m_pShell->WorkspaceIdle(idleCount);
     return false;

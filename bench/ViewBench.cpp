@@ -2,6 +2,7 @@
 // layers. Run offscreen (QT_QPA_PLATFORM=offscreen is set here) from a Release build.
 
 #include "app/CTavopcbApp.h"
+#include "bench/BenchBoard.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cRect.h"
 #include "view/CTavopcbView.h"
@@ -12,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -165,6 +168,38 @@ void BM_DocumentSearchAt(benchmark::State& state)
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_DocumentSearchAt)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The longest idle step of a full connectivity rebuild of the benchmark board (N = 30,
+// 14,400 pads) while a view shows the whole board: every changed ratsnest line asks the
+// view to repaint its area.
+void BM_RatsnestRebuildInAView(benchmark::State& state)
+{
+    const auto pDoc = MakeBenchBoard(30);
+    auto pView = std::make_unique<CTavopcbView>();
+    pDoc->AddView(pView.get());
+    pView->resize(1280, 900);
+    pView->show();
+    QApplication::processEvents();
+    pView->OnInitialUpdate();
+    pView->OnViewBoard();
+    pView->repaint();
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        pDoc->ClearConnectivity(true);
+        QApplication::processEvents();
+        pDoc->MarkConnectivityDirty();
+        double longest = 0;
+        for (bool more = true; more;) {
+            const Clock::time_point start = Clock::now();
+            more = pDoc->ConnectivityIdleStep();
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        QApplication::processEvents();
+        state.SetIterationTime(longest);
+    }
+    pView.reset();
+}
+BENCHMARK(BM_RatsnestRebuildInAView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

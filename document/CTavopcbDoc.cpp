@@ -11,6 +11,8 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
+#include "model/IFootprint.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
@@ -88,6 +90,12 @@ void CTavopcbDoc::DeleteContents()
     m_nets.clear();
     m_strayNets.clear();
     m_components.clear();
+    // Footprints and their label texts point at each other and go in list order; the
+    // history's commands may still hold labels.
+    for (const auto& pObject : m_objects)
+        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+            for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
+                static_cast<cFootPrint&>(*pObject).SetLabel(slot, nullptr);
     m_history.RemoveAll();
     while (!m_objects.empty())
         m_objects.pop_front();
@@ -232,6 +240,10 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::RemoveObject(cPCBObject* pObject, std::
     std::unique_ptr<cPCBObject> owned = UnlinkObject(pObject);
     pObject->SetGroup(nullptr);
     m_pErrors->RemoveFor(pObject);
+    // Records of a footprint's children name the children.
+    if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+        for (const auto& pChild : static_cast<cFootPrint&>(*pObject).GetChildren())
+            m_pErrors->RemoveFor(pChild.get());
     return owned;
 }
 
@@ -436,8 +448,13 @@ bool CTavopcbDoc::AddWithUndo(OwnedObjects& objects)
     OwnedObjects taken = std::exchange(objects, {});
     if (taken.empty())
         return false;
-    for (const auto& pObject : taken)
+    std::vector<cPCBObject*> added;
+    added.reserve(taken.size());
+    for (const auto& pObject : taken) {
         pObject->SetDocument(this);
+        added.push_back(pObject.get());
+    }
+    RelinkNets(&added);
     return m_history.Execute(std::make_unique<CAddObjectsCmd>(std::move(taken)));
 }
 

@@ -4,6 +4,7 @@
 #include "model/DesignRuleValues.h"
 #include "model/BoardCoord.h"
 #include "model/IBoardDocument.h"
+#include "model/IErrorBoard.h"
 #include "platform/CDocument.h"
 
 #include <QStringList>
@@ -18,13 +19,15 @@ class CDRCErrorList;
 class CGroup;
 class Matrix;
 class cCompData;
+class cFootPrint;
 class cNet;
 class cPCBObject;
+class cPad;
 
 // The board document: for the life of an open board the one owner of its board objects,
 // nets, component entries, connectivity groups, design rules, error records, outline and
 // command history. Lengths are signed 32-bit micrometres with y growing upwards.
-class CTavopcbDoc : public CDocument, public IBoardDocument {
+class CTavopcbDoc : public CDocument, public IBoardDocument, public IErrorBoard {
     TAVO_DECLARE_DYNAMIC(CTavopcbDoc)
 
 public:
@@ -138,6 +141,23 @@ public:
     void AddComponent(std::unique_ptr<cCompData> pEntry);
     // The ResolveNets slot of each object (nullptr: every object of the board).
     void ResolveNets(const std::vector<cPCBObject*>* pObjects = nullptr);
+    // The first net named exactly so, or nullptr.
+    cNet* FindNet(const QString& name) const override;
+    void ForEachNet(const std::function<void(cNet&)>& fn) const override;
+    bool HoldsObject(const cPCBObject* pObject, cPCBObject** ppFootprint) const override;
+    // From pos on (start with GetFirstObjectPosition), the next footprint whose identifier is
+    // exactly the text; pos is left after it. nullptr at the end.
+    cFootPrint* FindFootprint(const QString& id, ObjectPos& pos) const;
+    // Every pad without a net that a connection of the net names (footprint identifier and
+    // pin) joins the net.
+    void AttachNetPads(cNet& net);
+    // Pads of the footprints among the objects (nullptr: all) keep their net only while it
+    // still lists (footprint identifier, pin); otherwise they join the first net that does,
+    // or none.
+    void RelinkNets(const std::vector<cPCBObject*>* pObjects = nullptr);
+    // An entry with only the identifier for every component identifier the connections name,
+    // first met first; existing entries are not consulted.
+    void BuildComponentList();
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }
@@ -166,7 +186,32 @@ public:
     void ClearConnectivity(bool redraw);
     // Takes one reference on a new group.
     void AddGroup(CGroup* pGroup) override;
-    const std::vector<CGroup*>& GetGroups() const { return m_groups; }
+    const std::vector<CGroup*>& GetGroups() const override { return m_groups; }
+    // One step of the idle rebuild; true while more steps are wanted. A rebuild takes three
+    // steps on a small board; on a big one the nets are regrouped over several steps, each
+    // kept near the step budget, so the program stays responsive.
+    bool ConnectivityIdleStep();
+    // Microseconds of net regrouping one idle step does before it hands back (at least one
+    // net per step).
+    void SetConnectivityStepBudget(std::int64_t microseconds) { m_stepBudget = microseconds; }
+    // Visited marks go, and the processed bits of the groups; with redrawMarks error marks go
+    // too (redrawn), with dropGroups every object leaves its group.
+    void ClearMarks(bool redrawMarks, bool dropGroups);
+    // Clears the error mark (also the net highlight) on every object.
+    void ClearErrorMarks() override;
+    // Regroups the pads of the net along their explicit copper links and rebuilds its
+    // ratsnest lines.
+    void BuildNetGroups(cNet& net);
+    // Regroups the changed pads of changed footprints.
+    void UpdateChangedFootprints();
+    // Objects the last pass did not reach leave their groups; groups nobody holds go.
+    void PruneGroups();
+    // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
+    // group of another net is a short: it is recorded and the flood stops there.
+    void FloodFromPad(cPad* pPad, CGroup* pGroup);
+    void FloodFromObject(cPCBObject* pObject, CGroup* pGroup);
+    // Every group processed, then the ratsnest of every net with more than one pad.
+    void RebuildAllRatsNest();
 
     // Sends a hint to every view.
     void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
@@ -204,10 +249,13 @@ private:
     std::int32_t m_connectivityDirty = 1;
     std::int32_t m_connectivityIndex = 0;
     std::int32_t m_connectivityPhase = 0;
+    std::int64_t m_stepBudget = 20000; // microseconds
     DesignRuleValues m_rules;
 
     void StoreContents(CArchive& ar);
     void LoadContents(CArchive& ar);
+    // After a load: footprints and their label texts agree, or the file is malformed.
+    void CheckLabels();
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);

@@ -1,6 +1,63 @@
-#include "model/CGroup.h"
+#include "document/CRatsNestTree.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "model/CLinkArray.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr std::uint32_t kVisited = cPCBObject::kFlagVisited;
+constexpr std::uint32_t kChanged = cPCBObject::kFlagChanged;
+
+bool IsVisited(const cPCBObject& object)
+{
+    return (object.GetFlags() & kVisited) != 0;
+}
+
+void ClearFlag(cPCBObject& object, std::uint32_t bit)
+{
+    // The base operation: a footprint's own SetFlags would reach its children too.
+    object.cPCBObject::SetFlags(0, bit);
+}
+
+void ClearProcessed(const cPCBObject& object)
+{
+    if (CGroup* pGroup = object.GetGroup())
+        pGroup->m_flags &= ~CGroup::kProcessed;
+}
+
+bool IsProcessed(const CGroup* pGroup)
+{
+    return pGroup && (pGroup->m_flags & CGroup::kProcessed);
+}
+
+cFootPrint* AsFootprint(cPCBObject& object)
+{
+    return object.GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(&object)
+                                                          : nullptr;
+}
+
+cPad* AsPad(cPCBObject& object)
+{
+    return object.GetType() == cPCBObject::kTypePad ? static_cast<cPad*>(&object) : nullptr;
+}
+
+// A new group of the net, held by the document's array.
+CGroup* NewGroup(CTavopcbDoc& document, cNet* pNet)
+{
+    auto* pGroup = new CGroup;
+    pGroup->m_pNet = pNet;
+    document.AddGroup(pGroup);
+    return pGroup;
+}
+
+} // namespace
 
 void CTavopcbDoc::MarkConnectivityDirty()
 {
@@ -32,4 +89,241 @@ void CTavopcbDoc::AddGroup(CGroup* pGroup)
 {
     pGroup->AddRef();
     m_groups.push_back(pGroup);
+}
+
+bool CTavopcbDoc::ConnectivityIdleStep()
+{
+    switch (m_connectivityPhase) {
+    case 0:
+        if (!m_connectivityDirty)
+            return false;
+        m_connectivityIndex = 0;
+        ClearMarks(false, false);
+        m_connectivityPhase = 1;
+        return true;
+    case 1: {
+        // The nets are regrouped in slices: the step hands back once it has used its
+        // budget, and the next one goes on with the following net.
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        const auto count = static_cast<std::int32_t>(m_nets.size());
+        while (m_connectivityIndex < count) {
+            auto& net = static_cast<cNet&>(*m_nets[static_cast<std::size_t>(m_connectivityIndex)]);
+            ++m_connectivityIndex;
+            if (!(net.m_flags & cNet::kRebuild))
+                continue;
+            BuildNetGroups(net);
+            const auto used =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+            if (m_connectivityIndex < count && used.count() >= m_stepBudget)
+                return true;
+        }
+        m_connectivityPhase = 2;
+        [[fallthrough]];
+    }
+    case 2:
+        UpdateChangedFootprints();
+        m_connectivityPhase = 3;
+        return true;
+    case 3:
+        PruneGroups();
+        m_connectivityDirty = 0;
+        m_connectivityPhase = 0;
+        return false;
+    default:
+        m_connectivityDirty = 0;
+        m_connectivityPhase = 0;
+        return false;
+    }
+}
+
+void CTavopcbDoc::ClearMarks(bool redrawMarks, bool dropGroups)
+{
+    auto clearMark = [redrawMarks](cPCBObject& object, cPCBObject& redrawn) {
+        if (redrawMarks && (object.GetFlags() & cPCBObject::kFlagDRCError)) {
+            ClearFlag(object, cPCBObject::kFlagDRCError);
+            redrawn.Invalidate(nullptr);
+        }
+    };
+    for (const auto& pObject : m_objects) {
+        cPCBObject& object = *pObject;
+        if (dropGroups)
+            object.SetGroup(nullptr);
+        if (cFootPrint* pFootprint = AsFootprint(object)) {
+            for (const auto& pChild : pFootprint->GetChildren()) {
+                ClearFlag(*pChild, kVisited);
+                clearMark(*pChild, object);
+                ClearProcessed(*pChild);
+            }
+        } else if (IsProcessed(object.GetGroup()) && !IsVisited(object)) {
+            // The last pass did not reach it.
+            object.SetGroup(nullptr);
+        }
+        ClearFlag(object, kVisited);
+        clearMark(object, object);
+        ClearProcessed(object);
+    }
+}
+
+void CTavopcbDoc::ClearErrorMarks()
+{
+    for (const auto& pObject : m_objects)
+        pObject->SetFlags(0, cPCBObject::kFlagDRCError);
+}
+
+void CTavopcbDoc::BuildNetGroups(cNet& net)
+{
+    m_pErrors->RemovePadNetErrors(&net);
+    if (net.GetPads().empty())
+        return;
+    // Floods can report shorts, which never touch the net's pad list.
+    for (cPad* pPad : net.GetPads()) {
+        ClearFlag(*pPad, kChanged);
+        CGroup* pGroup = pPad->GetGroup();
+        // A processed group of this net that did not reach the pad: the pad lies on an
+        // island of its own.
+        if (!pGroup ||
+            (IsProcessed(pGroup) && pGroup->m_pNet == pPad->GetNet() && !IsVisited(*pPad))) {
+            pGroup = NewGroup(*this, pPad->GetNet());
+            pPad->SetGroup(pGroup);
+        }
+        if (!IsProcessed(pGroup)) {
+            FloodFromPad(pPad, pGroup);
+            pGroup->m_flags |= CGroup::kProcessed;
+        }
+    }
+    CRatsNestTree::Build(*this, net.GetPads());
+}
+
+void CTavopcbDoc::UpdateChangedFootprints()
+{
+    for (const auto& pObject : m_objects) {
+        cFootPrint* pFootprint = AsFootprint(*pObject);
+        if (!pFootprint || !(pFootprint->GetFlags() & kChanged))
+            continue;
+        ClearFlag(*pFootprint, kChanged);
+        for (const auto& pChild : pFootprint->GetChildren()) {
+            cPad* pPad = AsPad(*pChild);
+            if (!pPad || !(pPad->GetFlags() & kChanged))
+                continue;
+            ClearFlag(*pPad, kChanged);
+            cNet* pNet = pPad->GetNet();
+            CGroup* pGroup = pPad->GetGroup();
+            if (!pNet) {
+                // Keeps the group alive while the pad lets go of it.
+                if (pGroup)
+                    pGroup->AddRef();
+                pPad->SetGroup(nullptr);
+                if (!pGroup) {
+                    FloodFromPad(pPad, nullptr);
+                } else {
+                    if (!IsProcessed(pGroup)) {
+                        FloodFromPad(pPad, pGroup);
+                        pGroup->m_flags |= CGroup::kProcessed;
+                    }
+                    pGroup->Release();
+                }
+                continue;
+            }
+            if (!pGroup || (IsProcessed(pGroup) && pGroup->m_pNet == pNet && !IsVisited(*pPad))) {
+                pGroup = NewGroup(*this, pNet);
+                pPad->SetGroup(pGroup);
+            }
+            if (!IsProcessed(pGroup)) {
+                FloodFromPad(pPad, pGroup);
+                pGroup->m_flags |= CGroup::kProcessed;
+            }
+        }
+    }
+}
+
+void CTavopcbDoc::PruneGroups()
+{
+    auto prune = [](cPCBObject& object) {
+        if (IsProcessed(object.GetGroup()) && !IsVisited(object))
+            object.SetGroup(nullptr);
+        ClearFlag(object, kVisited);
+    };
+    for (const auto& pObject : m_objects) {
+        if (cFootPrint* pFootprint = AsFootprint(*pObject)) {
+            for (const auto& pChild : pFootprint->GetChildren())
+                prune(*pChild);
+        } else {
+            prune(*pObject);
+        }
+        ClearFlag(*pObject, kVisited);
+    }
+    std::size_t kept = 0;
+    for (CGroup* pGroup : m_groups) {
+        pGroup->m_flags &= ~CGroup::kProcessed;
+        // Only the array holds it.
+        if (pGroup->GetRefCount() <= 1) {
+            Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
+            pGroup->Release();
+            continue;
+        }
+        m_groups[kept++] = pGroup;
+    }
+    m_groups.resize(kept);
+}
+
+void CTavopcbDoc::FloodFromPad(cPad* pPad, CGroup* pGroup)
+{
+    FloodFromObject(pPad, pGroup);
+}
+
+void CTavopcbDoc::FloodFromObject(cPCBObject* pStart, CGroup* pGroup)
+{
+    // An explicit work list instead of recursion: a long chain of tracks must not exhaust
+    // the stack. Only explicit links are followed (a pad's attached tracks, a track's link
+    // records), never geometric contact.
+    std::vector<cPCBObject*> pending{pStart};
+    while (!pending.empty()) {
+        cPCBObject* pObject = pending.back();
+        pending.pop_back();
+        if (cPad* pPad = AsPad(*pObject)) {
+            cPCBObject* pFootprint = pPad->GetFootprint();
+            if (pFootprint && pGroup && pGroup->m_pNet != pPad->GetNet()) {
+                const cNet* pNet = pGroup->m_pNet;
+                m_pErrors->AddPadNetError(pPad, pFootprint, pNet,
+                                          static_cast<cFootPrint*>(pFootprint)->GetId(),
+                                          pPad->GetPinName(), pNet ? pNet->m_name : QString());
+                continue;
+            }
+            if (IsVisited(*pPad))
+                continue;
+            pPad->cPCBObject::SetFlags(kVisited, kVisited | kChanged);
+            if (pPad->GetGroup() != pGroup)
+                pPad->SetGroup(pGroup);
+            const auto& tracks = pPad->GetAttachedTracks();
+            pending.insert(pending.end(), tracks.rbegin(), tracks.rend());
+            continue;
+        }
+        if (IsVisited(*pObject))
+            continue;
+        pObject->cPCBObject::SetFlags(kVisited, kVisited | kChanged);
+        if (pObject->GetGroup() != pGroup)
+            pObject->SetGroup(pGroup);
+        CLinkArray links;
+        pObject->CollectLinks(links);
+        std::vector<cPCBObject*> next;
+        for (const LinkRecord& r : links) {
+            for (CObject* p : {static_cast<CObject*>(r.pObject), r.pTarget, r.pExtra}) {
+                if (p && p != pObject && p->IsKindOf(cPCBObject::ThisClass()))
+                    next.push_back(static_cast<cPCBObject*>(p));
+            }
+        }
+        pending.insert(pending.end(), next.rbegin(), next.rend());
+    }
+}
+
+void CTavopcbDoc::RebuildAllRatsNest()
+{
+    for (CGroup* pGroup : m_groups)
+        pGroup->m_flags |= CGroup::kProcessed;
+    for (const auto& p : m_nets) {
+        const auto& net = static_cast<const cNet&>(*p);
+        if (net.GetPads().size() > 1)
+            CRatsNestTree::Build(*this, net.GetPads());
+    }
 }

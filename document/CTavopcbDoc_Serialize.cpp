@@ -2,7 +2,9 @@
 
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
+#include "model/cFootPrint.h"
 #include "model/cPad.h"
+#include "model/cText.h"
 #include "platform/CArchive.h"
 
 #include <unordered_set>
@@ -100,6 +102,48 @@ void CTavopcbDoc::StoreContents(CArchive& ar)
     ar << std::uint32_t{0};
 }
 
+namespace {
+
+// Footprints inside footprints label nothing: their labels would not be board objects.
+void DropNestedLabels(const cFootPrint& footprint)
+{
+    footprint.ForEachChild([](cPCBObject& child) {
+        if (child.GetType() != cPCBObject::kTypeFootPrint)
+            return;
+        auto& nested = static_cast<cFootPrint&>(child);
+        for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
+            nested.SetLabel(slot, nullptr);
+        DropNestedLabels(nested);
+    });
+}
+
+} // namespace
+
+void CTavopcbDoc::CheckLabels()
+{
+    // Every label of a footprint is a text of the board that names the footprint as its
+    // owner, so that either side can let go of the other; a text whose owner does not list
+    // it labels nothing.
+    for (const auto& pObject : m_objects) {
+        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
+            continue;
+        const auto& footprint = static_cast<const cFootPrint&>(*pObject);
+        DropNestedLabels(footprint);
+        for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
+            const cText* pLabel = footprint.GetLabel(slot);
+            if (pLabel && (!Contains(pLabel) || pLabel->GetOwner() != &footprint))
+                Malformed(CArchiveException::badIndex, "footprint label outside the board");
+        }
+    }
+    for (const auto& pObject : m_objects) {
+        if (pObject->GetType() != cPCBObject::kTypeText)
+            continue;
+        auto& text = static_cast<cText&>(*pObject);
+        if (text.GetOwner() && (!Contains(text.GetOwner()) || text.LabelSlot() < 0))
+            text.SetOwner(nullptr);
+    }
+}
+
 void CTavopcbDoc::LoadContents(CArchive& ar)
 {
     std::uint16_t magic = 0;
@@ -134,6 +178,12 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     for (auto& pNet : ar.ClaimUnclaimed(cNet::ThisClass()))
         m_strayNets.push_back(std::move(pNet));
 
+    // A pad of the board itself belongs to no footprint, whatever its record names (the
+    // footprints set their own children's).
+    for (const auto& pObject : m_objects)
+        if (pObject->GetType() == cPCBObject::kTypePad)
+            static_cast<cPad&>(*pObject).SetFootprint(nullptr);
+    CheckLabels();
     for (const auto& pObject : m_objects)
         pObject->AfterSerialize();
     RepairNetMembership(ar);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class IErrorBoard;
+class IErrorView;
 class cPCBObject;
 
 // Design-rule error types, in the order of the error text table.
@@ -64,6 +66,11 @@ public:
     virtual bool Involves(const cPCBObject* pObject) const;
     // Same type and {x, y} equal to {a, b} in either order.
     virtual bool IsSame(std::int32_t type, const void* x, const void* y) const;
+    // Marks the record's objects and brings them into the view (for an incomplete net: its
+    // unrouted connections, the net then the only one selected).
+    virtual void ZoomTo(IErrorBoard& board, IErrorView& view) const;
+    // Whether the board still holds what the record names.
+    virtual bool StillValid(const IErrorBoard& board) const;
 
     cPCBObject* GetObjectA() const { return m_pA; }
     cPCBObject* GetObjectB() const { return m_pB; }

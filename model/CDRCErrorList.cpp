@@ -1,6 +1,7 @@
 #include "model/CDRCErrorList.h"
 
 #include "model/CPadNetError.h"
+#include "model/IErrorBoard.h"
 #include "model/cPCBObject.h"
 
 #include <algorithm>
@@ -106,4 +107,16 @@ QString CDRCErrorList::GetNextText(Position& pos) const
     m_records[pos]->GetText(text);
     pos = pos + 1 < m_records.size() ? pos + 1 : kEnd;
     return text;
+}
+
+void CDRCErrorList::ZoomToError(IErrorBoard& board, IErrorView& view, std::size_t index) const
+{
+    board.ClearErrorMarks();
+    if (index < m_records.size())
+        m_records[index]->ZoomTo(board, view);
+}
+
+bool CDRCErrorList::IsErrorValid(const IErrorBoard& board, std::size_t index) const
+{
+    return index < m_records.size() && m_records[index]->StillValid(board);
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class IErrorBoard;
+class IErrorView;
 class cNet;
 
 // The board document's design-rule error list: an ordered list owning its records.
@@ -54,6 +56,12 @@ public:
     Position GetHeadPosition() const { return m_records.empty() ? kEnd : 0; }
     // The text of the record at pos; pos moves on (kEnd after the last).
     QString GetNextText(Position& pos) const;
+
+    // The board's error marks go, then the record at the 0-based index (when there is one)
+    // is shown in the view.
+    void ZoomToError(IErrorBoard& board, IErrorView& view, std::size_t index) const;
+    // Whether there is a record at the index and the board still holds what it names.
+    bool IsErrorValid(const IErrorBoard& board, std::size_t index) const;
 
     std::size_t GetCount() const { return m_records.size(); }
     const CDRCError& GetAt(std::size_t index) const { return *m_records[index]; }

@@ -361,11 +361,6 @@ void CDrawContext::Octagon(const CRect& rect, const Matrix* pMatrix)
     DrawDevicePoints(*m_pDevice, p, 8, true);
 }
 
-void CDrawContext::Text(const char* /*pText*/, const CRect& /*box*/, std::uint32_t /*flags*/,
-                        const FontRecord& /*font*/, const Matrix* /*pMatrix*/)
-{
-}
-
 void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix)
 {
     box = box.Normalized();

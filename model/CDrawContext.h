@@ -119,6 +119,9 @@ public:
     COLORREF GetColour() const { return m_colour; }
     double GetZoom() const { return m_zoom; }
     const Matrix& GetMatrix() const { return m_matrix; }
+    // Objects with a placement of their own (footprints) draw their children through it and
+    // put the old matrix back.
+    void SetMatrix(const Matrix& matrix) { m_matrix = matrix; }
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
     std::int32_t GetLabelHeight() const { return m_labelHeight; }

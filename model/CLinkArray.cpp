@@ -1,5 +1,8 @@
 #include "model/CLinkArray.h"
 
+#include "model/cNet.h"
+#include "model/cPad.h"
+
 #include "model/cPCBObject.h"
 
 #include <algorithm>
@@ -93,4 +96,10 @@ CLinkArray::ScopedBreak::ScopedBreak(std::span<cPCBObject* const> objects)
 CLinkArray::ScopedBreak::~ScopedBreak()
 {
     m_links.RestoreAll();
+}
+
+void CLinkArray::AddNetPads(cNet& net)
+{
+    for (cPad* pPad : net.GetPads())
+        Add({pPad, cPad::kLinkNet, &net, nullptr});
 }

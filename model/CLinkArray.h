@@ -5,6 +5,7 @@
 #include <span>
 
 class CObject;
+class cNet;
 class cPCBObject;
 
 // One link between board objects, recorded by the object that breaks and restores it. What
@@ -41,6 +42,8 @@ public:
     void CollectExternal(std::span<cPCBObject* const> objects);
     // CollectExternal, then each record's link is broken.
     void CollectAndBreak(std::span<cPCBObject* const> objects);
+    // One record {pad, 2 (net), net} for every pad in the net's pad list.
+    void AddNetPads(cNet& net);
     void BreakAll();
     // Links without a position first, in record order; then those with one, in rising order
     // of position, so that each list gets its entries back at the places they were collected

@@ -33,3 +33,10 @@ bool CPadNetError::IsSame(std::int32_t type, const void* x, const void* y) const
 {
     return type == DRCError::kShortedNet && x == m_pPad && y == m_pNet;
 }
+
+void CPadNetError::ZoomTo(IErrorBoard&, IErrorView&) const {}
+
+bool CPadNetError::StillValid(const IErrorBoard&) const
+{
+    return false;
+}

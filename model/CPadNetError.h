@@ -18,6 +18,9 @@ public:
     bool Involves(const cPCBObject* pObject) const override;
     // Type 22 with the same pad (x) and the same net (y).
     bool IsSame(std::int32_t type, const void* x, const void* y) const override;
+    // Nothing to show and never valid for Zoom to Error: the record names no objects.
+    void ZoomTo(IErrorBoard& board, IErrorView& view) const override;
+    bool StillValid(const IErrorBoard& board) const override;
 
     cPCBObject* GetFootprint() const { return m_pFootprint; }
     cPCBObject* GetPad() const { return m_pPad; }

@@ -281,9 +281,11 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     const CRect area = BoundsOf(corners, 4).Inflated(reach);
     const CRect box = m_rect.Normalized();
     const Matrix m = GetShapeMatrix(pPlacement);
-    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors,
-                         [&](const cPCBObject& partner) {
-                             return partner.DistanceToArc(box, m_start, m_end, m, layer, nullptr);
+    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors, bottomSide,
+                         [&](const cPCBObject& partner, std::int32_t partnerLayer,
+                             const Matrix* pPartnerPlacement) {
+                             return partner.DistanceToArc(box, m_start, m_end, m, partnerLayer,
+                                                          pPartnerPlacement);
                          });
 }
 

@@ -201,6 +201,15 @@ protected:
     int CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
                       double halfWidth, const DesignRuleValues& rules, CDRCErrorList& errors,
                       const std::function<double(const cPCBObject&)>& distance);
+    // The same walk with footprint partners: their children are measured instead, each with
+    // the footprint's Matrix as its placement and on the object's own layer, mirrored when
+    // the footprint's side differs from bottomSide. distance gets the partner, the layer to
+    // measure on and the partner's placement (none for board objects).
+    using PlacedDistance =
+        std::function<double(const cPCBObject&, std::int32_t layer, const Matrix* pPlacement)>;
+    int CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
+                      double halfWidth, const DesignRuleValues& rules, CDRCErrorList& errors,
+                      bool bottomSide, const PlacedDistance& distance);
     // A 7 x 7 pixel handle mark at a board point (taken through the context's Matrix) in the
     // handle colours of the selection mode (1 selected, 2 dominant); round marks are circles;
     // a given fill replaces the mode's fill colour.

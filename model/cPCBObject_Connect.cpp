@@ -1,6 +1,7 @@
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
 #include "model/IBoardDocument.h"
+#include "model/IFootprint.h"
 #include "model/LayerTable.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -35,6 +36,53 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
             errors.AddUnique(DRCError::kClearance, this, p, false);
             result = 1;
         }
+    }
+    return result;
+}
+
+int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
+                              double halfWidth, const DesignRuleValues& rules,
+                              CDRCErrorList& errors, bool bottomSide,
+                              const PlacedDistance& distance)
+{
+    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
+    int result = 0;
+    // One partner at the layer, with its placement; the footprint to redraw for a child.
+    auto check = [&](cPCBObject& partner, std::int32_t partnerLayer, const Matrix* pPlacement,
+                     cPCBObject* pFootprint) {
+        if (partner.GetFlags() & kFlagVisited)
+            return;
+        const double d = distance(partner, partnerLayer, pPlacement);
+        if (d == -1.0)
+            return;
+        const double gap = d - halfWidth;
+        if (gap <= 0) {
+            result |= MergeConnectivity(partner, rules, errors);
+        } else if (gap < clearance) {
+            errors.AddUnique(DRCError::kClearance, this, &partner, false);
+            if (pFootprint)
+                pFootprint->Invalidate(nullptr);
+            result = 1;
+        }
+    };
+    IBoardDocument::ObjectPos pos;
+    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
+         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+        if (p == this)
+            continue;
+        const auto* pFootprint = p->GetType() == kTypeFootPrint ? dynamic_cast<IFootprint*>(p)
+                                                                : nullptr;
+        if (!pFootprint) {
+            check(*p, layer, nullptr, nullptr);
+            continue;
+        }
+        const std::int32_t childLayer =
+            pFootprint->IsBottomSide() != bottomSide ? MirrorLayer(m_layer) : m_layer;
+        const Matrix& placement = pFootprint->GetMatrix();
+        pFootprint->ForEachChild([&](cPCBObject& child) {
+            if (&child != this)
+                check(child, childLayer, &placement, p);
+        });
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
 #include "model/IBoardDocument.h"
+#include "model/IFootprint.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
@@ -309,10 +310,26 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
             continue;
         }
         // Planes cut pads out of their copper instead of being checked against them. A
-        // footprint's children are reached through the footprint, which is not built yet.
+        // footprint hands over its children, placed by its Matrix and seen from its side.
         const std::int32_t type = pOther->GetType();
-        if (type == kTypePlane || type == kTypeFootPrint)
+        if (type == kTypePlane)
             continue;
+        if (type == kTypeFootPrint) {
+            if (const auto* pFootprint = dynamic_cast<const IFootprint*>(pOther)) {
+                const Matrix& m = pFootprint->GetMatrix();
+                const bool flipped = bottomSide != pFootprint->IsBottomSide();
+                pFootprint->ForEachChild([&](cPCBObject& child) {
+                    if (&child == this)
+                        return;
+                    if (const cPad* pPad = AsPad(child))
+                        CheckAgainstPad(*const_cast<cPad*>(pPad), &m, rules, errors, flipped,
+                                        pPlacement);
+                    else
+                        CheckAgainstObject(child, &m, rules, errors, flipped, pPlacement);
+                });
+            }
+            continue;
+        }
         CheckAgainstObject(*pOther, nullptr, rules, errors, bottomSide, pPlacement);
     }
     return result;

@@ -426,9 +426,11 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     CPoint corners[4];
     GetCorners(corners, pPlacement);
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);
-    return CheckPartners(area, layer, clearance, 0.0, rules, errors,
-                         [&](const cPCBObject& partner) {
-                             return ProbeDistance(partner, layer, pPlacement, nullptr);
+    return CheckPartners(area, layer, clearance, 0.0, rules, errors, bottomSide,
+                         [&](const cPCBObject& partner, std::int32_t partnerLayer,
+                             const Matrix* pPartnerPlacement) {
+                             return ProbeDistance(partner, partnerLayer, pPlacement,
+                                                  pPartnerPlacement);
                          });
 }
 

@@ -1,10 +1,12 @@
 #include "view/CTavopcbView.h"
 
+#include "model/IFootprint.h"
 #include "document/CCommandHistory.h"
 #include "document/CLockObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CPrintSettings.h"
 #include "model/DisplayUnits.h"
+#include "model/IFootprint.h"
 #include "model/Matrix.h"
 #include "model/cPCBObject.h"
 #include "platform/CDocTemplate.h"
@@ -19,11 +21,13 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -105,6 +109,7 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     m_arrowTimer.setInterval(10);
     connect(&m_arrowTimer, &QTimer::timeout, this, [this] { ArrowKeyTimerProc(); });
     RegisterCommands();
+    RegisterHistoryAndGridCommands();
 }
 
 CTavopcbView::~CTavopcbView() = default;
@@ -532,6 +537,16 @@ void CTavopcbView::SetVisibleMask(std::uint32_t mask)
     Invalidate();
 }
 
+void CTavopcbView::ShowLayers(std::uint32_t mask)
+{
+    SetVisibleMask(m_visibleMask | mask);
+}
+
+void CTavopcbView::ShowSelectedNetsOnly()
+{
+    SetViewFlags((m_viewFlags | kViewRatsSelected) & ~kViewRatsAll);
+}
+
 void CTavopcbView::SetViewFlags(std::uint32_t flags)
 {
     m_viewFlags = flags;
@@ -802,6 +817,15 @@ bool CTavopcbView::event(QEvent* pEvent)
         // Arrow keys released elsewhere are never seen.
         m_arrowsDown.clear();
         break;
+    case QEvent::ToolTip: {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        const QString tip = ToolTipAt(pHelp->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(pHelp->globalPos(), tip, this);
+        return true;
+    }
     default:
         break;
     }
@@ -875,4 +899,39 @@ void CTavopcbView::contextMenuEvent(QContextMenuEvent* pEvent)
         pFrame->mdiArea()->setActiveSubWindow(pFrame);
     if (CTool* pTool = CTool::CurrentTool())
         pTool->OnContextMenu(*this, pEvent->globalPos().x(), pEvent->globalPos().y());
+}
+
+QString CTavopcbView::ToolTipAt(QPoint device) const
+{
+    // The tip buffer holds 260 characters with its terminator.
+    constexpr int kTipLength = 259;
+    const CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc || !rect().contains(device))
+        return {};
+    const CRect pick =
+        DeviceToBoardRect({device.x() - 3, device.y() - 3, device.x() + 3, device.y() + 3});
+    IBoardDocument::ObjectPos pos;
+    const cPCBObject* pFound = nullptr;
+    for (cPCBObject* p = pDoc->FindFirstInRect(pos, pick, m_visibleMask, 0xFFFF); p;
+         p = pDoc->FindNextInRect(pos, pick, m_visibleMask, 0xFFFF)) {
+        if (p->IntersectsRect(pick)) {
+            pFound = p;
+            break;
+        }
+    }
+    if (!pFound)
+        return {};
+    QString tip = pFound->GetToolTip().left(kTipLength);
+    if (const auto* pFootprint = dynamic_cast<const IFootprint*>(pFound)) {
+        CPoint corners[4] = {{pick.left, pick.top},
+                             {pick.right, pick.top},
+                             {pick.right, pick.bottom},
+                             {pick.left, pick.bottom}};
+        pFound->WorldToLocal(corners, 4);
+        pFootprint->ForEachChild([&](cPCBObject& child) {
+            if (child.GetType() == cPCBObject::kTypePad && child.IntersectsPolygon(corners, 4))
+                tip = (tip + QLatin1Char('\n') + child.GetToolTip()).left(kTipLength);
+        });
+    }
+    return tip;
 }

@@ -5,9 +5,11 @@
 #include "model/BoardCoord.h"
 #include "model/COLORREF.h"
 #include "model/IBoardView.h"
+#include "model/IErrorView.h"
 #include "platform/CScrollView.h"
 #include "document/CBoardIndex.h"
 #include "model/CSnapGrid.h"
+#include "view/GridRecord.h"
 
 #include <QFont>
 #include <QImage>
@@ -60,7 +62,10 @@ struct CPrintInfo {
 // the tool's feedback and the cross hair are painted over it on every paint, so a pointer move
 // repaints only the overlay. The selection is an ordered list of objects the view does not
 // own; the last one is the dominant object. Input goes to the current tool (CTool).
-class CTavopcbView : public CScrollView, public IBoardView, public IDocumentView {
+class CTavopcbView : public CScrollView,
+                     public IBoardView,
+                     public IDocumentView,
+                     public IErrorView {
     Q_OBJECT
 
 public:
@@ -104,6 +109,9 @@ public:
     void InvalidateDeviceRect(const CRect& device) override;
     // Both corners converted, then normalised.
     CRect DeviceToBoardRect(const CRect& device) const;
+    // The tip for a point of the window: the first visible object under it (for a
+    // footprint also its pads there), or empty.
+    QString ToolTipAt(QPoint device) const;
     CRect BoardToDeviceRect(const CRect& board) const;
     // Logical units (0.1 mm x zoom, y up) <-> client pixels, with scroll and origin.
     QPoint LogicalToDevice(CPoint logical) const;
@@ -121,6 +129,11 @@ public:
     void ZoomInAt(CPoint board);
     void ZoomOutAt(CPoint board);
     void ZoomToRect(const CRect& board) override;
+    // Zoom to Error.
+    std::uint32_t VisibleLayers() const override { return m_visibleMask; }
+    void ShowLayers(std::uint32_t mask) override;
+    void ShowSelectedNetsOnly() override;
+    void ZoomToBoardRect(const CRect& rect) override { ZoomToRect(rect); }
     void ZoomToObjects();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
@@ -146,6 +159,18 @@ public:
 
     // Snapping and picking.
     CSnapGrid& GetSnapGrid() { return m_grid; }
+    // The grid as the grid button shows it.
+    GridRecord GetGridRecord() const;
+    // A grid from the grid button: adopted (and repainted) when it differs; "GridX", "GridY"
+    // and "GridUnits" are written in every case.
+    void OnGridChanged(const GridRecord& grid);
+    // A grid from the Snap Grid dialog: adopted, written with the view flags, repainted.
+    void SetGridOptions(const GridRecord& grid);
+
+    // The history lists of the undo and redo drop-downs, newest first ("1 - Add objects").
+    QStringList GetUndoList(bool undo) const;
+    // Undoes (undo true) or redoes that many commands one after the other.
+    void OnUndoRedoMany(bool undo, int count);
     const CSnapGrid& GetSnapGrid() const { return m_grid; }
     // The grid point, or a ruler guide strictly nearer to the raw point.
     CPoint SnapPoint(std::int32_t x, std::int32_t y) const;
@@ -281,6 +306,8 @@ private:
     QRegion m_paintRegion;      // of the paint event being served
 
     void RegisterCommands();
+    void RegisterHistoryAndGridCommands();
+    void WriteGridSettings() const;
     void RegisterPrintCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).

@@ -1,6 +1,7 @@
 #include "view/CTavopcbView.h"
 
 #include "model/CGroup.h"
+#include "model/cNet.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
@@ -9,6 +10,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <bit>
@@ -177,6 +179,14 @@ void CTavopcbView::InvalidateDeviceRect(const CRect& device)
     if (r.isEmpty())
         return;
     m_cacheDirty += r;
+    // A rebuild of a big board's ratsnest asks for thousands of small areas: past a few
+    // dozen, one rectangle round them all repaints sooner than the region grows.
+    constexpr int kMaxDirtyRects = 64;
+    if (m_cacheDirty.rectCount() > kMaxDirtyRects) {
+        m_cacheDirty = m_cacheDirty.boundingRect();
+        viewport()->update(m_cacheDirty.boundingRect());
+        return;
+    }
     viewport()->update(r);
 }
 
@@ -423,19 +433,48 @@ void CTavopcbView::DrawRatsnest(CDrawContext& dc)
     const CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc || !(m_viewFlags & (kViewRatsSelected | kViewRatsAll)) || !dc.GetDevice())
         return;
+    // Net names from this zoom on; their top lies half the label height above the midpoint.
+    constexpr double kNameZoom = 3.0;
+    constexpr double kNameHeight = 40; // logical units
+    const bool names = (m_viewFlags & kViewRatsNames) && dc.GetZoom() >= kNameZoom;
     QPainter& painter = *dc.GetDevice();
     painter.save();
     painter.setPen(QPen(Qt::black, 0));
+    painter.setBackground(CDrawContext::ToQColor(0xC0C0C0));
     for (const CGroup* pGroup : pDoc->GetGroups()) {
-        if (!pGroup->m_pNet)
+        const cNet* pNet = pGroup->m_pNet;
+        if (!pNet)
             continue;
-        // Nets chosen for display are told apart by their flags once nets exist; until then
-        // only "all nets" shows lines.
-        if (!(m_viewFlags & kViewRatsAll))
+        if (!(m_viewFlags & kViewRatsAll) && !(pNet->m_flags & cNet::kShowUnrouted))
             continue;
         if (pGroup->m_x1 == pGroup->m_x2 && pGroup->m_y1 == pGroup->m_y2)
             continue;
         dc.Line(pGroup->m_x1, pGroup->m_y1, pGroup->m_x2, pGroup->m_y2, &dc.GetMatrix());
+        if (!names)
+            continue;
+        CPoint mid{static_cast<std::int32_t>((std::int64_t(pGroup->m_x1) + pGroup->m_x2) / 2),
+                   static_cast<std::int32_t>((std::int64_t(pGroup->m_y1) + pGroup->m_y2) / 2)};
+        dc.TransformPoint(mid);
+        // The logical space has y up: the name is written in device pixels, scaled like the
+        // logical label height.
+        const QTransform toDevice = painter.worldTransform();
+        const QPointF at = toDevice.map(QPointF(CDrawContext::ToDevicePoint(mid)));
+        const double scale = std::abs(toDevice.m22()) > 0 ? std::abs(toDevice.m22()) : 1.0;
+        painter.save();
+        painter.resetTransform();
+        QFont font = painter.font();
+        font.setPixelSize(std::max(1, int(std::lround(kNameHeight * scale))));
+        painter.setFont(font);
+        painter.setPen(CDrawContext::ToQColor(0x0000FF));
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        const QString& name = pNet->m_name;
+        const QRect box = painter.fontMetrics().boundingRect(name);
+        const QPoint topCentre(int(std::lround(at.x())),
+                               int(std::lround(at.y() - kNameHeight / 2 * scale)));
+        painter.drawText(QRect(topCentre.x() - box.width() / 2 - 1, topCentre.y(),
+                               box.width() + 2, painter.fontMetrics().height()),
+                         Qt::AlignHCenter | Qt::AlignTop, name);
+        painter.restore();
     }
     painter.restore();
 }

@@ -719,3 +719,33 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
     CTool::SetCurrentToolId(CTool::kSelectTool);
     EXPECT_EQ(tool.cancels, 1);
 }
+
+namespace {
+
+TEST_F(Shell, IdleStepsRebuildEveryOpenBoardBeforeThePagesGetTheirTurn)
+{
+    m_app = std::make_unique<CTavopcbApp>();
+    CDocumentKinds kinds;
+    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+    kinds.boardView = [] { return new CTavopcbView; };
+    m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QCoreApplication::processEvents();
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(Boards().at(0));
+    ASSERT_NE(pBoard, nullptr);
+    auto* pPage = new TestPane(false);
+    Frame()->GetWorkspaceBar()->AddPage(pPage, QStringLiteral("Files"));
+    while (m_app->OnIdle(0) && pPage->m_calls == 0) {
+    }
+    pPage->m_calls = 0;
+
+    pBoard->MarkConnectivityDirty();
+    EXPECT_TRUE(m_app->OnIdle(0));
+    EXPECT_TRUE(m_app->OnIdle(1));
+    EXPECT_EQ(pPage->m_calls, 0);
+    EXPECT_FALSE(m_app->OnIdle(2));
+    EXPECT_EQ(pPage->m_calls, 1);
+    EXPECT_FALSE(pBoard->IsConnectivityDirty());
+}
+
+} // namespace

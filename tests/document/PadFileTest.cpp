@@ -9,7 +9,7 @@
 #include "platform/CArchive.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <chrono>
+#include <ctime>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -207,8 +207,8 @@ TEST(PadFile, CorruptPadRecordsFailCleanly)
         {"footprint that is the pad",
          OnePadBoard(0, ByteWriter().U16(0).I32(800).I32(800).U16(2).Bytes()),
          CArchiveException::badClass},
-        {"footprint of an unknown class",
-         OnePadBoard(0, ByteWriter().U16(0).I32(800).I32(800).NewClass("cFootPrint").Bytes()),
+        {"footprint of another class",
+         OnePadBoard(0, ByteWriter().U16(0).I32(800).I32(800).NewClass("cRect").Bytes()),
          CArchiveException::badClass},
         {"net that is the pad", OnePadBoard(0, good + ByteWriter().U16(2).Bytes()),
          CArchiveException::badClass},
@@ -303,13 +303,13 @@ TEST(PadFile, BigNetIsRepairedOnLoadInLinearTime)
         pNet->AddPad(pads[static_cast<std::size_t>(i)]);
     pNet->AddPad(pads[7]);
 
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time, so a busy machine does not fail the test.
+    const std::clock_t start = std::clock();
     const QByteArray saved = StoreBoard(doc);
     CTavopcbDoc loaded;
     LoadBoard(loaded, saved);
     const QByteArray again = StoreBoard(loaded);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 
     const auto& net = static_cast<const cNet&>(*loaded.GetNets().front());
     ASSERT_EQ(net.GetPads().size(), static_cast<std::size_t>(kPads));
@@ -321,7 +321,7 @@ TEST(PadFile, BigNetIsRepairedOnLoadInLinearTime)
     EXPECT_EQ(net.GetPads()[kPads - 2], loadedPads[kPads - 2]);
     EXPECT_EQ(net.GetPads().back(), loadedPads[kPads - 1]);
 #ifdef NDEBUG
-    // A search per pad takes seconds here; the linear repair a few hundredths.
+    // A search per pad takes seconds here; the linear repair a few tenths.
     EXPECT_LT(seconds, 1.0);
 #endif
     (void)seconds;

@@ -2,6 +2,9 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DisplayUnits.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
 #include "platform/CNumber.h"
 #include "tests/common/TestEnvironment.h"
@@ -809,6 +812,93 @@ TEST_F(BoardPrint, SeparateLayersFillTheTilesOfEachSheet)
     s.m_flags |= CPrintSettings::kSeparatePages;
     EXPECT_EQ(m_pView->PrintTo(printer), 5);
     EXPECT_EQ(s.m_colours[5], colour5); // black on white was undone
+}
+
+} // namespace
+
+namespace {
+
+// Two footprints whose pins 1 share the net GND, rebuilt as the idle steps do.
+struct TwoFootprints {
+    cFootPrint* u1 = nullptr;
+    cNet* gnd = nullptr;
+    explicit TwoFootprints(CTavopcbDoc& doc)
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto fp = std::make_unique<cFootPrint>();
+            fp->SetId(QStringLiteral("U%1").arg(i + 1));
+            fp->SetName(QStringLiteral("DIP16"));
+            for (int p = 0; p < 2; ++p) {
+                auto pad = std::make_unique<cPad>();
+                pad->SetPadKind(cPad::kThroughHole);
+                pad->SetBox({-800, -800 - p * 2540, 800, 800 - p * 2540});
+                pad->SetPinName(QString::number(p + 1));
+                fp->AddChild(std::move(pad));
+            }
+            fp->RecalcBounds();
+            fp->SetMatrix({1, 0, 20000.0 + i * 10000, 0, 1, -20000});
+            cPCBObject* p = doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+            if (i == 0)
+                u1 = static_cast<cFootPrint*>(p);
+        }
+        auto net = std::make_unique<cNet>(QStringLiteral("GND"));
+        net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
+        net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));
+        gnd = net.get();
+        doc.AddNet(std::move(net));
+        doc.RelinkNets();
+        doc.ResolveNets();
+        doc.MarkConnectivityDirty();
+        while (doc.ConnectivityIdleStep()) {
+        }
+    }
+};
+
+TEST_F(BoardView, FootprintTipNamesThePadsUnderThePointer)
+{
+    TwoFootprints board(*m_pDoc);
+    CTavopcbView& v = *m_pView;
+    v.ZoomToRect({15000, -30000, 40000, -10000});
+    const CPoint pin1 = v.BoardToDevice({20000, -20000});
+    EXPECT_EQ(v.ToolTipAt({pin1.x, pin1.y}), QStringLiteral("U1\nName: DIP16\nPin: 1\nNet: GND"));
+    const CPoint pin2 = v.BoardToDevice({20000, -22540});
+    EXPECT_EQ(v.ToolTipAt({pin2.x, pin2.y}), QStringLiteral("U1\nName: DIP16\nPin: 2"));
+    const CPoint empty = v.BoardToDevice({25000, -25000});
+    EXPECT_EQ(v.ToolTipAt({empty.x, empty.y}), QString());
+    EXPECT_EQ(v.ToolTipAt({-5, 10}), QString());
+}
+
+TEST_F(BoardView, RatsnestShowsTheChosenNetsWithTheirNames)
+{
+    TwoFootprints board(*m_pDoc);
+    CTavopcbView& v = *m_pView;
+    v.ZoomToRect({18000, -24000, 32000, -16000});
+    ASSERT_GE(v.GetZoom(), 3.0);
+    auto render = [&] {
+        QImage image(v.size(), QImage::Format_RGB32);
+        v.render(&image);
+        return image;
+    };
+    // A quarter of the way along the line from U1's pin 1 to U2's.
+    const CPoint quarter = v.BoardToDevice({22500, -20000});
+    const CPoint above = v.BoardToDevice({25000, -20000});
+    v.SetViewFlags(CTavopcbView::kViewRatsAll | CTavopcbView::kViewRatsNames);
+    QImage shown = render();
+    ASSERT_TRUE(shown.save(QStringLiteral(TAVO_BUILD_DIR "/ratsnest.png")));
+    EXPECT_EQ(QColor(shown.pixel(quarter.x, quarter.y)), QColor(Qt::black));
+    // The name sits on a grey box over the midpoint.
+    bool grey = false;
+    for (int dy = -20; dy <= 0 && !grey; ++dy)
+        grey = QColor(shown.pixel(above.x, above.y + dy)) == QColor(0xC0, 0xC0, 0xC0);
+    EXPECT_TRUE(grey);
+
+    // Selected nets only: the net no longer chosen shows nothing.
+    v.SetViewFlags(CTavopcbView::kViewRatsSelected);
+    board.gnd->m_flags &= ~cNet::kShowUnrouted;
+    EXPECT_NE(QColor(render().pixel(quarter.x, quarter.y)), QColor(Qt::black));
+    board.gnd->m_flags |= cNet::kShowUnrouted;
+    v.SetViewFlags(CTavopcbView::kViewRatsSelected); // the Select Nets dialog redraws
+    EXPECT_EQ(QColor(render().pixel(quarter.x, quarter.y)), QColor(Qt::black));
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/CDropButton.h"
+
+// The routing mode and current track width on the Drawing toolbar: a click starts the track
+// tool of the active view, the arrow drops down the track editor. The values are the
+// application's ("TrackWidth", "TrackType").
+class CTrackButton : public CDropButton {
+    Q_OBJECT
+
+public:
+    static constexpr std::uint32_t kId = 32792;
+    static constexpr std::uint32_t kIdPlaceTrack = 32809;
+
+    explicit CTrackButton(QWidget* pParent = nullptr);
+
+    QString TrackText() const;
+
+    void DrawContent(QPainter& painter, const QRect& content) override;
+    void OnClicked() override;
+    void OnDropDown() override;
+    QSize sizeHint() const override;
+};

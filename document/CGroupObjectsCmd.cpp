@@ -1,0 +1,76 @@
+#include "document/CGroupObjectsCmd.h"
+
+#include "document/CTavopcbDoc.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
+
+TAVO_IMPLEMENT_DYNAMIC(CGroupObjectsCmd, CCommand)
+
+CGroupObjectsCmd::CGroupObjectsCmd(std::unique_ptr<cFootPrint> pFootprint,
+                                   std::vector<cPCBObject*> objects)
+    : m_objects(std::move(objects)), m_pFootprint(pFootprint.get()), m_owned(std::move(pFootprint)),
+      m_links(10)
+{
+    m_links.Collect(m_objects);
+}
+
+CGroupObjectsCmd::~CGroupObjectsCmd() = default;
+
+bool CGroupObjectsCmd::Do(CTavopcbDoc& doc)
+{
+    if (!m_owned)
+        return false;
+    m_links.BreakAll();
+    m_padNames.clear();
+    int number = 0;
+    for (cPCBObject* pObject : m_objects) {
+        std::unique_ptr<cPCBObject> pTaken = doc.RemoveObject(pObject, 0);
+        if (!pTaken)
+            continue;
+        if (pObject->GetType() == cPCBObject::kTypePad) {
+            auto* pPad = static_cast<cPad*>(pObject);
+            m_padNames.push_back(pPad->GetPinName());
+            if (pPad->GetPinName().isEmpty())
+                pPad->SetPinName(QString::number(++number));
+        }
+        // Board coordinates are the new footprint's local ones: its Matrix is the identity.
+        m_pFootprint->AddChild(std::move(pTaken));
+    }
+    m_pFootprint->RecalcBounds();
+    doc.AddObject(std::move(m_owned), CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect);
+    std::vector<cPCBObject*> selection{m_pFootprint};
+    doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&selection));
+    doc.RecalcExtents();
+    doc.MarkConnectivityDirty();
+    return true;
+}
+
+bool CGroupObjectsCmd::Undo(CTavopcbDoc& doc)
+{
+    if (m_owned)
+        return false;
+    cFootPrint::Children children = m_pFootprint->TakeChildren();
+    std::size_t pad = 0;
+    for (auto& pChild : children) {
+        if (pChild->GetType() == cPCBObject::kTypePad) {
+            auto* pPad = static_cast<cPad*>(pChild.get());
+            pPad->SetFootprint(nullptr);
+            if (pad < m_padNames.size())
+                pPad->SetPinName(m_padNames[pad++]);
+        }
+        doc.AddObject(std::move(pChild), 0);
+    }
+    std::unique_ptr<cPCBObject> pRemoved =
+        doc.RemoveObject(m_pFootprint, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect);
+    m_owned.reset(static_cast<cFootPrint*>(pRemoved.release()));
+    m_links.RestoreAll();
+    doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&m_objects));
+    doc.RecalcExtents();
+    doc.MarkConnectivityDirty();
+    return true;
+}
+
+QString CGroupObjectsCmd::GetDescription() const
+{
+    return QStringLiteral("group objects");
+}

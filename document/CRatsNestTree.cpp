@@ -1,0 +1,246 @@
+#include "document/CRatsNestTree.h"
+
+#include "document/CTavopcbDoc.h"
+#include "model/CGroup.h"
+#include "model/cPad.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::int32_t kLeafSize = 8;
+
+std::int64_t DistSq(std::int64_t dx, std::int64_t dy)
+{
+    return dx * dx + dy * dy;
+}
+
+std::int32_t FindSet(std::vector<std::int32_t>& parent, std::int32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+void SetLine(CTavopcbDoc& document, CGroup* pGroup, CPoint a, CPoint b)
+{
+    // An unchanged line needs no repainting; a rebuild of a big board leaves most alone.
+    if (pGroup->m_x1 == a.x && pGroup->m_y1 == a.y && pGroup->m_x2 == b.x && pGroup->m_y2 == b.y)
+        return;
+    document.Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
+    pGroup->m_x1 = a.x;
+    pGroup->m_y1 = a.y;
+    pGroup->m_x2 = b.x;
+    pGroup->m_y2 = b.y;
+    document.Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
+}
+
+} // namespace
+
+void CRatsNestTree::BuildTree()
+{
+    m_order.resize(m_points.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    m_nodes.clear();
+    m_nodes.reserve(2 * m_points.size() / kLeafSize + 2);
+    // Depth-first with an explicit stack, so that even a net of coincident pads cannot
+    // exhaust the call stack.
+    struct Pending {
+        std::int32_t lo, hi, parent;
+        bool high;
+    };
+    std::vector<Pending> stack{{0, static_cast<std::int32_t>(m_points.size()), -1, false}};
+    while (!stack.empty()) {
+        const Pending p = stack.back();
+        stack.pop_back();
+        Node node{p.lo, p.hi, -1, -1, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, -1};
+        for (std::int32_t i = p.lo; i < p.hi; ++i) {
+            const Point& q = m_points[m_order[i]];
+            node.minX = std::min(node.minX, q.x);
+            node.minY = std::min(node.minY, q.y);
+            node.maxX = std::max(node.maxX, q.x);
+            node.maxY = std::max(node.maxY, q.y);
+        }
+        const auto index = static_cast<std::int32_t>(m_nodes.size());
+        if (p.parent >= 0)
+            (p.high ? m_nodes[p.parent].high : m_nodes[p.parent].low) = index;
+        m_nodes.push_back(node);
+        if (p.hi - p.lo <= kLeafSize)
+            continue;
+        // Split the wider side at the median.
+        const bool onX = std::int64_t(node.maxX) - node.minX >= std::int64_t(node.maxY) - node.minY;
+        const std::int32_t mid = p.lo + (p.hi - p.lo) / 2;
+        std::nth_element(m_order.begin() + p.lo, m_order.begin() + mid, m_order.begin() + p.hi,
+                         [&](std::int32_t a, std::int32_t b) {
+                             const Point& pa = m_points[a];
+                             const Point& pb = m_points[b];
+                             return onX ? (pa.x != pb.x ? pa.x < pb.x : a < b)
+                                        : (pa.y != pb.y ? pa.y < pb.y : a < b);
+                         });
+        stack.push_back({mid, p.hi, index, true});
+        stack.push_back({p.lo, mid, index, false});
+    }
+}
+
+void CRatsNestTree::LabelNodes(const std::vector<std::int32_t>& setOf)
+{
+    // Children come after their parent, so a backward walk labels them first.
+    for (auto i = static_cast<std::int32_t>(m_nodes.size()) - 1; i >= 0; --i) {
+        Node& n = m_nodes[i];
+        if (n.low < 0) {
+            n.set = setOf[m_points[m_order[n.lo]].group];
+            for (std::int32_t k = n.lo + 1; k < n.hi && n.set >= 0; ++k)
+                if (setOf[m_points[m_order[k]].group] != n.set)
+                    n.set = -1;
+        } else {
+            const std::int32_t a = m_nodes[n.low].set;
+            n.set = (a >= 0 && a == m_nodes[n.high].set) ? a : -1;
+        }
+    }
+}
+
+std::int32_t CRatsNestTree::Nearest(std::int32_t point, const std::vector<std::int32_t>& setOf,
+                                    std::int64_t& bestSq) const
+{
+    const Point& p = m_points[point];
+    const std::int32_t own = setOf[p.group];
+    std::int32_t best = -1;
+    bestSq = std::numeric_limits<std::int64_t>::max();
+    std::vector<std::int32_t> stack{0};
+    while (!stack.empty()) {
+        const Node& n = m_nodes[stack.back()];
+        stack.pop_back();
+        if (n.set == own)
+            continue;
+        const std::int64_t dx = p.x < n.minX   ? std::int64_t(n.minX) - p.x
+                                : p.x > n.maxX ? std::int64_t(p.x) - n.maxX
+                                               : 0;
+        const std::int64_t dy = p.y < n.minY   ? std::int64_t(n.minY) - p.y
+                                : p.y > n.maxY ? std::int64_t(p.y) - n.maxY
+                                               : 0;
+        if (DistSq(dx, dy) >= bestSq)
+            continue;
+        if (n.low < 0) {
+            for (std::int32_t k = n.lo; k < n.hi; ++k) {
+                const std::int32_t q = m_order[k];
+                const Point& c = m_points[q];
+                if (setOf[c.group] == own)
+                    continue;
+                const std::int64_t d = DistSq(std::int64_t(c.x) - p.x, std::int64_t(c.y) - p.y);
+                if (d < bestSq || (d == bestSq && q < best)) {
+                    bestSq = d;
+                    best = q;
+                }
+            }
+            continue;
+        }
+        // The nearer child last, so it is searched first.
+        const Node& low = m_nodes[n.low];
+        const bool lowFirst = p.x <= low.maxX && p.y <= low.maxY;
+        stack.push_back(lowFirst ? n.high : n.low);
+        stack.push_back(lowFirst ? n.low : n.high);
+    }
+    return best;
+}
+
+void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
+{
+    std::vector<CGroup*> groups;
+    std::unordered_map<const CGroup*, std::int32_t> indexOf;
+    CRatsNestTree tree;
+    for (const cPad* pPad : pads) {
+        CGroup* pGroup = pPad->GetGroup();
+        if (!pGroup)
+            continue;
+        auto it = indexOf.find(pGroup);
+        if (it == indexOf.end()) {
+            if (!(pGroup->m_flags & CGroup::kProcessed))
+                continue;
+            pGroup->m_flags &= ~CGroup::kProcessed;
+            it = indexOf.emplace(pGroup, static_cast<std::int32_t>(groups.size())).first;
+            groups.push_back(pGroup);
+        }
+        const CPoint c = pPad->GetCenter();
+        tree.m_points.push_back({c.x, c.y, it->second});
+    }
+    if (groups.empty())
+        return;
+    const auto groupCount = static_cast<std::int32_t>(groups.size());
+
+    // Lines as pairs of points; each round joins every set to its nearest other set.
+    std::vector<std::pair<std::int32_t, std::int32_t>> lines;
+    if (groupCount > 1) {
+        tree.BuildTree();
+        std::vector<std::int32_t> parent(groupCount);
+        std::iota(parent.begin(), parent.end(), 0);
+        std::vector<std::int32_t> setOf(groupCount);
+        for (std::int32_t sets = groupCount; sets > 1;) {
+            for (std::int32_t g = 0; g < groupCount; ++g)
+                setOf[g] = FindSet(parent, g);
+            tree.LabelNodes(setOf);
+            struct Best {
+                std::int64_t distSq = std::numeric_limits<std::int64_t>::max();
+                std::int32_t from = -1, to = -1;
+            };
+            std::vector<Best> best(groupCount);
+            for (std::int32_t p = 0; p < static_cast<std::int32_t>(tree.m_points.size()); ++p) {
+                std::int64_t d = 0;
+                const std::int32_t q = tree.Nearest(p, setOf, d);
+                Best& b = best[setOf[tree.m_points[p].group]];
+                if (q >= 0 && d < b.distSq)
+                    b = {d, p, q};
+            }
+            const std::int32_t before = sets;
+            for (std::int32_t g = 0; g < groupCount; ++g) {
+                const Best& b = best[g];
+                if (b.from < 0)
+                    continue;
+                const std::int32_t a = FindSet(parent, tree.m_points[b.from].group);
+                const std::int32_t c = FindSet(parent, tree.m_points[b.to].group);
+                if (a == c)
+                    continue;
+                parent[a] = c;
+                lines.emplace_back(b.from, b.to);
+                --sets;
+            }
+            if (sets == before)
+                break;
+        }
+    }
+
+    // Each group's line leads towards the last group: a walk out from it over the lines.
+    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> adjacent(groupCount);
+    for (const auto& [a, b] : lines) {
+        adjacent[tree.m_points[a].group].emplace_back(a, b);
+        adjacent[tree.m_points[b].group].emplace_back(b, a);
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> lineOf(groupCount, {-1, -1});
+    std::vector<char> reached(groupCount, 0);
+    std::vector<std::int32_t> queue{groupCount - 1};
+    reached[groupCount - 1] = 1;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (const auto& [own, other] : adjacent[queue[i]]) {
+            const std::int32_t g = tree.m_points[other].group;
+            if (reached[g])
+                continue;
+            reached[g] = 1;
+            lineOf[g] = {other, own};
+            queue.push_back(g);
+        }
+    }
+    for (std::int32_t g = 0; g < groupCount; ++g) {
+        const auto [from, to] = lineOf[g];
+        if (from < 0) {
+            SetLine(document, groups[g], {0, 0}, {0, 0});
+            continue;
+        }
+        const Point& a = tree.m_points[from];
+        const Point& b = tree.m_points[to];
+        SetLine(document, groups[g], {a.x, a.y}, {b.x, b.y});
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CTavopcbDoc;
+class cPad;
+
+// The ratsnest lines of one net: the groups its pads lie in are joined by the shortest set
+// of pad-to-pad lines (a minimum spanning tree between groups, pad centres as the points).
+// Every group but the last one met in the pad list gets the line that leads from one of its
+// pads towards the last group; the last group's line is cleared. A net with n groups thus
+// has n - 1 lines.
+//
+// The tree is found by rounds in which every set of joined groups takes its shortest line to
+// another set, each nearest pad found through a 2-d tree over the pads, so a net of n pads
+// costs about n log^2 n.
+class CRatsNestTree {
+public:
+    // Pads whose group is processed take part (each group once, in the order of its first
+    // pad); their groups' processed bits are cleared. Hint 7 goes out before and after each
+    // line changes.
+    static void Build(CTavopcbDoc& document, const std::vector<cPad*>& pads);
+
+private:
+    struct Node {
+        std::int32_t lo, hi;    // range of the point order
+        std::int32_t low, high; // children, -1 for a leaf
+        std::int32_t minX, minY, maxX, maxY;
+        std::int32_t set; // the one set all its points belong to, or -1
+    };
+    struct Point {
+        std::int32_t x, y;
+        std::int32_t group; // index in the group list
+    };
+
+    std::vector<Point> m_points;
+    std::vector<std::int32_t> m_order; // point indices, leaves hold ranges of it
+    std::vector<Node> m_nodes;         // pre-order: a parent comes before its children
+
+    void BuildTree();
+    // The nearest point of another set than the point's own; -1 when there is none.
+    std::int32_t Nearest(std::int32_t point, const std::vector<std::int32_t>& setOf,
+                         std::int64_t& bestSq) const;
+    // Which set each node's points all share, for the current sets.
+    void LabelNodes(const std::vector<std::int32_t>& setOf);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <span>
+
+// The small pictures of the toolbar controls, drop-down editors and menus, by bitmap id, drawn
+// by the program itself on the light grey 0xC0C0C0 that the drawing helpers treat as
+// transparent (pure black pixels take the text colour). A null image for an unknown id.
+//
+// 133 check mark, 204 drop arrow (8 x 15), 206..211 pad and hole shapes, 212 dot pattern
+// (8 x 8), 213..220 and 306, 307 pad popup buttons, 224..227 routing modes, 230 OK, 231 Cancel,
+// 232 grid face; the menu pictures 134..446 of the command-to-bitmap table (16 x 15).
+QImage ToolBitmap(std::uint32_t bitmapId);
+
+// A command's menu picture.
+struct MenuBitmapEntry {
+    std::uint32_t commandId;
+    std::uint32_t bitmapId;
+};
+// The main menu's command-to-bitmap table, in the order the menus list the commands.
+std::span<const MenuBitmapEntry> MainMenuBitmaps();
+
+// The transparent colour of every program bitmap.
+constexpr std::uint32_t kBitmapTransparent = 0xC0C0C0;

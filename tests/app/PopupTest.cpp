@@ -1,0 +1,602 @@
+#include "app/CAppShell.h"
+#include "app/CGridButton.h"
+#include "app/CMainFrame.h"
+#include "app/CPadButton.h"
+#include "app/CPopupFrame.h"
+#include "app/CTavopcbApp.h"
+#include "app/CTrackButton.h"
+#include "app/CUndoDropButton.h"
+#include "app/CUndoListBox.h"
+#include "app/CUndoListDlg.h"
+#include "app/CUndoListPopup.h"
+#include "dialogs/CDlgGridPopup.h"
+#include "app/CBitmapMenu.h"
+#include "dialogs/CDlgPadPopup.h"
+#include "dialogs/CHotTrackedButton.h"
+#include "dialogs/CDlgPagePad.h"
+#include "dialogs/CPagePadPP.h"
+#include "dialogs/CPropertySheet.h"
+#include "dialogs/ui_CDlgPagePad.h"
+#include "dialogs/ui_CPagePadPP.h"
+#include "dialogs/CDlgSnapGrid.h"
+#include "dialogs/CDlgTrackPopup.h"
+#include "dialogs/CGridSpacingFields.h"
+#include "dialogs/StepSpin.h"
+#include "dialogs/ui_CDlgGridPopup.h"
+#include "dialogs/ui_CDlgPadPopup.h"
+#include "dialogs/ui_CDlgSnapGrid.h"
+#include "dialogs/ui_CDlgTrackPopup.h"
+#include "document/CTavopcbDoc.h"
+#include "model/cRect.h"
+#include "platform/CArchive.h"
+#include "platform/CCommandManager.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CIdleScheduler.h"
+#include "platform/CProfile.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/common/TestEnvironment.h"
+#include "view/CTavopcbView.h"
+#include "view/CTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+// Finds the popup editor of the kind that is showing now.
+template <class T> T* ShownPopup()
+{
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (auto* pFrame = qobject_cast<CPopupFrame*>(pWindow); pFrame && pFrame->isVisible())
+            if (T* p = pFrame->findChild<T*>())
+                return p;
+    return nullptr;
+}
+
+// Runs the drop-down with the user's actions done inside its tracking loop.
+void WithPopup(const std::function<void()>& user, const std::function<void()>& open)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        user();
+    });
+    // A drop-down the test failed to close ends as when the application is left.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "the drop-down stayed open";
+        g_bTrackingPopup = false;
+    });
+    guard.start(3000);
+    open();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(g_bTrackingPopup);
+}
+
+// One click of the left button, never taken for the second half of a double click.
+void Click(QWidget* pWidget, QPoint point)
+{
+    const QPointF global = pWidget->mapToGlobal(QPointF(point));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), global, Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pWidget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pWidget, &release);
+}
+
+void TypeInto(QLineEdit* pEdit, const QString& text)
+{
+    pEdit->setFocus();
+    pEdit->selectAll();
+    QTest::keyClicks(pEdit, text);
+}
+
+std::int32_t Setting(const char* entry)
+{
+    return CProfile::GetInt(kSettings, QString::fromLatin1(entry), -12345);
+}
+
+class Popups : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearTestSettings();
+        m_app = std::make_unique<CTavopcbApp>();
+        CDocumentKinds kinds;
+        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+        kinds.boardView = [] { return new CTavopcbView; };
+        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+        ASSERT_TRUE(m_app->InitInstance({}));
+        QCoreApplication::processEvents();
+        GetIdleScheduler().RunUntilIdle();
+        m_pView = dynamic_cast<CTavopcbView*>(m_app->GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+    }
+    void TearDown() override
+    {
+        m_app->GetDocManager().CloseAllDocuments();
+        QCoreApplication::processEvents();
+        m_shell.reset();
+        m_app.reset();
+    }
+    CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
+    CTavopcbDoc* Board() const { return m_pView->GetDocument(); }
+    QByteArray BoardBytes()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("board.pcb"));
+        EXPECT_TRUE(Board()->OnSaveDocument(path));
+        return ReadTestFile(path);
+    }
+    void Grab(QWidget* pWidget, const char* name)
+    {
+        pWidget->grab().save(QStringLiteral("%1/%2.png").arg(TAVO_BUILD_DIR, name));
+    }
+
+    QTemporaryDir m_dir;
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+    std::unique_ptr<CTavopcbApp> m_app;
+    std::unique_ptr<CAppShell> m_shell;
+    CTavopcbView* m_pView = nullptr;
+};
+
+TEST_F(Popups, PadPopupChangesOnlyThePadSettingsItWasToldAndEscChangesNothing)
+{
+    CPadButton* pButton = Frame()->GetPadButton();
+    ASSERT_NE(pButton, nullptr);
+    // Default settings in mm: 1.5 mm pad, 0.8 mm hole.
+    EXPECT_EQ(pButton->PadSizeText(), QStringLiteral("1.5mm"));
+    EXPECT_EQ(pButton->HoleSizeText(), QStringLiteral("0.8mm"));
+
+    WithPopup(
+        [] {
+            CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+            ASSERT_NE(p, nullptr);
+            TypeInto(p->Form().padXEdit, QStringLiteral("2"));
+            QTest::keyClick(p->Form().padXEdit, Qt::Key_Escape);
+        },
+        [&] { pButton->OnDropDown(); });
+    for (const char* entry : {"PadX", "PadY", "PadHoleX", "PadHoleY", "PadType", "PadShape",
+                              "PadHoleShape"})
+        EXPECT_EQ(Setting(entry), -12345) << entry;
+
+    WithPopup(
+        [this] {
+            CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+            ASSERT_NE(p, nullptr);
+            Grab(p->window(), "popup-pad");
+            TypeInto(p->Form().padXEdit, QStringLiteral("2"));
+            QTest::keyClick(p->Form().padXEdit, Qt::Key_Return);
+        },
+        [&] { pButton->OnDropDown(); });
+    EXPECT_EQ(Setting("PadX"), 2000);
+    EXPECT_EQ(Setting("PadY"), 2000); // a round pad keeps its sides equal
+    EXPECT_EQ(Setting("PadHoleX"), 800);
+    EXPECT_EQ(Setting("PadHoleY"), 800);
+    EXPECT_EQ(Setting("PadType"), 2);
+    EXPECT_EQ(Setting("PadShape"), 0);
+    EXPECT_EQ(Setting("PadHoleShape"), 0);
+    EXPECT_EQ(pButton->PadSizeText(), QStringLiteral("2mm"));
+}
+
+TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
+{
+    CPadButton* pButton = Frame()->GetPadButton();
+    int refusals = 0;
+    WithPopup(
+        [&] {
+            CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+            ASSERT_NE(p, nullptr);
+            // A hole as wide as the pad is refused, the popup stays.
+            TypeInto(p->Form().holeXEdit, QStringLiteral("1.5"));
+            QTest::mouseClick(p->Form().okButton, Qt::LeftButton);
+            // After the refusal, in the loop tracking again.
+            QTimer::singleShot(50, [&, p] {
+                refusals = static_cast<int>(m_ui.Messages().size());
+                EXPECT_TRUE(p->isVisible());
+                TypeInto(p->Form().holeXEdit, QStringLiteral("1"));
+                QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
+            });
+        },
+        [&] { pButton->OnDropDown(); });
+    ASSERT_EQ(refusals, 1);
+    EXPECT_EQ(m_ui.Messages().front().text, QStringLiteral("Hole width must be less than pad width."));
+    EXPECT_EQ(Setting("PadHoleX"), 1000);
+}
+
+TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
+{
+    CTrackButton* pButton = Frame()->GetTrackButton();
+    ASSERT_NE(pButton, nullptr);
+    EXPECT_EQ(pButton->TrackText(), QStringLiteral("0.5mm"));
+    WithPopup(
+        [&] {
+            CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(p->Form().guidedButton->isVisible());
+            Grab(p->window(), "popup-track");
+            TypeInto(p->Form().widthEdit, QStringLiteral("0.3"));
+            QTest::mouseClick(p->Form().ninetyButton, Qt::LeftButton);
+            // A press on the board view takes the values and goes no further.
+            QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+        },
+        [&] { pButton->OnDropDown(); });
+    EXPECT_EQ(m_app->m_nTrackWidth, 300);
+    EXPECT_EQ(m_app->m_nTrackType, 2);
+    EXPECT_EQ(Setting("TrackWidth"), 300);
+    EXPECT_EQ(Setting("TrackType"), 2);
+    EXPECT_EQ(Setting("PadX"), -12345);
+
+    // Up arrow on 29.95 mm gives 30.05 mm, which is refused; Esc then leaves everything.
+    WithPopup(
+        [&] {
+            CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+            ASSERT_NE(p, nullptr);
+            TypeInto(p->Form().widthEdit, QStringLiteral("29.95"));
+            QTest::mouseClick(p->Form().widthSpin->UpButton(), Qt::LeftButton);
+            EXPECT_EQ(p->Form().widthEdit->text(), QStringLiteral("30.05"));
+            QTest::keyClick(p->Form().widthEdit, Qt::Key_Return);
+            QTimer::singleShot(50, [p] { QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape); });
+        },
+        [&] { pButton->OnDropDown(); });
+    ASSERT_FALSE(m_ui.Messages().empty());
+    EXPECT_EQ(m_ui.Messages().back().text,
+              QStringLiteral("Please enter a width between 0 and 30 mm."));
+    EXPECT_EQ(m_app->m_nTrackWidth, 300);
+}
+
+// The tool snaps its clicks through the view, as the drawing tools do.
+class CSnappingTool : public CTool {
+public:
+    CSnappingTool() : CTool(98) {}
+    void OnLButtonDown(CTavopcbView& view, std::uint32_t, QPoint point) override
+    {
+        CPoint board = view.DeviceToBoard({point.x(), point.y()});
+        view.FindObjectAt(board, CTavopcbView::kSnapToGrid, 0);
+        m_snapped = board;
+    }
+    CPoint m_snapped;
+};
+
+TEST_F(Popups, GridPopupAndSnapGridDialogSetTheGridTheViewSnapsTo)
+{
+    CGridButton* pButton = Frame()->GetGridButton();
+    ASSERT_NE(pButton, nullptr);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(pButton->GridText(), QStringLiteral("50mil"));
+    WithPopup(
+        [&] {
+            CDlgGridPopup* p = ShownPopup<CDlgGridPopup>();
+            ASSERT_NE(p, nullptr);
+            Grab(p->window(), "popup-grid");
+            p->Form().unitsCombo->setCurrentIndex(0);
+            EXPECT_EQ(p->Form().xEdit->text(), QStringLiteral("1.27"));
+            TypeInto(p->Form().xEdit, QStringLiteral("2.5"));
+            QTest::keyClick(p->Form().xEdit, Qt::Key_Return);
+        },
+        [&] { pButton->OnDropDown(); });
+    EXPECT_EQ(m_pView->GetGridRecord(), (GridRecord{2.5, 2.5, 0}));
+    EXPECT_EQ(pButton->GetGrid(), (GridRecord{2.5, 2.5, 0}));
+    EXPECT_EQ(CProfile::GetString(kSettings, QStringLiteral("GridX")), QStringLiteral("2.500000"));
+    EXPECT_EQ(Setting("GridUnits"), 0);
+
+    CSnappingTool tool;
+    CTool::SetCurrentToolId(98);
+    Click(m_pView->viewport(), QPoint(123, 77));
+    // Grid points are counted from the grid's origin.
+    const CPoint origin = m_pView->GetSnapGrid().GetOrigin();
+    EXPECT_EQ((tool.m_snapped.x - origin.x) % 2500, 0);
+    EXPECT_EQ((tool.m_snapped.y - origin.y) % 2500, 0);
+
+    // Esc leaves the grid.
+    WithPopup(
+        [&] {
+            CDlgGridPopup* p = ShownPopup<CDlgGridPopup>();
+            ASSERT_NE(p, nullptr);
+            TypeInto(p->Form().xEdit, QStringLiteral("4"));
+            QTest::keyClick(p->Form().xEdit, Qt::Key_Escape);
+        },
+        [&] { pButton->OnDropDown(); });
+    EXPECT_EQ(m_pView->GetGridRecord(), (GridRecord{2.5, 2.5, 0}));
+
+    // The Snap Grid dialog: independent vertical spacing in mil.
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<CDlgSnapGrid*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        Grab(p, "dialog-snap-grid");
+        EXPECT_EQ(p->Form().spacingLabel->text(), QStringLiteral("Spacing"));
+        EXPECT_FALSE(p->Form().yEdit->isEnabled());
+        p->Form().unitsCombo->setCurrentIndex(1);
+        QTest::mouseClick(p->Form().independentCheck, Qt::LeftButton);
+        EXPECT_EQ(p->Form().spacingLabel->text(), QStringLiteral("Horizontal Spacing"));
+        TypeInto(p->Form().xEdit, QStringLiteral("25"));
+        TypeInto(p->Form().yEdit, QStringLiteral("40"));
+        p->accept();
+    });
+    GetCommandRouter().SendCommand(32889);
+    EXPECT_EQ(m_pView->GetGridRecord(), (GridRecord{25, 40, 1}));
+    CTool::SetCurrentToolId(98); // a click without a drag ends a tool
+    Click(m_pView->viewport(), QPoint(201, 99));
+    CTool::SetCurrentToolId(CTool::kSelectTool);
+    EXPECT_EQ((tool.m_snapped.x - origin.x) % 635, 0); // 25 mil
+    EXPECT_EQ((tool.m_snapped.y - origin.y) % 1016, 0); // 40 mil
+}
+
+TEST(GridSpacing, RefusesTypedSpacingsBelowATenthOfAMillimetre)
+{
+    ClearTestSettings();
+    CScriptedUiServices ui;
+    CUiServicesScope scope(&ui);
+    CDlgSnapGrid dialog;
+    dialog.OnInitDialog();
+    Ui::CDlgSnapGrid& form = dialog.Form();
+    TypeInto(form.xEdit, QStringLiteral("3"));
+    dialog.accept();
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages().front().text, QStringLiteral("Please specify a value greater than 3.93701."));
+    TypeInto(form.xEdit, QStringLiteral("4"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_x, 4.0);
+    EXPECT_EQ(dialog.m_y, 4.0);
+
+    // Preset row 3 in inch sets 0.025 and marks the edit.
+    CDlgSnapGrid inch;
+    inch.m_units = 2;
+    inch.OnInitDialog();
+    inch.Fields().ChoosePreset(false, 2);
+    EXPECT_EQ(inch.Form().xEdit->text(), QStringLiteral("0.025"));
+    EXPECT_TRUE(inch.Form().xEdit->isModified());
+}
+
+TEST(StepSpin, StepsToTheUnitsStepAndStaysWithinZeroAndAHundredMillimetres)
+{
+    struct Case {
+        double value;
+        std::int32_t units;
+        int change;
+        double expected;
+    };
+    for (const Case& c : {Case{0.25, 0, -1, 0.3}, Case{0.3, 0, -1, 0.4}, Case{0.25, 0, 1, 0.2},
+                          Case{0.05, 0, 1, 0.0}, Case{0.0, 0, 1, 0.0}, Case{12, 1, -1, 15},
+                          Case{99.95, 0, -1, 100.0}}) {
+        SCOPED_TRACE(c.value);
+        double v = c.value;
+        StepSpinValue(v, c.units, c.change);
+        EXPECT_NEAR(v, c.expected, 1e-9);
+    }
+    float f = 29.95f;
+    EXPECT_TRUE(StepSpinFloat(f, 0, -1));
+    EXPECT_NEAR(f, 30.05f, 1e-4);
+    f = 0.0f;
+    EXPECT_FALSE(StepSpinFloat(f, 0, 1));
+    f = 99.95f;
+    EXPECT_TRUE(StepSpinFloat(f, 0, -1));
+    EXPECT_FLOAT_EQ(f, 100.0f);
+}
+
+TEST_F(Popups, UndoListUndoesTheChosenNumberOfCommandsAsUndoingByHandWould)
+{
+    for (int i = 0; i < 5; ++i) {
+        CTavopcbDoc::OwnedObjects objects;
+        auto pBox = std::make_unique<cRect>();
+        pBox->SetBox({i * 10000, 0, i * 10000 + 5000, 5000});
+        pBox->SetLayer(1);
+        objects.push_back(std::move(pBox));
+        ASSERT_TRUE(Board()->AddWithUndo(objects));
+    }
+    ASSERT_EQ(Board()->GetHistory().FillUndoList().size(), 5);
+    // The bytes after undoing three by hand.
+    const QByteArray full = BoardBytes();
+    for (int i = 0; i < 3; ++i)
+        Board()->GetHistory().Undo();
+    const QByteArray byHand = BoardBytes();
+    for (int i = 0; i < 3; ++i)
+        Board()->GetHistory().Redo();
+    ASSERT_EQ(BoardBytes(), full);
+
+    CUndoDropButton* pButton = Frame()->GetUndoButton();
+    ASSERT_NE(pButton, nullptr);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(pButton->isEnabled());
+    EXPECT_FALSE(Frame()->GetRedoButton()->isEnabled());
+    QString label;
+    WithPopup(
+        [&] {
+            CUndoListDlg* p = pButton->GetPopup()->GetDialog();
+            ASSERT_TRUE(pButton->GetPopup()->isVisible());
+            CUndoListBox* pList = p->GetList();
+            ASSERT_EQ(pList->count(), 5);
+            EXPECT_EQ(pList->item(0)->text(), QStringLiteral("1 - Add object"));
+            Grab(pButton->GetPopup(), "popup-undo-list");
+            const QPoint third = pList->visualItemRect(pList->item(2)).center();
+            QTest::mousePress(pList->viewport(), Qt::LeftButton, {}, third);
+            label = p->GetLabelText();
+            QTest::mouseRelease(pList->viewport(), Qt::LeftButton, {}, third);
+        },
+        [&] { pButton->OnDropDown(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label, QStringLiteral("Undo 3 items"));
+    EXPECT_FALSE(pButton->GetPopup()->isVisible());
+    EXPECT_EQ(BoardBytes(), byHand);
+    EXPECT_EQ(Board()->GetHistory().FillRedoList().size(), 3);
+
+    // Esc closes the redo list without redoing.
+    WithPopup(
+        [&] {
+            CUndoListDlg* p = Frame()->GetRedoButton()->GetPopup()->GetDialog();
+            EXPECT_EQ(p->GetLabelText(), QStringLiteral("Select commands to redo"));
+            QTest::keyClick(p->GetList(), Qt::Key_Escape);
+        },
+        [&] { Frame()->GetRedoButton()->OnDropDown(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(BoardBytes(), byHand);
+}
+
+TEST_F(Popups, ToolbarShowsTheDropButtons)
+{
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(Frame()->GetPadButton()->isEnabled());
+    EXPECT_TRUE(Frame()->GetGridButton()->IsChecked()); // snapping is on by default
+    Frame()->resize(1200, 700);
+    Grab(Frame()->GetMainToolBar(), "toolbar-main");
+    Grab(Frame()->GetDrawingToolBar(), "toolbar-drawing");
+}
+
+TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
+{
+    // A round pad 1.5 x 2.5 mm opens as obround with its height; the hole is round.
+    CProfile::WriteInt(kSettings, QStringLiteral("PadY"), 2500);
+    Frame()->GetPadButton()->SetPadSettings(2, 0, 0, 1500, 2500, 800, 800);
+    QTimer::singleShot(0, [this] {
+        auto* pSheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(pSheet, nullptr);
+        EXPECT_EQ(pSheet->windowTitle(), QStringLiteral("Current Pad"));
+        auto* pPage = qobject_cast<CDlgPagePad*>(pSheet->Tabs()->currentWidget());
+        ASSERT_NE(pPage, nullptr);
+        Ui::CDlgPagePad& ui = pPage->Form();
+        EXPECT_EQ(ui.shapeCombo->currentText(), QStringLiteral("Obround"));
+        EXPECT_EQ(ui.padWidthLabel->text(), QStringLiteral("Width"));
+        EXPECT_TRUE(ui.padHeightEdit->isEnabled());
+        EXPECT_FALSE(ui.holeHeightEdit->isEnabled());
+        Grab(pSheet, "sheet-current-pad");
+        ui.holeShapeCombo->setCurrentIndex(1);
+        Q_EMIT ui.holeShapeCombo->activated(1);
+        EXPECT_TRUE(ui.holeHeightEdit->isEnabled());
+        TypeInto(ui.holeHeightEdit, QStringLiteral("1.2"));
+        // Surface mount disables every hole control.
+        ui.typeCombo->setCurrentIndex(3);
+        Q_EMIT ui.typeCombo->activated(3);
+        EXPECT_FALSE(ui.holeWidthEdit->isEnabled());
+        EXPECT_FALSE(ui.holeShapeCombo->isEnabled());
+        ui.typeCombo->setCurrentIndex(1);
+        Q_EMIT ui.typeCombo->activated(1);
+        pSheet->accept();
+    });
+    GetCommandRouter().SendCommand(32897);
+    EXPECT_EQ(Setting("PadType"), 1);
+    EXPECT_EQ(Setting("PadShape"), 0);
+    EXPECT_EQ(Setting("PadY"), 2500);
+    EXPECT_EQ(Setting("PadHoleShape"), 1);
+    EXPECT_EQ(Setting("PadHoleX"), 800);
+    EXPECT_EQ(Setting("PadHoleY"), 1200);
+}
+
+TEST(PadPages, PowerPlaneChecksLeaveDifferingPadsAlone)
+{
+    CPagePadPP page;
+    page.AddPad(CPagePadPP::PlaneBit(CPagePadPP::kTop) | CPagePadPP::PlaneBit(CPagePadPP::kInner1),
+                true);
+    page.AddPad(CPagePadPP::PlaneBit(CPagePadPP::kInner1), false);
+    page.m_severalPads = true;
+    page.EnsureInitialised();
+    EXPECT_EQ(page.Form().topCheck->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(page.Form().inner1Check->checkState(), Qt::Checked);
+    page.Form().bottomCheck->setCheckState(Qt::Checked);
+    page.Form().inner1Check->setCheckState(Qt::Unchecked);
+    ASSERT_TRUE(page.OnKillActive());
+    // Top stays as each pad has it; Bottom is set and Inner 1 cleared on both.
+    EXPECT_EQ(page.Apply(0x8 | 0x20), 0x8u | 0x10u);
+    EXPECT_EQ(page.Apply(0x20), 0x10u);
+
+    // A blank size stays blank when stepped.
+    CDlgPagePad pad;
+    pad.m_hasPadX = false;
+    pad.EnsureInitialised();
+    QTest::mouseClick(pad.Form().padWidthSpin->UpButton(), Qt::LeftButton);
+    EXPECT_TRUE(pad.Form().padWidthEdit->text().isEmpty());
+    EXPECT_FALSE(pad.Form().padWidthEdit->isModified());
+}
+
+TEST(BitmapMenus, CommandsGetTheirPicturesWithAnEmbossedDisabledLook)
+{
+    QMenu menu;
+    CCommandManager commands(GetCommandRouter());
+    QAction* pUndo = commands.Action(57643);
+    QAction* pCopy = commands.Action(57634);
+    QMenu* pSub = menu.addMenu(QStringLiteral("Edit"));
+    pSub->addAction(pUndo);
+    menu.addAction(pCopy);
+    CBitmapMenu bitmaps(&menu);
+    ASSERT_TRUE(bitmaps.AttachBitmaps(MainMenuBitmaps()));
+    EXPECT_EQ(bitmaps.FindCommand(57643), pUndo); // found inside the submenu
+    const QImage normal = pUndo->icon().pixmap(16, 15).toImage();
+    const QImage disabled = pUndo->icon().pixmap(QSize(16, 15), QIcon::Disabled).toImage();
+    EXPECT_FALSE(normal.isNull());
+    EXPECT_NE(normal, disabled);
+    EXPECT_TRUE(bitmaps.SetItemText(57634, QStringLiteral("&Copy\tCtrl+C")));
+    EXPECT_EQ(pCopy->text(), QStringLiteral("&Copy\tCtrl+C"));
+    EXPECT_FALSE(bitmaps.SetItemText(33333, QStringLiteral("none")));
+    bitmaps.Reset();
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+TEST_F(Popups, MovingOntoAnotherDropButtonOfTheBarClosesTheFirstAndOpensIt)
+{
+    GetIdleScheduler().RunUntilIdle();
+    CPadButton* pPad = Frame()->GetPadButton();
+    CTrackButton* pTrack = Frame()->GetTrackButton();
+    ASSERT_EQ(pPad->parentWidget(), pTrack->parentWidget());
+    bool padShown = false;
+    bool trackShown = false;
+    QTimer::singleShot(0, [&] {
+        padShown = ShownPopup<CDlgPadPopup>() != nullptr;
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), pTrack->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(pTrack, &enter);
+        QTimer::singleShot(100, [&] {
+            CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+            trackShown = p && !ShownPopup<CDlgPadPopup>();
+            if (p)
+                QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape);
+        });
+    });
+    QEvent open(CDropButton::OpenDropButtonEvent());
+    QCoreApplication::sendEvent(pPad, &open);
+    QTest::qWait(300);
+    EXPECT_TRUE(padShown);
+    EXPECT_TRUE(trackShown);
+    EXPECT_FALSE(g_bTrackingPopup);
+    EXPECT_EQ(pPad->GetState(), 0u);
+    EXPECT_EQ(Setting("PadX"), -12345);
+}
+
+TEST(HotTrackedButton, StoresItsStyleWithoutTheHotBitAndLoadsItCleared)
+{
+    CHotTrackedButton source;
+    source.SetStyle(CHotTrackedButton::kHot | CHotTrackedButton::kCaption | 0x40);
+    source.setText(QStringLiteral("R1"));
+    CArchive out;
+    source.Serialize(out);
+    QByteArray bytes = out.TakeBuffer();
+    // Style word little-endian first, with the hot bit cleared.
+    ASSERT_GE(bytes.size(), 4);
+    EXPECT_EQ(bytes.left(4), QByteArray::fromHex("44000000"));
+    // A stored hot bit is dropped on loading too.
+    bytes[0] = char(0x45);
+    CArchive in(bytes);
+    CHotTrackedButton loaded;
+    loaded.Serialize(in);
+    EXPECT_EQ(loaded.GetStyle(), 0x44u);
+    EXPECT_EQ(loaded.text(), QStringLiteral("R1"));
+    EXPECT_TRUE(in.AtEnd());
+}
+
+} // namespace
