@@ -3,6 +3,7 @@
 #include "dialogs/CDataExchange.h"
 #include "dialogs/ui_CDlgLibraryItemProps.h"
 #include "library/CLibraryFile.h"
+#include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "platform/CUiServices.h"
 #include "resources/CStringTable.h"
@@ -162,6 +163,10 @@ void CDlgLibraryItemProps::accept()
     QDialog::accept();
 }
 
-void CDlgLibraryItemProps::ProposeFromFootprint(const cPCBObject&)
+void CDlgLibraryItemProps::ProposeFromFootprint(const cPCBObject& object)
 {
+    const auto& footprint = static_cast<const cFootPrint&>(object);
+    m_description = footprint.GetDescription();
+    if (!(m_flags & kKeepName))
+        m_name = footprint.GetName();
 }

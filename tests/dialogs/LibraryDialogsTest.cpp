@@ -7,6 +7,7 @@
 #include "dialogs/ui_CDlgLibraryDescription.h"
 #include "dialogs/ui_CDlgLibraryItemProps.h"
 #include "library/CLibraryFile.h"
+#include "model/cFootPrint.h"
 #include "model/cRect.h"
 #include "platform/CProfile.h"
 #include "tests/common/TestEnvironment.h"
@@ -43,6 +44,10 @@ TEST_F(LibraryDialogsTest, ItemTypeIsProposedFromTheObjects)
     auto pad1 = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1524, 1524, 800);
     auto pad2 = MakePad(cPad::kThroughHole, cPad::kRound, 2540, 0, 1524, 1524, 800);
     auto pad3 = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 5080, 0, 1524, 2000, 800, 1);
+    cFootPrint footprint1;
+    footprint1.SetName(QStringLiteral("DIP8"));
+    footprint1.SetDescription(QStringLiteral("8 pin DIL"));
+    cFootPrint footprint2;
     struct Case {
         const char* name;
         std::vector<cPCBObject*> objects;
@@ -57,6 +62,10 @@ TEST_F(LibraryDialogsTest, ItemTypeIsProposedFromTheObjects)
          false},
         {"a pad and a box", {pad1.get(), &m_box}, CDlgLibraryItemProps::kFragment,
          QStringLiteral("given"), false, false},
+        {"a footprint and a box: the footprint's texts", {&footprint1, &m_box},
+         CDlgLibraryItemProps::kFootprint, QStringLiteral("8 pin DIL"), false, true},
+        {"two footprints", {&footprint1, &footprint2}, CDlgLibraryItemProps::kFragment,
+         QStringLiteral("given"), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +76,9 @@ TEST_F(LibraryDialogsTest, ItemTypeIsProposedFromTheObjects)
         dlg.InitDialog();
         auto& form = dlg.Form();
         EXPECT_EQ(dlg.m_type, c.type);
-        EXPECT_EQ(form.nameEdit->text(), QStringLiteral("mine"));
+        EXPECT_EQ(form.nameEdit->text(), c.type == CDlgLibraryItemProps::kFootprint
+                                             ? QStringLiteral("DIP8")
+                                             : QStringLiteral("mine"));
         EXPECT_EQ(form.descriptionEdit->toPlainText(), c.description);
         EXPECT_EQ(form.padRadio->isChecked(), c.type == CDlgLibraryItemProps::kPad);
         EXPECT_EQ(form.fragmentRadio->isChecked(), c.type == CDlgLibraryItemProps::kFragment);
