@@ -4,7 +4,9 @@
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/LayerTable.h"
 #include "model/cPad.h"
+#include "model/cTrack.h"
 
 #include <vector>
 
@@ -17,6 +19,7 @@ constexpr std::int32_t kPadSize = 1600;
 constexpr std::int32_t kPadHole = 800;
 constexpr std::int32_t kViaSize = 600;
 constexpr std::int32_t kViaHole = 300;
+constexpr std::int32_t kTrackWidth = 250;
 
 std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t size,
                                std::int32_t hole)
@@ -27,6 +30,22 @@ std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y
     pad->SetBox({x - size / 2, y - size / 2, x + size / 2, y + size / 2});
     pad->SetHoleSize(hole, hole);
     return pad;
+}
+
+std::unique_ptr<cTrack> Track(std::int32_t layer, std::int32_t x1, std::int32_t x2, std::int32_t y,
+                              cPad& start, cPad& end)
+{
+    auto track = std::make_unique<cTrack>();
+    track->SetLayer(layer);
+    track->SetWidth(kTrackWidth);
+    track->AddPoint({x1, y}, nullptr);
+    track->AddPoint({x2, y}, nullptr);
+    track->SetStart(&start);
+    track->SetEnd(&end);
+    start.AddTrack(track.get());
+    end.AddTrack(track.get());
+    track->RecalcBounds(nullptr);
+    return track;
 }
 
 QString FootprintId(std::int32_t k)
@@ -42,6 +61,10 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
     const std::int32_t w = BenchBoardSize(n);
     doc->SetOutlineRect({0, 0, w, w});
     doc->SetOrigin(0, 0, false);
+    doc->SetEnabledLayers(doc->GetEnabledLayers() | (1u << kLayerTop) | (1u << kLayerBottom) |
+                          (1u << kLayerInner1) | (1u << (kLayerInner1 + 1)));
+    // Each footprint's pads by pin index, for the tracks that end on them.
+    std::vector<std::vector<cPad*>> pads(static_cast<std::size_t>(n) * n);
 
     CTavopcbDoc::OwnedObjects objects;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -56,6 +79,7 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
                                     kPadSize, kPadHole);
                 pad->SetLayer(0);
                 pad->SetPinName(QString::number(p + 1));
+                pads[static_cast<std::size_t>(k)].push_back(pad.get());
                 fp->AddChild(std::move(pad));
             }
             fp->RecalcBounds();
@@ -89,7 +113,8 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
         }
     }
 
-    // A via half way along every connection to the right-hand neighbour, on its net.
+    // A via half way along every connection to the right-hand neighbour, on its net, with a
+    // track on Top from the left pad to the via and one on Bottom on to the right pad.
     std::vector<std::pair<cPad*, cNet*>> vias;
     for (std::int32_t k = 0; k < n * n; ++k) {
         const std::int32_t i = k / n;
@@ -105,7 +130,13 @@ std::unique_ptr<CTavopcbDoc> MakeBenchBoard(std::int32_t n)
             const std::int32_t xm = (xa + xb) / 2;
             auto via = RoundPad(cPad::kVia, xm, y, kViaSize, kViaHole);
             vias.emplace_back(via.get(), chained[static_cast<std::size_t>(k) * 16 + p]);
+            auto a = Track(kLayerTop, xa, xm, y, *pads[static_cast<std::size_t>(k)][std::size_t(p)],
+                           *via);
+            auto b = Track(kLayerBottom, xm, xb, y, *via,
+                           *pads[static_cast<std::size_t>(k + n)][std::size_t(p - 8)]);
             objects.push_back(std::move(via));
+            objects.push_back(std::move(a));
+            objects.push_back(std::move(b));
         }
     }
     doc->AddObjects(std::move(objects), CTavopcbDoc::kSetDocument);

@@ -1,15 +1,19 @@
 #include "dialogs/CObjectSheets.h"
 
 #include "dialogs/CDlgArc.h"
+#include "dialogs/CDlgPoly.h"
+#include "dialogs/CDlgTrack.h"
 #include "dialogs/CDlgRect.h"
 #include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
+#include "document/CTransformCmd.h"
 #include "model/cArc.h"
+#include "model/cTrack.h"
 #include "view/CTavopcbView.h"
 
 namespace {
 
-enum class SheetKind { None, Box, Bitmap, Arc };
+enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly };
 
 SheetKind KindOf(const cPCBObject& object)
 {
@@ -22,12 +26,56 @@ SheetKind KindOf(const cPCBObject& object)
         return dynamic_cast<const cRect*>(&object) ? SheetKind::Bitmap : SheetKind::None;
     case cPCBObject::kTypeArc:
         return dynamic_cast<const cArc*>(&object) ? SheetKind::Arc : SheetKind::None;
+    case cPCBObject::kTypeTrack:
+        return dynamic_cast<const cTrack*>(&object) ? SheetKind::Track : SheetKind::None;
+    case cPCBObject::kTypePoly:
+        return dynamic_cast<const cPoly*>(&object) ? SheetKind::Poly : SheetKind::None;
     default:
         return SheetKind::None;
     }
 }
 
 } // namespace
+
+bool CObjectSheets::EditTracks(CTavopcbDoc& doc, const std::vector<cPoly*>& objects,
+                               const QString& caption, const QString& description,
+                               CTavopcbView* pView, const COLORREF* colours,
+                               std::uint32_t layers, bool tracks)
+{
+    QWidget* pParent = pView ? pView->window() : nullptr;
+    CDlgTrack trackSheet(caption, pParent);
+    CDlgPoly polySheet(caption, pParent);
+    CPageTrack& page = tracks ? trackSheet.Page() : polySheet.Page();
+    CPropertySheet& sheet = tracks ? trackSheet.Sheet() : polySheet.Sheet();
+    if (tracks)
+        trackSheet.InitFromSelection(objects);
+    else
+        polySheet.InitFromSelection(objects);
+    page.m_enabledLayers = layers;
+    for (int i = 0; i < kColourCount; ++i)
+        page.m_colours[i] = colours[i];
+    if (m_run(sheet) != QDialog::Accepted)
+        return false;
+    // Only the objects that change take part in the edit.
+    std::vector<cPCBObject*> changing;
+    for (cPoly* p : objects)
+        if (tracks ? trackSheet.Changes(*p) : polySheet.Changes(*p))
+            changing.push_back(p);
+    if (changing.empty())
+        return false;
+    auto cmd = std::make_unique<CTransformCmd>(doc, changing);
+    cmd->Begin();
+    for (cPCBObject* p : cmd->GetCopies()) {
+        if (tracks)
+            trackSheet.Apply(static_cast<cPoly&>(*p));
+        else
+            polySheet.Apply(static_cast<cPoly&>(*p));
+    }
+    cmd->SetDescription(description);
+    if (cmd->Commit(CTransformCmd::kCommitAll))
+        doc.GetHistory().Record(std::move(cmd));
+    return true;
+}
 
 CObjectSheets::CObjectSheets() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
 
@@ -56,6 +104,19 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
     QString description;
     QWidget* pParent = pView ? pView->window() : nullptr;
 
+    if (kind == SheetKind::Track || kind == SheetKind::Poly) {
+        std::vector<cPoly*> polys;
+        for (cPCBObject* p : objects)
+            polys.push_back(static_cast<cPoly*>(p));
+        const bool track = kind == SheetKind::Track;
+        const QString caption = CSheetProtocol::Caption(
+            track ? QStringLiteral("Track Properties") : QStringLiteral("Polygon Properties"),
+            polys.size());
+        return EditTracks(*pDoc, polys, caption,
+                          track ? QStringLiteral("track properties")
+                                : QStringLiteral("polygon properties"),
+                          pView, colours, layers, track);
+    }
     if (kind == SheetKind::Arc) {
         std::vector<cArc*> arcs;
         for (cPCBObject* p : objects)

@@ -2,9 +2,18 @@
 
 #include "model/IObjectUi.h"
 
+#include "model/COLORREF.h"
+
+#include <QString>
+
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class CPropertySheet;
+class CTavopcbDoc;
+class CTavopcbView;
+class cPoly;
 
 // The object property sheets, installed as the model's object UI. Opening follows one
 // protocol for every kind: the view's selected, unlocked objects of the kind (or, when only
@@ -25,4 +34,10 @@ public:
 
 private:
     Runner m_run;
+
+    // The track and polygon sheets: an edit transaction over the objects that change, their
+    // ends detached and attached again at commit.
+    bool EditTracks(CTavopcbDoc& doc, const std::vector<cPoly*>& objects, const QString& caption,
+                    const QString& description, CTavopcbView* pView, const COLORREF* colours,
+                    std::uint32_t layers, bool tracks);
 };

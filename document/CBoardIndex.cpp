@@ -128,6 +128,26 @@ void CBoardIndex::Update(const cPCBObject* pObject)
     File(found->second);
 }
 
+void CBoardIndex::Replace(const cPCBObject* pOld, cPCBObject* pNew)
+{
+    if (m_stale || !m_pDocument)
+        return;
+    const auto found = m_entryOf.find(pOld);
+    if (found == m_entryOf.end())
+        return;
+    const std::uint32_t index = found->second;
+    m_entryOf.erase(found);
+    m_entryOf.emplace(pNew, index);
+    Entry& entry = m_entries[index];
+    entry.pObject = pNew;
+    const CRect r = pNew->GetBoundingRect().Normalized();
+    if (entry.rect == r)
+        return;
+    Unfile(index);
+    entry.rect = r;
+    File(index);
+}
+
 void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
                         std::vector<cPCBObject*>& out) const
 {

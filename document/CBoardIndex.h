@@ -29,6 +29,9 @@ public:
     // Files the object again under its current bounding rectangle; an object the index does not
     // know makes it stale.
     void Update(const cPCBObject* pObject);
+    // The new object takes the old one's entry (its place in the list) under its own rectangle;
+    // nothing when the index is stale or does not know the old object.
+    void Replace(const cPCBObject* pOld, cPCBObject* pNew);
     // The objects of the document whose bounding rectangle, as filed, overlaps the rectangle
     // (touching is not enough), in list order. The rectangle may be in any corner order.
     void Query(const CTavopcbDoc& document, const CRect& rect,

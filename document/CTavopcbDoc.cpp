@@ -155,6 +155,7 @@ void CTavopcbDoc::LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCB
 {
     const cPCBObject* p = pObject.get();
     m_index.emplace(p, m_objects.insert(before, std::move(pObject)));
+    m_searchIndex.MarkStale();
 }
 
 std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
@@ -165,6 +166,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
     std::unique_ptr<cPCBObject> owned = std::move(*found->second);
     m_objects.erase(found->second);
     m_index.erase(found);
+    m_searchIndex.MarkStale();
     return owned;
 }
 
@@ -277,6 +279,24 @@ CTavopcbDoc::OwnedObjects CTavopcbDoc::RemoveObjects(const std::vector<cPCBObjec
     return removed;
 }
 
+std::unique_ptr<cPCBObject> CTavopcbDoc::ReplaceObject(cPCBObject* pOld,
+                                                       std::unique_ptr<cPCBObject> pNew)
+{
+    const auto found = m_index.find(pOld);
+    if (found == m_index.end() || !pNew)
+        return nullptr;
+    const ObjectList::iterator slot = found->second;
+    m_index.erase(found);
+    std::unique_ptr<cPCBObject> owned = std::exchange(*slot, std::move(pNew));
+    cPCBObject* p = slot->get();
+    m_index.emplace(p, slot);
+    m_searchIndex.Replace(owned.get(), p);
+    owned->SetGroup(nullptr);
+    m_pErrors->RemoveFor(owned.get());
+    p->ResolveNets();
+    return owned;
+}
+
 cPCBObject* CTavopcbDoc::FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
                                          std::uint32_t typeMask) const
 {
@@ -294,6 +314,34 @@ cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::
             return p;
     }
     return nullptr;
+}
+
+void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                             std::vector<cPCBObject*>& out) const
+{
+    if (!m_searchIndexEnabled) {
+        out.clear();
+        ObjectPos pos;
+        for (cPCBObject* p = FindFirstInRect(pos, rect, layerMask, typeMask); p;
+             p = FindNextInRect(pos, rect, layerMask, typeMask))
+            out.push_back(p);
+        return;
+    }
+    m_searchIndex.Sync(*this);
+    m_searchIndex.Query(*this, rect, out);
+    // The index holds the rectangles as filed; the objects are tested as they are now.
+    const CRect area = rect.Normalized();
+    std::erase_if(out, [&](const cPCBObject* p) {
+        return !HasType(*p, typeMask) || p->GetBoundingRect().Intersected(area).IsEmpty() ||
+               !(p->GetLayerMask() & layerMask);
+    });
+}
+
+void CTavopcbDoc::RefileObject(CObject* pObject)
+{
+    const auto* p = dynamic_cast<const cPCBObject*>(pObject);
+    if (p && Contains(p))
+        m_searchIndex.Update(p);
 }
 
 cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
@@ -380,6 +428,24 @@ void CTavopcbDoc::RecalcExtents()
     }
     for (const auto& pObject : m_objects)
         extents = extents.United(pObject->GetBoundingRect());
+    if (extents != m_extents) {
+        m_extents = extents;
+        Hint(UpdateHint::Extents);
+    }
+}
+
+void CTavopcbDoc::UpdateExtents(const CRect& removedBounds, const std::vector<cPCBObject*>& added)
+{
+    const CRect& e = m_extents;
+    const CRect r = removedBounds.Normalized();
+    const bool inside = r.left > e.left && r.top > e.top && r.right < e.right && r.bottom < e.bottom;
+    if (!inside) {
+        RecalcExtents();
+        return;
+    }
+    CRect extents = m_extents;
+    for (const cPCBObject* p : added)
+        extents = extents.United(p->GetBoundingRect());
     if (extents != m_extents) {
         m_extents = extents;
         Hint(UpdateHint::Extents);

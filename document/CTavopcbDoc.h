@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CBoardIndex.h"
 #include "document/CCommandHistory.h"
 #include "model/DesignRuleValues.h"
 #include "model/BoardCoord.h"
@@ -83,6 +84,10 @@ public:
     // place (0 = head) each one had.
     OwnedObjects RemoveObjects(const std::vector<cPCBObject*>& objects, std::uint32_t flags,
                                std::vector<std::size_t>* pPlaces = nullptr);
+    // Puts the new object in the old one's place in the list (same drawing order); the old one
+    // leaves its group and error records and is handed back, the new one resolves its nets.
+    // nullptr (and the new object is dropped) when the old one is not in the list.
+    std::unique_ptr<cPCBObject> ReplaceObject(cPCBObject* pOld, std::unique_ptr<cPCBObject> pNew);
 
     // FindNextInRect from the head.
     cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
@@ -92,6 +97,15 @@ public:
     // pos is left after it. nullptr when none. Start with GetFirstObjectPosition.
     cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
                                std::uint32_t typeMask) const override;
+    // FindNextInRect's test over the whole list at once, through the document's spatial index:
+    // out receives the objects in list order.
+    void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                    std::vector<cPCBObject*>& out) const override;
+    // Off: FindInRect walks the whole list instead of the index, with the same results in the
+    // same order; tests compare the two.
+    void SetSearchIndexEnabled(bool enabled) { m_searchIndexEnabled = enabled; }
+    // A footprint being edited on its own: a design-rule check skips the netlist comparison.
+    virtual bool IsFootprintDocument() const { return false; }
     // The topmost object that meets the rectangle; nullptr when none.
     cPCBObject* ObjectInRect(const CRect& rect) const;
     // Marks the object and zooms every view to it.
@@ -102,9 +116,13 @@ public:
                        const Matrix* pPlacement);
 
     // Extents: the board rectangle united with every object's bounding rectangle.
-    const CRect& GetExtents() const { return m_extents; }
+    const CRect& GetExtents() const override { return m_extents; }
     // Sends the Extents hint when they changed.
     void RecalcExtents();
+    // RecalcExtents after objects inside the bounds removed were exchanged for the added ones:
+    // when the removed bounds lie strictly inside the extents nothing removed can have held
+    // them out, so only the added objects are united in; otherwise all objects are walked.
+    void UpdateExtents(const CRect& removedBounds, const std::vector<cPCBObject*>& added);
     // Each coordinate clamped to +-kCoordinateLimit; the outline flags stay.
     void SetBoardRect(const CRect& rect);
     const CRect& GetBoardRect() const { return m_boardRect; }
@@ -206,6 +224,9 @@ public:
     void UpdateChangedFootprints();
     // Objects the last pass did not reach leave their groups; groups nobody holds go.
     void PruneGroups();
+    // After a check: every object (footprint children too) holds the root of its group's
+    // chain; the groups lose their processed bit, and those only the array holds leave it.
+    void SettleGroups();
     // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
     // group of another net is a short: it is recorded and the flood stops there.
     void FloodFromPad(cPad* pPad, CGroup* pGroup);
@@ -216,6 +237,9 @@ public:
     // Sends a hint to every view.
     void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
     {
+        // An object that redraws itself may have moved: its own search entry follows.
+        if (hint == UpdateHint::InvalidateObject)
+            RefileObject(arg.Object());
         UpdateAllViews(nullptr, hint, arg);
     }
 
@@ -231,6 +255,11 @@ public:
 
 private:
     ObjectList m_objects;
+    // The spatial index of the searches; rebuilt when objects come or go, kept up to date
+    // when objects are exchanged in place or redraw themselves.
+    mutable CBoardIndex m_searchIndex;
+    bool m_searchIndexEnabled = true;
+    void RefileObject(CObject* pObject);
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
     // Nets that pads name but the net array does not hold (a pad's record stores its net in

@@ -267,6 +267,32 @@ void CTavopcbDoc::PruneGroups()
     m_groups.resize(kept);
 }
 
+void CTavopcbDoc::SettleGroups()
+{
+    auto settle = [](cPCBObject& object) {
+        CGroup* pGroup = object.GetGroup();
+        if (pGroup && pGroup->GetParent())
+            object.SetGroup(pGroup->Root());
+    };
+    for (const auto& pObject : m_objects) {
+        settle(*pObject);
+        if (cFootPrint* pFootprint = AsFootprint(*pObject))
+            for (const auto& pChild : pFootprint->GetChildren())
+                settle(*pChild);
+    }
+    std::size_t kept = 0;
+    for (CGroup* pGroup : m_groups) {
+        pGroup->m_flags &= ~CGroup::kProcessed;
+        if (pGroup->GetRefCount() <= 1) {
+            Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
+            pGroup->Release();
+            continue;
+        }
+        m_groups[kept++] = pGroup;
+    }
+    m_groups.resize(kept);
+}
+
 void CTavopcbDoc::FloodFromPad(cPad* pPad, CGroup* pGroup)
 {
     FloodFromObject(pPad, pGroup);

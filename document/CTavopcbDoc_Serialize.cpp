@@ -156,8 +156,9 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
         ar >> value;
     std::int32_t pointCount = 0;
     ar >> m_rules.m_enableMask >> m_rules.m_enableHigh >> m_outlineFlags >> pointCount;
-    // A polygon outline needs two points to have a bounding box.
-    if (pointCount < 0 || (!(m_outlineFlags & kOutlineIsRect) && pointCount < 2))
+    // A polygon outline of fewer than two points keeps the stored board rectangle; such a
+    // board saves, so it must open.
+    if (pointCount < 0)
         Malformed(CArchiveException::badIndex, "bad outline point count");
     ar.CheckRemaining(static_cast<std::uint64_t>(pointCount), kPointBytes);
     m_outline.resize(static_cast<std::size_t>(pointCount));

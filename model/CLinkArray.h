@@ -31,6 +31,8 @@ public:
     CLinkArray& operator=(const CLinkArray&) = delete;
 
     void Add(const LinkRecord& record);
+    // Empties the array; the capacity stays.
+    void Clear() { m_count = 0; }
     void Append(const CLinkArray& other);
 
     // Sets or clears the scratch mark of every object of the list.

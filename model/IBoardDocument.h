@@ -44,6 +44,11 @@ public:
     // pos is left after it. nullptr when none.
     virtual cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect,
                                        std::uint32_t layerMask, std::uint32_t typeMask) const = 0;
+    // FindNextInRect's test over the whole list at once: out receives the objects in list order.
+    virtual void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                            std::vector<cPCBObject*>& out) const = 0;
+    // The board rectangle united with every object's bounding rectangle.
+    virtual const CRect& GetExtents() const = 0;
     // The outline as points: the polygon, or the rectangle's four corners from the lower left
     // counter-clockwise.
     virtual std::vector<CPoint> GetBoardOutline() const = 0;

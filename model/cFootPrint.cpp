@@ -218,10 +218,10 @@ void cFootPrint::CopyGeometry(const cPCBObject& source)
     m_matrix = static_cast<const cFootPrint&>(source).m_matrix;
 }
 
-void cFootPrint::StretchAttached(CTransformCmd& cmd)
+void cFootPrint::StretchAttached(IEditTransaction& transaction)
 {
     for (const auto& pChild : m_children)
-        pChild->StretchAttached(cmd);
+        pChild->StretchAttached(transaction);
 }
 
 void cFootPrint::SetRect(const CRect& rect, IBoardView* pView)

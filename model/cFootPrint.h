@@ -60,7 +60,7 @@ public:
     int AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
                             std::int32_t layer, const cNet* pNet) override;
     void CopyGeometry(const cPCBObject& source) override;
-    void StretchAttached(CTransformCmd& cmd) override;
+    void StretchAttached(IEditTransaction& transaction) override;
     void SetRect(const CRect& rect, IBoardView* pView) override;
     void Offset(std::int32_t dx, std::int32_t dy) override;
     void Transform(const Matrix& matrix) override;

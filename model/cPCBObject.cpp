@@ -75,7 +75,7 @@ void cPCBObject::CopyGeometry(const cPCBObject& source)
     m_rect = source.m_rect;
 }
 
-void cPCBObject::StretchAttached(CTransformCmd&) {}
+void cPCBObject::StretchAttached(IEditTransaction&) {}
 
 int cPCBObject::MoveHandle(int handle, std::int32_t x, std::int32_t y, std::uint32_t,
                            IBoardView* pView)

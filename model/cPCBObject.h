@@ -21,7 +21,7 @@ class CLinkArray;
 class CObjectExporter;
 class CSnapGrid;
 class IBoardDocument;
-class CTransformCmd;
+class IEditTransaction;
 class IBoardView;
 class QMenu;
 class SPoly;
@@ -103,7 +103,7 @@ public:
                                     std::int32_t layer, const cNet* pNet);
     // Copies the geometry of an object of the same class.
     virtual void CopyGeometry(const cPCBObject& source);
-    virtual void StretchAttached(CTransformCmd& cmd);
+    virtual void StretchAttached(IEditTransaction& transaction);
     // Resizes by handle 1..8 to the board point; key flags are for the derived classes.
     virtual int MoveHandle(int handle, std::int32_t x, std::int32_t y, std::uint32_t keyFlags,
                            IBoardView* pView);

@@ -19,9 +19,9 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
 {
     constexpr std::uint32_t kPartnerTypes = 0xFBFF;
     int result = 0;
-    IBoardDocument::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, LayerBit(layer), kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, LayerBit(layer), kPartnerTypes)) {
+    std::vector<cPCBObject*> candidates;
+    m_pDocument->FindInRect(area, LayerBit(layer), kPartnerTypes, candidates);
+    for (cPCBObject* p : candidates) {
         // Each pair once, by the object checked first. A footprint's copper is its children,
         // checked with the footprint's placement by the footprint class.
         if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
@@ -65,9 +65,9 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
             result = 1;
         }
     };
-    IBoardDocument::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+    std::vector<cPCBObject*> candidates;
+    m_pDocument->FindInRect(area, 1u << layer, kPartnerTypes, candidates);
+    for (cPCBObject* p : candidates) {
         if (p == this)
             continue;
         const auto* pFootprint = p->GetType() == kTypeFootPrint ? dynamic_cast<IFootprint*>(p)

@@ -7,11 +7,14 @@
 #include "model/LayerTable.h"
 #include "model/cNet.h"
 #include "model/cPadStack.h"
+#include "model/cTrack.h"
+#include "model/IEditTransaction.h"
 #include "platform/CArchive.h"
 #include "platform/CNumber.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 TAVO_IMPLEMENT_SERIAL(cPad, cRect, 1)
 
@@ -105,43 +108,91 @@ int cPad::Export(CObjectExporter& exporter) const
 
 void cPad::CollectLinks(CLinkArray& links)
 {
-    // Track attachments are recorded by the tracks' side of the link until tracks exist.
+    for (cPCBObject* p : m_tracks) {
+        if (p->GetFlags() & kFlagMark)
+            continue;
+        const auto* pTrack = static_cast<const cTrack*>(p);
+        links.Add({this, pTrack->GetStart() == this ? kLinkTrackStart : kLinkTrackEnd, p,
+                   nullptr});
+    }
     if (m_pNet)
         links.Add({this, kLinkNet, m_pNet, nullptr, m_pNet->FindPad(this)});
 }
 
 void cPad::RestoreLink(const LinkRecord& link)
 {
-    if (link.kind != kLinkNet)
+    if (link.kind == kLinkNet) {
+        m_pNet = static_cast<cNet*>(link.pTarget);
+        if (!m_pNet)
+            return;
+        if (link.position >= 0)
+            m_pNet->InsertPad(link.position, this);
+        else
+            m_pNet->AddPad(this);
         return;
-    m_pNet = static_cast<cNet*>(link.pTarget);
-    if (!m_pNet)
+    }
+    auto* pTrack = static_cast<cTrack*>(link.pTarget);
+    if (!pTrack)
         return;
-    if (link.position >= 0)
-        m_pNet->InsertPad(link.position, this);
+    if (link.kind == kLinkTrackStart)
+        pTrack->SetStart(this);
     else
-        m_pNet->AddPad(this);
+        pTrack->SetEnd(this);
+    m_tracks.push_back(pTrack);
 }
 
 void cPad::BreakLink(const LinkRecord& link)
 {
-    if (link.kind != kLinkNet)
+    if (link.kind == kLinkNet) {
+        if (m_pNet)
+            m_pNet->RemovePad(this);
+        m_pNet = nullptr;
         return;
-    if (m_pNet)
-        m_pNet->RemovePad(this);
-    m_pNet = nullptr;
+    }
+    auto* pTrack = static_cast<cTrack*>(link.pTarget);
+    if (!pTrack)
+        return;
+    RemoveTrack(pTrack);
+    if (pTrack->GetStart() == this)
+        pTrack->SetStart(nullptr);
+    if (pTrack->GetEnd() == this)
+        pTrack->SetEnd(nullptr);
 }
 
 void cPad::TakeOverLinks(cPCBObject* pReplacement)
 {
     auto* pPad = static_cast<cPad*>(pReplacement);
-    // The tracks' own end links are handed over by the track side.
-    pPad->m_tracks = std::move(m_tracks);
+    for (cPCBObject* p : m_tracks) {
+        auto* pTrack = static_cast<cTrack*>(p);
+        if (pTrack->GetStart() == this)
+            pTrack->SetStart(pPad);
+        if (pTrack->GetEnd() == this)
+            pTrack->SetEnd(pPad);
+        pPad->m_tracks.push_back(p);
+    }
     m_tracks.clear();
     if (m_pNet && !m_pNet->ReplacePad(this, pPad))
         m_pNet->AddPad(pPad);
     pPad->m_pNet = m_pNet;
     m_pNet = nullptr;
+}
+
+void cPad::StretchAttached(IEditTransaction& transaction)
+{
+    const CPoint centre = GetCenter();
+    // A copy: taking a track into the edit hands its links, and this list's entry, to its copy.
+    const std::vector<cPCBObject*> tracks = m_tracks;
+    for (cPCBObject* p : tracks) {
+        const auto* pTrack = static_cast<const cTrack*>(p);
+        if (pTrack->GetCount() == 0)
+            continue;
+        const CPoint end = *pTrack->GetPoint(pTrack->GetStart() != this, 0);
+        if (std::abs(std::int64_t{end.x} - centre.x) + std::abs(std::int64_t{end.y} - centre.y) <=
+            kStretchTolerance)
+            continue;
+        if (auto* pCopy = static_cast<cTrack*>(transaction.AddObject(p)))
+            pCopy->ReRouteFrom(this, transaction);
+    }
 }
 
 void cPad::CopyGeometry(const cPCBObject& source)
@@ -156,6 +207,10 @@ void cPad::AfterSerialize()
 {
     // Net membership is repaired by the board for all pads at once after a load
     // (CTavopcbDoc::RepairNetMembership), which a per-pad search would make quadratic.
+    std::erase_if(m_tracks, [this](const cPCBObject* p) {
+        const auto* pTrack = static_cast<const cTrack*>(p);
+        return pTrack->GetStart() != this && pTrack->GetEnd() != this;
+    });
 }
 
 void cPad::ResolveNets()

@@ -62,6 +62,7 @@ public:
     static constexpr std::int32_t kLinkTrackStart = 1;
     static constexpr std::int32_t kLinkNet = 2;
 
+    static constexpr std::int64_t kStretchTolerance = 3; // micrometres
     static constexpr std::int32_t kDefaultHole = 800;
     // Rule values used without a document: hole to pad (per side), solder mask and paste
     // mask to pad. The solder-mask opening is drawn (and repainted) with kDrawnMaskGrowth.
@@ -86,6 +87,9 @@ public:
     void RestoreLink(const LinkRecord& link) override;
     void BreakLink(const LinkRecord& link) override;
     void TakeOverLinks(cPCBObject* pReplacement) override;
+    // Attached tracks whose end lies more than kStretchTolerance (Manhattan) from the moved
+    // centre are taken into the edit and re-routed.
+    void StretchAttached(IEditTransaction& transaction) override;
     std::unique_ptr<SPoly> MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
                                                 std::int32_t clearance,
                                                 const cNet* pNet) const override;
@@ -151,6 +155,7 @@ public:
     // Tracks (cTrack objects) whose start or end object is this pad; not owned.
     const std::vector<cPCBObject*>& GetAttachedTracks() const { return m_tracks; }
     void AddTrack(cPCBObject* pTrack);
+    void SetAttachedTracks(std::vector<cPCBObject*> tracks) { m_tracks = std::move(tracks); }
     void RemoveTrack(cPCBObject* pTrack);
 
     // "1.524mm pad, 0.800mm hole" and the like, in the current display units.

@@ -301,9 +301,9 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     area =
         area.Inflated(static_cast<std::int32_t>(std::min<std::int64_t>(reach + 100LL, INT32_MAX)));
 
-    IBoardDocument::ObjectPos pos;
-    for (cPCBObject* pOther = m_pDocument->FindFirstInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF);
-         pOther; pOther = m_pDocument->FindNextInRect(pos, area, 0xFFFFFFFF, 0xFFFFFFFF)) {
+    std::vector<cPCBObject*> candidates;
+    m_pDocument->FindInRect(area, 0xFFFFFFFF, 0xFFFFFFFF, candidates);
+    for (cPCBObject* pOther : candidates) {
         if (const cPad* pPad = AsPad(*pOther)) {
             CheckAgainstPad(*const_cast<cPad*>(pPad), nullptr, rules, errors, bottomSide,
                             pPlacement);

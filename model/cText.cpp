@@ -271,9 +271,9 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);
     constexpr std::uint32_t kPartnerTypes = 0xFBFF;
     int result = 0;
-    IBoardDocument::ObjectPos pos;
-    for (cPCBObject* p = m_pDocument->FindFirstInRect(pos, area, 1u << layer, kPartnerTypes); p;
-         p = m_pDocument->FindNextInRect(pos, area, 1u << layer, kPartnerTypes)) {
+    std::vector<cPCBObject*> candidates;
+    m_pDocument->FindInRect(area, 1u << layer, kPartnerTypes, candidates);
+    for (cPCBObject* p : candidates) {
         if (p == this)
             continue;
         if (p->GetType() == kTypeFootPrint) {

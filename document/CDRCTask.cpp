@@ -1,0 +1,356 @@
+#include "document/CDRCTask.h"
+
+#include "document/CTavopcbDoc.h"
+#include "document/IDRCShell.h"
+#include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "model/Windows1252.h"
+#include "model/cCompData.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Bits of the board's rule-enable word the final passes read.
+constexpr std::uint32_t kEnableConnectivity = 0x200000;
+constexpr std::uint32_t kEnableExtraNets = 0x800000;
+constexpr std::uint32_t kEnableExtraComponents = 0x1000000;
+constexpr std::uint32_t kEnableMissingComponents = 0x2000000;
+constexpr std::uint32_t kEnableMissingPins = 0x4000000;
+constexpr std::uint32_t kEnableNetClearance = 0x20000000;
+constexpr std::uint32_t kEnableNetConductor = 0x400000;
+constexpr std::uint32_t kEnableNetViaSize = 0x8000000;
+constexpr std::uint32_t kEnableNetViaHole = 0x10000000;
+constexpr std::uint32_t kNetRuleBits =
+    kEnableNetClearance | kEnableNetConductor | kEnableNetViaSize | kEnableNetViaHole;
+
+// Net flag of the connectivity comparison: set on every net, cleared by its first group.
+constexpr std::int32_t kNetUnseen = 0x4;
+
+void Output(const QString& text)
+{
+    if (IDRCShell* pShell = GetDRCShell())
+        pShell->OutputMessage(text);
+}
+
+cFootPrint* AsFootprint(cPCBObject& object)
+{
+    return object.GetType() == kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object) : nullptr;
+}
+
+cPad* AsPad(cPCBObject& object)
+{
+    return dynamic_cast<cPad*>(&object);
+}
+
+// Every object in document order, footprints by their children (with the footprint).
+template <typename Fn> void ForEachLeaf(const CTavopcbDoc& doc, Fn&& fn)
+{
+    for (const auto& pObject : doc.GetObjects()) {
+        if (cFootPrint* pFootprint = AsFootprint(*pObject)) {
+            for (const auto& pChild : pFootprint->GetChildren())
+                fn(*pChild, pFootprint);
+        } else {
+            fn(*pObject, static_cast<cFootPrint*>(nullptr));
+        }
+    }
+}
+
+// Identifiers compare as the bytes the board file holds.
+QByteArray Key(const QString& id)
+{
+    return EncodeWindows1252(id);
+}
+
+QString DescribePad(const cPad& pad)
+{
+    if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pad.GetFootprint()))
+        return QStringLiteral("'%1', pin '%2'").arg(pFootprint->GetId(), pad.GetPinName());
+    if (!pad.GetPinName().isEmpty())
+        return QStringLiteral("free pad '%1'").arg(pad.GetPinName());
+    return QStringLiteral("unlabelled free pad");
+}
+
+} // namespace
+
+bool CDRCTask::Run(CTavopcbDoc& doc, const std::function<void(CDRCProgress&)>& runLoop)
+{
+    Output(QStringLiteral("\fBeginning design rule check...\n"));
+    Output((doc.GetPathName().isEmpty() ? doc.GetTitle() : doc.GetPathName()) +
+           QStringLiteral("\n\n"));
+    CDRCTask task;
+    task.Start(doc);
+    runLoop(task);
+    if (task.IsFinished())
+        Output(QStringLiteral("Design rule check complete.\n"));
+    Output(QStringLiteral("%1 error(s) found.\n").arg(doc.GetErrorList().GetCount()));
+    return task.IsFinished();
+}
+
+void CDRCTask::Start(CTavopcbDoc& doc)
+{
+    m_pDoc = &doc;
+    m_processed = 0;
+    m_percent = 0;
+    m_finished = false;
+    m_done = false;
+    m_pos = doc.GetFirstObjectPosition();
+    m_total = std::max(1, static_cast<int>(doc.GetObjectCount()));
+    doc.ResetConnectivityIdle();
+    IDRCShell* pShell = GetDRCShell();
+    if (pShell)
+        pShell->ClearDRCReport();
+    doc.GetErrorList().RemoveAll();
+    doc.ClearMarks(true, true);
+    doc.ClearConnectivity(true);
+    if (pShell) {
+        pShell->UpdateDRCReport(doc);
+        pShell->ShowDRCPage();
+    }
+}
+
+bool CDRCTask::Step()
+{
+    if (!CDRCProgress::Step() || !m_pDoc)
+        return false;
+    ++m_processed;
+    m_percent = static_cast<int>(static_cast<long long>(m_processed) * 100 / m_total);
+    if (cPCBObject* pObject = m_pDoc->GetNextObject(m_pos))
+        pObject->CheckDRC(m_pDoc->GetDesignRules(), m_pDoc->GetErrorList(), nullptr, false);
+    if (m_pDoc->GetErrorList().GetCount() > static_cast<std::size_t>(kMaxErrors)) {
+        Output(QStringLiteral("Error count exceeds 100, stopping.\n"));
+        m_cancelled = 1;
+        Finish(false);
+        return false;
+    }
+    if (m_pos)
+        return true;
+    Finish(true);
+    m_finished = true;
+    return false;
+}
+
+int CDRCTask::GetErrorCount() const
+{
+    return m_pDoc ? static_cast<int>(m_pDoc->GetErrorList().GetCount()) : 0;
+}
+
+void CDRCTask::Finish(bool complete)
+{
+    if (!m_pDoc || m_done)
+        return;
+    m_done = true;
+    CTavopcbDoc& doc = *m_pDoc;
+    doc.ClearMarks(false, false);
+    doc.SettleGroups();
+    if (complete) {
+        CheckNetRules();
+        doc.GetErrorList().DropSameGroupClearance();
+        if (!doc.IsFootprintDocument())
+            CompareNetlist();
+    }
+    if (IDRCShell* pShell = GetDRCShell())
+        pShell->UpdateDRCReport(doc);
+    doc.GetErrorList().MarkObjects();
+    doc.RebuildAllRatsNest();
+}
+
+void CDRCTask::CheckNetRules()
+{
+    CTavopcbDoc& doc = *m_pDoc;
+    const std::uint32_t enable = doc.GetDesignRules().m_enableMask & kNetRuleBits;
+    if (!enable)
+        return;
+    CDRCErrorList& errors = doc.GetErrorList();
+    ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint* pFootprint) {
+        CGroup* pGroup = object.GetGroup();
+        const cNet* pNet = pGroup ? pGroup->m_pNet : nullptr;
+        if (!pNet)
+            return;
+        DesignRuleValues rules = doc.GetDesignRules();
+        rules.m_enableMask = enable;
+        rules.m_enableHigh = 0;
+        const struct {
+            int rule;
+            std::uint32_t bit;
+            std::int32_t value;
+        } kOverrides[] = {
+            {DesignRuleValues::kClearance, kEnableNetClearance, pNet->GetClearance(-1)},
+            {DesignRuleValues::kConductorWidth, kEnableNetConductor, pNet->GetConductorWidth(-1)},
+            {DesignRuleValues::kViaSize, kEnableNetViaSize, pNet->GetViaSize(-1)},
+            {DesignRuleValues::kViaHole, kEnableNetViaHole, pNet->GetViaHole(-1)}};
+        for (const auto& o : kOverrides) {
+            rules.m_values[o.rule] = o.value;
+            if (o.value == -1)
+                rules.m_enableMask &= ~o.bit;
+        }
+        if (!rules.m_enableMask)
+            return;
+        if (pFootprint)
+            object.CheckDRC(rules, errors, &pFootprint->GetMatrix(), pFootprint->IsBottom());
+        else
+            object.CheckDRC(rules, errors, nullptr, false);
+    });
+}
+
+void CDRCTask::CompareNetlist()
+{
+    CompareComponents();
+    CompareNets();
+}
+
+void CDRCTask::CompareComponents()
+{
+    CTavopcbDoc& doc = *m_pDoc;
+    const std::uint32_t enable = doc.GetDesignRules().m_enableMask;
+    const bool extra = (enable & kEnableExtraComponents) != 0;
+    const bool missing = (enable & kEnableMissingComponents) != 0;
+    CDRCErrorList& errors = doc.GetErrorList();
+    if (doc.GetComponents().empty()) {
+        if (extra || missing) {
+            Output(QStringLiteral("Warning - No component list information loaded:\n"));
+            if (extra)
+                Output(QStringLiteral("Extra components rule not checked.\n"));
+            if (missing)
+                Output(QStringLiteral("Missing components rule not checked.\n\n"));
+        }
+        return;
+    }
+    struct Footprint {
+        QByteArray key;
+        cFootPrint* p;
+    };
+    std::vector<Footprint> f;
+    for (const auto& pObject : doc.GetObjects())
+        if (cFootPrint* pFootprint = AsFootprint(*pObject))
+            f.push_back({Key(pFootprint->GetId()), pFootprint});
+    struct Entry {
+        QByteArray key;
+        const cCompData* p;
+    };
+    std::vector<Entry> c;
+    for (const auto& pObject : doc.GetComponents())
+        if (const auto* pEntry = dynamic_cast<const cCompData*>(pObject.get()))
+            c.push_back({Key(pEntry->m_id), pEntry});
+    // Stable, so the first footprint of a run of equal identifiers is the first on the board.
+    std::stable_sort(f.begin(), f.end(), [](const Footprint& a, const Footprint& b) {
+        return a.key < b.key;
+    });
+    std::stable_sort(c.begin(), c.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::size_t i = 0, j = 0;
+    while (i < f.size() && j < c.size()) {
+        cFootPrint* pFirst = f[i].p;
+        while (i + 1 < f.size() && f[i].key == f[i + 1].key) {
+            errors.Add(DRCError::kDuplicateComponent, pFirst->GetId(), pFirst, nullptr, true);
+            ++i;
+        }
+        while (j + 1 < c.size() && c[j + 1].key == c[j].key) {
+            errors.Add(DRCError::kDuplicateNetlistId, c[j].p->m_id, nullptr, nullptr, true);
+            ++j;
+        }
+        if (f[i].key < c[j].key) {
+            if (extra)
+                errors.Add(DRCError::kExtraComponent, f[i].p->GetId(), f[i].p, nullptr, true);
+            ++i;
+        } else if (c[j].key < f[i].key) {
+            if (missing)
+                errors.Add(DRCError::kMissingComponent, c[j].p->m_id, nullptr, nullptr, true);
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    for (; j < c.size(); ++j)
+        if (missing)
+            errors.Add(DRCError::kMissingComponent, c[j].p->m_id, nullptr, nullptr, true);
+    for (; i < f.size(); ++i)
+        if (extra)
+            errors.Add(DRCError::kExtraComponent, f[i].p->GetId(), f[i].p, nullptr, true);
+}
+
+void CDRCTask::CompareNets()
+{
+    CTavopcbDoc& doc = *m_pDoc;
+    const std::uint32_t enable = doc.GetDesignRules().m_enableMask;
+    const bool connectivity = (enable & kEnableConnectivity) != 0;
+    const bool extraNets = (enable & kEnableExtraNets) != 0;
+    CDRCErrorList& errors = doc.GetErrorList();
+    if (doc.GetNets().empty()) {
+        if (connectivity || extraNets) {
+            Output(QStringLiteral("Warning - Net list not loaded:\n"));
+            if (connectivity)
+                Output(QStringLiteral("Connectivity rule not checked.\n"));
+            if (extraNets)
+                Output(QStringLiteral("Extra nets rule not checked.\n\n"));
+        }
+        return;
+    }
+    if (connectivity) {
+        const bool missingPins = (enable & kEnableMissingPins) != 0;
+        doc.ForEachNet([&](cNet& net) {
+            net.m_flags |= kNetUnseen;
+            if (!missingPins)
+                return;
+            for (std::int32_t k = 0; k < net.GetConnectionCount(); ++k) {
+                const cNet::Connection& connection = net.GetConnection(k);
+                const bool found =
+                    std::any_of(net.GetPads().begin(), net.GetPads().end(), [&](cPad* pPad) {
+                        const auto* pFootprint =
+                            dynamic_cast<const cFootPrint*>(pPad->GetFootprint());
+                        return pFootprint && pFootprint->GetId() == connection.componentId &&
+                               pPad->GetPinName() == connection.pin;
+                    });
+                if (found)
+                    continue;
+                IBoardDocument::ObjectPos pos = doc.GetFirstObjectPosition();
+                if (doc.FindFootprint(connection.componentId, pos))
+                    errors.Add(DRCError::kMissingPin,
+                               QStringLiteral("%1 pin %2").arg(connection.componentId,
+                                                               connection.pin),
+                               nullptr, nullptr, true);
+            }
+        });
+        // A copy: nothing here changes the array, but records must not depend on that.
+        const std::vector<CGroup*> groups = doc.GetGroups();
+        for (CGroup* pGroup : groups) {
+            if (cNet* pNet = pGroup->m_pNet) {
+                if (!(pNet->m_flags & kNetUnseen))
+                    errors.Add(DRCError::kIncompleteNet, pNet->m_name, nullptr, nullptr, true);
+                pNet->m_flags &= ~kNetUnseen;
+                continue;
+            }
+            if (pGroup->GetRefCount() <= 2)
+                continue;
+            cPad* pads[2] = {nullptr, nullptr};
+            int found = 0;
+            ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint*) {
+                if (found < 2 && object.GetGroup() == pGroup)
+                    if (cPad* pPad = AsPad(object))
+                        pads[found++] = pPad;
+            });
+            if (found == 2)
+                errors.Add(DRCError::kExtraNet,
+                           DescribePad(*pads[0]) + QStringLiteral(" to ") + DescribePad(*pads[1]),
+                           pads[0], pads[1], true);
+        }
+    }
+    if (extraNets) {
+        ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint* pFootprint) {
+            cPad* pPad = pFootprint ? AsPad(object) : nullptr;
+            if (!pPad || pPad->GetNet() || !pPad->GetGroup())
+                return;
+            const cNet* pNet = pPad->GetGroup()->Root()->m_pNet;
+            if (pNet)
+                errors.Add(DRCError::kExtraNet,
+                           QStringLiteral("'%1' to '%2', pin '%3'")
+                               .arg(pNet->m_name, pFootprint->GetId(), pPad->GetPinName()),
+                           pPad, nullptr, true);
+        });
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "document/CDRCProgress.h"
+#include "model/IBoardDocument.h"
+
+#include <functional>
+
+class CTavopcbDoc;
+
+// A design-rule check of a board, one object per step: each object checks itself against
+// the board's rules into the board's error list; at the end come the per-net rule
+// overrides, the drop of clearance records inside one connected group, the comparison with
+// the netlist and component list, the marks and the ratsnest. The "Checking..." dialog
+// steps it while it has nothing else to do.
+class CDRCTask : public CDRCProgress {
+public:
+    // A check stops once the error list holds more than this many records.
+    static constexpr int kMaxErrors = 100;
+
+    CDRCTask() = default;
+
+    // The command once its "Checking..." dialog exists: the opening lines, a task started on
+    // the document and handed to runLoop (the dialog's loop, which steps it until it wants no
+    // more), and the closing lines. Returns whether the run was complete.
+    static bool Run(CTavopcbDoc& doc, const std::function<void(CDRCProgress&)>& runLoop);
+
+    // Readies a run over the document: the idle connectivity machine stops, the report and
+    // the error list are emptied, marks and connectivity groups go.
+    void Start(CTavopcbDoc& doc);
+    bool Step() override;
+    int GetPercent() const override { return m_percent; }
+    void Stop() override { Finish(false); }
+    int GetErrorCount() const override;
+    bool IsFinished() const { return m_finished; }
+
+    // Groups settle; a complete run adds the final passes; every run refreshes the report,
+    // the marks and the ratsnest.
+    void Finish(bool complete);
+    // The nets' own clearance, conductor width, via size and via hole rules.
+    void CheckNetRules();
+    // Footprints against the component list, connections against the netlist.
+    void CompareNetlist();
+
+private:
+    CTavopcbDoc* m_pDoc = nullptr;
+    int m_percent = 0;
+    int m_total = 1;
+    int m_processed = 0;
+    bool m_finished = false;
+    bool m_done = false; // Finish ran
+    IBoardDocument::ObjectPos m_pos;
+
+    void CompareComponents();
+    void CompareNets();
+};

@@ -1,0 +1,146 @@
+#include "model/cTrack.h"
+
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
+#include "model/IBoardDocument.h"
+#include "model/DesignRuleValues.h"
+#include "model/Geometry.h"
+#include "model/LayerTable.h"
+#include "model/cPad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Rule-enable bits read by the track check.
+constexpr std::uint32_t kRuleTrackWidth = 0x4;
+constexpr std::uint32_t kRuleTrackToTrack = 0x8;
+constexpr std::uint32_t kRuleTrackToPad = 0x10;
+constexpr std::uint32_t kRuleBoardEdge = 0x40;
+constexpr std::uint32_t kRuleLineWidth = 0x20000;
+constexpr std::uint32_t kRuleMaskToTrack = 0x40000;
+constexpr std::uint32_t kRuleConductorWidth = 0x400000;
+constexpr std::uint32_t kRuleClearance = 0x20000000;
+constexpr std::uint32_t kPartnerTypes = 0xFBFF;
+
+std::int32_t Clamp32(std::int64_t v)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+int cTrack::CheckBoardEdge(const DesignRuleValues& rules, CDRCErrorList& errors,
+                           std::span<const CPoint> points)
+{
+    if (!(rules.m_enableMask & kRuleBoardEdge) || !m_pDocument || points.empty())
+        return 0;
+    const std::vector<CPoint> outline = m_pDocument->GetBoardOutline();
+    // An outline needs a ring to have an inside.
+    if (outline.size() < 3)
+        return 0;
+    const int n = static_cast<int>(outline.size());
+    double d = std::sqrt(PolygonPolylineDistSq(outline.data(), n, points.data(),
+                                               static_cast<int>(points.size()), false));
+    if (!PointInPolygon(outline.data(), n, points[0].x, points[0].y, nullptr))
+        d = 0;
+    if (d < rules.m_values[DesignRuleValues::kTrackToBoardEdge]) {
+        errors.AddUnique(DRCError::kTrackToBoardEdge, this, nullptr, false);
+        return 1;
+    }
+    return 0;
+}
+
+int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
+                         const DesignRuleValues& rules, CDRCErrorList& errors,
+                         std::span<const CPoint> points, std::int32_t layer)
+{
+    const std::uint32_t enable = rules.m_enableMask;
+    const bool visited = (other.GetFlags() & kFlagVisited) != 0;
+    const bool isPad = other.GetType() == kTypePad;
+    if (visited && !(isPad && (enable & (kRuleTrackToPad | kRuleMaskToTrack))))
+        return 0;
+    const double d = other.DistanceToPolyline(points.data(), static_cast<int>(points.size()),
+                                              layer, pOtherPlacement);
+    if (d == -1.0)
+        return 0;
+    const double x = d - m_width * 0.5;
+    if (x <= 0)
+        return visited ? 0 : MergeConnectivity(other, rules, errors);
+    const auto& v = rules.m_values;
+    int r = 0;
+    const auto report = [&](std::int32_t type) {
+        errors.AddUnique(type, this, &other, false);
+        r = 1;
+    };
+    if (!visited && (enable & kRuleClearance) && v[DesignRuleValues::kClearance] > x)
+        report(DRCError::kClearance);
+    if (other.GetType() == kTypeTrack && (enable & kRuleTrackToTrack) &&
+        v[DesignRuleValues::kTrackToTrack] > x)
+        report(DRCError::kTrackToTrack);
+    if (isPad) {
+        if ((enable & kRuleTrackToPad) && v[DesignRuleValues::kTrackToPad] > x)
+            report(DRCError::kTrackToPad);
+        if ((enable & kRuleMaskToTrack) && (m_layer == 1 || m_layer == 2) &&
+            v[DesignRuleValues::kSolderMaskToTrack] > x - v[DesignRuleValues::kSolderMaskToPad])
+            report(DRCError::kMaskToTrack);
+    }
+    return r;
+}
+
+int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
+                     bool bottomSide)
+{
+    m_flags |= kFlagVisited;
+    const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
+    if (layer < 0 || layer > 31 || !((1u << layer) & kPhysicalLayerMask) || m_points.empty())
+        return 0;
+    std::vector<CPoint> scratch;
+    const std::span<const CPoint> points = PlacedPoints(pPlacement, scratch);
+    int r = CheckBoardEdge(rules, errors, points);
+    const std::uint32_t enable = rules.m_enableMask;
+    const auto& v = rules.m_values;
+    if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
+        if ((enable & kRuleLineWidth) && m_width < v[DesignRuleValues::kLineTextWidth]) {
+            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+            return 1;
+        }
+        return r;
+    }
+    if ((enable & kRuleTrackWidth) && m_width < v[DesignRuleValues::kTrackWidth]) {
+        errors.AddUnique(DRCError::kTrackWidth, this, nullptr, false);
+        r = 1;
+    }
+    if (!((1u << layer) & kCopperLayerMask) || !m_pDocument)
+        return r;
+    if ((enable & kRuleConductorWidth) && m_width < v[DesignRuleValues::kConductorWidth]) {
+        errors.AddUnique(DRCError::kConductorWidth, this, nullptr, false);
+        r = 1;
+    }
+    std::int64_t m = (enable & kRuleClearance) ? v[DesignRuleValues::kClearance] : 1;
+    if (enable & kRuleTrackToPad)
+        m = std::max<std::int64_t>(m, v[DesignRuleValues::kTrackToPad]);
+    if (enable & kRuleTrackToTrack)
+        m = std::max<std::int64_t>(m, v[DesignRuleValues::kTrackToTrack]);
+    if (enable & kRuleMaskToTrack)
+        m = std::max<std::int64_t>(m, std::int64_t{v[DesignRuleValues::kSolderMaskToTrack]} +
+                                          v[DesignRuleValues::kSolderMaskToPad]);
+    CPoint corners[4] = {{m_rect.left, m_rect.top},
+                         {m_rect.right, m_rect.top},
+                         {m_rect.right, m_rect.bottom},
+                         {m_rect.left, m_rect.bottom}};
+    TransformPoints(corners, 4, pPlacement);
+    const CRect area =
+        BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + m));
+    std::vector<cPCBObject*> candidates;
+    m_pDocument->FindInRect(area, 1u << layer, kPartnerTypes, candidates);
+    for (cPCBObject* p : candidates) {
+        // A footprint's children are checked with the footprint's placement by the footprint
+        // class.
+        if (p == this || p->GetType() == kTypeFootPrint)
+            continue;
+        r |= CheckAgainst(*p, nullptr, rules, errors, points, layer);
+    }
+    return r;
+}

@@ -1,0 +1,377 @@
+#include "document/CDRCTask.h"
+#include "document/CTavopcbDoc.h"
+#include "document/IDRCShell.h"
+#include "model/CDRCErrorList.h"
+#include "model/cCompData.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cTrack.h"
+#include "tests/model/PadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kX = 50000;
+constexpr std::int32_t kY = -40000;
+
+// Collects what the check writes to the output window and the DRC page.
+class FakeShell : public IDRCShell {
+public:
+    FakeShell() { m_pPrevious = SetDRCShell(this); }
+    ~FakeShell() override { SetDRCShell(m_pPrevious); }
+    void OutputMessage(const QString& text) override { m_output += text; }
+    void ClearDRCReport() override { m_report.clear(); }
+    void UpdateDRCReport(CTavopcbDoc& doc) override
+    {
+        m_report.clear();
+        CDRCErrorList& errors = doc.GetErrorList();
+        for (auto pos = errors.GetHeadPosition(); pos != CDRCErrorList::kEnd;)
+            m_report << errors.GetNextText(pos);
+    }
+    void ShowDRCPage() override { ++m_shown; }
+
+    QString m_output;
+    QStringList m_report;
+    int m_shown = 0;
+
+private:
+    IDRCShell* m_pPrevious = nullptr;
+};
+
+class FootprintDoc : public CTavopcbDoc {
+public:
+    bool IsFootprintDocument() const override { return true; }
+};
+
+class DRCTask : public testing::Test {
+protected:
+    DRCTask()
+    {
+        DesignRuleValues rules = m_doc.GetDesignRules();
+        rules.m_values[DesignRuleValues::kPadToPad] = 300;
+        rules.m_values[DesignRuleValues::kClearance] = 400;
+        rules.m_values[DesignRuleValues::kTrackWidth] = 200;
+        rules.m_values[DesignRuleValues::kTrackToTrack] = 300;
+        rules.m_values[DesignRuleValues::kTrackToPad] = 300;
+        m_doc.SetDesignRules(rules);
+    }
+
+    cPad* AddPad(std::int32_t x, std::int32_t y, std::int32_t size = 1000)
+    {
+        auto p = MakePad(cPad::kThroughHole, cPad::kRound, x, y, size, size, 500);
+        cPad* raw = p.get();
+        m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+        return raw;
+    }
+
+    cTrack* AddTrack(std::int32_t layer, CPoint a, CPoint b, std::int32_t width,
+                     cPad* pStart = nullptr, cPad* pEnd = nullptr)
+    {
+        auto t = std::make_unique<cTrack>();
+        t->SetLayer(layer);
+        t->SetWidth(width);
+        t->AddPoint(a, nullptr);
+        t->AddPoint(b, nullptr);
+        if (pStart) {
+            t->SetStart(pStart);
+            pStart->AddTrack(t.get());
+        }
+        if (pEnd) {
+            t->SetEnd(pEnd);
+            pEnd->AddTrack(t.get());
+        }
+        t->RecalcBounds(nullptr);
+        cTrack* raw = t.get();
+        m_pDoc->AddObject(std::move(t), CTavopcbDoc::kSetDocument);
+        return raw;
+    }
+
+    // A footprint "id" with pads "1" and "2" 5 mm apart at (x, y).
+    cFootPrint* AddFootprint(const QString& id, std::int32_t x, std::int32_t y)
+    {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(id);
+        for (int p = 0; p < 2; ++p) {
+            auto pad = MakePad(cPad::kThroughHole, cPad::kRound, p * 5000, 0, 1000, 1000, 500);
+            pad->SetPinName(QString::number(p + 1));
+            fp->AddChild(std::move(pad));
+        }
+        fp->RecalcBounds();
+        fp->SetMatrix({1, 0, double(x), 0, 1, double(y)});
+        cFootPrint* raw = fp.get();
+        m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+        return raw;
+    }
+
+    void AddNet(const QString& name, const std::vector<std::pair<QString, QString>>& pins)
+    {
+        auto net = std::make_unique<cNet>(name);
+        for (const auto& [id, pin] : pins)
+            net->AddConnection(id, pin);
+        m_pDoc->AddNet(std::move(net));
+    }
+
+    // The whole command, the dialog's loop stepping until the task wants no more.
+    bool Run(int maxSteps = -1)
+    {
+        m_steps = 0;
+        return CDRCTask::Run(*m_pDoc, [&](CDRCProgress& progress) {
+            while (progress.Step()) {
+                if (++m_steps == maxSteps) {
+                    progress.Cancel();
+                    break;
+                }
+            }
+            m_percent = progress.GetPercent();
+        });
+    }
+
+    std::vector<std::int32_t> Types() const
+    {
+        std::vector<std::int32_t> types;
+        for (std::size_t i = 0; i < m_pDoc->GetErrorList().GetCount(); ++i)
+            types.push_back(m_pDoc->GetErrorList().GetAt(i).GetType());
+        return types;
+    }
+
+    FakeShell m_shell;
+    CTavopcbDoc m_doc;
+    CTavopcbDoc* m_pDoc = &m_doc;
+    int m_steps = 0;
+    int m_percent = 0;
+};
+
+TEST_F(DRCTask, EmptyBoardTakesOneStepAndCompletes)
+{
+    m_doc.SetTitle(QStringLiteral("Board1"));
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(m_steps, 0); // the first step is also the last
+    EXPECT_EQ(m_percent, 100);
+    EXPECT_EQ(m_shell.m_output,
+              QStringLiteral("\fBeginning design rule check...\nBoard1\n\n"
+                             "Warning - No component list information loaded:\n"
+                             "Extra components rule not checked.\n"
+                             "Missing components rule not checked.\n\n"
+                             "Warning - Net list not loaded:\n"
+                             "Connectivity rule not checked.\n"
+                             "Extra nets rule not checked.\n\n"
+                             "Design rule check complete.\n"
+                             "0 error(s) found.\n"));
+    EXPECT_EQ(m_shell.m_shown, 1);
+}
+
+TEST_F(DRCTask, MoreThanAHundredErrorsStopAfterTheObjectThatMadeThe101st)
+{
+    // A row of pads 300 apart under a clearance of 400: each pad's check finds its right
+    // neighbour (the pair once).
+    std::vector<cPad*> pads;
+    for (int i = 0; i < 120; ++i)
+        pads.push_back(AddPad(kX + i * 1300, kY));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(m_doc.GetErrorList().GetCount(), 101u);
+    EXPECT_EQ(m_steps, 100); // the 101st step returned false
+    EXPECT_EQ(m_shell.m_output.count(QStringLiteral("Error count exceeds 100, stopping.\n")), 1);
+    EXPECT_FALSE(m_shell.m_output.contains(QStringLiteral("complete")));
+    EXPECT_FALSE(m_shell.m_output.contains(QStringLiteral("Warning")));
+    EXPECT_TRUE(m_shell.m_output.endsWith(QStringLiteral("101 error(s) found.\n")));
+    EXPECT_EQ(m_shell.m_report.size(), 101);
+    EXPECT_TRUE(pads[0]->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_TRUE(pads[101]->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_FALSE(pads[110]->GetFlags() & cPCBObject::kFlagDRCError);
+}
+
+TEST_F(DRCTask, AStoppedRunMarksWhatItFoundAndSkipsTheComparison)
+{
+    cPad* a = AddPad(kX, kY);
+    cPad* b = AddPad(kX + 1300, kY);
+    for (int i = 0; i < 10; ++i)
+        AddPad(kX + i * 10000, kY + 20000);
+    m_doc.AddComponent(std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
+    EXPECT_FALSE(Run(3));
+    EXPECT_EQ(Types(), std::vector<std::int32_t>{DRCError::kClearance});
+    EXPECT_TRUE(a->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_TRUE(b->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_EQ(m_shell.m_report, QStringList{QStringLiteral("Clearance violation")});
+    EXPECT_FALSE(m_shell.m_output.contains(QStringLiteral("complete")));
+    EXPECT_FALSE(m_shell.m_output.contains(QStringLiteral("Missing component")));
+}
+
+TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
+{
+    using Texts = QStringList;
+    struct Case {
+        const char* name;
+        std::function<void(DRCTask&)> build;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"clearance just below", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1399, kY); },
+         Texts{"Clearance violation"}},
+        {"clearance at", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1400, kY); }, Texts{}},
+        {"clearance above", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1401, kY); },
+         Texts{}},
+        {"track width below",
+         [](DRCTask& t) { t.AddTrack(kLayerTop, {kX, kY}, {kX + 5000, kY}, 199); },
+         Texts{"Track width"}},
+        {"track width at",
+         [](DRCTask& t) { t.AddTrack(kLayerTop, {kX, kY}, {kX + 5000, kY}, 200); }, Texts{}},
+        {"connected copper closer than the clearance",
+         [](DRCTask& t) {
+             cPad* a = t.AddPad(kX, kY);
+             cPad* b = t.AddPad(kX + 1300, kY);
+             t.AddTrack(kLayerTop, {kX, kY}, {kX + 1300, kY}, 250, a, b);
+         },
+         Texts{}},
+        {"net clearance attribute",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             t.AddPad(kX + 5000, kY + 1000 + 1500); // 1500 from pin 2's copper
+             t.AddNet(QStringLiteral("A"), {{QStringLiteral("U1"), QStringLiteral("2")}});
+             static_cast<cNet*>(t.m_pDoc->GetNets()[0].get())
+                 ->SetAttribute(QStringLiteral("Clearance"), QStringLiteral("2000"));
+             t.m_pDoc->AddComponent(
+                 std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
+         },
+         Texts{"Clearance violation"}},
+        {"missing pin",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             t.AddNet(QStringLiteral("A"), {{QStringLiteral("U1"), QStringLiteral("7")}});
+             t.m_pDoc->AddComponent(
+                 std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
+         },
+         Texts{"Missing pin : U1 pin 7"}},
+        {"extra net: pads of no net joined",
+         [](DRCTask& t) {
+             cFootPrint* f = t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             (void)f;
+             cPad* a = t.AddPad(kX, kY + 10000);
+             cPad* b = t.AddPad(kX + 5000, kY + 10000);
+             a->SetPinName(QStringLiteral("T"));
+             t.AddTrack(kLayerTop, {kX, kY + 10000}, {kX + 5000, kY + 10000}, 250, a, b);
+             t.AddNet(QStringLiteral("A"), {{QStringLiteral("U1"), QStringLiteral("1")}});
+             t.m_pDoc->AddComponent(
+                 std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
+         },
+         Texts{"Extra net connection : free pad 'T' to unlabelled free pad"}},
+        {"extra and missing component",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("A"), kX, kY);
+             t.AddFootprint(QStringLiteral("C"), kX, kY + 10000);
+             for (const char* id : {"C", "B"})
+                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
+                                                                    QString(), QString()));
+             t.AddNet(QStringLiteral("N"), {{QStringLiteral("C"), QStringLiteral("1")}});
+         },
+         Texts{"Extra component : 'A'", "Missing component : 'B'"}},
+        {"duplicate footprints",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("X"), kX, kY);
+             t.AddFootprint(QStringLiteral("X"), kX, kY + 10000);
+             t.m_pDoc->AddComponent(
+                 std::make_unique<cCompData>(QStringLiteral("X"), QString(), QString()));
+             t.AddNet(QStringLiteral("N"), {{QStringLiteral("X"), QStringLiteral("1")}});
+         },
+         Texts{"Duplicate component : 'X'"}},
+        {"duplicate list entries",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("Q"), kX, kY);
+             for (int i = 0; i < 2; ++i)
+                 t.m_pDoc->AddComponent(
+                     std::make_unique<cCompData>(QStringLiteral("Q"), QString(), QString()));
+             t.AddNet(QStringLiteral("N"), {{QStringLiteral("Q"), QStringLiteral("1")}});
+         },
+         Texts{"Duplicate component ID in netlist : 'Q'"}},
+        {"net split in three",
+         [](DRCTask& t) {
+             for (const char* id : {"U1", "U2", "U3"}) {
+                 t.AddFootprint(QString::fromLatin1(id), kX, kY + 10000 * (id[1] - '0'));
+                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
+                                                                    QString(), QString()));
+             }
+             t.AddNet(QStringLiteral("S"), {{QStringLiteral("U1"), QStringLiteral("1")},
+                                            {QStringLiteral("U2"), QStringLiteral("1")},
+                                            {QStringLiteral("U3"), QStringLiteral("1")}});
+         },
+         Texts{"Incomplete net : 'S'", "Incomplete net : 'S'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.DeleteContents();
+        DesignRuleValues rules = m_doc.GetDesignRules();
+        m_doc.SetDesignRules(rules);
+        c.build(*this);
+        m_doc.RelinkNets();
+        m_doc.ResolveNets();
+        m_shell.m_output.clear();
+        Run();
+        EXPECT_EQ(m_shell.m_report, c.expected) << m_shell.m_output.toStdString();
+    }
+}
+
+TEST_F(DRCTask, AFootprintDocumentSkipsTheComparison)
+{
+    FootprintDoc doc;
+    m_pDoc = &doc;
+    m_pDoc->SetDesignRules(m_doc.GetDesignRules());
+    AddFootprint(QStringLiteral("A"), kX, kY);
+    m_pDoc->AddComponent(std::make_unique<cCompData>(QStringLiteral("B"), QString(), QString()));
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(m_shell.m_report.isEmpty());
+    EXPECT_FALSE(m_shell.m_output.contains(QStringLiteral("Warning")));
+    m_pDoc = &m_doc;
+}
+
+// Records as (type, a, b, text), for comparing two runs over the same objects.
+std::vector<std::tuple<std::int32_t, const cPCBObject*, const cPCBObject*, QString>>
+Records(CTavopcbDoc& doc)
+{
+    std::vector<std::tuple<std::int32_t, const cPCBObject*, const cPCBObject*, QString>> out;
+    const CDRCErrorList& errors = doc.GetErrorList();
+    for (std::size_t i = 0; i < errors.GetCount(); ++i) {
+        const CDRCError& e = errors.GetAt(i);
+        QString text;
+        e.GetText(text);
+        out.emplace_back(e.GetType(), e.GetObjectA(), e.GetObjectB(), text);
+    }
+    return out;
+}
+
+TEST_F(DRCTask, TheSpatialIndexFindsWhatTheListWalkFinds)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        m_doc.DeleteContents();
+        // Dense enough for many near misses, few enough to stay under 100 records.
+        std::uniform_int_distribution<int> x(kX, kX + 60000), y(kY - 60000, kY);
+        std::uniform_int_distribution<int> size(300, 2500), width(100, 600), kind(0, 2);
+        std::uniform_int_distribution<int> layer(0, 1);
+        for (int i = 0; i < 60; ++i) {
+            const CPoint a{x(rng), y(rng)};
+            if (kind(rng) == 0) {
+                AddPad(a.x, a.y, size(rng));
+            } else {
+                // Arbitrary directions, some axis-parallel, some sharing end points.
+                CPoint b{x(rng), y(rng)};
+                if (i % 5 == 0)
+                    b.y = a.y;
+                AddTrack(layer(rng) ? kLayerTop : kLayerBottom, a, b, width(rng));
+            }
+        }
+        m_doc.SetSearchIndexEnabled(false);
+        Run();
+        const auto linear = Records(m_doc);
+        m_doc.SetSearchIndexEnabled(true);
+        Run();
+        EXPECT_EQ(Records(m_doc), linear);
+        EXPECT_FALSE(linear.empty());
+    }
+}
+
+} // namespace
