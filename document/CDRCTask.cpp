@@ -39,7 +39,7 @@ void Output(const QString& text)
 
 cFootPrint* AsFootprint(cPCBObject& object)
 {
-    return object.GetType() == kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object) : nullptr;
+    return object.GetType() == cPCBObject::kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object) : nullptr;
 }
 
 cPad* AsPad(cPCBObject& object)
