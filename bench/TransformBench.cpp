@@ -6,6 +6,7 @@
 #include "bench/BenchBoard.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "model/cPCBObject.h"
 
 #include <QGuiApplication>
 
