@@ -145,6 +145,8 @@ public:
 
     // Selection (not owned; the last is the dominant object).
     const std::vector<cPCBObject*>& GetSelection() const { return m_selection; }
+    // Stores the grid's spacings and units in the settings (the footprint view keeps its own).
+    virtual void WriteGridSettings() const;
     cPCBObject* GetDominantObject() const;
     bool IsSelected(const cPCBObject* pObject) const;
     // Without extend the old selection is dropped; nullptr only clears.
@@ -307,7 +309,6 @@ private:
 
     void RegisterCommands();
     void RegisterHistoryAndGridCommands();
-    void WriteGridSettings() const;
     void RegisterPrintCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
