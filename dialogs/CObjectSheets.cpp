@@ -3,17 +3,22 @@
 #include "dialogs/CDlgArc.h"
 #include "dialogs/CDlgPoly.h"
 #include "dialogs/CDlgTrack.h"
+#include "dialogs/CDlgDimLine.h"
 #include "dialogs/CDlgRect.h"
+#include "dialogs/CDlgText.h"
 #include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
 #include "model/cArc.h"
 #include "model/cTrack.h"
+#include "model/cDimLine.h"
+#include "model/cText.h"
+#include "platform/CArchive.h"
 #include "view/CTavopcbView.h"
 
 namespace {
 
-enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly };
+enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Text, DimLine };
 
 SheetKind KindOf(const cPCBObject& object)
 {
@@ -30,8 +35,37 @@ SheetKind KindOf(const cPCBObject& object)
         return dynamic_cast<const cTrack*>(&object) ? SheetKind::Track : SheetKind::None;
     case cPCBObject::kTypePoly:
         return dynamic_cast<const cPoly*>(&object) ? SheetKind::Poly : SheetKind::None;
+    case cPCBObject::kTypeText:
+        return dynamic_cast<const cText*>(&object) ? SheetKind::Text : SheetKind::None;
+    case cPCBObject::kTypeDimLine:
+        return dynamic_cast<const cDimLine*>(&object) ? SheetKind::DimLine : SheetKind::None;
     default:
         return SheetKind::None;
+    }
+}
+
+// The object's record, to tell whether an edit copy differs from it.
+QByteArray RecordOf(cPCBObject& object)
+{
+    CArchive ar;
+    object.Serialize(ar);
+    return ar.TakeBuffer();
+}
+
+// Edit copies of the objects made by apply, for those objects the copy differs from. Both
+// sides are unowned copies, so a label's footprint reference does not count as a change.
+template <class T, class F>
+void CopiesOf(const std::vector<cPCBObject*>& objects, F apply, std::vector<cPCBObject*>& changed,
+              std::vector<std::unique_ptr<cPCBObject>>& copies)
+{
+    for (cPCBObject* p : objects) {
+        std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
+        apply(static_cast<T&>(*pCopy));
+        std::unique_ptr<cPCBObject> pSame = p->Clone(nullptr);
+        if (RecordOf(*pCopy) == RecordOf(*pSame))
+            continue;
+        changed.push_back(p);
+        copies.push_back(std::move(pCopy));
     }
 }
 
@@ -117,7 +151,32 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
                                 : QStringLiteral("polygon properties"),
                           pView, colours, layers, track);
     }
-    if (kind == SheetKind::Arc) {
+    if (kind == SheetKind::Text) {
+        std::vector<cText*> texts;
+        for (cPCBObject* p : objects)
+            texts.push_back(static_cast<cText*>(p));
+        CDlgText dialog(CSheetProtocol::Caption(QStringLiteral("Text Properties"), texts.size()),
+                        pParent);
+        dialog.InitFromSelection(texts, origin.x, origin.y, layers);
+        if (pView)
+            dialog.SetLayerColours(colours);
+        if (m_run(dialog.Sheet()) != QDialog::Accepted)
+            return false;
+        CopiesOf<cText>(objects, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
+        description = QStringLiteral("text properties");
+    } else if (kind == SheetKind::DimLine) {
+        std::vector<cDimLine*> lines;
+        for (cPCBObject* p : objects)
+            lines.push_back(static_cast<cDimLine*>(p));
+        CDlgDimLine dialog(
+            CSheetProtocol::Caption(QStringLiteral("Dimension Line Properties"), lines.size()),
+            pParent);
+        dialog.InitFromSelection(lines);
+        if (m_run(dialog.Sheet()) != QDialog::Accepted)
+            return false;
+        CopiesOf<cDimLine>(objects, [&](cDimLine& copy) { dialog.Apply(copy); }, changed, copies);
+        description = QStringLiteral("dimension line properties");
+    } else if (kind == SheetKind::Arc) {
         std::vector<cArc*> arcs;
         for (cPCBObject* p : objects)
             arcs.push_back(static_cast<cArc*>(p));

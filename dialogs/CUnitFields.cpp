@@ -29,6 +29,12 @@ void CUnitFields::AddAngle(QLineEdit* pEdit, std::int32_t* pTenths, bool* pHasVa
     m_fields.push_back({pEdit, pTenths, pHasValue, FieldPrecision::Float, {}, true, truncate});
 }
 
+void CUnitFields::SetRounding(ShownFn shown, StoredFn stored)
+{
+    m_shown = std::move(shown);
+    m_stored = std::move(stored);
+}
+
 double CUnitFields::Shown(std::int32_t micrometres, std::int32_t units)
 {
     const double v = ToDisplayUnits(micrometres * 0.01, units);
@@ -65,9 +71,9 @@ void CUnitFields::LoadOne(const Field& field)
         return;
     }
     const std::int64_t relative = std::int64_t{*field.pStored} - Offset(field);
-    const double shown = Shown(static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                   relative, INT32_MIN, INT32_MAX)),
-                               m_units);
+    const auto micrometres =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(relative, INT32_MIN, INT32_MAX));
+    const double shown = m_shown ? m_shown(micrometres, m_units) : Shown(micrometres, m_units);
     if (field.precision == FieldPrecision::Float) {
         float f = static_cast<float>(shown);
         DDX_FloatOpt(dx, field.pEdit, f, hasValue);
@@ -121,7 +127,8 @@ void CUnitFields::SaveOne(CDataExchange& dx, const Field& field)
             static_cast<std::int32_t>(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
         return;
     }
-    const std::int64_t stored = std::int64_t{Stored(shown, m_units)} + Offset(field);
+    const std::int64_t stored =
+        std::int64_t{m_stored ? m_stored(shown, m_units) : Stored(shown, m_units)} + Offset(field);
     *field.pStored = static_cast<std::int32_t>(std::clamp<std::int64_t>(stored, INT32_MIN,
                                                                         INT32_MAX));
 }

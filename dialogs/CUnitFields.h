@@ -37,6 +37,13 @@ public:
     void AddAngle(QLineEdit* pEdit, std::int32_t* pTenths, bool* pHasValue = nullptr,
                   bool truncate = false);
 
+    // A page whose lengths round their own way (the font page, which also offers points):
+    // the shown value of micrometres in units, and a typed value back to micrometres. They
+    // replace Shown and Stored for this page's lengths.
+    using ShownFn = std::function<double(std::int32_t micrometres, std::int32_t units)>;
+    using StoredFn = std::function<std::int32_t(double shown, std::int32_t units)>;
+    void SetRounding(ShownFn shown, StoredFn stored);
+
     std::int32_t Units() const { return m_units; }
     QComboBox* UnitsCombo() const { return m_pUnits; }
 
@@ -74,4 +81,6 @@ private:
     QComboBox* m_pUnits;
     std::int32_t m_units;
     std::vector<Field> m_fields;
+    ShownFn m_shown;
+    StoredFn m_stored;
 };

@@ -96,9 +96,10 @@ void DrawStrokeText(QPainter& dc, double zoom, COLORREF colour, QByteArrayView t
 
 // Outline text fitted to the box: the characters' cumulative extents are scaled so that the
 // string spans exactly the box width at the zoom, whatever the font's own metrics, and the
-// cell (ascent and descent) fills the box height. A text whose mirror flag and a mirroring
-// Matrix cancel reads normally from the box's mapped right end; one with either alone is
-// the text mirrored across the box's vertical centre line.
+// cell (ascent and descent) fills the box height. The text is laid out in the box, mirrored
+// across its vertical centre line when the flag says so, and taken through the Matrix as a
+// whole: a mirroring Matrix and the flag cancel, and the text then reads from the box's mapped
+// right end.
 void DrawOutlineText(QPainter& dc, double zoom, COLORREF colour, QByteArrayView text,
                      const CRect& box, std::uint32_t flags, const FontRecord& font,
                      const Matrix* pMatrix)
@@ -108,27 +109,21 @@ void DrawOutlineText(QPainter& dc, double zoom, COLORREF colour, QByteArrayView 
     const double width = (double(r.right) - r.left) * zoom * 0.01;
     if (cell <= 0.0 || !std::isfinite(cell) || !std::isfinite(width))
         return;
-    CPoint ends[2] = {{r.left, r.bottom}, {r.right, r.bottom}};
-    TransformPoints(ends, 2, pMatrix);
-    const bool matrixMirrors = Matrix::IsMirroring(pMatrix);
-    const bool ownMirror = (flags & CDrawContext::kTextMirrored) != 0;
-    const bool fromRight = ownMirror || matrixMirrors;
-    const bool mirrored = ownMirror != matrixMirrors;
-    const CPoint start = fromRight ? ends[1] : ends[0];
-    const CPoint end = fromRight ? ends[0] : ends[1];
-    double ux = double(end.x) - start.x, uy = double(end.y) - start.y;
-    const double len = std::hypot(ux, uy);
-    if (len > 0.0) {
-        ux /= len;
-        uy /= len;
-    } else {
-        ux = fromRight ? -1.0 : 1.0;
-        uy = 0.0;
-    }
-    // Down the cell from the top of the characters, seen with y up: the direction turned a
-    // quarter clockwise, or counter-clockwise for mirrored text.
-    const double vx = mirrored ? -uy : uy;
-    const double vy = mirrored ? ux : -ux;
+    const bool mirrored = (flags & CDrawContext::kTextMirrored) != 0;
+    // The top of the characters at the end the text starts from.
+    CPoint start{mirrored ? r.right : r.left, r.bottom};
+    TransformPoints(&start, 1, pMatrix);
+    const Matrix m = pMatrix ? *pMatrix : Matrix();
+    // Along the text, and down the cell towards the base line, as the Matrix turns them.
+    double ux = mirrored ? -m.a : m.a, uy = mirrored ? -m.c : m.c;
+    double vx = -m.b, vy = -m.d;
+    const double ul = std::hypot(ux, uy), vl = std::hypot(vx, vy);
+    if (!(ul > 0.0) || !(vl > 0.0) || !std::isfinite(ul) || !std::isfinite(vl))
+        return;
+    ux /= ul;
+    uy /= ul;
+    vx /= vl;
+    vy /= vl;
 
     // The font at about the device's pixel size, so that small text is hinted for the screen.
     const QTransform& device = dc.transform();

@@ -245,7 +245,20 @@ std::int32_t cText::GetType() const
 
 bool cText::EditProperties(IBoardView* pView)
 {
-    return cPCBObject::EditProperties(pView);
+    return cRect::EditProperties(pView);
+}
+
+void cText::CopyGeometry(const cPCBObject& source)
+{
+    cRect::CopyGeometry(source);
+    const auto& s = static_cast<const cText&>(source);
+    m_font = s.m_font;
+    m_flags = (m_flags & ~kFontFlags) | (s.m_flags & kFontFlags);
+    if (m_text != s.m_text) {
+        m_text = s.m_text;
+        if (IFootprint* fp = OwnerFootprint())
+            fp->SyncLabels(1);
+    }
 }
 
 int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
@@ -395,8 +408,13 @@ void cText::RecalcRect()
     CPoint ends[2] = {{box.left, box.top}, {box.right, box.top}};
     TransformPoints(ends, 2, &placement);
     const CPoint a = ends[0];
-    const std::int32_t angle =
-        AngleOf(double(ends[1].y) - ends[0].y, double(ends[1].x) - ends[0].x);
+    double dx = double(ends[1].x) - ends[0].x, dy = double(ends[1].y) - ends[0].y;
+    if (dx == 0.0 && dy == 0.0) {
+        // A box without width has no base line to follow: the placement's own direction.
+        dx = placement.a;
+        dy = placement.c;
+    }
+    const std::int32_t angle = AngleOf(dy, dx);
     const CRect size = BoxFromExtent();
     m_matrix = Matrix::Rotation(angle);
     // The placement lives in the box: its corner (0, 0) goes where the base line starts.

@@ -47,6 +47,9 @@ public:
     int Export(CObjectExporter& exporter) const override;
     // For a label whose owner carries no scratch mark: {owner, label slot, this text}.
     void CollectLinks(CLinkArray& links) override;
+    // The box shape, the text, the font and the font flags, so a property change is one swap;
+    // a label whose text changes gives its footprint the new strings.
+    void CopyGeometry(const cPCBObject& source) override;
     // The copy becomes the label in this text's place; this text loses its owner.
     void TakeOverLinks(cPCBObject* pReplacement) override;
     void Draw(CDrawContext& dc) override;

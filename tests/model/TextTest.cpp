@@ -1,4 +1,10 @@
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
+#include "model/CLinkArray.h"
+#include "model/DesignRuleValues.h"
+#include "model/Geometry.h"
+#include "model/LayerTable.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/StrokeFont.h"
 #include "model/Windows1252.h"
@@ -7,6 +13,7 @@
 #include "platform/CProfile.h"
 #include "tests/common/ByteWriter.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/model/FakeFootprint.h"
 
 #include <QDir>
 #include <QImage>
@@ -149,12 +156,14 @@ Rendered Render(cText& text, double zoom)
     Matrix toDevice = dc.GetMatrix();
     const Matrix full = Matrix::Multiply(toDevice, m);
     const double det = full.a * full.d - full.b * full.c;
+    const QTransform back = device.inverted();
     for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(out.image.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            if (out.image.pixelColor(x, y) == QColor(Qt::black))
+            if ((line[x] & 0xFFFFFF) == 0)
                 continue;
             // Pixel centre to logical, then back through the object's Matrix.
-            const QPointF l = device.inverted().map(QPointF(x + 0.5, y + 0.5));
+            const QPointF l = back.map(QPointF(x + 0.5, y + 0.5));
             const double lx = l.x() - full.tx, ly = l.y() - full.ty;
             out.ink.push_back({(full.d * lx - full.b * ly) / det, (full.a * ly - full.c * lx) / det});
         }
@@ -222,4 +231,266 @@ TEST_F(TextTest, RenderedTextStaysInsideItsBoxAndOutlineTextFillsItsWidth)
             }
         }
     }
+}
+
+TEST_F(TextTest, ExtentsAndBoxesFollowTheFontRules)
+{
+    cText fresh;
+    EXPECT_EQ(fresh.GetRect(), (CRect{-200, -200, 400, 400}));
+    EXPECT_EQ(fresh.GetFlags(), cText::kFlagStroke);
+    EXPECT_EQ(fresh.GetTextExtent(), (TextExtent{20, 20}));
+
+    const auto extent = [](std::int32_t width) {
+        cText t;
+        FontRecord f = FontRecord::Default();
+        f.lfWidth = width;
+        t.SetFont(f);
+        t.SetTextBytes("W1a");
+        return t.GetTextExtent();
+    };
+    // Widths below 500 measure as 1000, as they draw; 500 is taken as it is.
+    EXPECT_EQ(extent(400), extent(1000));
+    EXPECT_EQ(extent(499), extent(1000));
+    EXPECT_NEAR(extent(500).cx, extent(1000).cx / 2, 1);
+    EXPECT_EQ(extent(750).cy, 300);
+
+    // A stroke box is the extent plus the pen in both directions; the new text's base line
+    // starts at its box's corner (-200, -200).
+    cText t;
+    t.SetText("W1a");
+    const TextExtent e = t.GetTextExtent();
+    EXPECT_EQ(t.GetRect(), (CRect{-200, -200, 10 * e.cx + 50, 10 * e.cy + 50}));
+    // A face that cannot be loaded measures -1 by -1.
+    FontRecord missing = FontRecord::Default();
+    missing.SetFace("no-such-face");
+    t.SetFont(missing);
+    EXPECT_EQ(t.GetTextExtent(), (TextExtent{-1, -1}));
+    t.RecalcRect();
+    EXPECT_EQ(t.GetRect(), (CRect{-200, -200, -210 + 250, -210 + 250}));
+}
+
+TEST_F(TextTest, NewTextKeepsTheStartAndDirectionOfItsBaseLine)
+{
+    const auto baseLine = [](const cText& t) {
+        CRect box;
+        Matrix m;
+        t.GetPlacement(box, m);
+        CPoint p[2] = {{box.left, box.top}, {box.right, box.top}};
+        TransformPoints(p, 2, &m);
+        return std::pair{p[0], AngleOf(double(p[1].y) - p[0].y, double(p[1].x) - p[0].x)};
+    };
+    cText t;
+    t.SetText("AB");
+    t.Rotate(300, 1000, 2000, nullptr);
+    t.Offset(12345, -6789);
+    const auto before = baseLine(t);
+    t.SetText("A much longer text");
+    const auto after = baseLine(t);
+    EXPECT_NEAR(after.first.x, before.first.x, 1);
+    EXPECT_NEAR(after.first.y, before.first.y, 1);
+    EXPECT_EQ(after.second, before.second);
+
+    // A reflected text draws reflected, and comes back from RecalcRect turned by 180 degrees.
+    cText m;
+    m.SetText("AB");
+    m.Mirror(0, -100, 0, 100);
+    CRect box;
+    Matrix placement;
+    m.GetPlacement(box, placement);
+    EXPECT_TRUE(Matrix::IsMirroring(&placement));
+    m.RecalcRect();
+    EXPECT_EQ(baseLine(m).first, (CPoint{200, -200}));
+    EXPECT_EQ(baseLine(m).second, 1800);
+    m.GetPlacement(box, placement);
+    EXPECT_FALSE(Matrix::IsMirroring(&placement));
+}
+
+TEST_F(TextTest, DefaultFontComesFromTheSettingsWithOnlyTheFontFlags)
+{
+    ClearTestSettings();
+    cText t;
+    t.LoadDefaultFont();
+    EXPECT_EQ(t.GetFont().lfHeight, 2000);
+    EXPECT_EQ(t.GetFont().lfWidth, 750);
+    EXPECT_EQ(t.GetFont().lfWeight, 200);
+    EXPECT_STREQ(t.GetFont().lfFaceName, "standard");
+    EXPECT_EQ(t.GetFlags(), cText::kFlagStroke);
+
+    CProfile::WriteString(QStringLiteral("DefaultFont"), QStringLiteral("TextFace"),
+                          QStringLiteral("A face name longer than thirty-two characters"));
+    CProfile::WriteInt(QStringLiteral("DefaultFont"), QStringLiteral("TextFlags"), -1);
+    CProfile::WriteInt(QStringLiteral("DefaultFont"), QStringLiteral("TextHeight"), 1500);
+    t.SetFlags(cPCBObject::kFlagLocked, 0xFFFFFFFF);
+    t.LoadDefaultFont();
+    EXPECT_EQ(t.GetFlags(), cPCBObject::kFlagLocked | cText::kFontFlags);
+    EXPECT_EQ(t.GetFont().lfHeight, 1500);
+    EXPECT_EQ(t.GetFont().FaceLength(), 31);
+    ClearTestSettings();
+}
+
+TEST_F(TextTest, LabelsDrawALeaderLineAndHandTheirLinkToACopy)
+{
+    FakeFootprint fp;
+    fp.m_placement.tx = 10000;
+    fp.AddChild({0, 0, 1000, 1000}, kLayerTop);
+    fp.AddChild({-3000, 5000, -2000, 6000}, kLayerTop);
+    cText label;
+    label.SetBox({0, 0, 0, 0});
+    label.SetText("U1");
+    label.Offset(13000, 2000);
+    fp.Attach(IFootprint::kLabelName, label);
+
+    CPoint child, own;
+    ASSERT_TRUE(label.GetLeaderLine(child, own));
+    EXPECT_EQ(child, (CPoint{11000, 1000}));
+    EXPECT_EQ(own, (CPoint{13000, 2000}));
+    const CRect bounds = label.GetBoundingRect();
+    EXPECT_EQ(bounds.left, 11000);
+    EXPECT_EQ(bounds.top, 1000);
+
+    CRecordingDrawContext dc;
+    dc.SetLayer(label.GetLayer(), 0);
+    label.DrawSelected(dc, 1);
+    ASSERT_FALSE(dc.Calls().empty());
+    EXPECT_EQ(dc.Calls().back().op, QStringLiteral("Line"));
+    EXPECT_EQ(dc.Calls().back().args, (std::vector<CPoint>{{11000, 1000}, {13000, 2000}}));
+
+    CLinkArray links;
+    label.CollectLinks(links);
+    ASSERT_EQ(links.GetCount(), 1);
+    EXPECT_EQ(links[0].pObject, &fp);
+    EXPECT_EQ(links[0].kind, IFootprint::kLabelName);
+    EXPECT_EQ(links[0].pTarget, &label);
+    fp.SetMark(true);
+    CLinkArray none;
+    label.CollectLinks(none);
+    EXPECT_EQ(none.GetCount(), 0);
+    fp.SetMark(false);
+
+    auto copy = label.Clone(nullptr);
+    EXPECT_EQ(static_cast<cText&>(*copy).GetOwner(), nullptr);
+    label.TakeOverLinks(copy.get());
+    EXPECT_EQ(static_cast<cText&>(*copy).GetOwner(), &fp);
+    EXPECT_EQ(fp.GetLabel(IFootprint::kLabelName), copy.get());
+    EXPECT_EQ(label.GetOwner(), nullptr);
+}
+
+TEST_F(TextTest, OverlayTextChecksItsPenAgainstTheLegendWidthRule)
+{
+    DesignRuleValues rules;
+    rules.m_values[DesignRuleValues::kLineTextWidth] = 200;
+    for (const auto& [enable, pen, layer, errors] :
+         {std::tuple{0x20000u, 150, kLayerTopOverlay, 1u}, std::tuple{0u, 150, kLayerTopOverlay, 0u},
+          std::tuple{0x20000u, 200, kLayerTopOverlay, 0u},
+          std::tuple{0x20000u, 150, kLayerDrawing, 0u}}) {
+        rules.m_enableMask = enable;
+        cText t;
+        FontRecord f = FontRecord::Default();
+        f.lfWeight = pen;
+        t.SetFont(f);
+        t.SetLayer(layer);
+        CDRCErrorList list;
+        EXPECT_EQ(t.CheckDRC(rules, list, nullptr, false), int(errors));
+        ASSERT_EQ(list.GetCount(), errors);
+        if (errors) {
+            EXPECT_EQ(list.GetAt(0).GetType(), DRCError::kLegendWidth);
+        }
+        EXPECT_TRUE(t.GetFlags() & cPCBObject::kFlagVisited);
+    }
+}
+
+namespace {
+
+// The text drawn into a fresh image through the matrix (logical = micrometres x 0.1), y up.
+QImage Draw(const QByteArray& text, const CRect& box, std::uint32_t flags, const FontRecord& f,
+            const Matrix& m)
+{
+    QImage image(400, 120, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setTransform(QTransform(1, 0, 0, -1, 200, 100));
+    CDrawContext dc;
+    dc.Attach(&painter, 1.0, 0xFFFFFFFF);
+    dc.SetLayer(3, 0xFFFFFF);
+    const Matrix full = Matrix::Multiply(dc.GetMatrix(), m);
+    dc.Text(text.constData(), box, flags, f, &full);
+    painter.end();
+    return image;
+}
+
+// Ink pixels of either picture with no ink within one pixel in the other: glyph points are
+// truncated to whole logical units, so a mirrored stroke may land one pixel over.
+int Differences(const QImage& a, const QImage& b)
+{
+    const auto ink = [](const QImage& im, int x, int y) {
+        return x >= 0 && y >= 0 && x < im.width() && y < im.height() &&
+               (im.pixel(x, y) & 0xFFFFFF) != 0;
+    };
+    const auto near = [&](const QImage& im, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (ink(im, x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += (ink(a, x, y) && !near(b, x, y)) + (ink(b, x, y) && !near(a, x, y));
+    return n;
+}
+
+} // namespace
+
+TEST_F(TextTest, MirrorFlagAndMirroringMatrixCancelAndLongTextsStopAt256Characters)
+{
+    FontRecord stroke = FontRecord::Default();
+    FontRecord outline = FontRecord::Default();
+    outline.SetFace("DejaVu Sans");
+    Matrix reflect;
+    reflect.a = -1.0;
+    const CRect box{200, -500, 15200, 2500};
+    const CRect reflected{-15200, -500, -200, 2500};
+    for (const auto& [f, kind] : {std::pair{stroke, cText::kFlagStroke}, std::pair{outline, 0u}}) {
+        SCOPED_TRACE(kind);
+        const QImage plain = Draw("Fg1", reflected, kind, f, Matrix());
+        const QImage cancelled = Draw("Fg1", box, kind | cText::kFlagMirrored, f, reflect);
+        EXPECT_LE(Differences(plain, cancelled), 4);
+        // Either one alone mirrors the text: a picture that differs from the plain one.
+        const QImage mirrored = Draw("Fg1", reflected, kind | cText::kFlagMirrored, f, Matrix());
+        EXPECT_GT(Differences(plain, mirrored), 50);
+        EXPECT_LE(Differences(mirrored, Draw("Fg1", box, kind, f, reflect)), 4);
+    }
+    // Characters after the 256th are not drawn.
+    const QByteArray first(256, 'W');
+    const CRect wide{-19000, -500, 19000, 1500};
+    EXPECT_EQ(Differences(Draw(first, wide, cText::kFlagStroke, stroke, Matrix()),
+                          Draw(first + QByteArray(44, 'W'), wide, cText::kFlagStroke, stroke,
+                               Matrix())),
+              0);
+}
+
+// A property change swaps the text, font and font flags in; a label whose text changes hands
+// its new text to its footprint, both ways of the swap.
+TEST_F(TextTest, SwappingALabelsTextUpdatesItsFootprint)
+{
+    FakeFootprint fp;
+    cText label;
+    label.SetText("U1");
+    fp.Attach(IFootprint::kLabelIdentifier, label);
+    auto copy = label.Clone(nullptr);
+    auto& edited = static_cast<cText&>(*copy);
+    edited.SetFlags(cText::kFlagMirrored, cText::kFontFlags);
+    FontRecord f = FontRecord::Default();
+    f.lfHeight = 1234;
+    edited.SetFont(f);
+    label.CopyGeometry(edited);
+    EXPECT_EQ(fp.m_synced, -1); // same text: the footprint is left alone
+    EXPECT_EQ(label.GetFont().lfHeight, 1234);
+    EXPECT_EQ(label.GetFlags() & cText::kFontFlags, cText::kFlagMirrored);
+    edited.SetTextBytes("U7");
+    label.CopyGeometry(edited);
+    EXPECT_EQ(label.GetText(), QByteArray("U7"));
+    EXPECT_EQ(fp.m_synced, 1);
+    EXPECT_EQ(label.GetOwner(), &fp);
 }
