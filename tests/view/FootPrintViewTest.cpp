@@ -6,6 +6,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,21 @@ TEST_F(FootPrintViewTest, GridOfItsOwnAndPadsAlignedToIt)
         centres.push_back(static_cast<const cPad&>(*p).GetCenter());
     EXPECT_EQ(centres, (std::vector<CPoint>{{2540, 0}, {5080, 0}}));
     EXPECT_EQ(m_pDoc->GetHistory().FillUndoList(), QStringList{"1 - Align pads to grid"});
+}
+
+TEST_F(FootPrintViewTest, EditorPicture)
+{
+    for (int i = 0; i < 4; ++i) {
+        AddPad(i * 2540, 0)->SetPinName(QString::number(i + 1));
+        AddPad(i * 2540, 7620)->SetPinName(QString::number(8 - i));
+    }
+    m_pDoc->SetOutlineRect({-5000, -5000, 12620, 12620});
+    m_pView->OnInitialUpdate();
+    m_pView->ZoomToObjects();
+    QTest::qWait(20);
+    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(m_pView->grab().save(dir + QStringLiteral("/footprint-editor.png")));
 }
 
 } // namespace
