@@ -263,3 +263,8 @@ bool CAppShell::RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet
 {
     return m_kinds.projectSettings && m_kinds.projectSettings(doc, sheet);
 }
+
+void CAppShell::OutputMessage(const QString& text)
+{
+    m_app.OutputMessage(text);
+}

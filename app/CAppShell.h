@@ -60,6 +60,7 @@ public:
 
     void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
+    void OutputMessage(const QString& text) override;
 
 private:
     class FunctionKeyFilter;

@@ -1,6 +1,7 @@
 #include "dialogs/CViewDialogs.h"
 
 #include "model/CAppSettings.h"
+#include "dialogs/CCamExportSheet.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
@@ -31,5 +32,15 @@ bool CViewDialogs::RunPrintOptions(CTavopcbView& view)
         return false;
     sheet.Apply(settings);
     settings.Save();
+    return true;
+}
+
+bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
+{
+    CCamExportSheet sheet(view.window());
+    sheet.Fill(request);
+    if (m_run(sheet.Sheet()) != QDialog::Accepted)
+        return false;
+    sheet.Apply(request);
     return true;
 }

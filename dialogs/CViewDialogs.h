@@ -24,6 +24,8 @@ public:
     void SetFoldersHost(CDlgFolders::IHost* pHost) { m_pFoldersHost = pHost; }
     // How the Folders dialog is shown; exec unless a test drives it.
     void SetFoldersRunner(std::function<int(CDlgFolders&)> runner) { m_runFolders = std::move(runner); }
+    // "Export CAM Files" over the request.
+    bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
 
     void SetRunner(Runner runner) { m_run = std::move(runner); }
 

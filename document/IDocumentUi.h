@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class CTavopcbDoc;
 struct ProjectSettingsSheet;
 
@@ -14,6 +16,9 @@ public:
     // Runs the "Project Settings" sheet on the filled pages; true when it ended with OK, the
     // pages then hold what the user entered.
     virtual bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) = 0;
+    // Progress and problems of long operations (imports, manufacturing export) for the output
+    // window; a form feed in the text clears it first.
+    virtual void OutputMessage(const QString& text) { (void)text; }
 };
 
 // The installed one, or nullptr.

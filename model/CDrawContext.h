@@ -141,6 +141,15 @@ public:
     static int ToDeviceInt(double v);
     static QPoint ToDevicePoint(CPoint p);
 
+protected:
+    // For a device that takes micrometres itself (manufacturing output): the zoom and the
+    // matrix without a painter.
+    void SetZoomAndMatrix(double zoom, const Matrix& matrix)
+    {
+        m_zoom = zoom;
+        m_matrix = matrix;
+    }
+
 private:
     QPainter* m_pDevice = nullptr;
     std::int32_t m_layer = 0;

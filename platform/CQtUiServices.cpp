@@ -178,6 +178,16 @@ bool CQtUiServices::ChooseColour(QColor& colour)
     return true;
 }
 
+bool CQtUiServices::ChooseFolder(const QString& title, QString& folder)
+{
+    const QString chosen =
+        QFileDialog::getExistingDirectory(m_pParent, title, folder, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
 bool CQtUiServices::PageSetup(QPageLayout& layout)
 {
     QPrinter printer(QPrinter::HighResolution);

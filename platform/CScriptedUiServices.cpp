@@ -102,6 +102,19 @@ bool CScriptedUiServices::ChooseColour(QColor& colour)
     return true;
 }
 
+bool CScriptedUiServices::ChooseFolder(const QString& title, QString& folder)
+{
+    m_folderChoices.emplace_back(title, folder);
+    if (m_folderAnswers.empty())
+        return false;
+    const QString answer = m_folderAnswers.front();
+    m_folderAnswers.pop_front();
+    if (answer.isEmpty())
+        return false;
+    folder = answer;
+    return true;
+}
+
 bool CScriptedUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)
 {
     m_opened.append(fileOrUrl);

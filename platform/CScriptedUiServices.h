@@ -28,6 +28,8 @@ public:
     void AnswerNextFileDialog(const FileDialogResult& result) { m_fileAnswers.push_back(result); }
     void AnswerNextFileDialog(const QString& path);
     void AnswerNextColour(const QColor& colour) { m_colourAnswers.push_back(colour); }
+    // An empty text cancels.
+    void AnswerNextFolder(const QString& folder) { m_folderAnswers.push_back(folder); }
     void AnswerNextPageSetup(const QPageLayout& layout) { m_pageAnswers.push_back(layout); }
 
     // What was shown.
@@ -37,6 +39,8 @@ public:
     const QStringList& OpenedWithDefaultProgram() const { return m_opened; }
     const QStringList& OpenedInTextEditor() const { return m_openedInEditor; }
     const QStringList& StatusPrompts() const { return m_prompts; }
+    // Title and starting folder of each folder choice.
+    const std::vector<std::pair<QString, QString>>& FolderChoices() const { return m_folderChoices; }
     // The layouts the page set-ups started from.
     const std::vector<QPageLayout>& PageSetups() const { return m_pageSetups; }
     int WaitCursorDepth() const { return m_waitDepth; }
@@ -51,6 +55,7 @@ public:
     // title and the initial folder.
     QString BrowseForFolder(const QString& title, const QString& initialDir) override;
     bool ChooseColour(QColor& colour) override;
+    bool ChooseFolder(const QString& title, QString& folder) override;
     bool PageSetup(QPageLayout& layout) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;
@@ -64,6 +69,8 @@ private:
     std::deque<MsgResult> m_messageAnswers;
     std::deque<FileDialogResult> m_fileAnswers;
     std::deque<QColor> m_colourAnswers;
+    std::deque<QString> m_folderAnswers;
+    std::vector<std::pair<QString, QString>> m_folderChoices;
     std::deque<QPageLayout> m_pageAnswers;
     std::vector<QPageLayout> m_pageSetups;
     std::vector<ShownMessage> m_messages;

@@ -62,6 +62,14 @@ public:
     virtual QString BrowseForFolder(const QString& title, const QString& initialDir) = 0;
     // Lets the user pick a colour starting from initial; false when cancelled.
     virtual bool ChooseColour(QColor& colour) = 0;
+    // Lets the user pick an existing folder (folders only), starting at folder; false when
+    // cancelled, else folder is the choice.
+    virtual bool ChooseFolder(const QString& title, QString& folder)
+    {
+        (void)title;
+        (void)folder;
+        return false;
+    }
     // The printer's page set-up (paper, orientation, margins) starting from the layout (the
     // printer's defaults when it is invalid); false when cancelled, the layout untouched.
     virtual bool PageSetup(QPageLayout& layout) = 0;

@@ -56,6 +56,7 @@ constexpr StringEntry kStrings[] = {
     {32792, "Route track - click the down arrow to change track type\nRoute Track"},
     {32793, "Customize.."},
     {32794, "Snap grid settings\nSnap grid"},
+    {32808, "Export Gerber and Excellon files for manufacture\nCAM Files"},
     {32809, "Place track\nTrack"},
     {32897, "Displays the pad dialog box\nCurrent Pad..."},
     {32903, "Paste an object to this button\nPaste"},

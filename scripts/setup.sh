@@ -9,6 +9,7 @@ packages=(
     libtriangle-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libpolyclipping-dev
     hershey-fonts-data locales
+    gerbv # tests read the manufacturing files back with it
 )
 
 as_root() {

@@ -146,6 +146,7 @@ void CTavopcbView::RegisterCommands()
             pUi->RunLibraryFolders(*this);
     });
     RegisterPrintCommands();
+    RegisterCamCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

@@ -135,6 +135,8 @@ public:
     void ShowSelectedNetsOnly() override;
     void ZoomToBoardRect(const CRect& rect) override { ZoomToRect(rect); }
     void ZoomToObjects();
+    // Export CAM Files: the sheet, then every manufacturing file and the report.
+    void OnExportCamFiles();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
     void UpdateScrollSizes();
@@ -310,6 +312,7 @@ private:
     void RegisterCommands();
     void RegisterHistoryAndGridCommands();
     void RegisterPrintCommands();
+    void RegisterCamCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 class CTavopcbView;
+struct CCamExportRequest;
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
 // those commands do nothing, so views work without it (tests install a fake or the real one).
@@ -11,6 +12,14 @@ public:
     virtual bool RunPrintOptions(CTavopcbView& view) = 0;
     // "Folders": the standard and user library folders.
     virtual void RunLibraryFolders(CTavopcbView& view) = 0;
+    // "Export CAM Files" over the request; true when it ended with OK, the request then holds
+    // the user's folder (which exists), entries and options.
+    virtual bool RunCamExport(CTavopcbView& view, CCamExportRequest& request)
+    {
+        (void)view;
+        (void)request;
+        return false;
+    }
 };
 
 // The installed one, or nullptr.

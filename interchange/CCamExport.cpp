@@ -1,0 +1,226 @@
+#include "interchange/CCamExport.h"
+
+#include "document/CTavopcbDoc.h"
+#include "interchange/CCamDevice.h"
+#include "model/LayerTable.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <set>
+
+namespace {
+
+constexpr int kFirstLayer = 1;
+constexpr int kLastLayer = 31;
+
+QString NoAmpersand(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// "%-18s\t".
+QByteArray Column(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() < 18)
+        bytes.append(QByteArray(18 - bytes.size(), ' '));
+    return bytes + "\t";
+}
+
+} // namespace
+
+QString CCamExport::BaseName(const CTavopcbDoc& doc)
+{
+    QString base = doc.GetPathName().isEmpty() ? doc.GetTitle()
+                                               : QFileInfo(doc.GetPathName()).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("File") : base;
+}
+
+QString CCamExport::DefaultFolder(const CTavopcbDoc& doc)
+{
+    return doc.GetPathName().isEmpty() ? QString() : QFileInfo(doc.GetPathName()).absolutePath();
+}
+
+CCamExport::Entries CCamExport::DefaultEntries(const QString& baseName)
+{
+    Entries entries(kEntryCount);
+    entries[kPlatedEntry] = {CCamFileEntry::kExcellon | CCamFileEntry::kExport,
+                             baseName + QStringLiteral(".drl")};
+    for (int layer = kFirstLayer; layer <= kLastLayer; ++layer) {
+        std::int32_t flags = CCamFileEntry::kGerber;
+        if (kExportedLayers & (1u << layer))
+            flags |= CCamFileEntry::kExport;
+        entries[std::size_t(layer)] = {
+            flags, baseName + QStringLiteral(".g%1").arg(layer, 2, 10, QLatin1Char('0'))};
+    }
+    entries[kUnplatedEntry] = {CCamFileEntry::kExcellon | CCamFileEntry::kExport,
+                               baseName + QStringLiteral(".dru")};
+    entries[kReportEntry] = {CCamFileEntry::kReport | CCamFileEntry::kExport,
+                             baseName + QStringLiteral(".txt")};
+    return entries;
+}
+
+CCamExportRequest CCamExport::MakeRequest(const CTavopcbDoc& doc)
+{
+    CCamExportRequest request;
+    request.folder = DefaultFolder(doc);
+    if (request.folder.isEmpty())
+        request.folder = QDir::home().filePath(QStringLiteral("Gerber Files"));
+    request.entries = DefaultEntries(BaseName(doc));
+    request.options = CCamOptions::Load();
+    request.layerMask = doc.GetEnabledLayers() | kAlwaysListed;
+    return request;
+}
+
+QString CCamExport::CheckEntries(const Entries& entries)
+{
+    std::set<QString> names;
+    for (const CCamFileEntry& e : entries) {
+        if (!e.IsExported())
+            continue;
+        const QString& n = e.name;
+        // A name edited in the list names a file in the chosen folder, nothing else.
+        if (n.trimmed().isEmpty() || n.contains(QLatin1Char('/')) ||
+            n.contains(QLatin1Char('\\')) || n.contains(QStringLiteral("..")) ||
+            n == QStringLiteral(".") || n.contains(QChar(0)))
+            return QStringLiteral("The file name \"%1\" is not a plain file name.").arg(n);
+        if (!names.insert(n).second)
+            return QStringLiteral("Two files are named \"%1\".").arg(n);
+    }
+    return QString();
+}
+
+QByteArray CCamExport::BuildReport(const CTavopcbDoc& doc, const CCamOptions& options,
+                                   const Entries& entries, const std::vector<int>& written,
+                                   const QDate& date)
+{
+    const auto has = [&](int entry) {
+        return std::find(written.begin(), written.end(), entry) != written.end();
+    };
+    QByteArray r = "Tavo PCB Export Manufacturing Files Report\n\n";
+    r += "File: " +
+         (doc.GetPathName().isEmpty() ? QByteArray("Unsaved File")
+                                      : QDir::toNativeSeparators(doc.GetPathName()).toUtf8()) +
+         "\n";
+    // The date in English whatever the user's language, as other programs read it.
+    r += "Generated: " +
+         QLocale::c().toString(date, QStringLiteral("dddd, MMMM dd, yyyy")).toUtf8() + "\n\n";
+    r += "Number Format\n------------\n";
+    r += options.FormatLine().toUtf8() + "\n\n";
+    r += "Files Generated:\n";
+    r += "Layer Name        \tLayer Type        \tFile Type         \tFile Name\n";
+    r += "----------        \t----------        \t---------         \t---------\n";
+    if (has(kPlatedEntry))
+        r += "Plated Holes      \tDrill             \tExcellon          \t" +
+             entries[kPlatedEntry].name.toUtf8() + "\n";
+    if (has(kUnplatedEntry))
+        r += "Unplated Holes    \tDrill             \tExcellon          \t" +
+             entries[kUnplatedEntry].name.toUtf8() + "\n";
+    for (int layer = kFirstLayer; layer <= kLastLayer; ++layer) {
+        if (layer == kOutlineEntry || !has(layer))
+            continue;
+        r += Column(NoAmpersand(GetLayerName(layer))) + Column(GetLayerTypeName(layer)) +
+             Column(QStringLiteral("Gerber RS274X")) + entries[std::size_t(layer)].name.toUtf8() +
+             "\n";
+    }
+    if (has(kOutlineEntry))
+        r += "Board Outline     \tBoard Definition  \tGerber RS274X     \t" +
+             entries[kOutlineEntry].name.toUtf8() + "\n";
+    r.replace("\n", "\r\n");
+    return r;
+}
+
+CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder,
+                                   const Entries& entries, const CCamOptions& options,
+                                   const CamMessageSink& sink, const QDate& date)
+{
+    Result result;
+    if (entries.size() != std::size_t(kEntryCount)) {
+        result.refused = true;
+        result.error = QStringLiteral("The list of files is incomplete.");
+        return result;
+    }
+    result.error = CheckEntries(entries);
+    if (!result.error.isEmpty()) {
+        result.refused = true;
+        return result;
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        result.refused = true;
+        result.error = QStringLiteral("The folder, \"%1\", does not exist.").arg(folder);
+        return result;
+    }
+    const QDir dir(folder);
+    const auto pathOf = [&](int entry) { return dir.filePath(entries[std::size_t(entry)].name); };
+
+    if (sink)
+        sink(QStringLiteral("\fWriting CAM files:\n"));
+    CCamDevice device;
+    device.SetOrigin(doc.GetOrigin());
+    device.SetDigits(options.IntegerDigits(), options.FractionDigits());
+    device.SetMessageSink(sink);
+    const std::uint32_t word = options.OptionWord();
+
+    std::vector<int> written;
+    const auto finish = [&](int entry) {
+        if (device.CloseFile()) {
+            written.push_back(entry);
+            result.written << pathOf(entry);
+        } else {
+            result.failed << pathOf(entry);
+        }
+    };
+
+    device.SetOptions(word | CGerberWriter::kDrill);
+    for (const auto& [entry, layer] :
+         {std::pair{kPlatedEntry, kLayerPlatedHoles}, {kUnplatedEntry, kLayerUnplatedHoles}}) {
+        if (!entries[std::size_t(entry)].IsExported())
+            continue;
+        device.SetOutputPath(pathOf(entry));
+        device.ExportLayer(doc, layer);
+        finish(entry);
+    }
+
+    device.SetOptions(word & ~CGerberWriter::kDrill);
+    const std::uint32_t enabled = doc.GetEnabledLayers();
+    for (int layer = kFirstLayer; layer <= kLastLayer; ++layer) {
+        if (layer == kOutlineEntry || !(enabled & (1u << layer)) ||
+            !entries[std::size_t(layer)].IsExported())
+            continue;
+        device.SetOutputPath(pathOf(layer));
+        device.ExportLayer(doc, layer);
+        finish(layer);
+    }
+
+    if (entries[kOutlineEntry].IsExported()) {
+        device.SetOutputPath(pathOf(kOutlineEntry));
+        device.SetLayer(kLayerBoard, 0);
+        device.SelectPen(0, kOutlinePen, 0);
+        const std::vector<CPoint> outline = doc.GetBoardOutline();
+        if (!outline.empty())
+            device.Polygon(outline.data(), static_cast<std::int32_t>(outline.size()),
+                           &device.GetMatrix(), CGerberWriter::kOutline);
+        finish(kOutlineEntry);
+    }
+
+    // The report comes last, so it names only the files that were written.
+    if (entries[kReportEntry].IsExported()) {
+        const QString path = pathOf(kReportEntry);
+        QString error;
+        if (WriteFileAtomically(path, BuildReport(doc, options, entries, written, date), &error)) {
+            result.reportPath = path;
+            result.written << path;
+            if (sink)
+                sink(path + QStringLiteral("\n"));
+        } else {
+            result.failed << path;
+            if (sink)
+                sink(QStringLiteral("Could not open the file : ") + path + QStringLiteral(" (") +
+                     error + QStringLiteral(")\n"));
+        }
+    }
+    return result;
+}

@@ -1,0 +1,444 @@
+#include "interchange/CGerberWriter.h"
+
+#include "model/CPointArray.h"
+#include "model/Geometry.h"
+#include "model/Matrix.h"
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+QByteArray FormatFixed(double v, int decimals)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return QByteArray(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+
+QByteArray FormatGeneral(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return QByteArray(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+
+CGerberWriter::CGerberWriter() = default;
+CGerberWriter::~CGerberWriter() = default;
+
+void CGerberWriter::SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits)
+{
+    // The sheet offers 2 to 7 digits each; anything else would make unreadable numbers.
+    m_integerDigits = std::clamp(integerDigits, 1, 9);
+    m_fractionDigits = std::clamp(fractionDigits, 0, 9);
+}
+
+void CGerberWriter::Report(const QString& text) const
+{
+    if (m_sink)
+        m_sink(text);
+}
+
+bool CGerberWriter::Open(const QString& path)
+{
+    m_path = path;
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        Report(QStringLiteral("Could not open the file : ") + path + QStringLiteral("\n"));
+        return false;
+    }
+    const bool trailing = (m_options & kTrailingZeros) && !(m_options & kLeadingZeros);
+    const QByteArray digits =
+        QByteArray::number(m_integerDigits) + QByteArray::number(m_fractionDigits);
+    m_header = "%FS" + QByteArray(trailing ? "T" : "L") + "AX" + digits + "Y" + digits + "*%\r\n";
+    m_header += (m_options & kMetric) ? "%MOMM*%\r\n" : "%MOIN*%\r\n";
+    m_header += "%IN" + m_imageName.toUtf8() + "*%\r\n";
+    m_header += "%IPPOS*%\r\n";
+    m_open = true;
+    return true;
+}
+
+bool CGerberWriter::WriteFile(const QByteArray& bytes)
+{
+    if (m_overflow) {
+        Report(QStringLiteral("Error - the board does not fit the number format %1.%2; the "
+                              "file %3 was not written. Choose more integer digits.\n")
+                   .arg(m_integerDigits)
+                   .arg(m_fractionDigits)
+                   .arg(m_path));
+        return false;
+    }
+    QString error;
+    if (!WriteFileAtomically(m_path, bytes, &error)) {
+        Report(QStringLiteral("Could not open the file : ") + m_path + QStringLiteral(" (") +
+               error + QStringLiteral(")\n"));
+        return false;
+    }
+    return true;
+}
+
+bool CGerberWriter::Close()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    m_body += "M02*\r\n";
+    if (m_skippedShapes > 0)
+        Report(QStringLiteral("Warning - %1 shape(s) of zero size left out of %2\n")
+                   .arg(m_skippedShapes)
+                   .arg(m_path));
+    if (m_skippedRegions > 0)
+        Report(QStringLiteral("Warning - %1 fill(s) with fewer than three distinct points left "
+                              "out of %2\n")
+                   .arg(m_skippedRegions)
+                   .arg(m_path));
+    return WriteFile(GetContents());
+}
+
+std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origin) const
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double unit = (m_options & kMetric) ? 0.001 : 1.0 / 25400.0;
+    const double scaled = (double(v) - double(origin)) * kPowers[m_fractionDigits] * unit;
+    return static_cast<std::int64_t>(std::floor(scaled + 0.5));
+}
+
+void CGerberWriter::CheckRange(std::int64_t value)
+{
+    std::int64_t limit = 1;
+    for (int i = 0; i < m_integerDigits + m_fractionDigits; ++i)
+        limit *= 10;
+    if (value >= limit || value <= -limit)
+        m_overflow = true;
+}
+
+void CGerberWriter::AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const
+{
+    // Built in a local buffer: large boards write millions of these.
+    char buf[40];
+    char* p = buf;
+    *p++ = axis;
+    if (value < 0)
+        *p++ = '-';
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, magnitude);
+    int n = int(r.ptr - digits);
+    if (m_options & kLeadingZeros) {
+        std::memcpy(p, digits, std::size_t(n));
+        p += n;
+    } else {
+        for (int pad = m_integerDigits + m_fractionDigits - n; pad > 0; --pad)
+            *p++ = '0';
+        std::memcpy(p, digits, std::size_t(n));
+        p += n;
+        if (m_options & kTrailingZeros) {
+            // At least one digit stays, so zero is written "0".
+            while (p - buf > (value < 0 ? 3 : 2) && p[-1] == '0')
+                --p;
+        }
+    }
+    out.append(buf, qsizetype(p - buf));
+}
+
+QByteArray CGerberWriter::FormatCoordinate(std::int64_t value) const
+{
+    QByteArray text;
+    AppendCoordinate(text, ' ', value);
+    return text.mid(1);
+}
+
+QByteArray CGerberWriter::FormatSize(double micrometres) const
+{
+    if (m_options & kMetric)
+        return FormatFixed(std::fabs(micrometres * 0.001), 3);
+    return FormatFixed(std::fabs(micrometres / 25400.0), 4);
+}
+
+void CGerberWriter::WriteSelect(std::int32_t index)
+{
+    const CGerberAperture& a = *m_apertures[std::size_t(index)];
+    if (a.HasDefinition())
+        m_body += "G54D" + QByteArray::number(m_firstDCode + index) + "*\r\n";
+}
+
+std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
+{
+    const std::int32_t previous = m_current;
+    if (index == m_current || index < 0 || index >= GetApertureCount())
+        return previous;
+    WriteSelect(index);
+    m_current = index;
+    return previous;
+}
+
+std::int32_t CGerberWriter::GetAperture(std::int32_t kind, std::int32_t width,
+                                        std::int32_t height, const Matrix* pMatrix)
+{
+    std::int32_t rotation = 0;
+    if (pMatrix) {
+        CPoint p[2] = {{0, 0}, {1000, 0}};
+        TransformPoints(p, 2, pMatrix);
+        rotation = AngleOf(double(p[1].y) - p[0].y, double(p[1].x) - p[0].x);
+        rotation = ((rotation % 3600) + 3600) % 3600;
+    }
+    if (kind == CGerberAperture::kRound) {
+        rotation = 0;
+        height = 0;
+    } else if (rotation == 900 || rotation == 2700) {
+        std::swap(width, height);
+        rotation = 0;
+    } else if (rotation == 1800) {
+        rotation = 0;
+    }
+    if (kind == CGerberAperture::kOctagon && (m_options & kOctagonPolygons))
+        kind = CGerberAperture::kOctagonPolygon;
+    if (width <= 0 || (kind != CGerberAperture::kRound && height <= 0)) {
+        // A shape of no size cannot be photoplotted; what is drawn with it is left out.
+        ++m_skippedShapes;
+        m_current = -1;
+        return -1;
+    }
+
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i < m_apertures.size(); ++i) {
+        const CGerberAperture& a = *m_apertures[i];
+        if (a.m_kind == kind && a.m_width == width && a.m_height == height &&
+            a.m_rotation == rotation) {
+            index = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    if (index < 0) {
+        m_apertures.push_back(std::make_unique<CGerberAperture>(kind, width, height, rotation));
+        index = GetApertureCount() - 1;
+        m_apertures.back()->WriteDefinition(*this, m_firstDCode + index);
+    }
+    if (index != m_current)
+        WriteSelect(index);
+    m_current = index;
+    return index;
+}
+
+void CGerberWriter::Plot(std::int32_t x, std::int32_t y, int operation)
+{
+    if (m_current < 0)
+        return; // the shape had no size and was reported
+    if (operation == kFlash && m_apertures[std::size_t(m_current)]->IsDrawnAsPolygon()) {
+        m_apertures[std::size_t(m_current)]->DrawAsPolygon(x, y, *this);
+        return;
+    }
+    const std::int64_t cx = ConvertCoordinate(x, m_originX);
+    const std::int64_t cy = ConvertCoordinate(y, m_originY);
+    CheckRange(cx);
+    CheckRange(cy);
+    if (operation == kDraw && !m_linearSet) {
+        // Readers need the interpolation mode before the first draw.
+        m_body += "G01*\r\n";
+        m_linearSet = true;
+    }
+    if (m_lastX == cx && m_lastY == cy) {
+        if (operation == kFlash)
+            m_body += "D03*\r\n";
+        return;
+    }
+    const bool modal = (m_options & kModal) != 0;
+    if (!modal || m_lastX != cx)
+        AppendCoordinate(m_body, 'X', cx);
+    if (!modal || m_lastY != cy)
+        AppendCoordinate(m_body, 'Y', cy);
+    m_lastX = cx;
+    m_lastY = cy;
+    m_body += operation == kMove ? "D02*\r\n" : operation == kDraw ? "D01*\r\n" : "D03*\r\n";
+}
+
+namespace {
+
+std::int32_t CountDistinct(const CPoint* p, std::int32_t n)
+{
+    std::vector<CPoint> v(p, p + n);
+    std::sort(v.begin(), v.end(),
+              [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return static_cast<std::int32_t>(std::unique(v.begin(), v.end()) - v.begin());
+}
+
+// Floor division and ceiling division for a positive divisor.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
+
+} // namespace
+
+void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags)
+{
+    if (!pPoints || count <= 0)
+        return;
+    const bool fill = (flags & kFill) != 0;
+    if (fill && CountDistinct(pPoints, count) < 3) {
+        ++m_skippedRegions;
+        return;
+    }
+    if (fill && !(m_options & kRegions)) {
+        StrokeFill(pPoints, count, flags);
+        return;
+    }
+    if ((flags & kOutline) && m_current >= 0) {
+        Plot(pPoints[0].x, pPoints[0].y, kMove);
+        for (std::int32_t i = 1; i < count; ++i)
+            Plot(pPoints[i].x, pPoints[i].y, kDraw);
+        Plot(pPoints[0].x, pPoints[0].y, kDraw);
+    }
+    if (fill) {
+        // A region needs no aperture; its coordinates share the modal state.
+        m_body += "G36*\r\n";
+        const auto plot = [&](CPoint p, int op) {
+            const std::int64_t cx = ConvertCoordinate(p.x, m_originX);
+            const std::int64_t cy = ConvertCoordinate(p.y, m_originY);
+            CheckRange(cx);
+            CheckRange(cy);
+            if (op == kDraw && !m_linearSet) {
+                m_body += "G01*\r\n";
+                m_linearSet = true;
+            }
+            if (m_lastX == cx && m_lastY == cy && op != kMove)
+                return;
+            const bool modal = (m_options & kModal) != 0;
+            if (!modal || m_lastX != cx)
+                AppendCoordinate(m_body, 'X', cx);
+            if (!modal || m_lastY != cy)
+                AppendCoordinate(m_body, 'Y', cy);
+            if (modal && m_lastX == cx && m_lastY == cy)
+                AppendCoordinate(m_body, 'X', cx); // a region starts with a written point
+            m_lastX = cx;
+            m_lastY = cy;
+            m_body += op == kMove ? "D02*\r\n" : "D01*\r\n";
+        };
+        plot(pPoints[0], kMove);
+        for (std::int32_t i = 1; i < count; ++i)
+            plot(pPoints[i], kDraw);
+        plot(pPoints[0], kDraw);
+        m_body += "G37*\r\n";
+        if (m_current >= 0)
+            WriteSelect(m_current);
+    }
+}
+
+void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)
+{
+    if (polygon.Next())
+        polygon.MergeHoles();
+    const auto pts = polygon.Points();
+    Polygon(pts.data(), polygon.GetCount(), flags);
+}
+
+void CGerberWriter::StrokeFill(const CPoint* pPoints, std::int32_t count, int flags)
+{
+    if (m_current < 0)
+        return;
+    CPointArray outline(pPoints, count);
+    const int clean = outline.Clean();
+    if (clean == 1) {
+        Report(QStringLiteral("Error - Polygon contains loops\n"));
+        return;
+    }
+    if (clean == 2) {
+        Report(QStringLiteral("Error - Invalid Polygon\n"));
+        return;
+    }
+    const int orientation = outline.Orientation();
+    if (orientation < 0)
+        return;
+    if (orientation == 1)
+        outline.Reverse();
+
+    const std::int32_t w = m_apertures[std::size_t(m_current)]->m_width;
+    if (w >= 100) {
+        if (!(flags & kOutline)) {
+            outline.Offset(w / 2);
+            if (outline.Clean() != 0)
+                return;
+        }
+    } else {
+        bool found = false;
+        for (const std::int32_t d : {500, 250, 125, 62}) {
+            CPointArray inset = outline;
+            inset.Offset(d);
+            if (!inset.SelfIntersects() && inset.Orientation() == 0) {
+                outline = inset;
+                outline.Clean();
+                GetAperture(CGerberAperture::kRound, 2 * d, 0, nullptr);
+                found = true;
+                break;
+            }
+        }
+        if (!found || m_current < 0)
+            return;
+    }
+    const std::int32_t n = outline.GetCount();
+    if (n < 3)
+        return;
+    const std::int32_t spacing = m_apertures[std::size_t(m_current)]->m_width - 50;
+    if (spacing > 0) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            const CPoint p = outline[i];
+            const CPoint q = outline[(i + n - 1) % n];
+            if (p.y > q.y)
+                HatchEdge(outline, q, p, spacing);
+        }
+    }
+    Plot(outline[0].x, outline[0].y, kMove);
+    for (std::int32_t i = 0; i < n; ++i)
+        Plot(outline[i].x, outline[i].y, kDraw);
+    Plot(outline[0].x, outline[0].y, kDraw);
+}
+
+void CGerberWriter::HatchEdge(const CPointArray& outline, CPoint q, CPoint p,
+                              std::int32_t spacing)
+{
+    const std::int64_t first = CeilDiv(q.y, spacing);
+    const std::int64_t last = FloorDiv(p.y, spacing);
+    for (std::int64_t k = first; k <= last; ++k) {
+        const auto y = static_cast<std::int32_t>(k * spacing);
+        const auto x = static_cast<std::int32_t>(
+            q.x + std::int64_t(p.x - q.x) * (y - q.y) / (std::int64_t(p.y) - q.y));
+        std::int32_t crossing = 0;
+        if (ScanLineCrossing(outline, x, y, crossing)) {
+            Plot(x, y, kMove);
+            Plot(crossing, y, kDraw);
+        }
+    }
+}
+
+bool CGerberWriter::ScanLineCrossing(const CPointArray& outline, std::int32_t x, std::int32_t y,
+                                     std::int32_t& crossing) const
+{
+    const std::int32_t n = outline.GetCount();
+    bool found = false;
+    std::int64_t best = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const CPoint a = outline[i];
+        const CPoint b = outline[(i + 1) % n];
+        if (a.y < y || y < b.y || a.y == b.y)
+            continue;
+        const std::int64_t xc =
+            a.x + std::int64_t(b.x - a.x) * (std::int64_t(y) - a.y) / (std::int64_t(b.y) - a.y);
+        if (xc < x && (!found || xc > best)) {
+            best = xc;
+            found = true;
+        }
+    }
+    if (found)
+        crossing = static_cast<std::int32_t>(best);
+    return found;
+}

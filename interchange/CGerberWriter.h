@@ -1,0 +1,145 @@
+#pragma once
+
+#include "interchange/CGerberAperture.h"
+#include "model/BoardCoord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CPointArray;
+struct Matrix;
+
+// Receives the lines a writer reports (each ending "\n"); the export hands them on to the
+// output window.
+using CamMessageSink = std::function<void(const QString&)>;
+
+// Writes one Gerber RS-274X photoplot file. The whole file is built in memory, the header
+// (format statements and aperture definitions, which are only known while drawing) apart
+// from the drawing commands, and written to disk in one piece on Close. Coordinates reaching
+// the writer are micrometres in design space (y up); the origin is subtracted and the value
+// scaled to the file's units. Every line ends CR LF except the RECT macro line, which other
+// programs have been reading with a bare LF.
+class CGerberWriter {
+public:
+    // Option bits; the same word is the output device's option word.
+    static constexpr std::uint32_t kModal = 0x4;
+    static constexpr std::uint32_t kLeadingZeros = 0x8;  // leading zeros suppressed
+    static constexpr std::uint32_t kTrailingZeros = 0x10; // trailing zeros suppressed (without 0x8)
+    static constexpr std::uint32_t kMetric = 0x20;
+    static constexpr std::uint32_t kDrill = 0x80;
+    static constexpr std::uint32_t kRegions = 0x200;
+    static constexpr std::uint32_t kRectMacroWritten = 0x800;
+    static constexpr std::uint32_t kOctagonPolygons = 0x2000;
+
+    // Plot operations.
+    static constexpr int kMove = 0;
+    static constexpr int kDraw = 1;
+    static constexpr int kFlash = 2;
+
+    // Polygon flags.
+    static constexpr int kFill = 1;
+    static constexpr int kOutline = 2;
+
+    CGerberWriter();
+    virtual ~CGerberWriter();
+    CGerberWriter(const CGerberWriter&) = delete;
+    CGerberWriter& operator=(const CGerberWriter&) = delete;
+
+    // Starts the file at path: the four header statements go into memory. False, with a
+    // message, when the file's folder does not exist.
+    virtual bool Open(const QString& path);
+    // Ends the drawing and writes the file atomically. False, with a message, when the file
+    // could not be written or a coordinate did not fit the number format (the file is then
+    // not written at all).
+    virtual bool Close();
+    virtual std::int32_t SelectAperture(std::int32_t index);
+    // Finds or makes the aperture of a shape under the transform and makes it current; its
+    // index, or -1 for a shape of no size (skipped and reported on Close).
+    virtual std::int32_t GetAperture(std::int32_t kind, std::int32_t width, std::int32_t height,
+                                     const Matrix* pMatrix);
+    virtual void Plot(std::int32_t x, std::int32_t y, int operation);
+    virtual void Polygon(const CPoint* pPoints, std::int32_t count, int flags);
+    virtual void PolygonWithHoles(CPointArray& polygon, int flags);
+    void FillTriangle(const CPoint* pPoints, int flags) { Polygon(pPoints, 3, flags); }
+
+    // The file as it stands: header and drawing commands (complete after Close).
+    QByteArray GetContents() const { return m_header + m_body; }
+
+    // The number a design coordinate becomes on the axis with the given origin.
+    std::int64_t ConvertCoordinate(std::int32_t v, std::int32_t origin) const;
+    // One coordinate number in the file's zero suppression.
+    QByteArray FormatCoordinate(std::int64_t value) const;
+    // The axis letter and the number, appended.
+    void AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const;
+    // A size or diameter: millimetres with three decimals or inches with four.
+    QByteArray FormatSize(double micrometres) const;
+
+    void SetOptions(std::uint32_t options) { m_options = options; }
+    std::uint32_t GetOptions() const { return m_options; }
+    void SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits);
+    std::int32_t GetIntegerDigits() const { return m_integerDigits; }
+    std::int32_t GetFractionDigits() const { return m_fractionDigits; }
+    void SetOrigin(CPoint origin) { m_originX = origin.x, m_originY = origin.y; }
+    void SetImageName(const QString& name) { m_imageName = name; }
+    void SetFirstDCode(std::int32_t code) { m_firstDCode = code; }
+    std::int32_t GetFirstDCode() const { return m_firstDCode; }
+    void SetMessageSink(CamMessageSink sink) { m_sink = std::move(sink); }
+
+    std::int32_t GetApertureCount() const { return static_cast<std::int32_t>(m_apertures.size()); }
+    const CGerberAperture& GetApertureAt(std::int32_t i) const { return *m_apertures[std::size_t(i)]; }
+    std::int32_t GetCurrentAperture() const { return m_current; }
+    const QString& GetPath() const { return m_path; }
+    bool IsOpen() const { return m_open; }
+
+    // Header text (for aperture definitions).
+    void AppendHeader(const QByteArray& bytes) { m_header += bytes; }
+
+protected:
+    void Report(const QString& text) const;
+    // Remembers that a coordinate did not fit the number format.
+    void CheckRange(std::int64_t value);
+    // Writes the file; the message on failure.
+    bool WriteFile(const QByteArray& bytes);
+
+    std::vector<std::unique_ptr<CGerberAperture>> m_apertures;
+    std::int32_t m_integerDigits = 4;
+    std::int32_t m_fractionDigits = 3;
+    std::int32_t m_originX = 0; // micrometres
+    std::int32_t m_originY = 0;
+    std::int32_t m_current = -1;
+    // Last coordinate numbers written, unset at the start of a file, so the first coordinate
+    // is always written.
+    std::optional<std::int64_t> m_lastX;
+    std::optional<std::int64_t> m_lastY;
+    std::uint32_t m_options = 0x2624;
+    QByteArray m_header;
+    QByteArray m_body;
+    QString m_imageName;
+    std::int32_t m_firstDCode = 10;
+    QString m_path;
+    bool m_open = false;
+    bool m_overflow = false;
+    std::int32_t m_skippedShapes = 0;  // shapes of no size
+    std::int32_t m_skippedRegions = 0; // fills with fewer than three distinct points
+
+private:
+    bool m_linearSet = false; // G01 written
+    CamMessageSink m_sink;
+
+    void WriteSelect(std::int32_t index);
+    void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
+    void HatchEdge(const CPointArray& outline, CPoint q, CPoint p, std::int32_t spacing);
+    bool ScanLineCrossing(const CPointArray& outline, std::int32_t x, std::int32_t y,
+                          std::int32_t& crossing) const;
+};
+
+// Fixed-point text of a double ("%.*f"), independent of the locale.
+QByteArray FormatFixed(double v, int decimals);
+// A double as "%g" writes it (six significant digits), independent of the locale.
+QByteArray FormatGeneral(double v);

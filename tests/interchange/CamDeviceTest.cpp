@@ -1,0 +1,237 @@
+#include "document/CTavopcbDoc.h"
+#include "interchange/CCamDevice.h"
+#include "interchange/CCamExport.h"
+#include "interchange/CExcellonWriter.h"
+#include "model/LayerTable.h"
+#include "model/cArc.h"
+#include "model/cPad.h"
+#include "model/cRect.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/interchange/CamTestSupport.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kGerberOptions = 0x2000 | CGerberWriter::kModal | CGerberWriter::kRegions |
+                                         CGerberWriter::kLeadingZeros | CGerberWriter::kMetric;
+
+std::unique_ptr<cPad> Pad(std::int32_t kind, std::int32_t shape, std::int32_t cx, std::int32_t cy,
+                          std::int32_t w, std::int32_t h, std::int32_t holeW = 800,
+                          std::int32_t holeH = 800, std::int32_t layer = 0)
+{
+    auto p = std::make_unique<cPad>();
+    p->SetPadKind(kind);
+    p->SetKind(shape);
+    p->SetLayer(layer);
+    p->SetBox({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
+    p->SetHoleSize(holeW, holeH);
+    return p;
+}
+
+// A rotation about the point, as objects carry it.
+Matrix RotationAbout(std::int32_t angle, std::int32_t cx, std::int32_t cy)
+{
+    Matrix to, back;
+    to.tx = cx, to.ty = cy;
+    back.tx = -cx, back.ty = -cy;
+    return Matrix::Multiply(to, Matrix::Multiply(Matrix::Rotation(angle), back));
+}
+
+class CamDeviceTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    CMessages m_messages;
+    CTavopcbDoc m_doc;
+
+    template <class T> T* Add(std::unique_ptr<T> p)
+    {
+        T* raw = p.get();
+        m_doc.AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+        return raw;
+    }
+    QString Path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    // Exports one layer with the device and returns the file's lines.
+    QList<QByteArray> Export(CCamDevice& device, std::int32_t layer, const char* name)
+    {
+        device.SetOutputPath(Path(name));
+        device.ExportLayer(m_doc, layer);
+        EXPECT_TRUE(device.CloseFile());
+        return CrLfLines(ReadTestFile(Path(name)));
+    }
+    void SetUpDevice(CCamDevice& device, std::uint32_t options = kGerberOptions)
+    {
+        device.SetOptions(options);
+        device.SetDigits(3, 4);
+        device.SetMessageSink(m_messages.Sink());
+    }
+};
+
+TEST_F(CamDeviceTest, RoundPadIsOneFlashAndAnEllipseARegion)
+{
+    Add(Pad(cPad::kThroughHole, cPad::kRound, 10000, 5000, 1600, 1600));
+    auto e = std::make_unique<cRect>();
+    e->SetKind(cRect::kEllipse);
+    e->SetLayer(kLayerTop);
+    e->SetBox({20000, 0, 24000, 2000});
+    Add(std::move(e));
+    CCamDevice device;
+    SetUpDevice(device);
+    const auto lines = Export(device, kLayerTop, "top.g01");
+    EXPECT_EQ(lines.mid(0, 7), (QList<QByteArray>{"%FSLAX34Y34*%", "%MOMM*%", "%INTop*%",
+                                                  "%IPPOS*%", "%ADD10C,1.600*%",
+                                                  "%ADD11C,0.010*%", "G54D10*"}));
+    EXPECT_EQ(lines.at(7), QByteArray("X100000Y50000D03*"));
+    EXPECT_EQ(lines.at(8), QByteArray("G54D11*"));
+    EXPECT_EQ(lines.at(9), QByteArray("G36*"));
+    EXPECT_EQ(lines.at(10), QByteArray("X240000Y10000D02*"));
+    // 73 points: the move, "G01*", 72 draws (the last back at the first point); the closing
+    // draw to the first point writes nothing.
+    const int g37 = lines.indexOf("G37*");
+    EXPECT_EQ(g37 - 10, 1 + 1 + 72);
+    EXPECT_EQ(m_messages.All(), Path("top.g01") + "\n");
+}
+
+TEST_F(CamDeviceTest, RotatedRectPadsSwapOrUseTheMacroAndArcsAreStrokes)
+{
+    auto r90 = Pad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 2000, 0, 0, kLayerTop);
+    r90->SetMatrix(RotationAbout(900, 0, 0));
+    Add(std::move(r90));
+    auto r30 = Pad(cPad::kSurfaceMount, cPad::kRectangular, 5000, 0, 1000, 2000, 0, 0, kLayerTop);
+    r30->SetMatrix(RotationAbout(300, 5000, 0));
+    Add(std::move(r30));
+    auto flat = std::make_unique<cArc>(); // a rect of no width: a straight stroke
+    flat->SetLayer(kLayerTop);
+    flat->SetBox({10000, 0, 10000, 4000});
+    flat->SetStart({10000, 0});
+    flat->SetEnd({10000, 4000});
+    flat->SetWidth(300);
+    Add(std::move(flat));
+    CCamDevice device;
+    SetUpDevice(device);
+    const auto lines = Export(device, kLayerTop, "top.g01");
+    EXPECT_TRUE(lines.contains("%ADD10R,2.000X1.000*%"));
+    EXPECT_TRUE(lines.contains("%ADD11RECT,1.000X2.000X30*%"));
+    EXPECT_TRUE(lines.contains("%ADD12C,0.300*%"));
+    const int g54 = lines.indexOf("G54D12*");
+    ASSERT_GT(g54, 0);
+    EXPECT_EQ(lines.mid(g54 + 1, 3),
+              (QList<QByteArray>{"X100000D02*", "G01*", "Y40000D01*"}));
+}
+
+TEST_F(CamDeviceTest, WholeEllipseArcHas182Points)
+{
+    CCamDevice device;
+    SetUpDevice(device);
+    device.SetOutputPath(Path("arc.g01"));
+    device.SetLayer(kLayerTop, 0);
+    device.SelectPen(0, 200, 0);
+    device.Arc({0, 0, 100000, 50000}, {100000, 25000}, {100000, 25000}, nullptr);
+    ASSERT_TRUE(device.CloseFile());
+    const auto lines = CrLfLines(ReadTestFile(Path("arc.g01")));
+    // 181 points at 2-degree steps from 0 to 360 and the end point again: the move, 180
+    // draws, and the last two points fall on the first.
+    EXPECT_EQ(lines.count("G01*"), 1);
+    int draws = 0;
+    for (const QByteArray& l : lines)
+        draws += l.endsWith("D01*") ? 1 : 0;
+    EXPECT_EQ(draws, 180);
+}
+
+TEST_F(CamDeviceTest, BitmapPixelsAreFlashesOfOneCell)
+{
+    QImage image(2, 2, QImage::Format_Mono);
+    image.setColorCount(2);
+    image.fill(0);
+    image.setPixel(0, 0, 1); // top left
+    image.setPixel(1, 1, 1); // bottom right
+    CCamDevice device;
+    SetUpDevice(device);
+    device.SetOutputPath(Path("bmp.g03"));
+    device.SetLayer(kLayerTopOverlay, 0);
+    EXPECT_EQ(device.Bitmap({0, 0, 1000, 1000}, image, nullptr), 1);
+    EXPECT_EQ(device.Bitmap({0, 0, 1, 1}, image, nullptr), 0); // cells of no size
+    ASSERT_TRUE(device.CloseFile());
+    EXPECT_EQ(CrLfLines(ReadTestFile(Path("bmp.g03"))).mid(4),
+              (QList<QByteArray>{"%ADD10R,0.500X0.500*%", "G54D10*", "X2500Y7500D03*",
+                                 "X7500Y2500D03*", "M02*"}));
+    EXPECT_TRUE(m_messages.All().contains("1 shape(s) of zero size"));
+}
+
+TEST_F(CamDeviceTest, CodesAndToolsContinueFromFileToFile)
+{
+    Add(Pad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600, 800, 800));
+    Add(Pad(cPad::kThroughHole, cPad::kRectangular, 5000, 0, 1600, 1600, 1000, 1000));
+    Add(Pad(cPad::kHoleOnly, cPad::kRound, 9000, 0, 3000, 3000, 3000, 3000));
+    Add(Pad(cPad::kHoleOnly, cPad::kRound, 9000, 5000, 3000, 3000, 1000, 2000)); // a slot
+    CCamDevice device;
+    SetUpDevice(device, kGerberOptions | CGerberWriter::kDrill);
+    auto plated = Export(device, kLayerPlatedHoles, "a.drl");
+    EXPECT_EQ(plated.mid(4, 3), (QList<QByteArray>{"T01C0.800", "T02C1.000", "%"}));
+    auto unplated = Export(device, kLayerUnplatedHoles, "a.dru");
+    EXPECT_EQ(unplated.mid(4), (QList<QByteArray>{"T03C3.000", "T04C1.000", "%", "T03",
+                                                  "X90000Y0", "T04",
+                                                  "X90000Y45000G85X90000Y55000", "M30"}));
+    device.SetOptions(kGerberOptions);
+    auto top = Export(device, kLayerTop, "a.g01");
+    EXPECT_EQ(top.at(4), QByteArray("%ADD10C,1.600*%"));
+    auto bottom = Export(device, kLayerBottom, "a.g02");
+    EXPECT_EQ(bottom.at(4), QByteArray("%ADD12C,1.600*%"));
+    EXPECT_EQ(bottom.at(5), QByteArray("%ADD13R,1.600X1.600*%"));
+}
+
+} // namespace
+
+namespace {
+
+class CamTextTest : public CamDeviceTest {
+protected:
+    // The file of one outlined text in a 10 x 20 mm box.
+    QList<QByteArray> Outline(const QString& text, bool mirrored = false)
+    {
+        CCamDevice device;
+        SetUpDevice(device);
+        device.SetOutputPath(Path("text.g03"));
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.OutlineText(text, {0, 0, 10000 * std::max<int>(1, int(text.size())), 20000},
+                           mirrored, m_font, nullptr);
+        EXPECT_TRUE(device.CloseFile());
+        return CrLfLines(ReadTestFile(Path("text.g03")));
+    }
+    QFont m_font{QStringLiteral("DejaVu Sans")};
+};
+
+TEST_F(CamTextTest, GlyphContoursAreOutlinesOrHolesByNesting)
+{
+    QPainterPath probe;
+    probe.addText(0, 0, m_font, QStringLiteral("o"));
+    if (probe.isEmpty())
+        GTEST_SKIP() << "no outline font on this machine";
+    struct Case {
+        const char* text;
+        int regions; // one per outline, holes bridged into it
+    } cases[] = {{"o", 1}, {"i", 2}, {"j", 2}, {"=", 2}, {"%", 3}, {"\xc3\xa4", 3}, {"B", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const bool mirrored : {false, true}) {
+            const auto lines = Outline(QString::fromUtf8(c.text), mirrored);
+            EXPECT_EQ(lines.count("G36*"), c.regions);
+        }
+    }
+    // Nothing to spread over the box: no fill, no failure.
+    for (const char* empty : {"", "   "}) {
+        const auto lines = Outline(QString::fromLatin1(empty));
+        EXPECT_EQ(lines.count("G36*"), 0);
+    }
+}
+
+} // namespace

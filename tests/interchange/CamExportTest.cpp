@@ -1,0 +1,732 @@
+#include "document/CTavopcbDoc.h"
+#include "interchange/CCamDevice.h"
+#include "interchange/CCamExport.h"
+#include "model/CDrawContext.h"
+#include "model/LayerTable.h"
+#include "model/cArc.h"
+#include "model/cPad.h"
+#include "model/SPoly.h"
+#include "model/StrokeFont.h"
+#include "model/cRect.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/interchange/CamTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QLocale>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::uint32_t kLayers = (1u << kLayerHoles) | (1u << kLayerTop) | (1u << kLayerBottom) |
+                                  (1u << kLayerTopOverlay) | (1u << kLayerBottomOverlay) |
+                                  (1u << kLayerTopSolderMask) | (1u << kLayerBottomSolderMask) |
+                                  (1u << kLayerBoard);
+
+std::unique_ptr<cPad> Pad(std::int32_t kind, std::int32_t shape, std::int32_t cx, std::int32_t cy,
+                          std::int32_t w, std::int32_t h, std::int32_t holeW = 800,
+                          std::int32_t holeH = 800, std::int32_t layer = 0)
+{
+    auto p = std::make_unique<cPad>();
+    p->SetPadKind(kind);
+    p->SetKind(shape);
+    p->SetLayer(layer);
+    p->SetBox({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
+    p->SetHoleSize(holeW, holeH);
+    return p;
+}
+
+Matrix RotationAbout(std::int32_t angle, std::int32_t cx, std::int32_t cy)
+{
+    Matrix to, back;
+    to.tx = cx, to.ty = cy;
+    back.tx = -cx, back.ty = -cy;
+    return Matrix::Multiply(to, Matrix::Multiply(Matrix::Rotation(angle), back));
+}
+
+template <class T> void Rotate(T& object, std::int32_t angle, std::int32_t cx, std::int32_t cy)
+{
+    object.SetMatrix(RotationAbout(angle, cx, cy));
+}
+
+std::unique_ptr<cRect> Shape(std::int32_t kind, CRect box, std::int32_t layer)
+{
+    auto r = std::make_unique<cRect>();
+    r->SetKind(kind);
+    r->SetLayer(layer);
+    r->SetBox(box);
+    return r;
+}
+
+std::unique_ptr<cArc> ArcOf(CRect box, CPoint start, CPoint end, std::int32_t width,
+                            std::int32_t layer)
+{
+    auto a = std::make_unique<cArc>();
+    a->SetLayer(layer);
+    a->SetBox(box);
+    a->SetStart(start);
+    a->SetEnd(end);
+    a->SetWidth(width);
+    return a;
+}
+
+// Every object kind the board has so far, on a 40 x 30 mm board.
+void FillBoard(CTavopcbDoc& doc)
+{
+    doc.SetOutlineRect({0, 0, 40000, 30000});
+    doc.SetOrigin(0, 0, false);
+    doc.SetEnabledLayers(kLayers);
+    const auto add = [&](std::unique_ptr<cPCBObject> p) {
+        doc.AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+    };
+    add(Pad(cPad::kThroughHole, cPad::kRound, 5000, 5000, 1600, 1600));
+    auto rect30 = Pad(cPad::kThroughHole, cPad::kRectangular, 10000, 5000, 1800, 1200);
+    Rotate(*rect30, 300, 10000, 5000);
+    add(std::move(rect30));
+    add(Pad(cPad::kThroughHole, cPad::kOctagonal, 15000, 5000, 2000, 2000, 1000, 1000));
+    add(Pad(cPad::kThroughHole, cPad::kRound, 20000, 5000, 1200, 2400, 700, 700));
+    auto rect90 = Pad(cPad::kThroughHole, cPad::kRectangular, 25000, 5000, 1000, 2000, 600, 600);
+    Rotate(*rect90, 900, 25000, 5000);
+    add(std::move(rect90));
+    add(Pad(cPad::kVia, cPad::kRound, 30000, 5000, 600, 600, 300, 300));
+    add(Pad(cPad::kSurfaceMount, cPad::kRectangular, 35000, 5000, 1500, 800, 0, 0, kLayerTop));
+    auto smdOb = Pad(cPad::kSurfaceMount, cPad::kRound, 35000, 10000, 800, 2000, 0, 0, kLayerTop);
+    Rotate(*smdOb, 450, 35000, 10000);
+    add(std::move(smdOb));
+    auto octo = Pad(cPad::kSurfaceMount, cPad::kOctagonal, 30000, 10000, 1600, 2400, 0, 0,
+                    kLayerBottom);
+    Rotate(*octo, 200, 30000, 10000);
+    add(std::move(octo));
+    add(Pad(cPad::kHoleOnly, cPad::kRound, 5000, 15000, 3000, 3000, 3000, 3000));
+    add(Pad(cPad::kHoleOnly, cPad::kRound, 10000, 15000, 1000, 2500, 1000, 2500)); // slot
+    auto slot90 = Pad(cPad::kHoleOnly, cPad::kRound, 10000, 20000, 1000, 2500, 1000, 2500);
+    Rotate(*slot90, 900, 10000, 20000);
+    add(std::move(slot90));
+    add(Pad(cPad::kThroughHole, cPad::kRound, 15000, 15000, 1500, 3000, 800, 2000)); // plated slot
+    auto r = Shape(cRect::kRectangle, {20000, 12000, 24000, 14000}, kLayerTopOverlay);
+    Rotate(*r, 200, 22000, 13000);
+    add(std::move(r));
+    add(Shape(cRect::kObround, {26000, 12000, 31000, 14000}, kLayerTopOverlay));
+    add(Shape(cRect::kEllipse, {20000, 16000, 26000, 19000}, kLayerTopOverlay));
+    add(Shape(cRect::kEllipse, {28000, 16000, 31000, 19000}, kLayerBottomOverlay));
+    add(Shape(cRect::kRectangle, {2000, 22000, 8000, 27000}, kLayerBottom));
+    add(ArcOf({14000, 20000, 22000, 28000}, {22000, 24000}, {18000, 28000}, 300,
+              kLayerTopOverlay));
+    add(ArcOf({24000, 20000, 30000, 26000}, {30000, 23000}, {30000, 23000}, 250,
+              kLayerBottomOverlay));
+    add(ArcOf({32000, 20000, 38000, 28000}, {32000, 24000}, {38000, 24000}, 500, kLayerTop));
+}
+
+class CamExportTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    CMessages m_messages;
+    CTavopcbDoc m_doc;
+    const QDate m_date{2026, 3, 5};
+
+    CCamExport::Result Run(const CCamExport::Entries& entries, const CCamOptions& options = {},
+                           const QString& folder = QString())
+    {
+        return CCamExport::Run(m_doc, folder.isEmpty() ? m_dir.path() : folder, entries, options,
+                               m_messages.Sink(), m_date);
+    }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+};
+
+TEST_F(CamExportTest, ReportNamesWhatWasWrittenInOrder)
+{
+    m_doc.SetEnabledLayers((1u << kLayerTop) | (1u << kLayerBottom) | (1u << kLayerTopPasteMask) |
+                           (1u << kLayerBoard));
+    m_doc.SetPathName(m_dir.filePath(QStringLiteral("Amp.pcb")), false);
+    m_doc.AddObject(Pad(cPad::kThroughHole, cPad::kRound, 5000, 5000, 1600, 1600),
+                    CTavopcbDoc::kSetDocument);
+    auto entries = CCamExport::DefaultEntries(CCamExport::BaseName(m_doc));
+    EXPECT_EQ(entries[1].name, QStringLiteral("Amp.g01"));
+    entries[kLayerBottom].SetExported(false); // enabled but unchecked: neither written nor listed
+    // Checked, not enabled in the board: neither.
+    EXPECT_TRUE(entries[kLayerTopOverlay].IsExported());
+    const auto result = Run(entries);
+    ASSERT_FALSE(result.refused) << result.error.toStdString();
+    EXPECT_EQ(result.written,
+              (QStringList{Path("Amp.drl"), Path("Amp.dru"), Path("Amp.g01"), Path("Amp.g26"),
+                           Path("Amp.txt")}));
+    EXPECT_FALSE(QFile::exists(Path("Amp.g02")));
+    EXPECT_FALSE(QFile::exists(Path("Amp.g03")));
+    EXPECT_FALSE(QFile::exists(Path("Amp.g23"))); // paste masks start unexported
+    const QByteArray expected =
+        "Tavo PCB Export Manufacturing Files Report\r\n\r\n"
+        "File: " + QDir::toNativeSeparators(Path("Amp.pcb")).toUtf8() + "\r\n"
+        "Generated: Thursday, March 05, 2026\r\n\r\n"
+        "Number Format\r\n------------\r\n"
+        "3.4, mm, leading zero suppression\r\n\r\n"
+        "Files Generated:\r\n"
+        "Layer Name        \tLayer Type        \tFile Type         \tFile Name\r\n"
+        "----------        \t----------        \t---------         \t---------\r\n"
+        "Plated Holes      \tDrill             \tExcellon          \tAmp.drl\r\n"
+        "Unplated Holes    \tDrill             \tExcellon          \tAmp.dru\r\n"
+        "Top               \tOuter             \tGerber RS274X     \tAmp.g01\r\n"
+        "Board Outline     \tBoard Definition  \tGerber RS274X     \tAmp.g26\r\n";
+    EXPECT_EQ(ReadTestFile(Path("Amp.txt")), expected);
+    EXPECT_EQ(m_messages.lines.front(), QStringLiteral("\fWriting CAM files:\n"));
+
+    // The outline file holds only the outline, drawn with a 10 micrometre aperture.
+    const auto outline = CrLfLines(ReadTestFile(Path("Amp.g26")));
+    // D-codes go on from the Gerber files before it.
+    EXPECT_EQ(outline.mid(2, 4), (QList<QByteArray>{"%INBoard*%", "%IPPOS*%", "%ADD11C,0.010*%",
+                                                    "G54D11*"}));
+    EXPECT_EQ(outline.count("G01*"), 1);
+    EXPECT_EQ(outline.size(), 6 + 1 + 1 + 4 + 1);
+}
+
+TEST_F(CamExportTest, ReportOfAnUnsavedBoardAndOtherFormats)
+{
+    m_doc.SetTitle(QStringLiteral("Untitled"));
+    m_doc.SetEnabledLayers(0);
+    EXPECT_EQ(CCamExport::BaseName(m_doc), QStringLiteral("Untitled"));
+    EXPECT_TRUE(CCamExport::DefaultFolder(m_doc).isEmpty());
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("Untitled"));
+    entries[CCamExport::kPlatedEntry].SetExported(false);
+    entries[CCamExport::kUnplatedEntry].SetExported(false);
+    entries[CCamExport::kOutlineEntry].SetExported(false);
+    CCamOptions inch;
+    inch.units = 1;
+    inch.zeroSuppression = 1;
+    inch.integerDigitsIndex = 0;
+    inch.fractionDigitsIndex = 4;
+    ASSERT_FALSE(Run(entries, inch).refused);
+    const auto lines = CrLfLines(ReadTestFile(Path("Untitled.txt")));
+    EXPECT_EQ(lines.at(2), QByteArray("File: Unsaved File"));
+    EXPECT_EQ(lines.at(7), QByteArray("2.6, inches, trailing zero suppression"));
+    EXPECT_EQ(lines.size(), 12); // no file rows
+}
+
+TEST_F(CamExportTest, NamesThatAreNotPlainFileNamesAreRefused)
+{
+    for (const QString& bad : {QStringLiteral("../x.g01"), QStringLiteral("sub/x.g01"),
+                               QStringLiteral(".."), QStringLiteral(""), QStringLiteral("a\\b")}) {
+        auto entries = CCamExport::DefaultEntries(QStringLiteral("B"));
+        entries[1].name = bad;
+        const auto result = Run(entries);
+        EXPECT_TRUE(result.refused) << bad.toStdString();
+        EXPECT_TRUE(result.written.isEmpty());
+    }
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("B"));
+    entries[2].name = entries[1].name;
+    auto result = Run(entries);
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.error, QStringLiteral("Two files are named \"B.g01\"."));
+    entries[2].SetExported(false); // a name shared with an entry not written is no conflict
+    EXPECT_FALSE(Run(entries).refused);
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).contains(QStringLiteral("B.txt")));
+
+    result = Run(CCamExport::DefaultEntries(QStringLiteral("B")), {},
+                 m_dir.filePath(QStringLiteral("missing")));
+    EXPECT_TRUE(result.refused);
+}
+
+TEST_F(CamExportTest, FilesAreTheSameUnderAGermanLocale)
+{
+    FillBoard(m_doc);
+    const auto entries = CCamExport::DefaultEntries(QStringLiteral("B"));
+    CCamOptions inch;
+    inch.units = 1;
+    ASSERT_FALSE(Run(entries, inch).refused);
+    QDir dir(m_dir.path());
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    std::vector<QByteArray> c;
+    for (const QString& n : names)
+        c.push_back(ReadTestFile(dir.filePath(n)));
+
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "de_DE.UTF-8 is not generated on this machine";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir other;
+    const auto result = CCamExport::Run(m_doc, other.path(), entries, inch, {}, m_date);
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+    ASSERT_FALSE(result.refused);
+    ASSERT_EQ(QDir(other.path()).entryList(QDir::Files, QDir::Name), names);
+    for (std::size_t i = 0; i < c.size(); ++i)
+        EXPECT_EQ(ReadTestFile(QDir(other.path()).filePath(names[int(i)])), c[i])
+            << names[int(i)].toStdString();
+}
+
+// ---- Reading the files back with gerbv ----
+
+QString Gerbv()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("gerbv"));
+}
+
+// The pixels of a window of the board (micrometres) at a resolution.
+struct Window {
+    CRect area;
+    double dpi;
+    int Width() const { return int(std::lround(area.Width() * dpi / 25400.0)); }
+    int Height() const { return int(std::lround(area.Height() * dpi / 25400.0)); }
+};
+
+// gerbv's picture of one file; stderr receives its messages.
+QImage RenderWithGerbv(const QString& file, const Window& w, QByteArray& errors)
+{
+    const QString png = file + QStringLiteral(".png");
+    QProcess gerbv;
+    gerbv.start(Gerbv(), {QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png,
+                          QStringLiteral("-D"), QString::number(w.dpi), QStringLiteral("-O"),
+                          QStringLiteral("%1x%2").arg(w.area.left / 25400.0, 0, 'f', 6)
+                              .arg(w.area.top / 25400.0, 0, 'f', 6),
+                          QStringLiteral("-w"),
+                          QStringLiteral("%1x%2").arg(w.Width()).arg(w.Height()),
+                          QStringLiteral("-b"), QStringLiteral("#000000"), QStringLiteral("-f"),
+                          QStringLiteral("#FFFFFFFF"), QStringLiteral("-B"), QStringLiteral("0"),
+                          file});
+    gerbv.waitForFinished(60000);
+    errors = gerbv.readAllStandardError() + gerbv.readAllStandardOutput();
+    return QImage(png);
+}
+
+// What our own drawing of the layer looks like through the same window.
+QImage RenderOurs(const CTavopcbDoc& doc, std::int32_t layer, const Window& w)
+{
+    QImage image(w.Width(), w.Height(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const double s = w.dpi / 25400.0;
+    painter.setTransform(QTransform(s, 0, 0, -s, -w.area.left * s, w.Height() + w.area.top * s));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    CDrawContext dc;
+    dc.Attach(&painter, 100.0, 0xFFFFFFFF); // zoom 100: the matrix is the identity
+    dc.SetFlags(0);
+    dc.SetLayer(layer, 0xFFFFFF);
+    auto pos = doc.GetFirstObjectPosition();
+    while (cPCBObject* p = doc.GetNextObject(pos))
+        p->Draw(dc);
+    return image;
+}
+
+// The lit pixels of a picture, one byte each (grey above half).
+std::vector<std::uint8_t> LitMask(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<std::uint8_t> mask(std::size_t(image.width()) * std::size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            mask[std::size_t(y) * std::size_t(image.width()) + std::size_t(x)] =
+                qGray(line[x]) > 127 ? 1 : 0;
+    }
+    return mask;
+}
+
+std::int64_t LitCount(const QImage& image)
+{
+    const auto mask = LitMask(image);
+    return std::count(mask.begin(), mask.end(), std::uint8_t(1));
+}
+
+bool HasErrors(const QByteArray& messages)
+{
+    static const QRegularExpression bad(QStringLiteral("rror|arning|CRITICAL|nknown|gnor"));
+    return bad.match(QString::fromUtf8(messages)).hasMatch();
+}
+
+class GerbvTest : public CamExportTest {
+protected:
+    void SetUp() override
+    {
+        if (Gerbv().isEmpty())
+            GTEST_SKIP() << "gerbv is not installed";
+    }
+};
+
+// The share of pixels where gerbv's picture of the file and ours of the layer differ, of the
+// whole window and of the area we draw.
+void ComparePictures(const QString& path, const CTavopcbDoc& doc, std::int32_t layer,
+                     const Window& w, QTemporaryDir& dir)
+{
+    QByteArray errors;
+    const QImage theirs = RenderWithGerbv(path, w, errors);
+    EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+    ASSERT_FALSE(theirs.isNull());
+    ASSERT_EQ(theirs.size(), QSize(w.Width(), w.Height()));
+    if (layer == kLayerBoard) {
+        EXPECT_GT(LitCount(theirs), 0);
+        return;
+    }
+    const QImage ours = RenderOurs(doc, layer, w);
+    const auto a = LitMask(ours), b = LitMask(theirs);
+    std::int64_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
+    const double fraction = double(differ) / (double(ours.width()) * ours.height());
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(fraction, 0.01) << differ << " of " << lit << " lit pixels differ";
+    // Against the drawn area too, so that a missing shape cannot hide in the background.
+    // The screen outlines holes in black, which takes their rim off our picture.
+    const bool drill = layer == kLayerPlatedHoles || layer == kLayerUnplatedHoles;
+    EXPECT_LT(double(differ) / double(std::max<std::int64_t>(lit, 1)), drill ? 0.15 : 0.05)
+        << differ << " of " << lit;
+    if (::testing::Test::HasFailure()) {
+        ours.save(path + QStringLiteral(".ours.png"));
+        dir.setAutoRemove(false);
+        ADD_FAILURE() << "pictures kept in " << dir.path().toStdString();
+    }
+}
+
+TEST_F(GerbvTest, EveryFileReadsBackAsWeDrawIt)
+{
+    FillBoard(m_doc);
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("B"));
+    const auto result = Run(entries);
+    ASSERT_FALSE(result.refused);
+    ASSERT_TRUE(result.failed.isEmpty());
+    const Window w{{0, 0, 40000, 30000}, 600};
+    const std::pair<int, std::int32_t> files[] = {
+        {CCamExport::kPlatedEntry, kLayerPlatedHoles},
+        {CCamExport::kUnplatedEntry, kLayerUnplatedHoles},
+        {kLayerTop, kLayerTop},
+        {kLayerBottom, kLayerBottom},
+        {kLayerTopOverlay, kLayerTopOverlay},
+        {kLayerBottomOverlay, kLayerBottomOverlay},
+        {kLayerTopSolderMask, kLayerTopSolderMask},
+        {kLayerBottomSolderMask, kLayerBottomSolderMask},
+        {CCamExport::kOutlineEntry, kLayerBoard},
+    };
+    for (const auto& [entry, layer] : files) {
+        const QString path = Path(entries[std::size_t(entry)].name);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(result.written.contains(path));
+        ComparePictures(path, m_doc, layer, w, m_dir);
+    }
+}
+
+TEST_F(GerbvTest, OtherNumberFormatsAndStrokeFillsReadBackAlike)
+{
+    FillBoard(m_doc);
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("F"));
+    for (CCamFileEntry& e : entries)
+        e.SetExported(false);
+    entries[kLayerTop].SetExported(true);
+    entries[kLayerTopOverlay].SetExported(true); // the drawn ellipse is a fill
+    const Window w{{0, 0, 40000, 30000}, 600};
+    struct Case {
+        int units, zeros, intIndex, fracIndex;
+        bool modal, stroke;
+    } cases[] = {
+        {0, 1, 1, 2, true, false},  // trailing zeros suppressed
+        {0, 2, 2, 3, false, false}, // no suppression, 4.5, every coordinate
+        {1, 0, 0, 4, true, false},  // inches 2.6
+        {1, 1, 1, 3, true, false},  // inches, trailing
+        {0, 0, 1, 2, true, true},   // fills as strokes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units * 1000 + c.zeros * 100 + c.intIndex * 10 + c.fracIndex);
+        CCamOptions options;
+        options.units = c.units;
+        options.zeroSuppression = c.zeros;
+        options.integerDigitsIndex = c.intIndex;
+        options.fractionDigitsIndex = c.fracIndex;
+        options.modal = c.modal;
+        options.strokePolygons = c.stroke;
+        const auto result = Run(entries, options);
+        ASSERT_TRUE(result.failed.isEmpty());
+        for (const std::int32_t layer : {kLayerTop, kLayerTopOverlay})
+            ComparePictures(Path(entries[std::size_t(layer)].name), m_doc, layer, w, m_dir);
+    }
+}
+
+TEST_F(GerbvTest, RoundAndOctagonalPadsCoverTheirArea)
+{
+    const std::int32_t side = 2000;
+    m_doc.SetEnabledLayers(1u << kLayerTop);
+    m_doc.SetOrigin(0, 0, false);
+    m_doc.AddObject(Pad(cPad::kSurfaceMount, cPad::kRound, 2000, 2000, side, side, 0, 0, kLayerTop),
+                    CTavopcbDoc::kSetDocument);
+    m_doc.AddObject(
+        Pad(cPad::kSurfaceMount, cPad::kOctagonal, 6000, 2000, side, side, 0, 0, kLayerTop),
+        CTavopcbDoc::kSetDocument);
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("A"));
+    ASSERT_FALSE(Run(entries).refused);
+    const double dpi = 2540; // 10 micrometres a pixel
+    const double pixelArea = 10.0 * 10.0;
+    const double c = std::floor(side * 0.292893218 + 0.5);
+    const struct {
+        CRect area;
+        double geometric;
+    } shapes[] = {{{500, 500, 3500, 3500}, kPi * side * side / 4},
+                  {{4500, 500, 7500, 3500}, double(side) * side - 2 * c * c}};
+    for (const auto& shape : shapes) {
+        QByteArray errors;
+        const QImage image = RenderWithGerbv(Path(QStringLiteral("A.g01")), {shape.area, dpi}, errors);
+        EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+        const double area = LitCount(image) * pixelArea;
+        EXPECT_NEAR(area / shape.geometric, 1.0, 0.02) << area << " vs " << shape.geometric;
+    }
+}
+
+// The first flash of gerbv's own RS-274X translation of a drill file, in micrometres.
+bool FirstHitAsGerbvReadsIt(const QString& drill, double& x, double& y, QByteArray& errors)
+{
+    const QString out = drill + QStringLiteral(".gbr");
+    QProcess gerbv;
+    gerbv.start(Gerbv(), {QStringLiteral("-x"), QStringLiteral("rs274x"), QStringLiteral("-o"), out,
+                          drill});
+    gerbv.waitForFinished(60000);
+    errors = gerbv.readAllStandardError();
+    const QByteArray text = ReadTestFile(out);
+    const auto fs = QRegularExpression(QStringLiteral("%FSLAX(\\d)(\\d)Y\\d\\d\\*%"))
+                        .match(QString::fromLatin1(text));
+    const auto hit = QRegularExpression(QStringLiteral("X(-?\\d+)Y(-?\\d+)D03"))
+                         .match(QString::fromLatin1(text));
+    if (!fs.hasMatch() || !hit.hasMatch())
+        return false;
+    const double scale = std::pow(10.0, fs.captured(2).toInt());
+    const double unit = text.contains("%MOMM*%") ? 1000.0 : 25400.0;
+    x = hit.captured(1).toDouble() / scale * unit;
+    y = hit.captured(2).toDouble() / scale * unit;
+    return true;
+}
+
+TEST_F(GerbvTest, FirstDrillHitReadsBackAtItsPositionInMillimetresAndInches)
+{
+    m_doc.SetEnabledLayers(0);
+    m_doc.SetOrigin(-1000, 2000, false); // file coordinates count from the design origin
+    m_doc.AddObject(Pad(cPad::kThroughHole, cPad::kRound, 12345, 67890, 1600, 1600),
+                    CTavopcbDoc::kSetDocument);
+    m_doc.AddObject(Pad(cPad::kThroughHole, cPad::kRound, 22345, 67890, 1600, 1600),
+                    CTavopcbDoc::kSetDocument);
+    // Leading and no zero suppression: gerbv takes the second number of the format comment
+    // for the integer digits of files that keep leading zeros, so it misreads those.
+    for (const int units : {0, 1}) {
+        for (const int zeros : {0, 2}) {
+            SCOPED_TRACE(units * 10 + zeros);
+            CCamOptions options;
+            options.units = units;
+            options.zeroSuppression = zeros;
+            if (units == 1)
+                options.integerDigitsIndex = 0; // 2.4 inches
+            auto entries = CCamExport::DefaultEntries(QStringLiteral("D"));
+            ASSERT_FALSE(Run(entries, options).refused);
+            double x = 0, y = 0;
+            QByteArray errors;
+            ASSERT_TRUE(FirstHitAsGerbvReadsIt(Path(QStringLiteral("D.drl")), x, y, errors));
+            EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+            EXPECT_NEAR(x, 12345 + 1000, 2.0);
+            EXPECT_NEAR(y, 67890 - 2000, 2.0);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GerbvTest, LetterOHasItsHoleOpenAndTheLetterIHasItsDot)
+{
+    QPainterPath probe;
+    probe.addText(0, 0, QFont(QStringLiteral("DejaVu Sans")), QStringLiteral("o"));
+    if (probe.isEmpty())
+        GTEST_SKIP() << "no outline font on this machine";
+    const QString path = Path(QStringLiteral("oi.g03"));
+    {
+        CCamDevice device;
+        device.SetOptions(CCamOptions{}.OptionWord());
+        device.SetDigits(3, 4);
+        device.SetOutputPath(path);
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.OutlineText(QStringLiteral("oi"), {0, 0, 20000, 20000}, false,
+                           QFont(QStringLiteral("DejaVu Sans")), nullptr);
+        ASSERT_TRUE(device.CloseFile());
+    }
+    QByteArray errors;
+    const Window w{{0, 0, 20000, 20000}, 254}; // 100 micrometres a pixel
+    const QImage image = RenderWithGerbv(path, w, errors);
+    EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+    ASSERT_FALSE(image.isNull());
+    const auto mask = LitMask(image);
+    const auto lit = [&](int x, int y) { return mask[std::size_t(y * w.Width() + x)] != 0; };
+    // Scan the row through the middle of the o: ink, the open hole, ink.
+    int changes = 0;
+    const int row = 120; // 8 mm above the baseline region, inside the o's height
+    for (int x = 1; x < 100; ++x)
+        changes += lit(x, row) != lit(x - 1, row) ? 1 : 0;
+    EXPECT_EQ(changes, 4) << "the o is not a ring";
+    // The i: down the middle of its stem, two runs of ink, the dot and the stem (a dot taken
+    // for a hole would leave one).
+    int stem = -1, stemInk = 0;
+    for (int x = w.Width() / 2; x < w.Width(); ++x) {
+        int ink = 0;
+        for (int y = 0; y < w.Height(); ++y)
+            ink += lit(x, y) ? 1 : 0;
+        if (ink > stemInk)
+            stem = x, stemInk = ink;
+    }
+    ASSERT_GE(stem, 0);
+    int runs = 0;
+    for (int y = 0; y < w.Height(); ++y)
+        runs += lit(stem, y) && (y == 0 || !lit(stem, y - 1)) ? 1 : 0;
+    EXPECT_EQ(runs, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Stroke text as a painter draws the same strokes with a round pen.
+class CPainterStrokes : public CStrokeOutput {
+public:
+    explicit CPainterStrokes(QPainter& painter) : m_painter(painter) {}
+    void Polyline(const CPoint* points, int count) override
+    {
+        QPolygonF line;
+        for (int i = 0; i < count; ++i)
+            line << QPointF(points[i].x, points[i].y);
+        m_painter.drawPolyline(line);
+    }
+
+private:
+    QPainter& m_painter;
+};
+
+TEST_F(GerbvTest, StrokeTextReadsBackAsItsStrokes)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    const QString path = Path(QStringLiteral("text.g03"));
+    const CRect box{1000, 1000, 19000, 6000};
+    const std::int32_t stroke = 300;
+    {
+        CCamDevice device;
+        device.SetOptions(CCamOptions{}.OptionWord());
+        device.SetDigits(3, 4);
+        device.SetOutputPath(path);
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.StrokeOutline("HI 42", box, false, QStringLiteral("standard"), stroke, 1000, false,
+                             true, nullptr);
+        device.StrokeOutline("lost", box, false, QStringLiteral("no such face"), stroke, 1000,
+                             false, false, nullptr);
+        ASSERT_TRUE(device.CloseFile());
+    }
+    const Window w{{0, 0, 20000, 7000}, 1000};
+    QByteArray errors;
+    const QImage theirs = RenderWithGerbv(path, w, errors);
+    EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+    ASSERT_FALSE(theirs.isNull());
+
+    QImage ours(w.Width(), w.Height(), QImage::Format_RGB32);
+    ours.fill(Qt::black);
+    {
+        QPainter painter(&ours);
+        const double s = w.dpi / 25400.0;
+        painter.setTransform(QTransform(s, 0, 0, -s, 0, w.Height()));
+        painter.setPen(QPen(Qt::white, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        CPainterStrokes output(painter);
+        const std::int32_t half = stroke / 2;
+        StrokeTextPlacement placement;
+        placement.originX = box.left + half;
+        placement.originY = box.top + half;
+        placement.height = box.Height() - 2 * half;
+        placement.width = 1000;
+        StrokeTextContext context;
+        context.device = &output;
+        context.matrix = BuildTextMatrix(placement);
+        context.startX = placement.originX;
+        context.startY = placement.originY;
+        context.underline = 1;
+        DrawStrokeString(context, FindStrokeFont(QStringLiteral("standard")), "HI 42");
+    }
+    const auto a = LitMask(ours), b = LitMask(theirs);
+    std::int64_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
+    EXPECT_GT(lit, 1000);
+    EXPECT_LT(double(differ) / double(lit), 0.05) << differ << " of " << lit;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GerbvTest, PolygonSetsWithHolesReadBackAsTheScreenFillsThem)
+{
+    // A plane-like fill: a square with round clearances, one of them holding an island.
+    SPoly set;
+    const CPoint square[4] = {{1000, 1000}, {19000, 1000}, {19000, 14000}, {1000, 14000}};
+    set.SetPoints(square, 4);
+    auto holes = std::make_unique<SPoly>();
+    const auto circle = [](std::int32_t cx, std::int32_t cy, std::int32_t r) {
+        auto c = std::make_unique<SPoly>();
+        std::vector<CPoint> p;
+        for (int i = 0; i < 48; ++i)
+            p.push_back({cx + std::int32_t(std::lround(r * std::cos(i * kPi / 24))),
+                         cy + std::int32_t(std::lround(r * std::sin(i * kPi / 24)))});
+        c->SetPoints(p);
+        return c;
+    };
+    for (int i = 0; i < 4; ++i)
+        holes->AppendSet(circle(4000 + i * 4000, 5000, 1300));
+    holes->AppendSet(circle(10000, 10500, 2500));
+    set.Subtract(*holes);
+    set.Union(*circle(10000, 10500, 1000));
+    const QString path = Path(QStringLiteral("plane.g05"));
+    for (const bool stroke : {false, true}) {
+        SCOPED_TRACE(stroke);
+        CCamOptions options;
+        options.strokePolygons = stroke;
+        {
+            CCamDevice device;
+            device.SetOptions(options.OptionWord());
+            device.SetDigits(3, 4);
+            device.SetOutputPath(path);
+            device.SetLayer(kLayerInner1, 0);
+            device.SelectPen(0, 100, 0);
+            device.DrawSPoly(&set, nullptr);
+            ASSERT_TRUE(device.CloseFile());
+        }
+        const Window w{{0, 0, 20000, 15000}, 600};
+        QByteArray errors;
+        const QImage theirs = RenderWithGerbv(path, w, errors);
+        EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+        ASSERT_FALSE(theirs.isNull());
+        QImage ours(w.Width(), w.Height(), QImage::Format_RGB32);
+        ours.fill(Qt::black);
+        {
+            QPainter painter(&ours);
+            const double s = w.dpi / 25400.0;
+            painter.setTransform(QTransform(s, 0, 0, -s, 0, w.Height()));
+            // Each triangle is filled and outlined with the current pen, as a plane draws
+            // its fill with its pen on the screen.
+            painter.setPen(QPen(Qt::white, 100, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::white);
+            set.Draw(painter, nullptr);
+        }
+        const auto a = LitMask(ours), b = LitMask(theirs);
+        std::int64_t differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            differ += a[i] != b[i] ? 1 : 0;
+        const std::int64_t lit = std::count(a.begin(), a.end(), std::uint8_t(1));
+        EXPECT_GT(lit, 0);
+        EXPECT_LT(double(differ) / double(a.size()), 0.01) << differ << " of " << lit;
+        EXPECT_LT(double(differ) / double(lit), 0.05) << differ << " of " << lit;
+    }
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#include "view/CTavopcbView.h"
+
+#include "document/CTavopcbDoc.h"
+#include "document/IDocumentUi.h"
+#include "interchange/CCamExport.h"
+#include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
+#include "view/IViewUi.h"
+
+void CTavopcbView::RegisterCamCommands()
+{
+    OnCommand(kIdExportCamFiles, [this] { OnExportCamFiles(); });
+}
+
+void CTavopcbView::OnExportCamFiles()
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    IViewUi* pUi = GetViewUi();
+    if (!pDoc || !pUi)
+        return;
+    CCamExportRequest request = CCamExport::MakeRequest(*pDoc);
+    if (!pUi->RunCamExport(*this, request))
+        return;
+    // The sheet stores the General page's values only when it was shown; the run uses what
+    // the request holds either way.
+    CCamExport::Result result;
+    {
+        CWaitCursor wait;
+        result = CCamExport::Run(*pDoc, request.folder, request.entries, request.options,
+                                 [](const QString& text) {
+                                     if (IDocumentUi* pOutput = GetDocumentUi())
+                                         pOutput->OutputMessage(text);
+                                 });
+    }
+    if (result.refused) {
+        GetUiServices().MessageBox(result.error, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    if (!result.reportPath.isEmpty())
+        GetUiServices().OpenWithDefaultProgram(result.reportPath);
+}
