@@ -11,7 +11,7 @@ public:
     // "Print Options" over the program's printing settings; true when they changed.
     virtual bool RunPrintOptions(CTavopcbView& view) = 0;
     // "Folders": the standard and user library folders.
-    virtual void RunLibraryFolders(CTavopcbView& view) = 0;
+    virtual void RunLibraryFolders(CTavopcbView& view) { (void)view; }
     // "Export CAM Files" over the request; true when it ended with OK, the request then holds
     // the user's folder (which exists), entries and options.
     virtual bool RunCamExport(CTavopcbView& view, CCamExportRequest& request)
