@@ -51,6 +51,8 @@ protected:
             pEvent->accept(); // the key press comes to us instead of a shortcut
             return true;
         }
+        // The command may change the document the tool works on: the tool lets go first.
+        CTool::CancelCurrentTool(nullptr);
         // Every key-down, auto-repeated ones too: a held key repeats its command.
         GetCommandRouter().PostCommand(static_cast<std::uint32_t>(command));
         return true;
@@ -65,6 +67,7 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
 {
     m_app.SetShell(this);
     m_pPreviousDocumentUi = SetDocumentUi(this);
+    m_pPreviousNetlistHost = SetNetlistHost(this);
     m_pPreviousObjectUi = SetObjectUi(m_kinds.pObjectUi);
     m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
     qApp->installEventFilter(m_pKeyFilter.get());
@@ -82,6 +85,7 @@ CAppShell::~CAppShell()
     if (m_app.GetShell() == this)
         m_app.SetShell(nullptr);
     SetDocumentUi(m_pPreviousDocumentUi);
+    SetNetlistHost(m_pPreviousNetlistHost);
     SetObjectUi(m_pPreviousObjectUi);
     SetViewUi(m_pPreviousViewUi);
 }
@@ -195,8 +199,7 @@ bool CAppShell::CreateMainFrame()
     GetCommandRouter().SetBeforeDocumentCommand([this] {
         auto* pView = m_pMainFrame ? dynamic_cast<CTavopcbView*>(m_pMainFrame->GetActiveView())
                                    : nullptr;
-        if (CTool* pTool = CTool::CurrentTool(); pTool && pView)
-            pTool->OnCancel(*pView);
+        CTool::CancelCurrentTool(pView);
     });
 
     CIdleScheduler& idle = GetIdleScheduler();
@@ -267,4 +270,27 @@ bool CAppShell::RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet
 void CAppShell::OutputMessage(const QString& text)
 {
     m_app.OutputMessage(text);
+}
+
+std::ostream& CAppShell::OpenOutput()
+{
+    ShowOutputBar();
+    m_pNetlistOutput = std::make_unique<std::ostream>(&m_app.GetOutputStreamBuf());
+    return *m_pNetlistOutput;
+}
+
+void CAppShell::CloseOutput()
+{
+    if (m_pNetlistOutput)
+        m_pNetlistOutput->flush();
+    m_pNetlistOutput.reset();
+}
+
+void CAppShell::PlaceComponents(CTavopcbDoc& doc,
+                                const std::vector<std::unique_ptr<cCompData>>& entries)
+{
+    // Footprints come from the parts libraries, which are not read here yet: nothing is
+    // placed, and the import goes on with the nets and the component list.
+    (void)doc;
+    (void)entries;
 }

@@ -2,12 +2,14 @@
 
 #include "app/IAppShell.h"
 #include "document/IDocumentUi.h"
+#include "interchange/INetlistHost.h"
 #include "platform/CDocTemplate.h"
 
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 class CMainFrame;
 class IObjectUi;
@@ -32,7 +34,7 @@ struct CDocumentKinds {
 
 // The window side of the application: the main frame, the document templates with their
 // frames, function keys, the idle work and everything the application object asks of windows.
-class CAppShell : public IAppShell, public IDocumentUi {
+class CAppShell : public IAppShell, public IDocumentUi, public INetlistHost {
 public:
     // Installs itself as the application's shell.
     CAppShell(CTavopcbApp& app, CDocumentKinds kinds);
@@ -62,6 +64,11 @@ public:
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
     void OutputMessage(const QString& text) override;
 
+    std::ostream& OpenOutput() override;
+    void CloseOutput() override;
+    void PlaceComponents(CTavopcbDoc& doc,
+                         const std::vector<std::unique_ptr<cCompData>>& entries) override;
+
 private:
     class FunctionKeyFilter;
 
@@ -72,6 +79,8 @@ private:
     QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
     IDocumentUi* m_pPreviousDocumentUi = nullptr;
+    INetlistHost* m_pPreviousNetlistHost = nullptr;
+    std::unique_ptr<std::ostream> m_pNetlistOutput; // open between OpenOutput and CloseOutput
     std::uint32_t m_appIdleClient = 0;
     std::uint32_t m_menuIdleClient = 0;
 

@@ -115,6 +115,9 @@ public:
 private:
     void Repaint(std::int32_t commandId);
     void ReopenLastSession();
+    // The /n switch: the netlist goes into the first board open (a new one when none is) and
+    // its footprints are placed.
+    void ReadStartupNetlist(std::int32_t format, const QString& path);
     // The value of a folder of section "Directories", its default written back when empty.
     QString DirectoryValue(const char* entry);
 

@@ -3,6 +3,7 @@
 #include "app/CAppCommandLineInfo.h"
 #include "app/IAppShell.h"
 #include "document/CTavopcbDoc.h"
+#include "interchange/CNetlistImport.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
 #include "platform/CProfile.h"
@@ -65,10 +66,28 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
         if (!OpenDocumentFile(cmdInfo.m_strFileName))
             return false;
     }
+    if (cmdInfo.m_nNetlistFormat != -1 && !cmdInfo.m_strNetlistFile.isEmpty())
+        ReadStartupNetlist(cmdInfo.m_nNetlistFormat, cmdInfo.m_strNetlistFile);
     m_pShell->LoadWindowPlacement(kShowNormal);
     if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileNothing && cmdInfo.m_bReopen)
         ReopenLastSession();
     return true;
+}
+
+void CTavopcbApp::ReadStartupNetlist(std::int32_t format, const QString& path)
+{
+    CTavopcbDoc* pBoard = nullptr;
+    for (CDocument* pDoc : m_docManager.GetDocuments()) {
+        auto* pCandidate = dynamic_cast<CTavopcbDoc*>(pDoc);
+        if (pCandidate && pCandidate->GetDocTemplate() == m_templates[kBoards]) {
+            pBoard = pCandidate;
+            break;
+        }
+    }
+    if (!pBoard)
+        pBoard = dynamic_cast<CTavopcbDoc*>(OnFileNew());
+    if (pBoard)
+        CNetlistImport::ReadNetlist(*pBoard, format, path, true);
 }
 
 void CTavopcbApp::ReopenLastSession()

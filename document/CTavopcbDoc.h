@@ -177,6 +177,11 @@ public:
     // first met first; existing entries are not consulted.
     void BuildComponentList();
 
+    // The arrays themselves, for the netlist and component-list commands, which keep what
+    // they take out and put it back on undo.
+    std::vector<std::unique_ptr<CObject>>& NetArray() { return m_nets; }
+    std::vector<std::unique_ptr<CObject>>& ComponentArray() { return m_components; }
+
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }
     // Takes the objects (the list is left empty) into an "add object(s)" command; false for

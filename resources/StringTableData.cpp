@@ -29,6 +29,8 @@ constexpr StringEntry kStrings[] = {
     {304, "Error - Could not create library %s."},
     {307, "Error - an item named %s already exists."},
     {308, "One or more objects are locked.\nUnlock?"},
+    {309, "Click the left mouse button to add points to the track. Click on pad or track, "
+          "or right click to end the track."},
     {1059, "Checks that the components in the design are connected according to the netlist, and "
            "that there are no shorts between any two nets."},
     {1060, "Minimum distance between the selected net and any other.\n\nUse this setting to "

@@ -84,6 +84,11 @@ std::uint32_t KeyMouseFlags(Qt::KeyboardModifiers mods)
            (mods & Qt::ControlModifier ? CTool::kMouseCtrl : 0);
 }
 
+std::uint32_t KeyFlags(const QKeyEvent& key)
+{
+    return (key.isAutoRepeat() ? CTool::kKeyRepeat : 0) |
+           (key.modifiers() & Qt::KeypadModifier ? CTool::kKeyKeypad : 0);
+}
 
 } // namespace
 
@@ -110,9 +115,14 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     connect(&m_arrowTimer, &QTimer::timeout, this, [this] { ArrowKeyTimerProc(); });
     RegisterCommands();
     RegisterHistoryAndGridCommands();
+    RegisterImportCommands();
 }
 
-CTavopcbView::~CTavopcbView() = default;
+CTavopcbView::~CTavopcbView()
+{
+    // A tool holds no pointer into a view that is gone, nor into its document's objects.
+    CTool::CancelToolsOf(*this);
+}
 
 CTavopcbDoc* CTavopcbView::GetDocument() const
 {
@@ -502,9 +512,10 @@ cPCBObject* CTavopcbView::FindObjectAt(CPoint& point, std::uint32_t flags, std::
             if (object.GetFlags() & skip)
                 return;
             CPoint p = point;
-            if (object.Snap(p, m_grid, best)) {
+            // A footprint answers with its pad under the point.
+            if (cPCBObject* pHit = object.Snap(p, m_grid, best)) {
                 snapped = p;
-                pFound = &object;
+                pFound = pHit;
             }
         });
         if (pFound) {
@@ -806,8 +817,7 @@ bool CTavopcbView::event(QEvent* pEvent)
         m_keyOffered = true;
         m_keyConsumed = false;
         if (CTool* pTool = CTool::CurrentTool();
-            pTool && pTool->OnKeyDown(*this, pKey->key(), 1,
-                                      pKey->isAutoRepeat() ? CTool::kKeyRepeat : 0)) {
+            pTool && pTool->OnKeyDown(*this, pKey->key(), 1, KeyFlags(*pKey))) {
             m_keyConsumed = true;
             pEvent->accept();
             return true;
@@ -843,7 +853,7 @@ void CTavopcbView::keyPressEvent(QKeyEvent* pEvent)
         return;
     if (!offered) {
         CTool* pTool = CTool::CurrentTool();
-        if (pTool && pTool->OnKeyDown(*this, key, 1, pEvent->isAutoRepeat() ? CTool::kKeyRepeat : 0))
+        if (pTool && pTool->OnKeyDown(*this, key, 1, KeyFlags(*pEvent)))
             return;
     }
     if (IsArrowKey(key)) {

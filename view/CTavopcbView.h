@@ -138,6 +138,8 @@ public:
     // Export CAM Files: the sheet, then every manufacturing file and the report.
     void OnExportCamFiles();
     void OnViewBoard();
+    // File > Import > Netlist: the replace question, the file and its format, the import.
+    void OnImportNetlist();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
     void UpdateScrollSizes();
     // flags: 1 horizontal ruler, 2 vertical ruler.
@@ -311,6 +313,7 @@ private:
 
     void RegisterCommands();
     void RegisterHistoryAndGridCommands();
+    void RegisterImportCommands();
     void RegisterPrintCommands();
     void RegisterCamCommands();
     IRulerFrame* RulerFrame() const;

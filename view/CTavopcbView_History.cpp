@@ -6,6 +6,7 @@
 #include "model/CAppSettings.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
+#include "view/CTool.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ void CTavopcbView::OnUndoRedoMany(bool undo, int count)
     CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
+    // A tool working on this document holds pointers into what undo and redo exchange.
+    CTool::CancelToolsOfDocument(*pDoc);
     CCommandHistory& history = pDoc->GetHistory();
     for (int i = 0; i < count; ++i)
         if (!(undo ? history.Undo() : history.Redo()))

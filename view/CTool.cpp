@@ -1,8 +1,12 @@
 #include "view/CTool.h"
 
+#include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
 
 #include <QCursor>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -37,6 +41,41 @@ CTool* CTool::FindTool(std::int32_t id)
         if (pTool->m_nID == id)
             return pTool;
     return nullptr;
+}
+
+void CTool::CancelToolsOf(CTavopcbView& view)
+{
+    // Copied: a tool may leave the registry while it cancels.
+    const std::vector<CTool*> tools = Registry();
+    for (CTool* pTool : tools)
+        if (pTool->m_pTargetView == &view) {
+            pTool->OnCancel(view);
+            pTool->m_pTargetView = nullptr;
+        }
+}
+
+void CTool::CancelToolsOfDocument(const CTavopcbDoc& doc)
+{
+    const std::vector<CTool*> tools = Registry();
+    for (CTool* pTool : tools)
+        if (CTavopcbView* pView = pTool->m_pTargetView;
+            pView && static_cast<const CDocument*>(pView->GetDocument()) == &doc) {
+            pTool->OnCancel(*pView);
+            pTool->m_pTargetView = nullptr;
+        }
+}
+
+bool CTool::CancelCurrentTool(CTavopcbView* pFallback)
+{
+    CTool* pTool = CurrentTool();
+    if (!pTool)
+        return false;
+    CTavopcbView* pView = pTool->m_pTargetView ? pTool->m_pTargetView : pFallback;
+    if (!pView)
+        return false;
+    pTool->OnCancel(*pView);
+    pTool->m_pTargetView = nullptr;
+    return true;
 }
 
 bool CTool::OnKeyDown(CTavopcbView&, int, int, std::uint32_t)
@@ -83,3 +122,40 @@ void CTool::OnFinish(CTavopcbView&) {}
 void CTool::OnContextMenu(CTavopcbView&, int, int) {}
 
 void CTool::DrawFeedback(CTavopcbView&, CDrawContext&) {}
+
+void CTool::UpdateAutoScroll(CTavopcbView& view, QPoint point)
+{
+    // One timer for the program: only the view holding the capture scrolls.
+    static QPointer<QTimer> s_pTimer;
+    static QPointer<CTavopcbView> s_pView;
+    const QRect inner = view.viewport()->rect().adjusted(kAutoScrollMargin, kAutoScrollMargin,
+                                                         -kAutoScrollMargin, -kAutoScrollMargin);
+    if (inner.contains(point)) {
+        if (s_pTimer)
+            s_pTimer->stop();
+        return;
+    }
+    if (!s_pTimer || s_pView != &view) {
+        delete s_pTimer;
+        s_pTimer = new QTimer(&view);
+        s_pView = &view;
+        s_pTimer->setInterval(kAutoScrollPeriod);
+        QObject::connect(s_pTimer, &QTimer::timeout, &view, [pView = &view] {
+            const QRect r = pView->viewport()->rect().adjusted(
+                kAutoScrollMargin, kAutoScrollMargin, -kAutoScrollMargin, -kAutoScrollMargin);
+            const QPoint p = pView->viewport()->mapFromGlobal(QCursor::pos());
+            if (!pView->HasCapture() || r.contains(p)) {
+                s_pTimer->stop();
+                return;
+            }
+            const int stepX = pView->horizontalScrollBar()->singleStep();
+            const int stepY = pView->verticalScrollBar()->singleStep();
+            const int dx = p.x() > r.right() ? stepX : p.x() < r.left() ? -stepX : 0;
+            const int dy = p.y() > r.bottom() ? stepY : p.y() < r.top() ? -stepY : 0;
+            pView->OnScrollBy({dx, dy});
+            pView->NotifyRulers(3);
+        });
+    }
+    if (!s_pTimer->isActive())
+        s_pTimer->start();
+}

@@ -2,9 +2,12 @@
 
 #include <QPoint>
 
+#include "model/BoardCoord.h"
+
 #include <cstdint>
 
 class CDrawContext;
+class CTavopcbDoc;
 class CTavopcbView;
 
 // An interactive tool: the board view hands every mouse message, the keys and the painting of
@@ -24,6 +27,7 @@ public:
     static constexpr std::uint32_t kMouseCtrl = 0x8;
     static constexpr std::uint32_t kMouseMiddle = 0x10;
     static constexpr std::uint32_t kKeyRepeat = 0x4000;
+    static constexpr std::uint32_t kKeyKeypad = 0x8000; // a key of the numeric keypad
 
     static constexpr std::int32_t kSelectTool = 0;
 
@@ -67,12 +71,39 @@ public:
         std::uint32_t downFlags = 0;
         QPoint downPoint;   // device point of the last button-down
         QPoint lastDevice;  // device point of the last mouse message handled
+        CPoint lastBoard;   // board point of the last accepted position
+        CPoint dragStart;   // board point the whole displacement is measured from
+        int handle = 0;     // handle being dragged (1-based; 0 none)
+        const void* pHovered = nullptr; // the object last under the pointer; never dereferenced
     };
+    static constexpr std::int32_t kDragIdle = 0;
+    static constexpr std::int32_t kDragRubberBand = 1;
+    static constexpr std::int32_t kDragMove = 2;
+    static constexpr std::int32_t kDragSize = 3;
+    static constexpr std::int32_t kDragHandle = 4;
+    static constexpr std::int32_t kDragVertex = 5;
     static State& SharedState() { return s_state; }
 
+    // The view the tool works on, or nullptr when idle.
+    CTavopcbView* GetTargetView() const { return m_pTargetView; }
+    // Cancels every tool that works on the view (the view or its document is going away).
+    static void CancelToolsOf(CTavopcbView& view);
+    // Cancels every tool that works on a view of the document (before a command changes it).
+    static void CancelToolsOfDocument(const CTavopcbDoc& doc);
+    // Cancels the current tool on the view it works on, else on the fallback view (when not
+    // nullptr); false when there was no view to cancel it on.
+    static bool CancelCurrentTool(CTavopcbView* pFallback);
+
 protected:
+    // Outside the client area less this margin (pixels) a captured pointer scrolls the view a
+    // line in its direction every period (milliseconds).
+    static constexpr int kAutoScrollMargin = 15;
+    static constexpr int kAutoScrollPeriod = 50;
+    static void UpdateAutoScroll(CTavopcbView& view, QPoint point);
+
     std::int32_t m_nID;
     void* m_pTarget = nullptr; // the view or object the tool works on; not owned
+    CTavopcbView* m_pTargetView = nullptr; // the view of the work in progress; not owned
     std::int32_t m_spare = 0;
 
 private:

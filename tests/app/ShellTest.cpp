@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <map>
 
 namespace {
@@ -132,7 +134,7 @@ protected:
     bool Start(const QStringList& arguments = {})
     {
         m_app = std::make_unique<CTavopcbApp>();
-        m_shell = std::make_unique<CAppShell>(*m_app, Kinds());
+        m_shell = std::make_unique<CAppShell>(*m_app, m_kinds ? *m_kinds : Kinds());
         const bool started = m_app->InitInstance(arguments);
         QCoreApplication::processEvents();
         return started;
@@ -210,6 +212,7 @@ protected:
     CScriptedUiServices m_ui;
     CUiServicesScope m_uiScope{&m_ui};
     std::unique_ptr<CTavopcbApp> m_app;
+    std::optional<CDocumentKinds> m_kinds; // instead of Kinds()
     std::unique_ptr<CAppShell> m_shell;
 };
 
@@ -746,6 +749,30 @@ TEST_F(Shell, IdleStepsRebuildEveryOpenBoardBeforeThePagesGetTheirTurn)
     EXPECT_FALSE(m_app->OnIdle(2));
     EXPECT_EQ(pPage->m_calls, 1);
     EXPECT_FALSE(pBoard->IsConnectivityDirty());
+}
+
+// tavopcb /n<format> netlist.net: the netlist goes into the new board, reported in the
+// output window, as the board's one undo step.
+TEST_F(Shell, NetlistSwitchReadsTheNetlistIntoTheFirstBoard)
+{
+    CDocumentKinds kinds = Kinds();
+    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+    m_kinds = std::move(kinds);
+    const QString path = m_dir.filePath(QStringLiteral("start.net"));
+    ASSERT_TRUE(WriteTestFile(path, "*PADS-PCB*\r\n*PART*\r\nR1 R_0805\r\n*SIGNAL* GND\r\n"
+                                    "R1.1\r\n*END*\r\n"));
+    ASSERT_TRUE(Start({QStringLiteral("/n3"), path}));
+    const auto docs = m_app->GetDocManager().GetDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(docs[0]);
+    ASSERT_NE(pBoard, nullptr);
+    ASSERT_EQ(pBoard->GetNets().size(), 1u);
+    EXPECT_EQ(pBoard->GetComponents().size(), 1u);
+    EXPECT_EQ(pBoard->GetHistory().GetUndoDescription(), QStringLiteral("netlist import"));
+    EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
+    EXPECT_EQ(Frame()->GetOutputBar()->GetEdit()->toPlainText(),
+              QStringLiteral("Format : PADS PCB\nReading ") + path +
+                  QStringLiteral(" ...\nSuccessfully read netlist.\n"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/cPad.h"
 #include "model/cRect.h"
 #include "platform/CNumber.h"
+#include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -262,7 +263,8 @@ TEST_F(BoardView, MiddleButtonDragPansAndIsIgnoredUnderACapture)
 TEST_F(BoardView, MouseAndKeysGoToTheCurrentTool)
 {
     CTavopcbView& v = *m_pView;
-    RecordingTool tool(CTool::kSelectTool);
+    RecordingTool tool(97);
+    CTool::SetCurrentToolId(97);
     QTest::mouseMove(Viewport(), QPoint(100, 100));
     QTest::mousePress(Viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
     QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
@@ -899,6 +901,62 @@ TEST_F(BoardView, RatsnestShowsTheChosenNetsWithTheirNames)
     board.gnd->m_flags |= cNet::kShowUnrouted;
     v.SetViewFlags(CTavopcbView::kViewRatsSelected); // the Select Nets dialog redraws
     EXPECT_EQ(QColor(render().pixel(quarter.x, quarter.y)), QColor(Qt::black));
+}
+
+// File > Import > Netlist: the replace question, the format from the dialog's filter, the
+// setting written only on OK, and the import as an undo step.
+TEST_F(BoardView, ImportNetlistAsksBeforeReplacingAndStoresTheChosenFormat)
+{
+    CScriptedUiServices ui;
+    CUiServicesScope scope(&ui);
+    ASSERT_NE(m_pView->FindCommand(32806), nullptr);
+    const QString path = TestSettingsDir() + QStringLiteral("/board.net");
+    ASSERT_TRUE(WriteTestFile(path, "[\nC1\nRAD0.2\n10uF\n]\n(\nGND\nC1-1\n)\n"));
+    const auto formatSetting = [&] {
+        return m_pApp->GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Netlist Format"),
+                                     -1);
+    };
+
+    // An empty board: no question; the dialog offers the seven formats, Protel first.
+    FileDialogResult tango{true, {path}, 2};
+    ui.AnswerNextFileDialog(tango);
+    m_pView->OnImportNetlist();
+    EXPECT_TRUE(ui.Messages().empty());
+    ASSERT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(ui.FileDialogs()[0].filterIndex, 1);
+    EXPECT_EQ(ui.FileDialogs()[0].defaultExt, QStringLiteral("net"));
+    EXPECT_TRUE(ui.FileDialogs()[0].filter.startsWith(QStringLiteral("Protel (*.net)|*.net|")));
+    EXPECT_EQ(formatSetting(), 2);
+    // The Protel file read as Tango still gives its nets (the grammar is the same).
+    ASSERT_EQ(m_pDoc->GetNets().size(), 1u);
+
+    // A board with nets: No leaves board and setting alone.
+    ui.AnswerNextMessage(MsgResult::No);
+    m_pView->OnImportNetlist();
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text,
+              m_pDoc->GetTitle() + QStringLiteral(" already contains netlist data\nOK to replace?"));
+    EXPECT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(formatSetting(), 2);
+
+    // Yes, then Cancel: the setting stays; the dialog preselects the stored format.
+    ui.AnswerNextMessage(MsgResult::Yes);
+    ui.AnswerNextFileDialog(FileDialogResult{});
+    m_pView->OnImportNetlist();
+    ASSERT_EQ(ui.FileDialogs().size(), 2u);
+    EXPECT_EQ(ui.FileDialogs()[1].filterIndex, 2);
+    EXPECT_EQ(formatSetting(), 2);
+
+    // Yes and a failing read: the format is stored all the same, the board keeps its nets.
+    ui.AnswerNextMessage(MsgResult::Yes);
+    ui.AnswerNextFileDialog(FileDialogResult{true, {path}, 6});
+    m_pView->OnImportNetlist();
+    EXPECT_EQ(formatSetting(), 6);
+    EXPECT_EQ(m_pDoc->GetNets().size(), 1u);
+    EXPECT_EQ(m_pDoc->GetHistory().GetCount(), 1u);
+
+    m_pDoc->GetHistory().Undo();
+    EXPECT_TRUE(m_pDoc->GetNets().empty());
 }
 
 } // namespace

@@ -1,0 +1,204 @@
+#include "document/CCommandHistory.h"
+#include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
+#include "model/cPad.h"
+#include "model/cTrack.h"
+#include "tests/common/TestEnvironment.h"
+#include "view/CTavopcbView.h"
+#include "view/CTrackTool.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t kTop = 1;
+constexpr std::int32_t kBottom = 2;
+
+class TrackTool : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearTestSettings();
+        m_pApp = std::make_unique<CAppSettings>();
+        m_pApp->m_nTrackType = 0;
+        m_pDoc = std::make_unique<CTavopcbDoc>();
+        m_pDoc->SetEnabledLayers(m_pDoc->GetEnabledLayers() | (1u << kTop) | (1u << kBottom));
+        m_pView = std::make_unique<CTavopcbView>();
+        m_pDoc->AddView(m_pView.get());
+        m_pView->resize(800, 600);
+        m_pView->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
+        m_pView->OnInitialUpdate();
+        m_pView->OnActivateView(true);
+        m_pView->SetCurrentLayer(kTop);
+        CTool::SetCurrentToolId(CTrackTool::kId);
+    }
+    void TearDown() override
+    {
+        m_pView.reset();
+        m_pDoc.reset();
+        m_pApp.reset();
+        CTool::SetCurrentToolId(CTool::kSelectTool);
+    }
+    // A surface-mount pad on Top centred on the grid point nearest the client point; the
+    // client point of its centre.
+    QPoint AddPad(QPoint near, cPad** ppPad)
+    {
+        const CPoint raw = m_pView->DeviceToBoard({near.x(), near.y()});
+        const CPoint c = m_pView->SnapPoint(raw.x, raw.y);
+        auto p = std::make_unique<cPad>();
+        p->SetPadKind(cPad::kSurfaceMount);
+        p->SetBox({c.x - 600, c.y - 600, c.x + 600, c.y + 600});
+        p->SetLayer(kTop);
+        *ppPad = static_cast<cPad*>(m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument));
+        m_pDoc->RecalcExtents();
+        const CPoint d = m_pView->BoardToDevice(c);
+        return {d.x, d.y};
+    }
+    void Click(QPoint p)
+    {
+        QTest::mouseMove(Viewport(), p);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, p);
+    }
+    std::vector<cTrack*> Tracks()
+    {
+        std::vector<cTrack*> out;
+        CTavopcbDoc::ObjectPos pos = m_pDoc->GetFirstObjectPosition();
+        while (cPCBObject* p = m_pDoc->GetNextObject(pos))
+            if (auto* t = dynamic_cast<cTrack*>(p))
+                out.push_back(t);
+        return out;
+    }
+    static bool Lists(const cPad& pad, const cPCBObject* t)
+    {
+        const auto& v = pad.GetAttachedTracks();
+        return std::find(v.begin(), v.end(), t) != v.end();
+    }
+    QWidget* Viewport() { return m_pView->viewport(); }
+    CCommandHistory& History() { return m_pDoc->GetHistory(); }
+
+    std::unique_ptr<CAppSettings> m_pApp;
+    std::unique_ptr<CTavopcbDoc> m_pDoc;
+    std::unique_ptr<CTavopcbView> m_pView;
+};
+
+TEST_F(TrackTool, PadToTwoCornersToPadIsOneEntryAttachedAtBothEnds)
+{
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        m_pApp->m_nTrackType = mode;
+        cPad* pA = nullptr;
+        cPad* pB = nullptr;
+        const QPoint a = AddPad({150, 150}, &pA);
+        const QPoint b = AddPad({600, 420}, &pB);
+        Click(a);
+        ASSERT_NE(CTrackTool::Instance().GetTrack(), nullptr);
+        EXPECT_TRUE(m_pView->HasCapture());
+        Click({300, 200});
+        Click({450, 380});
+        Click(b);
+        EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+        EXPECT_EQ(CTool::GetCurrentToolId(), CTrackTool::kId);
+        EXPECT_EQ(History().GetCount(), 1u);
+        EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add object"));
+        const std::vector<cTrack*> tracks = Tracks();
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0]->GetStart(), pA);
+        EXPECT_EQ(tracks[0]->GetEnd(), pB);
+        EXPECT_TRUE(Lists(*pA, tracks[0]));
+        EXPECT_TRUE(Lists(*pB, tracks[0]));
+        EXPECT_EQ(tracks[0]->GetLayer(), kTop);
+        EXPECT_EQ(tracks[0]->GetWidth(), m_pApp->m_nTrackWidth);
+        EXPECT_GE(tracks[0]->GetCount(), 3);
+    }
+}
+
+TEST_F(TrackTool, ViaThenBottomContinuesOnBottomFromTheVia)
+{
+    cPad* pA = nullptr;
+    const QPoint a = AddPad({150, 150}, &pA);
+    Click(a);
+    QTest::mouseMove(Viewport(), {300, 150});
+    // The track starts on a Top-only pad: Bottom is refused.
+    QTest::keyClick(m_pView.get(), Qt::Key_B);
+    EXPECT_EQ(CTrackTool::Instance().GetTrack()->GetLayer(), kTop);
+    QTest::keyClick(m_pView.get(), Qt::Key_V);
+    EXPECT_EQ(History().GetCount(), 1u);
+    EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add objects"));
+    QTest::keyClick(m_pView.get(), Qt::Key_B);
+    const cTrack* pNext = CTrackTool::Instance().GetTrack();
+    ASSERT_NE(pNext, nullptr);
+    EXPECT_EQ(pNext->GetLayer(), kBottom);
+    EXPECT_EQ(m_pView->GetCurrentLayer(), kBottom);
+    const auto* pVia = dynamic_cast<const cPad*>(pNext->GetStart());
+    ASSERT_NE(pVia, nullptr);
+    EXPECT_EQ(pVia->GetFlags() & cPad::kKindMask, std::uint32_t(cPad::kVia));
+    // The keypad's digits are not layer keys.
+    QTest::keyClick(m_pView.get(), Qt::Key_1, Qt::KeypadModifier);
+    EXPECT_EQ(pNext->GetLayer(), kBottom);
+    QTest::mouseMove(Viewport(), {300, 300});
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, {300, 300});
+    EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+    EXPECT_EQ(History().GetCount(), 2u);
+    const std::vector<cTrack*> tracks = Tracks();
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0]->GetLayer(), kTop);
+    EXPECT_EQ(tracks[0]->GetStart(), pA);
+    EXPECT_EQ(tracks[0]->GetEnd(), pVia);
+    EXPECT_EQ(tracks[1]->GetLayer(), kBottom);
+    EXPECT_EQ(tracks[1]->GetStart(), pVia);
+}
+
+TEST_F(TrackTool, EscOrAClickWithoutMovingAddsNothing)
+{
+    cPad* pA = nullptr;
+    const QPoint a = AddPad({150, 150}, &pA);
+    Click(a);
+    QTest::mouseMove(Viewport(), {300, 250});
+    CTrackTool::Instance().OnCancel(*m_pView);
+    EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+    EXPECT_EQ(History().GetCount(), 0u);
+    EXPECT_TRUE(pA->GetAttachedTracks().empty());
+    EXPECT_TRUE(m_pView->GetSelection().empty());
+
+    CTool::SetCurrentToolId(CTrackTool::kId);
+    QTest::mouseMove(Viewport(), {400, 300});
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, {400, 300});
+    EXPECT_EQ(History().GetCount(), 0u);
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+}
+
+TEST_F(TrackTool, UndoWhileRoutingCancelsTheRouteFirst)
+{
+    cPad* pA = nullptr;
+    const QPoint a = AddPad({150, 150}, &pA);
+    Click(a);
+    QTest::mouseMove(Viewport(), {300, 150});
+    QTest::keyClick(m_pView.get(), Qt::Key_V);
+    ASSERT_NE(CTrackTool::Instance().GetTrack(), nullptr);
+    QTest::mouseMove(Viewport(), {300, 300});
+    m_pView->OnUndoRedoMany(true, 1);
+    EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+    EXPECT_TRUE(pA->GetAttachedTracks().empty());
+    m_pView->OnUndoRedoMany(false, 1);
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 3u);
+    const std::vector<cTrack*> tracks = Tracks();
+    ASSERT_EQ(tracks.size(), 1u);
+    const auto* pVia = dynamic_cast<const cPad*>(tracks[0]->GetEnd());
+    ASSERT_NE(pVia, nullptr);
+    // The via lists the routed track alone, not the one that was cancelled.
+    EXPECT_EQ(pVia->GetAttachedTracks().size(), 1u);
+}
+
+} // namespace
