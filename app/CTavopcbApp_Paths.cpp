@@ -1,6 +1,7 @@
 #include "app/CTavopcbApp.h"
 
 #include "platform/CDocument.h"
+#include "platform/DataPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,9 +32,7 @@ QString DefaultUserLibDir()
 
 QString CTavopcbApp::ProgramDataDir()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString installed = QDir(programDir).absoluteFilePath(QStringLiteral("../share/tavopcb"));
-    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : programDir;
+    return ::ProgramDataDir();
 }
 
 QString CTavopcbApp::DirectoryValue(const char* entry)

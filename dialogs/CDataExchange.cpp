@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -205,6 +206,18 @@ void DDX_Radio(CDataExchange& dx, const QList<QAbstractButton*>& buttons, int& v
         buttons[i]->setChecked(i == value);
         buttons[i]->setAutoExclusive(exclusive);
     }
+}
+
+void DDV_MaxChars(CDataExchange& dx, QLineEdit* pEdit, const QString& value, int maxChars)
+{
+    if (!dx.IsSaving()) {
+        // A longer text given by the program is kept (Qt would cut it) and fails on saving.
+        pEdit->setMaxLength(std::max<int>(maxChars, static_cast<int>(value.size())));
+        return;
+    }
+    if (dx.Failed() || value.size() <= maxChars)
+        return;
+    dx.Fail(pEdit, QStringLiteral("Enter no more than %1 characters.").arg(maxChars));
 }
 
 void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value)

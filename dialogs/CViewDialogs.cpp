@@ -11,8 +11,17 @@
 
 CViewDialogs::CViewDialogs()
     : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
-      m_runDialog([](QDialog& dlg) { return dlg.exec(); })
+      m_runDialog([](QDialog& dlg) { return dlg.exec(); }),
+      m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); })
 {
+}
+
+void CViewDialogs::RunLibraryFolders(CTavopcbView& view)
+{
+    if (!m_pFoldersHost)
+        return;
+    CDlgFolders dlg(*m_pFoldersHost, view.window());
+    m_runFolders(dlg);
 }
 
 CViewDialogs::~CViewDialogs() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/CDlgFolders.h"
 #include "view/IViewUi.h"
 
 #include <functional>
@@ -18,6 +19,12 @@ public:
 
     // Edits the application's printing settings; OK stores them in the settings file.
     bool RunPrintOptions(CTavopcbView& view) override;
+    // Runs "Folders" over the host's folders; nothing happens without a host.
+    void RunLibraryFolders(CTavopcbView& view) override;
+    // The application side of the Folders dialog (not owned).
+    void SetFoldersHost(CDlgFolders::IHost* pHost) { m_pFoldersHost = pHost; }
+    // How the Folders dialog is shown; exec unless a test drives it.
+    void SetFoldersRunner(std::function<int(CDlgFolders&)> runner) { m_runFolders = std::move(runner); }
     // "Export CAM Files" over the request.
     bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
 
@@ -33,4 +40,6 @@ public:
 private:
     Runner m_run;
     DialogRunner m_runDialog;
+    CDlgFolders::IHost* m_pFoldersHost = nullptr;
+    std::function<int(CDlgFolders&)> m_runFolders;
 };

@@ -1,8 +1,8 @@
 #include "model/StrokeFont.h"
 
 #include "model/Geometry.h"
+#include "platform/DataPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -184,7 +184,7 @@ StrokeGlyph CStrokeFont::Glyph(std::uint8_t code) const
 QString StrokeFontFolder()
 {
     const QString& folder = FolderOverride();
-    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    return folder.isEmpty() ? ProgramFontDir() : folder;
 }
 
 void SetStrokeFontFolder(const QString& folder)

@@ -123,7 +123,8 @@ struct StrokeTextContext {
 // Number of cache slots; the oldest font is dropped when a further one is loaded.
 inline constexpr int kStrokeFontCacheSize = 20;
 
-// The folder holding the .pfn files: the program's own folder unless set otherwise (tests).
+// The folder holding the .pfn files: the installed fonts folder, or the build folder of a
+// program run from there, unless set otherwise (tests).
 QString StrokeFontFolder();
 void SetStrokeFontFolder(const QString& folder);
 

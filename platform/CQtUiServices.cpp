@@ -163,6 +163,12 @@ FileDialogResult CQtUiServices::SaveFileDialog(const FileDialogRequest& request)
     return RunFileDialog(request, true);
 }
 
+QString CQtUiServices::BrowseForFolder(const QString& title, const QString& initialDir)
+{
+    return QFileDialog::getExistingDirectory(m_pParent, title, initialDir,
+                                             QFileDialog::ShowDirsOnly);
+}
+
 bool CQtUiServices::ChooseColour(QColor& colour)
 {
     const QColor chosen = QColorDialog::getColor(colour, m_pParent);

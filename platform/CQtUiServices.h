@@ -27,6 +27,7 @@ public:
                          const QString& caption) override;
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+    QString BrowseForFolder(const QString& title, const QString& initialDir) override;
     bool ChooseColour(QColor& colour) override;
     bool ChooseFolder(const QString& title, QString& folder) override;
     bool PageSetup(QPageLayout& layout) override;

@@ -75,6 +75,15 @@ FileDialogResult CScriptedUiServices::SaveFileDialog(const FileDialogRequest& re
     return NextFileAnswer(request);
 }
 
+QString CScriptedUiServices::BrowseForFolder(const QString& title, const QString& initialDir)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.initialDir = initialDir;
+    const FileDialogResult result = NextFileAnswer(request);
+    return result.accepted ? result.Path() : QString();
+}
+
 bool CScriptedUiServices::PageSetup(QPageLayout& layout)
 {
     m_pageSetups.push_back(layout);

@@ -51,6 +51,9 @@ public:
                          const QString& caption) override;
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
+    // Answered from the file-dialog script (its first path), recorded as a file dialog with the
+    // title and the initial folder.
+    QString BrowseForFolder(const QString& title, const QString& initialDir) override;
     bool ChooseColour(QColor& colour) override;
     bool ChooseFolder(const QString& title, QString& folder) override;
     bool PageSetup(QPageLayout& layout) override;

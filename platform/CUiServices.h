@@ -58,6 +58,8 @@ public:
 
     virtual FileDialogResult OpenFileDialog(const FileDialogRequest& request) = 0;
     virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request) = 0;
+    // Lets the user pick a file-system folder, starting at initialDir; empty when cancelled.
+    virtual QString BrowseForFolder(const QString& title, const QString& initialDir) = 0;
     // Lets the user pick a colour starting from initial; false when cancelled.
     virtual bool ChooseColour(QColor& colour) = 0;
     // Lets the user pick an existing folder (folders only), starting at folder; false when

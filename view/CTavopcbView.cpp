@@ -14,6 +14,7 @@
 #include "resources/CommandIds.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
+#include "view/IViewUi.h"
 #include "view/ViewMapping.h"
 
 #include <QContextMenuEvent>
@@ -45,6 +46,7 @@ constexpr double kZoomOut = 0.75;
 
 // Command ids of the view's zoom commands, indicators and the zoom combo.
 constexpr std::uint32_t kIdZoomIn = 33133;
+constexpr std::uint32_t kIdLibraryFolders = 33127;
 constexpr std::uint32_t kIdZoomOut = 33134;
 constexpr std::uint32_t kIdZoomObjects = 32901;
 constexpr std::uint32_t kIdZoomBoard = 32955;
@@ -149,6 +151,10 @@ void CTavopcbView::RegisterCommands()
         if (CTool* pTool = CTool::CurrentTool())
             pTool->OnCancel(*this);
         CTool::SetCurrentToolId(CTool::kSelectTool);
+    });
+    OnCommand(kIdLibraryFolders, [this] {
+        if (IViewUi* pUi = GetViewUi())
+            pUi->RunLibraryFolders(*this);
     });
     RegisterPrintCommands();
     RegisterPlaneCommands();

@@ -168,6 +168,8 @@ public:
     // fill made into one polygon per triangle.
     void OnUpdatePlane();
     void OnTriangulatePlane();
+    // Stores the grid's spacings and units in the settings (the footprint view keeps its own).
+    virtual void WriteGridSettings() const;
     cPCBObject* GetDominantObject() const;
     bool IsSelected(const cPCBObject* pObject) const;
     // Without extend the old selection is dropped; nullptr only clears.
@@ -381,7 +383,6 @@ private:
     void RegisterClipboardCommands();
     bool RotatePrepared(std::int32_t tenths, const QString& description);
     void FlipFootprint(cFootPrint& footprint, bool toBottom);
-    void WriteGridSettings() const;
     void RegisterPrintCommands();
     void RegisterPlaneCommands();
     void RegisterCamCommands();

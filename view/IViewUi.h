@@ -15,6 +15,8 @@ public:
     virtual bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise);
     // "Array Paste" starting from the view's grid; false when cancelled.
     virtual bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params);
+    // "Folders": the standard and user library folders.
+    virtual void RunLibraryFolders(CTavopcbView& view) { (void)view; }
     // "Export CAM Files" over the request; true when it ended with OK, the request then holds
     // the user's folder (which exists), entries and options.
     virtual bool RunCamExport(CTavopcbView& view, CCamExportRequest& request)

@@ -1,8 +1,12 @@
+#include "platform/DataPaths.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -66,4 +70,27 @@ TEST(DesktopFiles, TheLauncherOpensOneBoardOfTheFileType)
     EXPECT_EQ(entry.value(QStringLiteral("Exec")), QStringLiteral("tavopcb %f"));
     EXPECT_EQ(entry.value(QStringLiteral("MimeType")), QStringLiteral("application/x-tavopcb-layout;"));
     EXPECT_EQ(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    // The launcher's icon is our own, installed under the icon theme's name.
+    EXPECT_EQ(entry.value(QStringLiteral("Icon")), QStringLiteral("tavopcb"));
+    QFile icon(kResources + QStringLiteral("tavopcb.svg"));
+    ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&icon);
+    ASSERT_TRUE(svg.readNextStartElement());
+    EXPECT_EQ(svg.name(), QStringLiteral("svg"));
+    while (!svg.atEnd())
+        svg.readNext();
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+}
+
+TEST(DesktopFiles, InstalledDataAreFoundFromTheProgramsFolderAndABuildTreeStillRuns)
+{
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    // No share/tavopcb beside bin: the program's own folder, as in a build tree.
+    EXPECT_EQ(ProgramDataDirFor(bin), bin);
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath(QStringLiteral("share/tavopcb"))));
+    EXPECT_EQ(ProgramDataDirFor(bin), prefix.filePath(QStringLiteral("share/tavopcb")));
+    // The test program runs from the build tree, where fonts lie beside it.
+    EXPECT_EQ(ProgramFontDir(), QCoreApplication::applicationDirPath());
 }

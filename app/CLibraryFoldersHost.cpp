@@ -1,0 +1,10 @@
+#include "app/CLibraryFoldersHost.h"
+
+#include "app/CTavopcbApp.h"
+
+QString CLibraryFoldersHost::ExpandPathMacros(const QString& text)
+{
+    QString expanded = text;
+    GetApp().ExpandPathMacros(expanded);
+    return expanded;
+}

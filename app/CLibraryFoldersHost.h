@@ -1,0 +1,11 @@
+#pragma once
+
+#include "dialogs/CDlgFolders.h"
+
+// The application's side of the Folders dialog: the folders come from the path macros.
+class CLibraryFoldersHost : public CDlgFolders::IHost {
+public:
+    QString ExpandPathMacros(const QString& text) override;
+    // The program shows no library folder tree, so there is nothing to rebuild.
+    void RefreshFolderTree() override {}
+};
