@@ -10,6 +10,7 @@
 #include "model/cArc.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SheetTestFixture.h"
 #include "view/CTavopcbView.h"
 
 #include <QTabWidget>
@@ -19,31 +20,9 @@
 
 namespace {
 
-class ObjectSheetsTest : public testing::Test {
+class ObjectSheetsTest : public SheetTestFixture {
 protected:
-    void SetUp() override
-    {
-        ClearTestSettings();
-        m_doc.OnNewDocument();
-        m_doc.SetOrigin(5000, 5000, false);
-        m_doc.AddView(&m_view);
-        m_view.resize(400, 300);
-        m_view.OnInitialUpdate();
-        m_pPreviousUi = SetObjectUi(&m_sheets);
-        m_sheets.SetRunner([this](CPropertySheet& sheet) {
-            sheet.Prepare();
-            sheet.show();
-            m_captions << sheet.windowTitle();
-            if (m_drive)
-                m_drive(sheet);
-            return sheet.result();
-        });
-    }
-    void TearDown() override
-    {
-        SetObjectUi(m_pPreviousUi);
-        m_doc.RemoveView(&m_view);
-    }
+    void PrepareDocument() override { m_doc.SetOrigin(5000, 5000, false); }
 
     cRect* AddBox(CRect box, std::int32_t layer = 1)
     {
@@ -66,16 +45,6 @@ protected:
     {
         return *static_cast<CPagePosition*>(sheet.Tabs()->widget(0));
     }
-
-    CAppSettings m_app;
-    CScriptedUiServices m_ui;
-    CUiServicesScope m_scope{&m_ui};
-    CTavopcbDoc m_doc;
-    CTavopcbView m_view;
-    CObjectSheets m_sheets;
-    std::function<void(CPropertySheet&)> m_drive;
-    QStringList m_captions;
-    IObjectUi* m_pPreviousUi = nullptr;
 };
 
 TEST_F(ObjectSheetsTest, OneRectangleIsEditedAsOneUndoStep)

@@ -12,6 +12,7 @@
 #include "platform/CCmdUI.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SheetTestFixture.h"
 #include "view/CTavopcbView.h"
 
 #include <QTabWidget>
@@ -20,31 +21,12 @@
 
 namespace {
 
-class PlaneSheetTest : public testing::Test {
+class PlaneSheetTest : public SheetTestFixture {
 protected:
-    void SetUp() override
+    void PrepareDocument() override
     {
-        ClearTestSettings();
-        m_doc.OnNewDocument();
-        m_doc.AddView(&m_view);
-        m_view.resize(400, 300);
-        m_view.OnInitialUpdate();
         m_doc.AddNet(std::make_unique<cNet>(QStringLiteral("VCC")));
         m_doc.AddNet(std::make_unique<cNet>(QStringLiteral("GND")));
-        m_pPreviousUi = SetObjectUi(&m_sheets);
-        m_sheets.SetRunner([this](CPropertySheet& sheet) {
-            sheet.Prepare();
-            sheet.show();
-            m_captions << sheet.windowTitle();
-            if (m_drive)
-                m_drive(sheet);
-            return sheet.result();
-        });
-    }
-    void TearDown() override
-    {
-        SetObjectUi(m_pPreviousUi);
-        m_doc.RemoveView(&m_view);
     }
 
     cPlane* AddPlane(std::int32_t x, std::int32_t clearance)
@@ -70,16 +52,6 @@ protected:
                 planes.push_back(static_cast<cPlane*>(p.get()));
         return planes;
     }
-
-    CAppSettings m_app;
-    CScriptedUiServices m_ui;
-    CUiServicesScope m_scope{&m_ui};
-    CTavopcbDoc m_doc;
-    CTavopcbView m_view;
-    CObjectSheets m_sheets;
-    std::function<void(CPropertySheet&)> m_drive;
-    QStringList m_captions;
-    IObjectUi* m_pPreviousUi = nullptr;
 };
 
 TEST_F(PlaneSheetTest, ClearanceAndWidthStayWithinTheirLimits)

@@ -18,6 +18,7 @@
 #include "platform/CProfile.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SheetTestFixture.h"
 #include "view/CTavopcbView.h"
 
 #include <QTabWidget>
@@ -26,31 +27,9 @@
 
 namespace {
 
-class TextSheetsTest : public testing::Test {
+class TextSheetsTest : public SheetTestFixture {
 protected:
-    void SetUp() override
-    {
-        ClearTestSettings();
-        SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
-        m_doc.OnNewDocument();
-        m_doc.AddView(&m_view);
-        m_view.resize(400, 300);
-        m_view.OnInitialUpdate();
-        m_pPreviousUi = SetObjectUi(&m_sheets);
-        m_sheets.SetRunner([this](CPropertySheet& sheet) {
-            sheet.Prepare();
-            sheet.show();
-            m_captions << sheet.windowTitle();
-            if (m_drive)
-                m_drive(sheet);
-            return sheet.result();
-        });
-    }
-    void TearDown() override
-    {
-        SetObjectUi(m_pPreviousUi);
-        m_doc.RemoveView(&m_view);
-    }
+    void PrepareDocument() override { SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR)); }
 
     cText* AddText(const char* text, const char* face, std::uint32_t flags, CPoint at)
     {
@@ -82,15 +61,6 @@ protected:
         return *static_cast<T*>(sheet.Tabs()->widget(index));
     }
 
-    CAppSettings m_app;
-    CScriptedUiServices m_ui;
-    CUiServicesScope m_scope{&m_ui};
-    CTavopcbDoc m_doc;
-    CTavopcbView m_view;
-    CObjectSheets m_sheets;
-    std::function<void(CPropertySheet&)> m_drive;
-    QStringList m_captions;
-    IObjectUi* m_pPreviousUi = nullptr;
 };
 
 } // namespace

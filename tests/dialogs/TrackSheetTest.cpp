@@ -11,6 +11,7 @@
 #include "model/cTrack.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SheetTestFixture.h"
 #include "view/CTavopcbView.h"
 
 #include <QTabWidget>
@@ -20,31 +21,8 @@
 
 namespace {
 
-class TrackSheetTest : public testing::Test {
+class TrackSheetTest : public SheetTestFixture {
 protected:
-    void SetUp() override
-    {
-        ClearTestSettings();
-        m_doc.OnNewDocument();
-        m_doc.AddView(&m_view);
-        m_view.resize(400, 300);
-        m_view.OnInitialUpdate();
-        m_pPreviousUi = SetObjectUi(&m_sheets);
-        m_sheets.SetRunner([this](CPropertySheet& sheet) {
-            sheet.Prepare();
-            sheet.show();
-            m_captions << sheet.windowTitle();
-            if (m_drive)
-                m_drive(sheet);
-            return sheet.result();
-        });
-    }
-    void TearDown() override
-    {
-        SetObjectUi(m_pPreviousUi);
-        m_doc.RemoveView(&m_view);
-    }
-
     cTrack* AddTrack(std::vector<CPoint> points, std::int32_t layer, std::int32_t width)
     {
         auto t = std::make_unique<cTrack>();
@@ -58,16 +36,6 @@ protected:
     {
         return static_cast<CPageTrack*>(sheet.Tabs()->widget(0))->Form();
     }
-
-    CAppSettings m_app;
-    CScriptedUiServices m_ui;
-    CUiServicesScope m_scope{&m_ui};
-    CTavopcbDoc m_doc;
-    CTavopcbView m_view;
-    CObjectSheets m_sheets;
-    std::function<void(CPropertySheet&)> m_drive;
-    QStringList m_captions;
-    IObjectUi* m_pPreviousUi = nullptr;
 };
 
 TEST_F(TrackSheetTest, TrackWidthDialogKeepsTheWidthWithinThirtyMillimetres)
