@@ -2,7 +2,6 @@
 
 #include "model/cDimLine.h"
 
-#include <cstring>
 
 CDlgDimLine::CDlgDimLine(const QString& caption, QWidget* pParent) : m_sheet(caption, pParent) {}
 
@@ -17,38 +16,20 @@ void CDlgDimLine::InitFromSelection(const std::vector<cDimLine*>& lines)
     const auto units = [](const cDimLine& d) { return int(d.GetFlags() & cDimLine::kUnitMask); };
     const auto ends = [](const cDimLine& d) { return (d.GetFlags() & cDimLine::kFlagShowEndPoints) ? 1 : 0; };
     const auto kind = [](const cDimLine& d) { return (d.GetFlags() & cDimLine::kFlagStroke) ? 0 : 1; };
-    const auto bold = [](const cDimLine& d) { return d.GetFont().lfWeight > 699 ? 1 : 0; };
     const cDimLine& first = *lines.front();
     m_general.m_style = style(first);
     m_general.m_units = units(first);
     m_general.m_endPoints = ends(first);
-    m_font.m_font = first.GetFont();
-    m_font.m_kind = kind(first);
-    m_font.m_bold = bold(first);
-    m_font.m_italic = first.GetFont().lfItalic != 0;
-    m_font.m_underline = first.GetFont().lfUnderline != 0;
-    m_font.m_several = lines.size() > 1;
+    m_font.FillFrom(first.GetFont(), kind(first), lines.size() > 1);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const cDimLine& d = *lines[i];
-        const FontRecord& f = d.GetFont();
         if (style(d) != m_general.m_style)
             m_general.m_style = -1;
         if (units(d) != m_general.m_units)
             m_general.m_units = -1;
         if (ends(d) != m_general.m_endPoints)
             m_general.m_endPoints = 2;
-        if (kind(d) != m_font.m_kind)
-            m_font.m_kind = 2;
-        if (bold(d) != m_font.m_bold)
-            m_font.m_bold = 2;
-        if ((f.lfItalic != 0) != (m_font.m_italic == 1))
-            m_font.m_italic = 2;
-        if ((f.lfUnderline != 0) != (m_font.m_underline == 1))
-            m_font.m_underline = 2;
-        if (std::memcmp(f.lfFaceName, m_font.m_font.lfFaceName, FontRecord::kFaceSize) != 0)
-            m_font.m_font.SetFace("");
-        m_font.m_hasSize = m_font.m_hasSize && f.lfHeight == m_font.m_font.lfHeight;
-        m_font.m_hasPen = m_font.m_hasPen && f.lfWeight == m_font.m_font.lfWeight;
+        m_font.MarkDiffering(d.GetFont(), kind(d));
     }
 }
 

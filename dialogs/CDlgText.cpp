@@ -6,7 +6,6 @@
 #include "model/cText.h"
 
 #include <algorithm>
-#include <cstring>
 
 CDlgText::CDlgText(const QString& caption, QWidget* pParent) : m_sheet(caption, pParent) {}
 
@@ -47,19 +46,13 @@ void CDlgText::InitFromSelection(const std::vector<cText*>& texts, std::int32_t 
     if (texts.empty())
         return;
     const cText& first = *texts.front();
-    const auto bold = [](const cText& t) { return t.GetFont().lfWeight > 699 ? 1 : 0; };
     const auto kind = [](const cText& t) { return t.IsStroke() ? 0 : 1; };
     const auto bit = [](const cText& t, std::uint32_t b) { return (t.GetFlags() & b) ? 1 : 0; };
     m_general.m_text = first.DisplayText();
     m_general.m_inverted = bit(first, cText::kFlagInverted);
     m_general.m_mirrored = bit(first, cText::kFlagMirrored);
     m_general.m_threeState = texts.size() > 1;
-    m_font.m_font = first.GetFont();
-    m_font.m_kind = kind(first);
-    m_font.m_bold = bold(first);
-    m_font.m_italic = first.GetFont().lfItalic != 0;
-    m_font.m_underline = first.GetFont().lfUnderline != 0;
-    m_font.m_several = texts.size() > 1;
+    m_font.FillFrom(first.GetFont(), kind(first), texts.size() > 1);
     m_font.m_section = QString::fromLatin1(cText::kDefaultFontSection);
     const CPoint ref = Reference(first);
     page.m_layer = first.GetLayer();
@@ -75,18 +68,7 @@ void CDlgText::InitFromSelection(const std::vector<cText*>& texts, std::int32_t 
             m_general.m_inverted = 2;
         if (bit(t, cText::kFlagMirrored) != m_general.m_mirrored)
             m_general.m_mirrored = 2;
-        if (kind(t) != m_font.m_kind)
-            m_font.m_kind = 2;
-        if (bold(t) != m_font.m_bold)
-            m_font.m_bold = 2;
-        if ((f.lfItalic != 0) != (m_font.m_italic == 1))
-            m_font.m_italic = 2;
-        if ((f.lfUnderline != 0) != (m_font.m_underline == 1))
-            m_font.m_underline = 2;
-        if (std::memcmp(f.lfFaceName, m_font.m_font.lfFaceName, FontRecord::kFaceSize) != 0)
-            m_font.m_font.SetFace("");
-        m_font.m_hasSize = m_font.m_hasSize && f.lfHeight == m_font.m_font.lfHeight;
-        m_font.m_hasPen = m_font.m_hasPen && f.lfWeight == m_font.m_font.lfWeight;
+        m_font.MarkDiffering(f, kind(t));
         const CPoint r = Reference(t);
         if (t.GetLayer() != page.m_layer)
             page.m_layer = CPagePosition::kLayerDiffers;

@@ -280,3 +280,29 @@ void CPageFont::UpdateSample()
     sample->m_invalid = !ok;
     sample->update();
 }
+
+void CPageFont::FillFrom(const FontRecord& font, int kind, bool several)
+{
+    m_font = font;
+    m_kind = kind;
+    m_bold = font.lfWeight > 699 ? 1 : 0;
+    m_italic = font.lfItalic != 0;
+    m_underline = font.lfUnderline != 0;
+    m_several = several;
+}
+
+void CPageFont::MarkDiffering(const FontRecord& f, int kind)
+{
+    if (kind != m_kind)
+        m_kind = 2;
+    if ((f.lfWeight > 699 ? 1 : 0) != m_bold)
+        m_bold = 2;
+    if ((f.lfItalic != 0) != (m_italic == 1))
+        m_italic = 2;
+    if ((f.lfUnderline != 0) != (m_underline == 1))
+        m_underline = 2;
+    if (std::memcmp(f.lfFaceName, m_font.lfFaceName, FontRecord::kFaceSize) != 0)
+        m_font.SetFace("");
+    m_hasSize = m_hasSize && f.lfHeight == m_font.lfHeight;
+    m_hasPen = m_hasPen && f.lfWeight == m_font.lfWeight;
+}

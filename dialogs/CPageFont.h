@@ -44,6 +44,11 @@ public:
 
     Ui::CPageFont& Form() { return *m_pUi; }
 
+    // Fills the page from the first object's font; kind 0 vector, 1 outline.
+    void FillFrom(const FontRecord& font, int kind, bool several);
+    // Marks what another object of the selection has otherwise as differing.
+    void MarkDiffering(const FontRecord& font, int kind);
+
     FontRecord m_font;      // in: the objects' record; out: the page's
     std::int32_t m_units = kUnitsPoints;
     int m_bold = 0;         // 0, 1, 2 = the objects differ

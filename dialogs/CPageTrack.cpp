@@ -3,7 +3,7 @@
 #include "dialogs/CDataExchange.h"
 #include "dialogs/CUnitFields.h"
 #include "dialogs/CUpDown.h"
-#include "dialogs/SpinSteps.h"
+#include "dialogs/StepSpin.h"
 #include "dialogs/ui_CPageTrack.h"
 #include "model/DisplayUnits.h"
 

@@ -5,16 +5,32 @@
 #include <algorithm>
 #include <cmath>
 
-bool StepSpinFloat(float& value, std::int32_t units, int positionChange)
+namespace {
+
+// Each caller steps in its own type (the popups keep floats, the sheets doubles), so the
+// sums round as that type does.
+template <class T>
+bool StepLength(T& value, std::int32_t units, int positionChange)
 {
-    const float step = units == kUnitsMil ? 10.0f : units == kUnitsInch ? 0.001f : 0.1f;
-    const float top = static_cast<float>(ToDisplayUnits(1000.0, units));
-    float stepped = positionChange <= 0 ? value + step : value - step;
-    stepped = std::clamp(stepped, 0.0f, top);
+    const T step = units == kUnitsMil ? T(10) : units == kUnitsInch ? T(0.001) : T(0.1);
+    const T top = static_cast<T>(ToDisplayUnits(1000.0, units));
+    const T stepped = std::clamp(positionChange <= 0 ? value + step : value - step, T(0), top);
     if (stepped == value)
         return false;
     value = stepped;
     return true;
+}
+
+} // namespace
+
+bool StepSpinFloat(float& value, std::int32_t units, int positionChange)
+{
+    return StepLength(value, units, positionChange);
+}
+
+bool StepSpinFloat(double& value, std::int32_t units, int positionChange)
+{
+    return StepLength(value, units, positionChange);
 }
 
 bool StepSpinValue(double& value, std::int32_t units, int positionChange)

@@ -8,5 +8,6 @@
 
 // Track, pad and hole sizes: plus or minus 0.1 mm, 10 mil or 0.001 inch.
 bool StepSpinFloat(float& value, std::int32_t units, int positionChange);
+bool StepSpinFloat(double& value, std::int32_t units, int positionChange);
 // Grid spacings: to the next multiple of 0.1 mm, 5 mil or 0.001 inch above or below.
 bool StepSpinValue(double& value, std::int32_t units, int positionChange);
