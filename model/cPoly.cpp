@@ -560,56 +560,41 @@ double cPoly::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x
                                 std::int32_t y2, std::int32_t layer,
                                 const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        PolygonSegmentDistSq(pts.data(), static_cast<int>(pts.size()), true, x1, y1, x2, y2));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return PolygonSegmentDistSq(p, count, true, x1, y1, x2, y2);
+    });
 }
 
 double cPoly::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
                                 const Matrix* pPlacement, bool insideTest) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        PolygonPolygonDistSq(pts.data(), static_cast<int>(pts.size()), points, n, insideTest));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return PolygonPolygonDistSq(p, count, points, n, insideTest);
+    });
 }
 
 double cPoly::DistanceToPolyline(const CPoint* points, int n, std::int32_t layer,
                                  const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        PolygonPolylineDistSq(pts.data(), static_cast<int>(pts.size()), points, n, true));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return PolygonPolylineDistSq(p, count, points, n, true);
+    });
 }
 
 double cPoly::DistanceToArc(const CRect& box, CPoint start, CPoint end, const Matrix& arcMatrix,
                             std::int32_t layer, const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        ArcPolygonDistSq(box, start, end, &arcMatrix, pts.data(), static_cast<int>(pts.size()), true));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return ArcPolygonDistSq(box, start, end, &arcMatrix, p, count, true);
+    });
 }
 
 double cPoly::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std::int32_t layer,
                               const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(EllipsePolygonDistSq(pts.data(), static_cast<int>(pts.size()), box,
-                                               &ellipseMatrix, true));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return EllipsePolygonDistSq(p, count, box, &ellipseMatrix, true);
+    });
 }
 
 bool cPoly::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,

@@ -118,6 +118,17 @@ protected:
     CPoint ClampToExtents(std::int64_t x, std::int64_t y) const;
     // max(0, sqrt(distSq) - width / 2).
     double CopperDistance(double distSq) const;
+    // -1 off the layer, else the copper distance of distSq(points, count) over the placed
+    // outline.
+    template <class DistSq>
+    double PlacedDistance(std::int32_t layer, const Matrix* pPlacement, DistSq distSq) const
+    {
+        if (!IsOnLayer(layer))
+            return -1.0;
+        std::vector<CPoint> scratch;
+        const auto pts = PlacedPoints(pPlacement, scratch);
+        return CopperDistance(distSq(pts.data(), static_cast<int>(pts.size())));
+    }
     // Control-drag of a vertex handle: a copy of vertex handle-1 is put before or after it.
     void InsertNextTo(int handle, std::int32_t x, std::int32_t y);
 

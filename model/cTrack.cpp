@@ -659,56 +659,41 @@ double cTrack::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t 
                                  std::int32_t y2, std::int32_t layer,
                                  const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        PolylineSegmentDistSq(pts.data(), static_cast<int>(pts.size()), x1, y1, x2, y2));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return PolylineSegmentDistSq(p, count, x1, y1, x2, y2);
+    });
 }
 
 double cTrack::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
                                  const Matrix* pPlacement, bool insideTest) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(PolygonPolylineDistSq(points, n, pts.data(),
-                                                static_cast<int>(pts.size()), insideTest));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return PolygonPolylineDistSq(points, n, p, count, insideTest);
+    });
 }
 
 double cTrack::DistanceToPolyline(const CPoint* points, int n, std::int32_t layer,
                                   const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        PolylinePolylineDistSq(pts.data(), static_cast<int>(pts.size()), points, n));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return PolylinePolylineDistSq(p, count, points, n);
+    });
 }
 
 double cTrack::DistanceToArc(const CRect& box, CPoint start, CPoint end, const Matrix& arcMatrix,
                              std::int32_t layer, const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(ArcPolylineDistSq(box, start, end, &arcMatrix, pts.data(),
-                                            static_cast<int>(pts.size())));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return ArcPolylineDistSq(box, start, end, &arcMatrix, p, count);
+    });
 }
 
 double cTrack::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std::int32_t layer,
                                const Matrix* pPlacement) const
 {
-    if (!IsOnLayer(layer))
-        return -1.0;
-    std::vector<CPoint> scratch;
-    const auto pts = PlacedPoints(pPlacement, scratch);
-    return CopperDistance(
-        EllipsePolylineDistSq(pts.data(), static_cast<int>(pts.size()), box, &ellipseMatrix));
+    return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
+        return EllipsePolylineDistSq(p, count, box, &ellipseMatrix);
+    });
 }
 
 bool cTrack::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
