@@ -1,6 +1,7 @@
 #include "app/CAppShell.h"
 
 #include "app/CChildFrame.h"
+#include "app/CLayerComboBox.h"
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
 #include "app/COutputEdit.h"
@@ -15,6 +16,7 @@
 #include "platform/CQtUiServices.h"
 #include "platform/CScrollView.h"
 #include "platform/CWidgetIdleGuard.h"
+#include "resources/CommandData.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/IViewUi.h"
@@ -39,6 +41,16 @@ protected:
         if (QApplication::activeModalWidget())
             return QObject::eventFilter(pWatched, pEvent);
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (const std::uint32_t id = AltAccelerator(*pKey)) {
+            // Alt+key accelerators come before the menu bar's mnemonics (Alt+T is also the
+            // Tools menu): the key press comes to us instead of a shortcut.
+            if (type == QEvent::ShortcutOverride) {
+                pEvent->accept();
+                return true;
+            }
+            GetCommandRouter().SendCommand(id);
+            return true;
+        }
         if (pKey->key() < Qt::Key_F1 || pKey->key() > Qt::Key_F12)
             return QObject::eventFilter(pWatched, pEvent);
         const Qt::KeyboardModifiers modifiers = pKey->modifiers();
@@ -60,6 +72,21 @@ protected:
 
 private:
     CTavopcbApp& m_app;
+
+    // The command of an Alt+key accelerator that something on the route handles now, or 0.
+    static std::uint32_t AltAccelerator(const QKeyEvent& key)
+    {
+        const Qt::KeyboardModifiers modifiers =
+            key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                               Qt::MetaModifier);
+        if (modifiers != Qt::AltModifier)
+            return 0;
+        const QKeyCombination combination(modifiers, Qt::Key(key.key()));
+        for (const AcceleratorEntry& accelerator : Accelerators())
+            if (accelerator.key == combination && GetCommandRouter().HasHandler(accelerator.id))
+                return accelerator.id;
+        return 0;
+    }
 };
 
 CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
@@ -70,6 +97,7 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
     m_pPreviousNetlistHost = SetNetlistHost(this);
     m_pPreviousObjectUi = SetObjectUi(m_kinds.pObjectUi);
     m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
+    m_pPreviousViewShell = SetViewShell(this);
     qApp->installEventFilter(m_pKeyFilter.get());
 }
 
@@ -88,6 +116,7 @@ CAppShell::~CAppShell()
     SetNetlistHost(m_pPreviousNetlistHost);
     SetObjectUi(m_pPreviousObjectUi);
     SetViewUi(m_pPreviousViewUi);
+    SetViewShell(m_pPreviousViewShell);
 }
 
 int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
@@ -294,4 +323,42 @@ void CAppShell::PlaceComponents(CTavopcbDoc& doc,
     // placed, and the import goes on with the nets and the component list.
     (void)doc;
     (void)entries;
+}
+
+void CAppShell::SetUnits(std::int32_t units)
+{
+    m_app.SetUnits(units);
+}
+
+void CAppShell::SetTrackWidth(std::int32_t micrometres)
+{
+    m_app.SetTrackWidth(micrometres);
+}
+
+void CAppShell::SetTrackType(std::int32_t type)
+{
+    m_app.SetTrackType(type);
+}
+
+void CAppShell::ShowLayersPage()
+{
+    // The workspace bar has no Layers page yet: showing the bar is all there is to do.
+    if (m_pMainFrame)
+        if (CWorkspaceBar* pBar = m_pMainFrame->GetWorkspaceBar())
+            pBar->show();
+}
+
+void CAppShell::UpdateLayerCombo(std::int32_t layer, const COLORREF* pColours,
+                                 std::uint32_t layerMask)
+{
+    if (CLayerComboBox* pCombo = GetLayerCombo())
+        pCombo->Update(layer, pColours, layerMask);
+}
+
+std::int32_t CAppShell::GetLayerComboLayer() const
+{
+    const CLayerComboBox* pCombo = GetLayerCombo();
+    if (!pCombo || pCombo->currentIndex() < 0)
+        return -1;
+    return pCombo->currentData().toInt();
 }

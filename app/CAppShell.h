@@ -4,6 +4,7 @@
 #include "document/IDocumentUi.h"
 #include "interchange/INetlistHost.h"
 #include "platform/CDocTemplate.h"
+#include "view/IViewShell.h"
 
 #include <QPointer>
 
@@ -34,7 +35,7 @@ struct CDocumentKinds {
 
 // The window side of the application: the main frame, the document templates with their
 // frames, function keys, the idle work and everything the application object asks of windows.
-class CAppShell : public IAppShell, public IDocumentUi, public INetlistHost {
+class CAppShell : public IAppShell, public IDocumentUi, public INetlistHost, public IViewShell {
 public:
     // Installs itself as the application's shell.
     CAppShell(CTavopcbApp& app, CDocumentKinds kinds);
@@ -69,6 +70,16 @@ public:
     void PlaceComponents(CTavopcbDoc& doc,
                          const std::vector<std::unique_ptr<cCompData>>& entries) override;
 
+    // The board view's side: units and track settings through the application, the
+    // workspace bar and the Drawing toolbar's layer list.
+    void SetUnits(std::int32_t units) override;
+    void SetTrackWidth(std::int32_t micrometres) override;
+    void SetTrackType(std::int32_t type) override;
+    void ShowLayersPage() override;
+    void UpdateLayerCombo(std::int32_t layer, const COLORREF* pColours,
+                          std::uint32_t layerMask) override;
+    std::int32_t GetLayerComboLayer() const override;
+
 private:
     class FunctionKeyFilter;
 
@@ -80,6 +91,7 @@ private:
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
     IDocumentUi* m_pPreviousDocumentUi = nullptr;
     INetlistHost* m_pPreviousNetlistHost = nullptr;
+    IViewShell* m_pPreviousViewShell = nullptr;
     std::unique_ptr<std::ostream> m_pNetlistOutput; // open between OpenOutput and CloseOutput
     std::uint32_t m_appIdleClient = 0;
     std::uint32_t m_menuIdleClient = 0;

@@ -99,6 +99,10 @@ bool CMainFrame::Create()
     CreateStatusBar();
     CreateBars();
     SetMenuResource(128);
+    // The layer menus are filled only when they open, so the frame carries the layer keys.
+    for (const AcceleratorEntry& accelerator : Accelerators())
+        if (KindOfFirstId(accelerator.id) != kNotLayerMenu)
+            addAction(m_pCommands->Action(accelerator.id));
     // The board window's menu while a board or footprint window is active.
     QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         UpdateMenuBar();

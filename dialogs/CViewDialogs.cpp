@@ -4,6 +4,8 @@
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
 #include "dialogs/CDlgRotate.h"
+#include "dialogs/CDlgSelectNets.h"
+#include "dialogs/CDlgTrackWidth.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "model/DisplayUnits.h"
 #include "document/CTavopcbDoc.h"
@@ -83,5 +85,23 @@ bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
     if (m_run(sheet.Sheet()) != QDialog::Accepted)
         return false;
     sheet.Apply(request);
+    return true;
+}
+
+bool CViewDialogs::RunSelectNets(CTavopcbView& view)
+{
+    CTavopcbDoc* pDoc = view.GetDocument();
+    if (!pDoc)
+        return false;
+    CDlgSelectNets dlg(*pDoc, view.window());
+    return m_runDialog(dlg) == QDialog::Accepted;
+}
+
+bool CViewDialogs::RunTrackWidth(CTavopcbView& view, std::int32_t& width)
+{
+    CDlgTrackWidth dlg(width, view.window());
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    width = dlg.Width();
     return true;
 }

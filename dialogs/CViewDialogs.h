@@ -32,6 +32,10 @@ public:
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;
     bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params) override;
 
+    // "Select Net(s)" over the view's document, and "Track Width".
+    bool RunSelectNets(CTavopcbView& view) override;
+    bool RunTrackWidth(CTavopcbView& view, std::int32_t& width) override;
+
     void SetRunner(Runner runner) { m_run = std::move(runner); }
     // How a dialog is shown; QDialog::exec unless a test drives it.
     using DialogRunner = std::function<int(QDialog&)>;

@@ -125,6 +125,12 @@ CTavopcbView::~CTavopcbView()
     CTool::CancelToolsOf(*this);
 }
 
+void CTavopcbView::DestroyParentFrame()
+{
+    m_selection.clear();
+    CScrollView::DestroyParentFrame();
+}
+
 CTavopcbDoc* CTavopcbView::GetDocument() const
 {
     return dynamic_cast<CTavopcbDoc*>(CScrollView::GetDocument());
@@ -159,6 +165,7 @@ void CTavopcbView::RegisterCommands()
     RegisterPrintCommands();
     RegisterPlaneCommands();
     RegisterCamCommands();
+    RegisterDisplayCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

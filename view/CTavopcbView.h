@@ -268,6 +268,31 @@ public:
     const std::int32_t* GetDrawingOrder() const { return m_drawingOrder; }
     void SetDrawingOrder(const std::int32_t order[CAppSettings::kDrawingOrderSize]);
 
+    // Display and settings commands (view/CTavopcbView_Display.cpp).
+    // Every object of the document, in document order, whatever its layer.
+    void OnEditSelectAll();
+    // By command id; ids that name no layer do nothing. Current: only a layer the document
+    // enables. Visible: the named layers the document enables are all shown when one of them
+    // is hidden, else all hidden. Selectable: the same over the enabled visible layers.
+    void OnSetCurrentLayer(std::uint32_t id);
+    void OnShowLayer(std::uint32_t id);
+    void OnSelectableLayer(std::uint32_t id);
+    // The layer of a current-layer command id, or -1; the mask a visible or selectable
+    // command id names (one layer or a group), 0 for none.
+    static std::int32_t LayerOfCurrentCommand(std::uint32_t id);
+    static std::uint32_t VisibleCommandMask(std::uint32_t id);
+    static std::uint32_t SelectableCommandMask(std::uint32_t id);
+    // Sets the view flags, repaints and writes "ViewFlags".
+    void StoreViewFlags(std::uint32_t flags);
+    // Rats Nest > Selection: the nets to show chosen in the view UI's dialog.
+    void OnSelectNets();
+    // The selected objects get the highlight mark and redraw in every view.
+    void HighlightSelection();
+    // What the Drawing toolbar's layer list shows: the layer (-1 none) and the layers listed.
+    void GetLayerComboState(std::int32_t& layer, std::uint32_t& mask) const;
+    // A via of the current via settings follows the cursor to be placed.
+    void PlaceVia();
+
     // Cross hair at client (x, y); remembered even while it is not shown.
     void DrawCrossHair(int x, int y);
     QPoint GetCrossHairPosition() const { return m_crossHair; }
@@ -295,6 +320,9 @@ public:
     // Document changes and painting.
     void OnUpdate(CViewBase* pSender, UpdateHint hint, const UpdateArg& arg) override;
     void OnInitialUpdate() override;
+    // The document is closing: its objects go before this widget does, so the selection
+    // lets go of them now.
+    void DestroyParentFrame() override;
     // The whole window: the board picture and the overlay.
     void Invalidate();
     // Repaints the device rectangle's overlay (tool feedback) over the cached board picture.
@@ -386,6 +414,8 @@ private:
     void RegisterPrintCommands();
     void RegisterPlaneCommands();
     void RegisterCamCommands();
+    void RegisterDisplayCommands();
+    std::uint32_t EnabledLayers() const;
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class CTavopcbView;
 struct CArrayPasteParams;
 struct CCamExportRequest;
@@ -17,6 +19,20 @@ public:
     virtual bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params);
     // "Folders": the standard and user library folders.
     virtual void RunLibraryFolders(CTavopcbView& view) { (void)view; }
+    // "Select Net(s)" over the view's document; true when it ended with OK (the nets then
+    // carry the choice).
+    virtual bool RunSelectNets(CTavopcbView& view)
+    {
+        (void)view;
+        return false;
+    }
+    // "Track Width" starting at the width (micrometres); true with the new one after OK.
+    virtual bool RunTrackWidth(CTavopcbView& view, std::int32_t& width)
+    {
+        (void)view;
+        (void)width;
+        return false;
+    }
     // "Export CAM Files" over the request; true when it ended with OK, the request then holds
     // the user's folder (which exists), entries and options.
     virtual bool RunCamExport(CTavopcbView& view, CCamExportRequest& request)

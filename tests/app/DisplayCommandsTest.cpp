@@ -1,0 +1,533 @@
+// The board view's display and settings commands driven as the user drives them: from the
+// board window's menus and from their keys, in the running shell with the real board.
+#include "app/CAppShell.h"
+#include "app/CLayerComboBox.h"
+#include "app/CMainFrame.h"
+#include "app/CTavopcbApp.h"
+#include "app/CWorkspaceBar.h"
+#include "dialogs/CDlgSelectNets.h"
+#include "dialogs/CDlgTrackWidth.h"
+#include "dialogs/CViewDialogs.h"
+#include "dialogs/ui_CDlgSelectNets.h"
+#include "dialogs/ui_CDlgTrackWidth.h"
+#include "document/CTavopcbDoc.h"
+#include "document/ProjectSettingsSheet.h"
+#include "model/LayerTable.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+#include "model/cPlane.h"
+#include "model/cRect.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CDocTemplate.h"
+#include "platform/CIdleScheduler.h"
+#include "document/CCommandHistory.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/common/TestEnvironment.h"
+#include "view/CTavopcbView.h"
+#include "view/CTool.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+// Holes, Top, Bottom, both overlays, both solder and paste masks, Drawing, Board, Drawing
+// Bottom, Dimensioning: a two-layer board.
+constexpr std::uint32_t kTwoLayers = 0x4FE0001F;
+
+std::unique_ptr<cRect> Box(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                           std::int32_t layer)
+{
+    auto p = std::make_unique<cRect>();
+    p->SetBox({x1, y1, x2, y2});
+    p->SetLayer(layer);
+    return p;
+}
+
+class DisplayCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearTestSettings();
+        m_dialogs.SetDialogRunner([this](QDialog& dlg) {
+            return m_runDialog ? m_runDialog(dlg) : int(QDialog::Rejected);
+        });
+        m_app = std::make_unique<CTavopcbApp>();
+        CDocumentKinds kinds;
+        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
+        kinds.boardView = [] { return new CTavopcbView; };
+        kinds.projectSettings = [this](CTavopcbDoc&, ProjectSettingsSheet& sheet) {
+            m_projectPages = sheet.m_pages;
+            return false;
+        };
+        kinds.pViewUi = &m_dialogs;
+        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+        ASSERT_TRUE(m_app->InitInstance({}));
+        QCoreApplication::processEvents();
+        m_pDoc = dynamic_cast<CTavopcbDoc*>(
+            m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().at(0));
+        ASSERT_NE(m_pDoc, nullptr);
+        m_pDoc->SetEnabledLayers(kTwoLayers);
+        m_pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        m_pView->setFocus();
+        CTool::SetCurrentToolId(CTool::kSelectTool);
+    }
+    void TearDown() override
+    {
+        CTool::SetCurrentToolId(CTool::kSelectTool);
+        if (m_app)
+            m_app->GetDocManager().CloseAllDocuments();
+        QCoreApplication::processEvents();
+        m_shell.reset();
+        m_app.reset();
+    }
+
+    CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
+
+    // The item of the board menu as it shows when its menu opens (layer menus fill then).
+    QAction* Item(const QString& path, const QString& text) const
+    {
+        QWidget* pAt = Frame()->menuBar();
+        for (const QString& title : path.split(QLatin1Char('/'))) {
+            QMenu* pMenu = nullptr;
+            for (QAction* pAction : pAt->actions())
+                if (pAction->menu() && pAction->text() == title)
+                    pMenu = pAction->menu();
+            if (!pMenu) {
+                ADD_FAILURE() << "no menu " << title.toStdString();
+                return nullptr;
+            }
+            Q_EMIT pMenu->aboutToShow();
+            pAt = pMenu;
+        }
+        for (QAction* pAction : pAt->actions())
+            if (pAction->text() == text)
+                return pAction;
+        ADD_FAILURE() << "no item " << text.toStdString() << " in " << path.toStdString();
+        return nullptr;
+    }
+    // Chooses the item; false when it was disabled.
+    bool Choose(const QString& path, const QString& text) const
+    {
+        QAction* pAction = Item(path, text);
+        if (!pAction || !pAction->isEnabled())
+            return false;
+        pAction->trigger();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // The item's check mark as its menu shows it.
+    bool Checked(const QString& path, const QString& text) const
+    {
+        QAction* pAction = Item(path, text);
+        return pAction && pAction->isCheckable() && pAction->isChecked();
+    }
+    bool Enabled(const QString& path, const QString& text) const
+    {
+        QAction* pAction = Item(path, text);
+        return pAction && pAction->isEnabled();
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_pView, Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    CCmdUI State(std::uint32_t id) const { return GetCommandRouter().UpdateCommand(id); }
+    std::int32_t StoredViewFlags() const
+    {
+        return m_app->GetProfileInt(kSettings, QStringLiteral("ViewFlags"), -1);
+    }
+    cPCBObject* Add(std::unique_ptr<cPCBObject> pObject)
+    {
+        return m_pDoc->AddObject(std::move(pObject), CTavopcbDoc::kSetDocument);
+    }
+
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+    CViewDialogs m_dialogs;
+    std::function<int(QDialog&)> m_runDialog;
+    std::optional<std::uint32_t> m_projectPages;
+    std::unique_ptr<CTavopcbApp> m_app;
+    std::unique_ptr<CAppShell> m_shell;
+    CTavopcbDoc* m_pDoc = nullptr;
+    CTavopcbView* m_pView = nullptr;
+};
+
+const QString kUnits = QStringLiteral("&View/&Units");
+const QString kCurrent = QStringLiteral("&View/&Current Layer");
+const QString kVisible = QStringLiteral("&View/Vi&sible Layers");
+const QString kSelectable = QStringLiteral("&View/S&electable Layers");
+const QString kOrder = QStringLiteral("&View/Layer &Order");
+const QString kRats = QStringLiteral("&View/Rats N&est");
+const QString kPlanes = QStringLiteral("&View/&Power Planes");
+const QString kView = QStringLiteral("&View");
+const QString kTrackMode = QStringLiteral("&Place/Track &Mode");
+const QString kTrackWidth = QStringLiteral("&Place/Track &Width");
+
+TEST_F(DisplayCommands, UnitsAreOneRadioChoiceAndTheRulerButtonNamesThem)
+{
+    const struct {
+        const char* item;
+        std::int32_t units;
+        const char* text;
+    } cases[] = {{"mi&l", 1, "mil"}, {"i&nches", 2, "inches"}, {"&mm", 0, "mm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(Choose(kUnits, QString::fromLatin1(c.item)));
+        EXPECT_EQ(m_app->m_nUnits, c.units);
+        for (const char* other : {"&mm", "mi&l", "i&nches"})
+            EXPECT_EQ(Checked(kUnits, QString::fromLatin1(other)), other == c.item) << other;
+        EXPECT_EQ(State(32816).m_text.value_or(QString()), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(DisplayCommands, SelectAllTakesEveryObjectInDocumentOrderWhateverItsLayer)
+{
+    EXPECT_FALSE(Enabled(QStringLiteral("&Edit"), QStringLiteral("Select &All\tCtrl+A")));
+    cPCBObject* a = Add(Box(0, 0, 1000, 1000, kLayerBottom));
+    cPCBObject* b = Add(Box(0, 0, 1000, 1000, kLayerMechanical)); // a layer not shown
+    cPCBObject* c = Add(Box(0, 0, 1000, 1000, kLayerTop));
+    ASSERT_TRUE(Choose(QStringLiteral("&Edit"), QStringLiteral("Select &All\tCtrl+A")));
+    EXPECT_EQ(m_pView->GetSelection(), (std::vector<cPCBObject*>{a, b, c}));
+    m_pView->Select(nullptr, false);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_pView->GetSelection().size(), 3u);
+}
+
+TEST_F(DisplayCommands, CurrentLayerFromMenuOrKeyIsShownAndSelectable)
+{
+    // Only the enabled layers are offered; Drawing Bottom and Board have each other's ids.
+    ASSERT_TRUE(Choose(kCurrent, QStringLiteral("Bo&ard\tA")));
+    EXPECT_EQ(m_pView->GetCurrentLayer(), kLayerBoard);
+    EXPECT_TRUE(Checked(kCurrent, QStringLiteral("Bo&ard\tA")));
+    EXPECT_FALSE(Checked(kCurrent, QStringLiteral("&Top\tT")));
+
+    m_pView->SetVisibleMask(m_pView->GetVisibleMask() & ~LayerBit(kLayerBottomOverlay));
+    m_pView->SetSelectableMask(m_pView->GetSelectableMask() & ~LayerBit(kLayerBottomOverlay));
+    Key(Qt::Key_M);
+    EXPECT_EQ(m_pView->GetCurrentLayer(), kLayerBottomOverlay);
+    EXPECT_TRUE(m_pView->GetVisibleMask() & LayerBit(kLayerBottomOverlay));
+    EXPECT_TRUE(m_pView->GetSelectableMask() & LayerBit(kLayerBottomOverlay));
+
+    Key(Qt::Key_K);
+    EXPECT_EQ(m_pView->GetCurrentLayer(), kLayerDrawingBottom);
+    // Inner 1 is not on this board: its key changes nothing.
+    Key(Qt::Key_1);
+    EXPECT_EQ(m_pView->GetCurrentLayer(), kLayerDrawingBottom);
+    EXPECT_FALSE(m_pView->GetVisibleMask() & LayerBit(kLayerInner1));
+}
+
+TEST_F(DisplayCommands, VisibleLayersShowAllOfAGroupWhenOneIsHiddenElseHideThem)
+{
+    const std::uint32_t conductors = LayerBit(kLayerTop) | LayerBit(kLayerBottom);
+    m_pView->SetVisibleMask(m_pView->GetVisibleMask() | conductors);
+    EXPECT_TRUE(Checked(kVisible, QStringLiteral("Conductor Layers")));
+    ASSERT_TRUE(Choose(kVisible, QStringLiteral("Conductor Layers")));
+    EXPECT_EQ(m_pView->GetVisibleMask() & conductors, 0u);
+    EXPECT_FALSE(Checked(kVisible, QStringLiteral("Conductor Layers")));
+
+    Key(Qt::Key_T, Qt::ControlModifier | Qt::AltModifier); // Top alone shown again
+    EXPECT_EQ(m_pView->GetVisibleMask() & conductors, LayerBit(kLayerTop));
+    EXPECT_TRUE(Checked(kVisible, QStringLiteral("&Top\tCtrl+Alt+T")));
+    ASSERT_TRUE(Choose(kVisible, QStringLiteral("Conductor Layers"))); // one hidden: all shown
+    EXPECT_EQ(m_pView->GetVisibleMask() & conductors, conductors);
+
+    // Inner layers on a two-layer board: nothing to show or hide, so it reads as shown.
+    const std::uint32_t before = m_pView->GetVisibleMask();
+    ASSERT_TRUE(Choose(kVisible, QStringLiteral("Inner Layers")));
+    EXPECT_EQ(m_pView->GetVisibleMask(), before);
+    EXPECT_TRUE(Checked(kVisible, QStringLiteral("Inner Layers")));
+    // The Keep Out ids name no layer: always checked, never selectable.
+    EXPECT_EQ(State(33031).m_check.value_or(-1), 1);
+    EXPECT_FALSE(State(32987).m_enabled.value_or(true));
+    EXPECT_FALSE(State(33078).m_radio.has_value());
+}
+
+TEST_F(DisplayCommands, SelectableLayersWorkOnTheVisibleEnabledOnes)
+{
+    // No inner layer on this board: disabled and unchecked.
+    EXPECT_FALSE(Enabled(kSelectable, QStringLiteral("Visible Inner Layers")));
+    EXPECT_FALSE(Checked(kSelectable, QStringLiteral("Visible Inner Layers")));
+
+    const std::uint32_t top = LayerBit(kLayerTop);
+    m_pView->SetSelectableMask(m_pView->GetSelectableMask() | top);
+    EXPECT_TRUE(Checked(kSelectable, QStringLiteral("&Top")));
+    ASSERT_TRUE(Choose(kSelectable, QStringLiteral("&Top")));
+    EXPECT_EQ(m_pView->GetSelectableMask() & top, 0u);
+    ASSERT_TRUE(Choose(kSelectable, QStringLiteral("Visible Conductor Layers")));
+    EXPECT_TRUE(m_pView->GetSelectableMask() & top);
+
+    // A hidden layer is left out of the group and its own item is disabled.
+    m_pView->SetVisibleMask(m_pView->GetVisibleMask() & ~LayerBit(kLayerBottom));
+    const std::uint32_t bottomBefore = m_pView->GetSelectableMask() & LayerBit(kLayerBottom);
+    ASSERT_TRUE(Choose(kSelectable, QStringLiteral("Visible Conductor Layers")));
+    EXPECT_EQ(m_pView->GetSelectableMask() & LayerBit(kLayerBottom), bottomBefore);
+    EXPECT_FALSE(Enabled(kSelectable, QStringLiteral("&Bottom")));
+}
+
+TEST_F(DisplayCommands, LayerOrderItemsMoveTheCurrentLayerAndRestoreTheDefault)
+{
+    const auto position = [this](std::int32_t layer) {
+        const std::int32_t* order = m_pView->GetDrawingOrder();
+        return int(std::find(order, order + 32, layer) - order);
+    };
+    Key(Qt::Key_T); // Top current
+    const int start = position(kLayerTop);
+    ASSERT_TRUE(Choose(kOrder, QStringLiteral("Move To Front")));
+    EXPECT_EQ(position(kLayerTop), 31);
+    EXPECT_FALSE(Enabled(kOrder, QStringLiteral("Move To Front")));
+    // Top is now the last visible layer: nothing to move forward over.
+    EXPECT_FALSE(Enabled(kOrder, QStringLiteral("Move Forward")));
+    ASSERT_TRUE(Choose(kOrder, QStringLiteral("Move Back")));
+    EXPECT_LT(position(kLayerTop), 31);
+    ASSERT_TRUE(Choose(kOrder, QStringLiteral("Move To Back")));
+    EXPECT_EQ(position(kLayerTop), 1);
+    EXPECT_FALSE(Enabled(kOrder, QStringLiteral("Move To Back")));
+    ASSERT_TRUE(Choose(kOrder, QStringLiteral("Restore Default")));
+    EXPECT_EQ(position(kLayerTop), start);
+    EXPECT_EQ(position(kLayerBoard), 0);
+}
+
+TEST_F(DisplayCommands, EachViewFlagItemSetsItsBitsChecksAndIsStored)
+{
+    struct Case {
+        QString path;
+        const char* item;
+        std::uint32_t before;
+        std::uint32_t after;
+        bool checked; // the item afterwards
+    };
+    constexpr std::uint32_t kSelected = CTavopcbView::kViewRatsSelected;
+    constexpr std::uint32_t kAll = CTavopcbView::kViewRatsAll;
+    constexpr std::uint32_t kGrid = CTavopcbView::kViewGrid;
+    const Case cases[] = {
+        {kRats, "&None", kSelected | kAll | kGrid, kGrid, true},
+        {kRats, "&All", kSelected, kAll, true},
+        {kRats, "Net Na&mes", 0, CTavopcbView::kViewRatsNames, true},
+        {kRats, "Net Na&mes", CTavopcbView::kViewRatsNames, 0, false},
+        {kRats, "Net Na&mes on Pads", 0, CTavopcbView::kViewPadNets, true},
+        {kRats, "Pad &Identifiers", CTavopcbView::kViewPadNames, 0, false},
+        {kPlanes, "None", CTavopcbView::kViewPlanesSolid | kGrid, kGrid, true},
+        {kPlanes, "Hatched", CTavopcbView::kViewPlanesSolid, CTavopcbView::kViewPlanesHatched, true},
+        {kPlanes, "Solid", CTavopcbView::kViewPlanesHatched, CTavopcbView::kViewPlanesSolid, true},
+        {kView, "Cross H&air", 0, CTavopcbView::kViewCrossHair, true},
+        {kView, "Cross H&air", CTavopcbView::kViewCrossHair, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " from " + std::to_string(c.before));
+        m_pView->SetViewFlags(c.before);
+        m_app->WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), -7);
+        ASSERT_TRUE(Choose(c.path, QString::fromLatin1(c.item)));
+        EXPECT_EQ(m_pView->GetViewFlags(), c.after);
+        EXPECT_EQ(StoredViewFlags(), std::int32_t(c.after));
+        EXPECT_EQ(Checked(c.path, QString::fromLatin1(c.item)), c.checked);
+    }
+    // Selection... is checked only while chosen nets alone are shown.
+    m_pView->SetViewFlags(kSelected | kAll);
+    EXPECT_FALSE(Checked(kRats, QStringLiteral("&Selection...")));
+    m_pView->SetViewFlags(kSelected);
+    EXPECT_TRUE(Checked(kRats, QStringLiteral("&Selection...")));
+    EXPECT_FALSE(Checked(kRats, QStringLiteral("&None")));
+    EXPECT_FALSE(Checked(kRats, QStringLiteral("&All")));
+
+    // The snap grid's display toggle is the one flag not stored.
+    m_pView->SetViewFlags(kGrid);
+    m_app->WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), -7);
+    Key(Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(m_pView->GetViewFlags(), 0u);
+    EXPECT_FALSE(Checked(kView, QStringLiteral("Snap &Grid\tCtrl+Alt+G")));
+    ASSERT_TRUE(Choose(kView, QStringLiteral("Snap &Grid\tCtrl+Alt+G")));
+    EXPECT_EQ(m_pView->GetViewFlags(), kGrid);
+    EXPECT_EQ(StoredViewFlags(), -7);
+}
+
+TEST_F(DisplayCommands, SelectNetsOkShowsTheChosenNetsAndCancelChangesNothing)
+{
+    auto vcc = std::make_unique<cNet>(QStringLiteral("VCC"));
+    auto gnd = std::make_unique<cNet>(QStringLiteral("GND"));
+    cNet* pVcc = vcc.get();
+    cNet* pGnd = gnd.get();
+    m_pDoc->AddNet(std::move(vcc));
+    m_pDoc->AddNet(std::move(gnd));
+    m_pView->SetViewFlags(CTavopcbView::kViewRatsAll);
+    m_app->WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), -7);
+
+    // Cancel after Clear All: the nets and the flags stay.
+    QStringList listed;
+    m_runDialog = [&](QDialog& dlg) {
+        auto& form = static_cast<CDlgSelectNets&>(dlg).Form();
+        for (int row = 0; row < form.netList->count(); ++row)
+            listed << form.netList->item(row)->text();
+        QTest::mouseClick(form.clearAllButton, Qt::LeftButton);
+        QTest::mouseClick(form.cancelButton, Qt::LeftButton);
+        return dlg.result();
+    };
+    ASSERT_TRUE(Choose(kRats, QStringLiteral("&Selection...")));
+    EXPECT_EQ(listed, QStringList({"GND", "VCC"})); // sorted by name
+    EXPECT_TRUE(pVcc->m_flags & cNet::kShowUnrouted);
+    EXPECT_EQ(m_pView->GetViewFlags(), CTavopcbView::kViewRatsAll);
+    EXPECT_EQ(StoredViewFlags(), -7);
+
+    // OK with GND alone chosen.
+    m_runDialog = [&](QDialog& dlg) {
+        auto& form = static_cast<CDlgSelectNets&>(dlg).Form();
+        QTest::mouseClick(form.clearAllButton, Qt::LeftButton);
+        form.netList->item(0)->setSelected(true);
+        QTest::mouseClick(form.okButton, Qt::LeftButton);
+        return dlg.result();
+    };
+    ASSERT_TRUE(Choose(kRats, QStringLiteral("&Selection...")));
+    EXPECT_FALSE(pVcc->m_flags & cNet::kShowUnrouted);
+    EXPECT_TRUE(pGnd->m_flags & cNet::kShowUnrouted);
+    EXPECT_EQ(m_pView->GetViewFlags(), CTavopcbView::kViewRatsSelected);
+    EXPECT_EQ(StoredViewFlags(), std::int32_t(CTavopcbView::kViewRatsSelected));
+    EXPECT_TRUE(Checked(kRats, QStringLiteral("&Selection...")));
+}
+
+TEST_F(DisplayCommands, HighlightMarksTheSelectionUntilHighlightsAreRemoved)
+{
+    const QString highlight = QStringLiteral("&Highlight Selection");
+    cPCBObject* a = Add(Box(0, 0, 1000, 1000, kLayerTop));
+    cPCBObject* b = Add(Box(2000, 0, 3000, 1000, kLayerTop));
+    EXPECT_FALSE(Enabled(kView, highlight));
+    m_pView->Select(a, false);
+    ASSERT_TRUE(Choose(kView, highlight));
+    EXPECT_TRUE(a->GetFlags() & cPCBObject::kFlagDRCError);
+    EXPECT_FALSE(b->GetFlags() & cPCBObject::kFlagDRCError);
+    ASSERT_TRUE(Choose(kView, QStringLiteral("&Remove Highlights")));
+    EXPECT_FALSE(a->GetFlags() & cPCBObject::kFlagDRCError);
+}
+
+TEST_F(DisplayCommands, TrackModeAndWidthAreRadioChoicesStoredInTheSettings)
+{
+    ASSERT_TRUE(Choose(kTrackMode, QStringLiteral("90 Degree")));
+    EXPECT_EQ(m_app->m_nTrackType, 2);
+    EXPECT_EQ(m_app->GetProfileInt(kSettings, QStringLiteral("TrackType"), -1), 2);
+    EXPECT_TRUE(Checked(kTrackMode, QStringLiteral("90 Degree")));
+    EXPECT_FALSE(Checked(kTrackMode, QStringLiteral("Free Route")));
+    // Guided can never be chosen, though a stored mode 3 shows.
+    EXPECT_FALSE(Enabled(kTrackMode, QStringLiteral("Guided")));
+    m_app->m_nTrackType = 3;
+    EXPECT_TRUE(Checked(kTrackMode, QStringLiteral("Guided")));
+
+    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("10 mil")));
+    EXPECT_EQ(m_app->m_nTrackWidth, 254);
+    EXPECT_EQ(m_app->GetProfileInt(kSettings, QStringLiteral("TrackWidth"), -1), 254);
+    EXPECT_TRUE(Checked(kTrackWidth, QStringLiteral("10 mil")));
+    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("1.5 mm")));
+    EXPECT_EQ(m_app->m_nTrackWidth, 1500);
+    EXPECT_FALSE(Checked(kTrackWidth, QStringLiteral("10 mil")));
+    // Ids without a width do nothing.
+    ASSERT_TRUE(GetCommandRouter().SendCommand(32882));
+    EXPECT_EQ(m_app->m_nTrackWidth, 1500);
+
+    // Select... (Alt+T) opens Track Width at the current width; 250 matches no preset.
+    std::int32_t shown = -1;
+    m_runDialog = [&](QDialog& dlg) {
+        auto& widthDlg = static_cast<CDlgTrackWidth&>(dlg);
+        shown = widthDlg.Width();
+        widthDlg.Form().widthEdit->selectAll();
+        QTest::keyClicks(widthDlg.Form().widthEdit, QStringLiteral("0.25"));
+        widthDlg.accept();
+        return dlg.result();
+    };
+    Key(Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(shown, 1500);
+    EXPECT_EQ(m_app->m_nTrackWidth, 250);
+    for (std::uint32_t id = 32865; id <= 32887; ++id)
+        EXPECT_FALSE(State(id).m_radio.value_or(true)) << id;
+    // Cancelled: the width stays.
+    m_runDialog = [](QDialog&) { return int(QDialog::Rejected); };
+    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...\tAlt+T")));
+    EXPECT_EQ(m_app->m_nTrackWidth, 250);
+}
+
+TEST_F(DisplayCommands, PlaceViaHandsAViaOfTheCurrentSizeToThePasteTool)
+{
+    m_app->SetVia(1500, 800);
+    Key(Qt::Key_V, Qt::ShiftModifier);
+    ASSERT_EQ(m_pDoc->GetObjectCount(), 1u);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+    const auto* pVia = dynamic_cast<const cPad*>(m_pView->GetSelection().front());
+    ASSERT_NE(pVia, nullptr);
+    EXPECT_EQ(pVia->GetPadKind(), cPad::kVia);
+    EXPECT_EQ(pVia->GetLayer(), kLayerTop);
+    const CRect box = pVia->GetBoundingRect().Normalized();
+    EXPECT_EQ(box.right - box.left, 1500);
+    EXPECT_EQ(pVia->GetHoleWidth(), 800);
+    EXPECT_EQ(CTool::GetCurrentToolId(), 11);
+    EXPECT_TRUE(m_pDoc->GetHistory().CanUndo());
+}
+
+TEST_F(DisplayCommands, TheLayerListFollowsTheSelectionAndMovesItToTheChosenLayer)
+{
+    CLayerComboBox* pCombo = Frame()->GetLayerCombo();
+    ASSERT_NE(pCombo, nullptr);
+    const auto update = [] {
+        GetIdleScheduler().RunUntilIdle();
+        QCoreApplication::processEvents();
+    };
+    const auto shown = [pCombo] {
+        return pCombo->currentIndex() < 0 ? -1 : pCombo->currentData().toInt();
+    };
+    Key(Qt::Key_O);
+    update();
+    EXPECT_EQ(shown(), kLayerTopOverlay);
+    EXPECT_EQ(pCombo->GetLayerMask(), kTwoLayers & ~LayerBit(kLayerBoard));
+
+    cPCBObject* a = Add(Box(0, 0, 1000, 1000, kLayerDrawing));
+    cPCBObject* b = Add(Box(0, 0, 1000, 1000, kLayerTop));
+    m_pView->Select(a, false);
+    update();
+    EXPECT_EQ(shown(), kLayerDrawing);
+    m_pView->Select(b, true); // two layers: none shown, and the box is greyed
+    update();
+    EXPECT_EQ(shown(), -1);
+    EXPECT_FALSE(pCombo->isEnabled());
+
+    m_pView->Select(a, false);
+    update();
+    // The user's choice: the box has the focus, so the view's updates leave it alone.
+    pCombo->setFocus();
+    pCombo->setCurrentIndex(pCombo->findData(kLayerBottom));
+    Q_EMIT pCombo->activated(pCombo->currentIndex());
+    QCoreApplication::processEvents();
+    cPCBObject* moved = m_pView->GetSelection().at(0);
+    EXPECT_EQ(moved->GetLayer(), kLayerBottom);
+    EXPECT_EQ(m_pView->GetCurrentLayer(), kLayerBottom);
+    EXPECT_EQ(m_pDoc->GetHistory().FillUndoList().value(0), QStringLiteral("1 - Change layer"));
+    EXPECT_TRUE(m_pView->hasFocus());
+
+    // Footprints alone: Top or Bottom only.
+    auto footprint = std::make_unique<cFootPrint>();
+    footprint->AddChild(Box(0, 0, 1000, 1000, kLayerTopOverlay));
+    footprint->RecalcBounds();
+    m_pView->Select(Add(std::move(footprint)), false);
+    update();
+    EXPECT_EQ(shown(), kLayerTop);
+    EXPECT_EQ(pCombo->GetLayerMask(), LayerBit(kLayerTop) | LayerBit(kLayerBottom));
+}
+
+TEST_F(DisplayCommands, WindowCommandsOpenTheWorkspaceBarAndTheProjectSettings)
+{
+    Frame()->GetWorkspaceBar()->hide();
+    ASSERT_TRUE(Choose(kView, QStringLiteral("&Layer Options...")));
+    EXPECT_TRUE(Frame()->GetWorkspaceBar()->isVisible());
+    ASSERT_TRUE(Choose(kView, QStringLiteral("Pro&ject Settings...")));
+    EXPECT_EQ(m_projectPages.value_or(0), 7u);
+}
+
+} // namespace
