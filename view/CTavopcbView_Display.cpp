@@ -1,16 +1,15 @@
 // The board view's display and settings commands: units, select all, the current, visible and
 // selectable layers, the layer order, the view flags, highlighting, the track settings, the
 // layer list of the Drawing toolbar, and the commands that open other windows.
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
-#include "model/cPad.h"
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewShell.h"
 #include "view/IViewUi.h"
 #include "view/LayerOrder.h"
@@ -199,7 +198,8 @@ void CTavopcbView::RegisterDisplayCommands()
     });
 
     // Layers.
-    OnCommandRange(kIdCurrentFirst, kIdCurrentLast, [this](std::uint32_t id) { OnSetCurrentLayer(id); });
+    OnCommandRange(kIdCurrentFirst, kIdCurrentLast,
+                   [this](std::uint32_t id) { OnSetCurrentLayer(id); });
     OnUpdateCommandRange(kIdCurrentFirst, kIdCurrentLast, [this](CCmdUI& ui) {
         const std::int32_t layer = LayerOfCurrentCommand(ui.m_nID);
         if (layer >= 0)
@@ -250,7 +250,8 @@ void CTavopcbView::RegisterDisplayCommands()
     const auto flags = [this](std::uint32_t id, std::uint32_t clear, std::uint32_t set,
                               auto checked) {
         OnCommand(id, [this, clear, set] { StoreViewFlags((m_viewFlags & ~clear) | set); });
-        OnUpdateCommand(id, [this, checked](CCmdUI& ui) { ui.SetCheck(checked(m_viewFlags) ? 1 : 0); });
+        OnUpdateCommand(id,
+                        [this, checked](CCmdUI& ui) { ui.SetCheck(checked(m_viewFlags) ? 1 : 0); });
     };
     const auto toggle = [this](std::uint32_t id, std::uint32_t bit) {
         OnCommand(id, [this, bit] { StoreViewFlags(m_viewFlags ^ bit); });
@@ -258,9 +259,8 @@ void CTavopcbView::RegisterDisplayCommands()
     };
     const auto planes = [this](std::uint32_t id, std::uint32_t bits) {
         OnCommand(id, [this, bits] { StoreViewFlags((m_viewFlags & ~kViewPlanesMask) | bits); });
-        OnUpdateCommand(id, [this, bits](CCmdUI& ui) {
-            ui.SetRadio((m_viewFlags & kViewPlanesMask) == bits);
-        });
+        OnUpdateCommand(
+            id, [this, bits](CCmdUI& ui) { ui.SetRadio((m_viewFlags & kViewPlanesMask) == bits); });
     };
     flags(kIdRatsNone, kViewRatsSelected | kViewRatsAll, 0,
           [](std::uint32_t f) { return (f & (kViewRatsSelected | kViewRatsAll)) == 0; });
@@ -268,7 +268,8 @@ void CTavopcbView::RegisterDisplayCommands()
           [](std::uint32_t f) { return (f & kViewRatsAll) != 0; });
     OnCommand(kIdRatsSelection, [this] { OnSelectNets(); });
     OnUpdateCommand(kIdRatsSelection, [this](CCmdUI& ui) {
-        ui.SetCheck((m_viewFlags & (kViewRatsSelected | kViewRatsAll)) == kViewRatsSelected ? 1 : 0);
+        ui.SetCheck((m_viewFlags & (kViewRatsSelected | kViewRatsAll)) == kViewRatsSelected ? 1
+                                                                                            : 0);
     });
     toggle(kIdRatsNames, kViewRatsNames);
     toggle(kIdPadNets, kViewPadNets);
@@ -315,7 +316,8 @@ void CTavopcbView::RegisterDisplayCommands()
         const std::int32_t width = TrackPresetWidth(ui.m_nID);
         ui.SetRadio(width != 0 && width == GetSettings().m_nTrackWidth);
     });
-    OnCommand(kIdPlaceVia, [this] { PlaceVia(); }, Kind::changesDocument);
+    OnCommand(
+        kIdPlaceVia, [this] { PlaceVia(); }, Kind::changesDocument);
 
     // The layer list of the Drawing toolbar.
     OnCommand(kIdLayerCombo, [this] {
@@ -338,10 +340,13 @@ void CTavopcbView::RegisterDisplayCommands()
         if (IViewShell* pShell = GetViewShell())
             pShell->ShowLayersPage();
     });
-    OnCommand(kIdProjectSettings, [this] {
-        if (CTavopcbDoc* pDoc = GetDocument())
-            pDoc->OnProjectSettings(7);
-    }, Kind::changesDocument);
+    OnCommand(
+        kIdProjectSettings,
+        [this] {
+            if (CTavopcbDoc* pDoc = GetDocument())
+                pDoc->OnProjectSettings(7);
+        },
+        Kind::changesDocument);
 }
 
 void CTavopcbView::OnEditSelectAll()
@@ -385,7 +390,8 @@ void CTavopcbView::OnSelectableLayer(std::uint32_t id)
 void CTavopcbView::StoreViewFlags(std::uint32_t flags)
 {
     SetViewFlags(flags);
-    GetSettings().WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), std::int32_t(m_viewFlags));
+    GetSettings().WriteProfileInt(kSettings, QStringLiteral("ViewFlags"),
+                                  std::int32_t(m_viewFlags));
 }
 
 void CTavopcbView::OnSelectNets()

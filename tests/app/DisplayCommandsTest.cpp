@@ -10,6 +10,7 @@
 #include "dialogs/CViewDialogs.h"
 #include "dialogs/ui_CDlgSelectNets.h"
 #include "dialogs/ui_CDlgTrackWidth.h"
+#include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "document/ProjectSettingsSheet.h"
 #include "model/LayerTable.h"
@@ -21,7 +22,6 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"
-#include "document/CCommandHistory.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
@@ -33,9 +33,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -321,7 +320,8 @@ TEST_F(DisplayCommands, EachViewFlagItemSetsItsBitsChecksAndIsStored)
         {kRats, "Net Na&mes on Pads", 0, CTavopcbView::kViewPadNets, true},
         {kRats, "Pad &Identifiers", CTavopcbView::kViewPadNames, 0, false},
         {kPlanes, "None", CTavopcbView::kViewPlanesSolid | kGrid, kGrid, true},
-        {kPlanes, "Hatched", CTavopcbView::kViewPlanesSolid, CTavopcbView::kViewPlanesHatched, true},
+        {kPlanes, "Hatched", CTavopcbView::kViewPlanesSolid, CTavopcbView::kViewPlanesHatched,
+         true},
         {kPlanes, "Solid", CTavopcbView::kViewPlanesHatched, CTavopcbView::kViewPlanesSolid, true},
         {kView, "Cross H&air", 0, CTavopcbView::kViewCrossHair, true},
         {kView, "Cross H&air", CTavopcbView::kViewCrossHair, 0, false},

@@ -3,10 +3,10 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/LayerTable.h"
+#include "model/StrokeFont.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
-#include "model/StrokeFont.h"
 #include "model/cPlane.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
@@ -126,9 +126,9 @@ TEST_F(DisplayFlags, EveryFlagCommandChangesThePicture)
         const char* name;
     } steps[] = {
         // Pad net names take the place of the identifiers of pads on a net.
-        {32803, "rats-all"},       {33110, "net-names"},      {33109, "pad-identifiers"},
-        {33108, "pad-nets"},       {33130, "planes-hatched"}, {33129, "planes-solid"},
-        {33167, "snap-grid"},      {33181, "cross-hair"},     {33107, "rats-none"},
+        {32803, "rats-all"},    {33110, "net-names"},      {33109, "pad-identifiers"},
+        {33108, "pad-nets"},    {33130, "planes-hatched"}, {33129, "planes-solid"},
+        {33167, "snap-grid"},   {33181, "cross-hair"},     {33107, "rats-none"},
         {33131, "planes-none"},
     };
     for (const auto& step : steps) {

@@ -1,10 +1,10 @@
-#include "model/LayerTable.h"
 #include "view/LayerOrder.h"
 
-#include <gtest/gtest.h>
+#include "model/LayerTable.h"
 
 #include <algorithm>
 #include <array>
+#include <gtest/gtest.h>
 #include <random>
 #include <string>
 
@@ -139,7 +139,8 @@ TEST(LayerOrder, ThousandRandomChangesKeepAPermutationWithTheBoardFirst)
         case 1:
             LayerOrder::MoveToBack(order.data(), current);
             if (int p = LayerOrder::PositionOf(reference.data(), current); p > 0)
-                std::rotate(reference.begin() + 1, reference.begin() + p, reference.begin() + p + 1);
+                std::rotate(reference.begin() + 1, reference.begin() + p,
+                            reference.begin() + p + 1);
             break;
         case 2:
             LayerOrder::MoveForward(order.data(), current, visible);
