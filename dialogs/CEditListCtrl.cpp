@@ -18,7 +18,8 @@ CEditListCtrl::CEditListCtrl(QWidget* pParent) : QTreeWidget(pParent)
     header()->setStretchLastSection(false);
     m_pEdit = new QLineEdit(viewport());
     m_pEdit->setObjectName(QStringLiteral("cellEdit"));
-    m_pEdit->setTextMargins(5, 2, 5, 2);
+    // Left and right margins, as the cell text stands.
+    m_pEdit->setTextMargins(5, 0, 2, 0);
     m_pEdit->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     m_pEdit->hide();
     m_pEdit->installEventFilter(this);

@@ -721,6 +721,18 @@ TEST(OtherDialogScreenshots, OptionsSheetAndHoleSizes)
             tools.AddHole(d, w);
     tools.InitDialog();
     EXPECT_FALSE(QImage(GrabToPng(tools, QStringLiteral("hole-sizes"))).isNull());
+    // A cell being typed into.
+    tools.show();
+    tools.StartEditing(1, CDlgTools::kColWidth);
+    tools.List()->Edit()->setText(QStringLiteral("1.75"));
+    const QString editing = GrabToPng(tools, QStringLiteral("hole-sizes-editing"));
+    EXPECT_FALSE(QImage(editing).isNull());
+
+    CTavopcbDoc doc;
+    doc.OnNewDocument();
+    CDlgFindComponent find(doc);
+    find.InitDialog();
+    EXPECT_FALSE(QImage(GrabToPng(find, QStringLiteral("find-component"))).isNull());
 }
 
 } // namespace
