@@ -16,6 +16,7 @@
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CCommandManager.h"
@@ -209,6 +210,36 @@ TEST_F(OtherCommands, MenuItemsCarryTheirCommands)
         EXPECT_EQ(CCommandManager::IdOf(pItem), item.id);
         EXPECT_EQ(pItem->isEnabled(), item.enabled);
     }
+}
+
+// The dominant object decides: a plane selected under a dominant track is not updated, also
+// when the command arrives without its menu (a function key).
+TEST_F(OtherCommands, PlaneUpdateWorksOnTheDominantPlaneOnly)
+{
+    auto plane = std::make_unique<cPlane>();
+    plane->SetLayer(kLayerInner1);
+    plane->SetFlags(0, cPlane::kRemoveIslands | cPlane::kConnectByNet);
+    const CPoint ring[4] = {{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}};
+    plane->SetPoints(ring);
+    plane->RecalcBounds(nullptr);
+    auto* pPlane =
+        static_cast<cPlane*>(m_doc.AddObject(std::move(plane), CTavopcbDoc::kSetDocument));
+    auto track = std::make_unique<cTrack>();
+    track->SetLayer(kLayerTop);
+    track->SetPoints(std::vector<CPoint>{{20000, 0}, {30000, 0}});
+    track->RecalcBounds(nullptr);
+    cPCBObject* pTrack = m_doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument);
+
+    m_view.SetSelection({pPlane, pTrack});
+    EXPECT_FALSE(Item(QStringLiteral("&View/&Power Planes/Update"))->isEnabled());
+    m_view.FindCommand(33084)->handler(33084);
+    EXPECT_TRUE(pPlane->NeedsUpdate());
+
+    m_view.SetSelection({pTrack, pPlane});
+    Choose(QStringLiteral("&View/&Power Planes/Update"));
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_FALSE(pPlane->NeedsUpdate());
+    EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
 }
 
 // The template holds the board as it is (objects, rules, layers, outline, origin) and opens
