@@ -32,7 +32,9 @@
 #include "view/IViewUi.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +44,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 
 #include <array>
@@ -600,6 +603,17 @@ TEST_F(OtherCommands, ToolTipShowsTheLinesOfTheObjectUnderThePointer)
         const CPoint device = m_view.BoardToDevice(c.at);
         EXPECT_EQ(m_view.ToolTipAt({device.x, device.y}), c.tip);
     }
+
+    // The help event reaches the view through its viewport and shows the tip there.
+    m_view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_view));
+    const CPoint device = m_view.BoardToDevice({40000, -10000});
+    QHelpEvent help(QEvent::ToolTip, QPoint(device.x, device.y),
+                    m_view.viewport()->mapToGlobal(QPoint(device.x, device.y)));
+    QApplication::sendEvent(m_view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("U1\nName: DIP8\nPin: 1\nPin: 2"));
+    QToolTip::hideText();
+    m_view.hide();
 }
 
 class HoleSizesDialog : public testing::Test {
