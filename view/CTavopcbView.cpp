@@ -159,6 +159,8 @@ void CTavopcbView::RegisterCommands()
     RegisterPrintCommands();
     RegisterPlaneCommands();
     RegisterCamCommands();
+    RegisterArrangeCommands();
+    RegisterPropertiesCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)
