@@ -40,7 +40,17 @@ void Choose(QComboBox* pCombo, int index)
 
 class FootprintPadSheets : public SheetTestFixture {
 protected:
-    void PrepareDocument() override { m_app.m_nUnits = kUnitsMM; }
+    // An empty board; the view lets go of the old objects first.
+    void NewBoard()
+    {
+        m_view.SetSelection({});
+        m_doc.OnNewDocument();
+    }
+    void PrepareDocument() override
+    {
+        m_app.m_nUnits = kUnitsMM;
+        m_doc.SetOrigin(0, 0, false);
+    }
 
     template <class T> T* Add(std::unique_ptr<T> p)
     {
@@ -116,7 +126,7 @@ protected:
     }
     cFootPrint* OnlyFootprint() const
     {
-        ObjectPos pos = m_doc.GetFirstObjectPosition();
+        auto pos = m_doc.GetFirstObjectPosition();
         while (cPCBObject* p = m_doc.GetNextObject(pos))
             if (p->GetType() == cPCBObject::kTypeFootPrint)
                 return static_cast<cFootPrint*>(p);
@@ -136,7 +146,8 @@ TEST_F(FootprintPadSheets, PropertiesOpensTheDominantKindsSheetOverThatKindOnly)
     cRect* pBox = Add(std::move(box));
     auto track = std::make_unique<cTrack>();
     track->SetLayer(1);
-    track->SetPoints({{0, 20000}, {5000, 20000}});
+    const std::vector<CPoint> points{{0, 20000}, {5000, 20000}};
+    track->SetPoints(points);
     track->RecalcBounds(nullptr);
     cTrack* pTrack = Add(std::move(track));
     struct Case {
@@ -265,7 +276,7 @@ TEST_F(FootprintPadSheets, PadSizesAreRebuiltAboutTheCentreAndTheHoleIsCutToTheP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_doc.OnNewDocument();
+        NewBoard();
         // 1001 x 1001 at (10000, 5000), shown as Round.
         cPad* pPad = AddPad({9500, 4500, 10501, 5501});
         m_view.SetSelection({pPad});
@@ -324,6 +335,7 @@ TEST_F(FootprintPadSheets, ANewIdentifierRelabelsAndRelinksInOneStep)
     m_doc.AddNet(std::move(newNet));
     cFootPrint* pFootprint = AddFootprint(QStringLiteral("R1"), 10000, 0);
     auto* pPin1 = static_cast<cPad*>(pFootprint->GetChildren().front().get());
+    m_doc.RelinkNets();
     ASSERT_EQ(pPin1->GetNet(), pOld);
     const QByteArray before = m_doc.StoreToBytes();
 

@@ -31,6 +31,12 @@ CRect Shifted(const CRect& r, std::int32_t dx)
 
 class ArrangeCommands : public testing::Test {
 protected:
+    // An empty board; the view lets go of the old objects first.
+    void NewBoard()
+    {
+        m_view.SetSelection({});
+        m_doc.OnNewDocument();
+    }
     void SetUp() override
     {
         ClearTestSettings();
@@ -136,7 +142,7 @@ TEST_F(ArrangeCommands, EachAlignModeMovesTheOthersToTheDominantEdgeInOneStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        m_doc.OnNewDocument();
+        NewBoard();
         cRect* pBox = AddBox({0, 0, 2000, 2000});
         cRect* pDominant = AddBox({10000, 10000, 20000, 16000});
         const QByteArray before = m_doc.StoreToBytes();
@@ -185,7 +191,7 @@ TEST_F(ArrangeCommands, AlignUsesTheRotatedCornersOfTheDominantAndTruncatesTheMi
 
     // At 45 degrees the corners of (-4, -1)..(-2, 2) land on y = -4, -2, 0 and -1: the middle
     // is -7 / 4 = -1 (toward zero), not -2.
-    m_doc.OnNewDocument();
+    NewBoard();
     pBox = AddBox({0, 10, 10, 20});
     cRect* pSmall = AddBox({-4, -1, -2, 2}, Matrix::Rotation(450));
     m_view.SetSelection({pBox, pSmall});
@@ -241,7 +247,7 @@ TEST_F(ArrangeCommands, SpaceEvenlyGivesEqualGapsAndKeepsTheEnds)
 {
     for (bool down : {false, true}) {
         SCOPED_TRACE(down ? "down" : "across");
-        m_doc.OnNewDocument();
+        NewBoard();
         const auto box = [&](std::int32_t lo, std::int32_t hi, std::int32_t other) {
             return down ? AddBox({other, lo, other + 50, hi}) : AddBox({lo, other, hi, other + 50});
         };
@@ -276,10 +282,10 @@ TEST_F(ArrangeCommands, SpaceEvenlyMovesAFootprintWithAllItsLabels)
     ASSERT_TRUE(m_view.SpaceEvenly(false));
     const std::int32_t gap = (21000 - -10000 - 2000 - fp.Width()) / 2;
     const std::int32_t dx = -9000 + gap - fp.left;
-    const cFootPrint* pMoved = nullptr;
-    for (const cPCBObject* p : m_view.GetSelection())
+    cFootPrint* pMoved = nullptr;
+    for (cPCBObject* p : m_view.GetSelection())
         if (p->GetType() == cPCBObject::kTypeFootPrint)
-            pMoved = static_cast<const cFootPrint*>(p);
+            pMoved = static_cast<cFootPrint*>(p);
     ASSERT_NE(pMoved, nullptr);
     EXPECT_EQ(Bounds(pMoved), Shifted(fp, dx));
     EXPECT_EQ(Bounds(pMoved->GetLabel(0)), Shifted(idBefore, dx));
@@ -314,7 +320,7 @@ TEST_F(ArrangeCommands, SameSizeFollowsTheLocalAxesOfTurnedObjects)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_doc.OnNewDocument();
+        NewBoard();
         cPad* pPad = AddPad({-1000, -500, 1000, 500}, Matrix::Rotation(c.angle));
         cRect* pDominant = AddBox(dominantBox);
         m_view.SetSelection({pPad, pDominant});
@@ -323,7 +329,7 @@ TEST_F(ArrangeCommands, SameSizeFollowsTheLocalAxesOfTurnedObjects)
         EXPECT_EQ(Selected(0)->GetRect().Normalized(), c.expected);
         EXPECT_EQ(Bounds(pDominant), dominantBox);
     }
-    m_doc.OnNewDocument();
+    NewBoard();
     cPad* pTurned = AddPad({-1000, -500, 1000, 500}, Matrix::Rotation(900));
     m_view.SetSelection({pTurned, AddBox(dominantBox)});
     ASSERT_TRUE(m_view.MakeSameSize(0));
