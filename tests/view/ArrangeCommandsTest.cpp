@@ -76,6 +76,7 @@ protected:
     {
         auto t = std::make_unique<cTrack>();
         t->SetLayer(1);
+        t->SetWidth(500);
         t->SetPoints(points);
         t->RecalcBounds(nullptr);
         return Add(std::move(t));
@@ -169,7 +170,7 @@ TEST_F(ArrangeCommands, AlignTopToATrackMovesThePadsOnlyAndSelectsThem)
     m_view.SetSelection({pA, pOther, pB, pDominant});
     ASSERT_TRUE(Run(kIdAlignTop));
     ASSERT_EQ(m_view.GetSelection().size(), 2u);
-    const std::int32_t top = pDominant->GetRect().Normalized().bottom;
+    const std::int32_t top = 9250; // the highest point plus half the width
     for (const cPCBObject* p : m_view.GetSelection()) {
         EXPECT_EQ(p->GetType(), cPCBObject::kTypePad);
         EXPECT_EQ(Bounds(p).bottom, top);
