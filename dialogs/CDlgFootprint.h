@@ -21,7 +21,7 @@ public:
     // Where a footprint stands as the sheet shows it.
     struct Placement {
         CPoint origin;         // board position of the footprint's origin
-        std::int32_t rotation; // tenths of a degree; for the bottom side 1800 less, 0..3599
+        std::int32_t rotation; // tenths of a degree; on the bottom side 1800 less, never negative
         std::int32_t raw;      // direction of the local x axis on the board
     };
     static Placement PlacementOf(const cFootPrint& footprint);

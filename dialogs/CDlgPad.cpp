@@ -125,7 +125,7 @@ void CDlgPad::Apply(cPad& copy) const
     const CDlgPagePad& g = m_general;
     const CPagePosition& pos = m_position;
     copy.SetFlags(0, cPCBObject::kFlagLocked);
-    if (m_several ? !g.m_identifier.isEmpty() : true)
+    if (!m_several || !g.m_identifier.isEmpty())
         copy.SetPinName(g.m_identifier);
     if (g.m_shape == kShapeRound || g.m_shape == kShapeObround)
         copy.SetKind(cPad::kRound);
