@@ -35,6 +35,12 @@ public:
     // "Select Net(s)" over the view's document, and "Track Width".
     bool RunSelectNets(CTavopcbView& view) override;
     bool RunTrackWidth(CTavopcbView& view, std::int32_t& width) override;
+    // "Hole Sizes", "Options" (General and Function Keys) and "Find Component".
+    bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes) override;
+    bool RunOptions(CTavopcbView& view, AppOptionsValues& values) override;
+    bool RunFindComponent(CTavopcbView& view, QString& id) override;
+    // Through the folders host; unchanged without one.
+    QString ExpandPathMacros(const QString& text) override;
 
     void SetRunner(Runner runner) { m_run = std::move(runner); }
     // How a dialog is shown; QDialog::exec unless a test drives it.
