@@ -80,7 +80,7 @@ void CPolygonTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint
 
 void CPolygonTool::OnLButtonUp(CTavopcbView&, std::uint32_t, QPoint) {}
 
-void CPolygonTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint point)
+void CPolygonTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
 {
     view.viewport()->setCursor(Qt::CrossCursor);
     if (!view.HasCapture() || !m_pPoly || m_pTargetView != &view) {
@@ -88,7 +88,6 @@ void CPolygonTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint p
         SharedState().lastDevice = point;
         return;
     }
-    (void)flags;
     UpdateAutoScroll(view, point);
     const CTavopcbDoc* pDoc = view.GetDocument();
     CPoint p = view.DeviceToBoard({point.x(), point.y()});

@@ -123,3 +123,10 @@ void CShapeTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     if (const std::uint32_t id = TrackToolMenu(view, kItems, screenX, screenY))
         PostToolMenuCommand(id);
 }
+
+void CShapeTool::OnCancel(CTavopcbView& view)
+{
+    m_pTargetView = nullptr;
+    view.ReleaseCapture();
+    CTool::OnCancel(view);
+}

@@ -27,4 +27,6 @@ public:
     void OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
     void OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
     void OnContextMenu(CTavopcbView& view, int screenX, int screenY) override;
+    // The shape stays as sized so far (it was added at the press); the mouse is let go.
+    void OnCancel(CTavopcbView& view) override;
 };

@@ -209,6 +209,27 @@ TEST_F(ShapeTools, ADragSizesTheShapeAndKeepsTheTool)
     EXPECT_EQ(m_pDoc->GetObjectCount(), 0u);
 }
 
+TEST_F(ShapeTools, EscWhileSizingKeepsTheShapeAsFarAsItGotAndLetsTheMouseGo)
+{
+    CTool::SetCurrentToolId(CShapeTool::kRectangleId);
+    const QPoint a{200, 150};
+    const QPoint b{300, 220};
+    QTest::mouseMove(Viewport(), a);
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, a);
+    QTest::mouseMove(Viewport(), b);
+    Command(kIdCancelTool);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+    ASSERT_EQ(m_pDoc->GetObjectCount(), 1u);
+    const CPoint pa = BoardAt(a);
+    const CPoint pb = BoardAt(b);
+    EXPECT_EQ(m_pDoc->GetObjects().front()->GetRect().Normalized(),
+              (CRect{pa.x, pb.y, pb.x, pa.y}));
+    EXPECT_EQ(History().GetCount(), 1u);
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, b);
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+}
+
 TEST_F(ShapeTools, ADimensionLineRunsFromTheReleaseToThePress)
 {
     CTool::SetCurrentToolId(CShapeTool::kDimLineId);
