@@ -198,6 +198,13 @@ void CPasteTool::OnFinish(CTavopcbView&)
     SetCurrentToolId(kSelectTool);
 }
 
+void CPasteTool::OnDocumentCommand(CTavopcbView& view)
+{
+    view.ReleaseCapture();
+    OnFinish(view);
+    SharedState().dragState = kDragIdle;
+}
+
 void CPasteTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
 {
     if (view.HasCapture())

@@ -40,6 +40,8 @@ public:
     void OnCancel(CTavopcbView& view) override;
     void OnFinish(CTavopcbView& view) override;
     void OnContextMenu(CTavopcbView& view, int screenX, int screenY) override;
+    // The floating objects stay where they are: their add is already in the history.
+    void OnDocumentCommand(CTavopcbView& view) override;
 
     // Turns the floating objects about the centre of their bounds (tenths of a degree, counter-
     // clockwise), or mirrors them about the vertical (horizontally) or horizontal line there.

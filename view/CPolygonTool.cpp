@@ -148,6 +148,12 @@ void CPolygonTool::OnCancel(CTavopcbView& view)
     CTool::OnCancel(view);
 }
 
+void CPolygonTool::OnDocumentCommand(CTavopcbView& view)
+{
+    OnFinish(view);
+    SetCurrentToolId(kSelectTool);
+}
+
 void CPolygonTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
 {
     const bool held = view.HasCapture();

@@ -29,6 +29,8 @@ public:
     void OnCancel(CTavopcbView& view) override;
     void OnFinish(CTavopcbView& view) override;
     void OnContextMenu(CTavopcbView& view, int screenX, int screenY) override;
+    // The polygon ends as it stands (its add is already in the history); the select tool.
+    void OnDocumentCommand(CTavopcbView& view) override;
 
     // The polygon in progress (in the document), or nullptr.
     cPoly* GetPolygon() const { return m_pPoly; }

@@ -116,8 +116,9 @@ void CShapeTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     if (view.HasCapture())
         return;
     static constexpr ToolMenuItem kItems[] = {
-        {32770, "Select"},    {57635, "Cut"},          {57634, "Copy"},
-        {57637, "Paste"},     {57632, "Delete"},       {32939, "Zoom to 100%"},
+        {32770, "Select"},       {57635, "Cut"},
+        {57634, "Copy"},         {57637, "Paste"},
+        {57632, "Delete"},       {32939, "Zoom to 100%"},
         {32954, "Zoom to Area"}, {32901, "Zoom to Objects"},
     };
     if (const std::uint32_t id = TrackToolMenu(view, kItems, screenX, screenY))

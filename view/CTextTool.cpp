@@ -23,7 +23,8 @@ CTextTool::~CTextTool() = default;
 void CTextTool::LoadLastUsed(NewTextValues& values)
 {
     const CAppSettings& app = GetSettings();
-    values.text = app.GetProfileString(kSection, QStringLiteral("TextString"), QStringLiteral("Text"));
+    values.text =
+        app.GetProfileString(kSection, QStringLiteral("TextString"), QStringLiteral("Text"));
     FontRecord font;
     const QByteArray face =
         app.GetProfileString(kSection, QStringLiteral("TextFace"), QStringLiteral("standard"))

@@ -53,6 +53,10 @@ public:
     virtual void OnCancel(CTavopcbView& view);
     virtual void OnFinish(CTavopcbView& view);
     virtual void OnContextMenu(CTavopcbView& view, int screenX, int screenY);
+    // A command is about to change the document the tool works on (undo, delete, ...). Base:
+    // OnCancel. A tool whose work is already an entry of the history finishes it instead, so
+    // that the command does not meet a half-done entry and undo takes the work back in one step.
+    virtual void OnDocumentCommand(CTavopcbView& view);
     virtual void DrawFeedback(CTavopcbView& view, CDrawContext& dc);
 
     std::int32_t GetId() const { return m_nID; }

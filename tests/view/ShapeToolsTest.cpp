@@ -31,7 +31,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -179,8 +178,7 @@ TEST_F(ShapeTools, AClickGivesTheDefaultSizeRightAndDownAndReturnsToSelect)
         const cPCBObject* pShape = m_pDoc->GetObjects().front().get();
         EXPECT_EQ(pShape->GetType(), c.type);
         EXPECT_EQ(pShape->GetLayer(), kTop);
-        EXPECT_EQ(pShape->GetRect().Normalized(),
-                  (CRect{p.x, p.y - 2500, p.x + 5000, p.y}));
+        EXPECT_EQ(pShape->GetRect().Normalized(), (CRect{p.x, p.y - 2500, p.x + 5000, p.y}));
         EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
         EXPECT_EQ(History().GetCount(), 1u);
         EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add object"));
@@ -378,6 +376,43 @@ TEST_F(ShapeTools, PasteToolClicksLeaveCopiesAndEscTakesBackTheFloatingOnes)
     EXPECT_EQ(m_pDoc->GetObjectCount(), 3u);
 }
 
+TEST_F(ShapeTools, UndoDuringAPasteOrAPolygonTakesBackThatWorkAlone)
+{
+    // An earlier command that the undo must not reach.
+    {
+        CTavopcbDoc::OwnedObjects objects;
+        auto pBox = std::make_unique<cRect>();
+        pBox->SetBox({10000, -30000, 14000, -26000});
+        pBox->SetLayer(kTop);
+        objects.push_back(std::move(pBox));
+        ASSERT_TRUE(m_pDoc->AddWithUndo(objects));
+    }
+    std::vector<cPCBObject*> list{m_pDoc->GetObjects().front().get()};
+    ASSERT_TRUE(m_pDoc->AddCopies(list));
+    Float(list);
+    QTest::mouseMove(Viewport(), {500, 400});
+    m_pView->OnUndoRedoMany(true, 1);
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+    EXPECT_EQ(History().GetCount(), 2u);
+    EXPECT_TRUE(History().CanUndo());
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+    EXPECT_EQ(CPasteTool::Instance().GetTargetView(), nullptr);
+
+    CTool::SetCurrentToolId(CPolygonTool::kPolygonId);
+    Click({200, 200});
+    Click({400, 200});
+    Click({400, 400});
+    m_pView->OnUndoRedoMany(true, 1);
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+    m_pView->OnUndoRedoMany(false, 1);
+    const std::vector<cPoly*> polys = ObjectsOf<cPoly>();
+    ASSERT_EQ(polys.size(), 1u);
+    // The vertex that had not followed the pointer yet is not kept.
+    EXPECT_EQ(polys[0]->GetCount(), 3);
+}
+
 TEST_F(ShapeTools, FloatingObjectsStayRightOfAndBelowTheOrigin)
 {
     cRect* pBox = AddBox({50000, -50000, 54000, -46000});
@@ -468,8 +503,7 @@ TEST_F(ShapeTools, TextToolStartsFromTheLastUsedValuesAndStoresTheNewOnes)
     EXPECT_EQ(CTool::GetCurrentToolId(), CTextTool::kId);
     EXPECT_EQ(m_pApp->GetProfileString(QStringLiteral("LastUsed"), QStringLiteral("TextString")),
               QStringLiteral("R5"));
-    EXPECT_EQ(m_pApp->GetProfileInt(QStringLiteral("LastUsed"), QStringLiteral("TextFlags"), 0),
-              3);
+    EXPECT_EQ(m_pApp->GetProfileInt(QStringLiteral("LastUsed"), QStringLiteral("TextFlags"), 0), 3);
 
     // The next text starts from what was stored; a cancelled sheet adds nothing.
     m_ui.accept = false;
@@ -639,7 +673,8 @@ TEST_F(ShapeTools, ToolsShowTheirWorkWhileItIsInProgress)
     auto shot = [&](const char* name) {
         QTest::qWait(20);
         const QImage image = Viewport()->grab().toImage();
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+        EXPECT_TRUE(
+            image.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
         return image;
     };
     const QImage idle = shot("tool-idle");
