@@ -145,9 +145,9 @@ void CMainFrame::AddCommands()
     for (const std::uint32_t id : {CPadButton::kId, CTrackButton::kId})
         OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(GetActiveView() != nullptr); });
     OnCommand(kIdPlacePad, [this] { m_pPadButton->PlacePad(); });
-    // The board view has no place mode for a dropped pad yet, so the command is offered
-    // greyed rather than doing nothing.
-    OnUpdateCommand(kIdPlacePad, [](CCmdUI& cmdUI) { cmdUI.Enable(false); });
+    OnUpdateCommand(kIdPlacePad, [this](CCmdUI& cmdUI) {
+        cmdUI.Enable(dynamic_cast<CTavopcbView*>(GetActiveView()) != nullptr);
+    });
     OnCommand(kIdGridOptions, [this] { OnGridOptions(); });
     OnUpdateCommand(kIdGridOptions, [this](CCmdUI& cmdUI) {
         cmdUI.Enable(dynamic_cast<CTavopcbView*>(GetActiveView()) != nullptr);

@@ -9,6 +9,7 @@
 #include "dialogs/CPropertySheet.h"
 #include "model/cPad.h"
 #include "resources/ToolBitmaps.h"
+#include "view/CTavopcbView.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -150,8 +151,23 @@ void CPadButton::DrawContent(QPainter& painter, const QRect& content)
 
 void CPadButton::PlacePad()
 {
-    // The board view has no place mode for a dropped object yet; the pad tool reads the
-    // current pad through GetPadSettings.
+    auto* pView = dynamic_cast<CTavopcbView*>(GetApp().GetActiveView());
+    if (!pView)
+        return;
+    // A pad of the current settings, on Top, at (20, -20) mm; the view places a copy of it.
+    constexpr std::int32_t kCorner = 20000;
+    cPad pad;
+    pad.SetPadKind(m_nPadType);
+    if (m_nPadHoleShape != 0)
+        pad.SetFlags(cPad::kPlaneTop, cPad::kPlaneTop);
+    pad.SetLayer(1);
+    const bool holeOnly = m_nPadType == cPad::kHoleOnly;
+    const std::int32_t w = holeOnly ? m_nPadHoleX : m_nPadX;
+    const std::int32_t h = holeOnly ? m_nPadHoleY : m_nPadY;
+    pad.SetBox({kCorner, -kCorner, kCorner + w, -kCorner + h});
+    pad.SetKind(m_nPadShape);
+    pad.SetHoleSize(m_nPadHoleX, m_nPadHoleY);
+    pView->OnPlaceObjects(nullptr, &pad);
 }
 
 void CPadButton::OnDropDown()

@@ -1,4 +1,5 @@
 #include "app/CAppShell.h"
+#include "app/CAppToolUi.h"
 #include "app/CLibraryFoldersHost.h"
 #include "app/CTavopcbApp.h"
 #include "dialogs/CObjectSheets.h"
@@ -29,5 +30,9 @@ int main(int argc, char* argv[])
     kinds.projectSettings = [](CTavopcbDoc& doc, ProjectSettingsSheet& sheet) {
         return CProjectSettingsDlg::Run(doc, sheet);
     };
-    return CAppShell::Run(argc, argv, std::move(kinds));
+    CAppToolUi toolUi;
+    IToolUi* pPreviousToolUi = SetToolUi(&toolUi);
+    const int result = CAppShell::Run(argc, argv, std::move(kinds));
+    SetToolUi(pPreviousToolUi);
+    return result;
 }

@@ -287,6 +287,15 @@ void CSelectTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint po
     }
     if (m_pTransform)
         MoveSelection(view, flags, p, true);
+    if (s.dragState == kDragSize && !view.GetSelection().empty()) {
+        // A new shape being sized follows the pointer with its handle 1.
+        p = Clamped(p, Inflated(pDoc->GetExtents(), kExtentsSlack));
+        if (cPCBObject* pShape = view.GetDominantObject(); pShape && p != s.lastBoard) {
+            pShape->MoveHandle(1, p.x, p.y, flags, &view);
+            // Filed again under its new bounds, so the views find it where it now is.
+            pShape->Invalidate(nullptr);
+        }
+    }
     if (!dragging || m_pTransform)
         s.lastBoard = p;
     s.lastDevice = point;

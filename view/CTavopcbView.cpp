@@ -86,7 +86,8 @@ std::uint32_t KeyMouseFlags(Qt::KeyboardModifiers mods)
 std::uint32_t KeyFlags(const QKeyEvent& key)
 {
     return (key.isAutoRepeat() ? CTool::kKeyRepeat : 0) |
-           (key.modifiers() & Qt::KeypadModifier ? CTool::kKeyKeypad : 0);
+           (key.modifiers() & Qt::KeypadModifier ? CTool::kKeyKeypad : 0) |
+           (key.modifiers() & Qt::ControlModifier ? CTool::kKeyCtrl : 0);
 }
 
 } // namespace
@@ -117,6 +118,7 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
     RegisterImportCommands();
     RegisterEditCommands();
     RegisterClipboardCommands();
+    RegisterToolCommands();
 }
 
 CTavopcbView::~CTavopcbView()

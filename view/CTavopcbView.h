@@ -215,6 +215,10 @@ public:
     bool ApplySelectionEdit(const QString& description,
                             const std::function<void(cPCBObject&)>& change);
 
+    // Makes the tool current (view/CTavopcbView_Tools.cpp); the tool being left finishes
+    // what it was doing first.
+    void SelectTool(std::int32_t tool);
+
     // Properties (view/CTavopcbView_Properties.cpp): the dominant object's sheet over the
     // selected objects of its kind; true when the board changed.
     bool OnObjectProperties();
@@ -239,6 +243,8 @@ public:
     // for damaged data, which is reported.
     std::vector<std::unique_ptr<cPCBObject>> ReadClipboardObjects();
     bool ClipboardHasObjects() const;
+    // With the option "Enter Place Mode on Paste" the pasted selection starts floating.
+    void EnterPlaceModeAfterPaste();
     // Steps the pasted selection by (+2000, -2000) until no other object of the board
     // lies exactly where its first object lies.
     void OffsetPastedObjects();
@@ -433,6 +439,7 @@ private:
     void RegisterImportCommands();
     void RegisterEditCommands();
     void RegisterClipboardCommands();
+    void RegisterToolCommands();
     void RegisterPropertiesCommands();
     void RegisterArrangeCommands();
     bool RotatePrepared(std::int32_t tenths, const QString& description);

@@ -1,6 +1,6 @@
 // The board view's clipboard commands: copy, cut, paste and array paste. Board objects travel
 // as the archive of an object list under the program's own MIME type, with a picture of the
-// selection for other programs.
+// selection for other programs; a picture from another program pastes as a bitmap object.
 #include "view/CTavopcbView.h"
 
 #include "document/CCommandHistory.h"
@@ -9,12 +9,14 @@
 #include "model/DisplayUnits.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
+#include "model/cBitmap.h"
 #include "model/cPad.h"
 #include "platform/CArchive.h"
 #include "platform/CCmdUI.h"
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/CPasteTool.h"
 #include "view/IViewUi.h"
 
 #include <QClipboard>
@@ -35,6 +37,10 @@ constexpr std::int32_t kPictureMargin = 2000;
 constexpr std::int32_t kPasteStep = 2000;
 // The picture is drawn at most this many pixels wide or high.
 constexpr int kMaxPicturePixels = 4096;
+// A pasted picture is ink where red + green + blue exceeds this.
+constexpr int kInkThreshold = 384;
+// Where a pasted picture lands, micrometres.
+constexpr CRect kPastedBitmapBox{10000, -10000, 15000, -15000};
 
 std::int32_t ToMicrometres(double value, std::int32_t units)
 {
@@ -53,12 +59,43 @@ bool SamePlace(const cPCBObject& a, const cPCBObject& b)
     return std::memcmp(&ma, &mb, sizeof(Matrix)) == 0;
 }
 
+bool ClipboardHasImage()
+{
+    const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+    return pData && pData->hasImage();
+}
+
+// A picture from another program as a bitmap object: a pixel brighter than half white (red +
+// green + blue above 384) is ink. Null when the picture is empty or too large to hold.
+std::unique_ptr<cBitmap> BitmapFromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    auto pBitmap = std::make_unique<cBitmap>();
+    if (!pBitmap->Create(rgb.width(), rgb.height()))
+        return nullptr;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* pLine = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        // The bitmap's rows count from the bottom.
+        const std::int32_t row = rgb.height() - 1 - y;
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = pLine[x];
+            if (qRed(c) + qGreen(c) + qBlue(c) > kInkThreshold)
+                pBitmap->SetPixel(x, row, true);
+        }
+    }
+    pBitmap->SetBox(kPastedBitmapBox);
+    pBitmap->SetKind(cRect::kRectangle);
+    return pBitmap;
+}
+
 } // namespace
 
 void CTavopcbView::RegisterClipboardCommands()
 {
     auto needSelection = [this](CCmdUI& ui) { ui.Enable(!m_selection.empty()); };
-    auto canPaste = [this](CCmdUI& ui) { ui.Enable(ClipboardHasObjects()); };
+    auto canPaste = [this](CCmdUI& ui) { ui.Enable(ClipboardHasObjects() || ClipboardHasImage()); };
     OnCommand(kIdEditCopy, [this] { OnEditCopy(); });
     OnUpdateCommand(kIdEditCopy, needSelection);
     OnCommand(kIdEditCut, [this] { OnEditCut(); }, Kind::changesDocument);
@@ -168,20 +205,43 @@ void CTavopcbView::OnEditPaste()
         return;
     RedrawSelection();
     m_selection.clear();
-    CTavopcbDoc::OwnedObjects objects = ReadClipboardObjects();
-    if (objects.empty())
-        return;
+    const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
     std::vector<cPCBObject*> pasted;
-    for (const auto& p : objects)
-        pasted.push_back(p.get());
-    // Placed before they are added, so the command adds them where they stay.
-    m_selection = pasted;
-    OffsetPastedObjects();
-    m_selection.clear();
-    if (!pDoc->AddWithUndo(objects))
+    if (pData && pData->hasFormat(CObjectArchive::kMimeType)) {
+        CTavopcbDoc::OwnedObjects objects = ReadClipboardObjects();
+        if (objects.empty())
+            return;
+        for (const auto& p : objects)
+            pasted.push_back(p.get());
+        // Placed before they are added, so the command adds them where they stay.
+        m_selection = pasted;
+        OffsetPastedObjects();
+        m_selection.clear();
+        if (!pDoc->AddWithUndo(objects))
+            return;
+    } else if (pData && pData->hasImage()) {
+        std::unique_ptr<cBitmap> pBitmap = BitmapFromImage(qvariant_cast<QImage>(pData->imageData()));
+        if (!pBitmap)
+            return;
+        pBitmap->SetDocument(pDoc);
+        pBitmap->SetLayer(m_currentLayer);
+        pasted.push_back(pBitmap.get());
+        CTavopcbDoc::OwnedObjects objects;
+        objects.push_back(std::move(pBitmap));
+        if (!pDoc->AddWithUndo(objects))
+            return;
+    } else {
         return;
+    }
     pDoc->SetModifiedFlag(true);
     SetSelection(pasted);
+    EnterPlaceModeAfterPaste();
+}
+
+void CTavopcbView::EnterPlaceModeAfterPaste()
+{
+    if ((GetSettings().m_nOptions & CAppSettings::kOptPlaceAfterPaste) && !m_selection.empty())
+        CPasteTool::Instance().Start(*this);
 }
 
 QString CTavopcbView::MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name)
@@ -260,6 +320,7 @@ bool CTavopcbView::ArrayPaste(const ArrayPasteParams& params)
         return false;
     pDoc->SetModifiedFlag(true);
     SetSelection(pasted);
+    EnterPlaceModeAfterPaste();
     return true;
 }
 

@@ -15,7 +15,7 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cText.h"
-#include "view/CTool.h"
+#include "view/CPasteTool.h"
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
@@ -36,9 +36,6 @@ constexpr std::uint32_t kIdLock = 32796;
 constexpr std::uint32_t kIdShowIdentifier = 33087;
 constexpr std::uint32_t kIdShowName = 33088;
 constexpr std::uint32_t kIdShowDescription = 33089;
-// "Click the left mouse button to add object. Press Esc or right click to cancel."
-constexpr std::uint32_t kIdsPastePrompt = 267;
-constexpr std::int32_t kPasteToolId = 11;
 
 bool IsLocked(const cPCBObject* p)
 {
@@ -375,7 +372,6 @@ bool CTavopcbView::OnPlaceObjects(const std::vector<cPCBObject*>* pList, const c
             return true;
         Select(pAdded, false);
     }
-    CTool::SetCurrentToolId(kPasteToolId);
-    ShowPrompt(kIdsPastePrompt);
+    CPasteTool::Instance().Start(*this);
     return true;
 }

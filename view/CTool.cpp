@@ -60,7 +60,7 @@ void CTool::CancelToolsOfDocument(const CTavopcbDoc& doc)
     for (CTool* pTool : tools)
         if (CTavopcbView* pView = pTool->m_pTargetView;
             pView && static_cast<const CDocument*>(pView->GetDocument()) == &doc) {
-            pTool->OnCancel(*pView);
+            pTool->OnDocumentCommand(*pView);
             pTool->m_pTargetView = nullptr;
         }
 }
@@ -73,7 +73,7 @@ bool CTool::CancelCurrentTool(CTavopcbView* pFallback)
     CTavopcbView* pView = pTool->m_pTargetView ? pTool->m_pTargetView : pFallback;
     if (!pView)
         return false;
-    pTool->OnCancel(*pView);
+    pTool->OnDocumentCommand(*pView);
     pTool->m_pTargetView = nullptr;
     return true;
 }
@@ -118,6 +118,11 @@ void CTool::OnCancel(CTavopcbView&)
 }
 
 void CTool::OnFinish(CTavopcbView&) {}
+
+void CTool::OnDocumentCommand(CTavopcbView& view)
+{
+    OnCancel(view);
+}
 
 void CTool::OnContextMenu(CTavopcbView&, int, int) {}
 

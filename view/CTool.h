@@ -14,7 +14,7 @@ class CTavopcbView;
 // the tool's feedback to the current tool (FindTool of the program-wide current tool id).
 // Points are client pixels of the view; context menus get screen coordinates. Mouse flags:
 // kMouseShift, kMouseCtrl and the button bits. Key codes are Qt::Key values; the key flags
-// have kKeyRepeat when the key was already down.
+// have kKeyRepeat when the key was already down and kKeyCtrl while Ctrl is held.
 //
 // Tools draw their rubber bands and previews only in DrawFeedback, which the view paints as
 // an overlay over its cached picture of the board; a tool asks for a repaint with
@@ -28,6 +28,7 @@ public:
     static constexpr std::uint32_t kMouseMiddle = 0x10;
     static constexpr std::uint32_t kKeyRepeat = 0x4000;
     static constexpr std::uint32_t kKeyKeypad = 0x8000; // a key of the numeric keypad
+    static constexpr std::uint32_t kKeyCtrl = 0x10000;  // Ctrl held with the key
 
     static constexpr std::int32_t kSelectTool = 0;
 
@@ -52,6 +53,10 @@ public:
     virtual void OnCancel(CTavopcbView& view);
     virtual void OnFinish(CTavopcbView& view);
     virtual void OnContextMenu(CTavopcbView& view, int screenX, int screenY);
+    // A command is about to change the document the tool works on (undo, delete, ...). Base:
+    // OnCancel. A tool whose work is already an entry of the history finishes it instead, so
+    // that the command does not meet a half-done entry and undo takes the work back in one step.
+    virtual void OnDocumentCommand(CTavopcbView& view);
     virtual void DrawFeedback(CTavopcbView& view, CDrawContext& dc);
 
     std::int32_t GetId() const { return m_nID; }

@@ -9,6 +9,7 @@
 #include "platform/CUiServices.h"
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
+#include "view/IToolUi.h"
 
 #include <QMenu>
 
@@ -20,6 +21,8 @@ constexpr std::int32_t kLayerInner1 = 5;
 constexpr std::int32_t kLayerInner10 = 14;
 // A track whose squared segment lengths add up to this or less is no track.
 constexpr std::int64_t kMinLengthSq = 4;
+// Context menu command.
+constexpr std::uint32_t kCmdPlacePad = 33201;
 
 CRect Inflated(const CRect& r, std::int32_t d)
 {
@@ -250,8 +253,8 @@ bool CTrackTool::OnKeyDown(CTavopcbView& view, int key, int, std::uint32_t flags
         view.SetCurrentLayer(layer);
         return true;
     }
-    if (key == Qt::Key_V) {
-        PlaceViaOrPad(view, m_pTrack->GetLayer(), false);
+    if (key == Qt::Key_V || key == Qt::Key_P) {
+        PlaceViaOrPad(view, m_pTrack->GetLayer(), key == Qt::Key_P);
         return true;
     }
     return false;
@@ -260,7 +263,12 @@ bool CTrackTool::OnKeyDown(CTavopcbView& view, int key, int, std::uint32_t flags
 void CTrackTool::PlaceViaOrPad(CTavopcbView& view, std::int32_t layer, bool pad)
 {
     CTavopcbDoc* pDoc = view.GetDocument();
-    if (!m_pTrack || !pDoc || pad)
+    if (!m_pTrack || !pDoc)
+        return;
+    // The current pad comes from the pad button; without one there is no pad to place.
+    CurrentPadValues current;
+    const IToolUi* pToolUi = GetToolUi();
+    if (pad && (!pToolUi || !pToolUi->GetCurrentPad(current)))
         return;
     if (!CleanUp()) {
         DiscardTrack(view);
@@ -272,12 +280,30 @@ void CTrackTool::PlaceViaOrPad(CTavopcbView& view, std::int32_t layer, bool pad)
     const CPoint e = m_pTrack->PointAt(m_pTrack->GetCount() - 1);
     const CAppSettings& app = GetSettings();
     auto pVia = std::make_unique<cPad>();
-    const std::int32_t r = app.m_nVia / 2;
-    pVia->SetBox({ClampToInt32(std::int64_t{e.x} - r), ClampToInt32(std::int64_t{e.y} - r),
-                  ClampToInt32(std::int64_t{e.x} - r + app.m_nVia),
-                  ClampToInt32(std::int64_t{e.y} - r + app.m_nVia)});
-    pVia->SetHoleSize(app.m_nViaHole, app.m_nViaHole);
-    pVia->SetPadKind(cPad::kVia);
+    if (pad) {
+        // A hole-only pad is as big as its hole.
+        const bool holeOnly = current.kind == cPad::kHoleOnly;
+        const std::int32_t w = holeOnly ? current.holeX : current.padX;
+        const std::int32_t h = holeOnly ? current.holeY : current.padY;
+        pVia->SetBox({ClampToInt32(std::int64_t{e.x} - w / 2),
+                      ClampToInt32(std::int64_t{e.y} - h / 2),
+                      ClampToInt32(std::int64_t{e.x} - w / 2 + w),
+                      ClampToInt32(std::int64_t{e.y} - h / 2 + h)});
+        pVia->SetHoleSize(current.holeX, current.holeY);
+        pVia->SetKind(current.shape);
+        pVia->SetPadKind(current.kind);
+        // A current pad with a hole shape other than round gets flag 8, as the pad button's
+        // own placing gives it.
+        if (current.holeShape != 0)
+            pVia->SetFlags(cPad::kPlaneTop, cPad::kPlaneTop);
+    } else {
+        const std::int32_t r = app.m_nVia / 2;
+        pVia->SetBox({ClampToInt32(std::int64_t{e.x} - r), ClampToInt32(std::int64_t{e.y} - r),
+                      ClampToInt32(std::int64_t{e.x} - r + app.m_nVia),
+                      ClampToInt32(std::int64_t{e.y} - r + app.m_nVia)});
+        pVia->SetHoleSize(app.m_nViaHole, app.m_nViaHole);
+        pVia->SetPadKind(cPad::kVia);
+    }
     pVia->SetLayer(view.GetCurrentLayer());
     pVia->SetDocument(pDoc);
     cPad* pPad = pVia.get();
@@ -306,6 +332,7 @@ void CTrackTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     pEnd->setData(kCmdEndTrack);
     QAction* pVia = menu.addAction(QStringLiteral("Place &Via"));
     pVia->setData(kCmdPlaceVia);
+    menu.addAction(QStringLiteral("Place &Pad"))->setData(kCmdPlacePad);
     pEnd->setEnabled(m_pTrack != nullptr);
     pVia->setEnabled(m_pTrack != nullptr);
     const QAction* pChosen = menu.exec(QPoint(screenX, screenY));
@@ -323,6 +350,9 @@ void CTrackTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
         return;
     case kCmdPlaceVia:
         PlaceViaOrPad(view, view.GetCurrentLayer(), false);
+        break;
+    case kCmdPlacePad:
+        PlaceViaOrPad(view, view.GetCurrentLayer(), true);
         break;
     default:
         break;

@@ -39,8 +39,8 @@ public:
     // The track in progress in its layer's colour (it is not in the document yet).
     void DrawFeedback(CTavopcbView& view, CDrawContext& dc) override;
 
-    // Adds the track routed so far with a via (or, later, a pad) at its end, and goes on
-    // routing from it on the layer.
+    // Adds the track routed so far with a via (or the pad button's current pad) at its end,
+    // and goes on routing from it on the layer.
     void PlaceViaOrPad(CTavopcbView& view, std::int32_t layer, bool pad);
     // Detaches and deletes the track in progress.
     void DiscardTrack(CTavopcbView& view);

@@ -1,4 +1,5 @@
 #include "app/CAppShell.h"
+#include "app/CAppToolUi.h"
 #include "app/CGridButton.h"
 #include "app/CMainFrame.h"
 #include "app/CPadButton.h"
@@ -27,6 +28,7 @@
 #include "dialogs/ui_CDlgSnapGrid.h"
 #include "dialogs/ui_CDlgTrackPopup.h"
 #include "document/CTavopcbDoc.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
 #include "platform/CCommandManager.h"
@@ -36,6 +38,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
+#include "view/CPasteTool.h"
 #include "view/CTool.h"
 
 #include <QApplication>
@@ -600,3 +603,31 @@ TEST(HotTrackedButton, StoresItsStyleWithoutTheHotBitAndLoadsItCleared)
 }
 
 } // namespace
+
+TEST_F(Popups, PlacePadFloatsAPadOfTheCurrentSettingsInTheActiveView)
+{
+    // A slotted surface-mount pad, rectangular, 2 x 1 mm.
+    Frame()->GetPadButton()->SetPadSettings(cPad::kSurfaceMount, 1, 1, 2000, 1000, 600, 900);
+    CAppToolUi toolUi;
+    CurrentPadValues current;
+    ASSERT_TRUE(toolUi.GetCurrentPad(current));
+    EXPECT_EQ(current.kind, cPad::kSurfaceMount);
+    EXPECT_EQ(current.padX, 2000);
+    EXPECT_EQ(current.holeY, 900);
+
+    ASSERT_TRUE(GetCommandRouter().SendCommand(32810));
+    EXPECT_EQ(CTool::GetCurrentToolId(), CPasteTool::kId);
+    EXPECT_EQ(CPasteTool::Instance().GetTargetView(), m_pView);
+    ASSERT_EQ(Board()->GetObjectCount(), 1u);
+    const auto* pPad = dynamic_cast<const cPad*>(Board()->GetObjects().front().get());
+    ASSERT_NE(pPad, nullptr);
+    EXPECT_EQ(pPad->GetPadKind(), cPad::kSurfaceMount);
+    EXPECT_EQ(pPad->GetFlags() & cPad::kPlaneTop, cPad::kPlaneTop);
+    EXPECT_EQ(pPad->GetKind(), 1);
+    EXPECT_EQ(pPad->GetRect(), (CRect{20000, -20000, 22000, -19000}));
+    EXPECT_EQ(pPad->GetLayer(), 1);
+    EXPECT_EQ(m_pView->GetSelection(), std::vector<cPCBObject*>{Board()->GetObjects().front().get()});
+    // Esc takes the floating pad back.
+    CPasteTool::Instance().OnCancel(*m_pView);
+    EXPECT_EQ(Board()->GetObjectCount(), 0u);
+}

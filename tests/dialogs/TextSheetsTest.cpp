@@ -4,6 +4,7 @@
 #include "dialogs/CPageFont.h"
 #include "dialogs/CPageText.h"
 #include "dialogs/CPagePosition.h"
+#include "dialogs/CToolDialogs.h"
 #include "dialogs/ui_CPageDimLine.h"
 #include "dialogs/ui_CPageFont.h"
 #include "dialogs/ui_CPageText.h"
@@ -249,4 +250,46 @@ TEST_F(TextSheetsTest, ANewTextTakesThePagesValues)
     EXPECT_EQ(text.GetLayer(), kLayerTopOverlay);
     EXPECT_EQ(CDlgText::Reference(text), (CPoint{12000, 3000}));
     EXPECT_EQ(CDlgText::Rotation(text), 450);
+}
+
+TEST_F(TextSheetsTest, TheTextToolsSheetStartsFromItsValuesAndGivesBackTheUsersChoice)
+{
+    CToolDialogs dialogs;
+    QStringList captions;
+    dialogs.SetRunner([&](CPropertySheet& sheet) {
+        sheet.Prepare();
+        sheet.show();
+        captions << sheet.windowTitle();
+        auto& general = Page<CPageText>(sheet, 0).Form();
+        EXPECT_EQ(general.textEdit->text(), QStringLiteral("R1"));
+        EXPECT_TRUE(general.mirroredCheck->isChecked());
+        EXPECT_FALSE(general.invertedCheck->isChecked());
+        general.textEdit->setText(QStringLiteral("C7"));
+        general.invertedCheck->click();
+        auto& position = Page<CPagePosition>(sheet, 1).Form();
+        EXPECT_EQ(position.rotationEdit->text(), QStringLiteral("90"));
+        GrabToPng(sheet, QStringLiteral("text-tool-sheet"));
+        EXPECT_TRUE(PressOk(sheet));
+        return sheet.result();
+    });
+    NewTextValues values;
+    values.text = QStringLiteral("R1");
+    values.font = FontRecord::Default();
+    values.flags = cText::kFlagStroke | cText::kFlagMirrored;
+    values.layer = kLayerTopOverlay;
+    values.position = {15000, -8000};
+    values.angle = 900;
+    ASSERT_TRUE(dialogs.RunNewText(m_view, values));
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Text Properties")});
+    EXPECT_EQ(values.text, QStringLiteral("C7"));
+    EXPECT_EQ(values.flags, cText::kFontFlags);
+    EXPECT_EQ(values.layer, kLayerTopOverlay);
+    EXPECT_EQ(values.position, (CPoint{15000, -8000}));
+    EXPECT_EQ(values.angle, 900);
+    EXPECT_EQ(values.font.lfHeight, 3000);
+
+    // Cancel gives nothing back.
+    dialogs.SetRunner([](CPropertySheet&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(dialogs.RunNewText(m_view, values));
+    EXPECT_EQ(values.text, QStringLiteral("C7"));
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "view/CTool.h"
+
+class cPCBObject;
+
+// The paste and place tool (id 11). The floating objects are the view's selection: real
+// objects of the document, added by the command that started the tool. They follow the
+// pointer (snapped by the dominant object's anchors, kept on the board's quarter of the
+// plane); Space turns them by 90 degrees (-90 with Ctrl), X and Y mirror them. Each click
+// leaves them where they are and floats copies of them; Ctrl+click ends with them in place,
+// Esc takes them back.
+class CPasteTool : public CTool {
+public:
+    static constexpr std::int32_t kId = 11;
+    static constexpr std::uint32_t kPromptPlace = 267;
+    // The floating objects stay inside x 0 .. kPlaneSize and y -kPlaneSize .. 0 (micrometres).
+    static constexpr std::int32_t kPlaneSize = 2000000;
+    // Anchor snapping: every type, the grid as fallback, the floating (marked) objects skipped.
+    static constexpr std::uint32_t kSnapFloating = 0x9FFFF;
+    // Context menu commands.
+    static constexpr std::uint32_t kCmdCancel = 32768;
+    static constexpr std::uint32_t kCmdSelectionTool = 32770;
+    static constexpr std::uint32_t kCmdRotate90 = 32906;
+    static constexpr std::uint32_t kCmdRotateMinus90 = 32911;
+    static constexpr std::uint32_t kCmdMirrorHorizontally = 32909;
+    static constexpr std::uint32_t kCmdMirrorVertically = 32910;
+
+    CPasteTool();
+    ~CPasteTool() override;
+
+    // The view's selection starts floating: the current tool becomes this one, with the prompt.
+    void Start(CTavopcbView& view);
+
+    bool OnKeyDown(CTavopcbView& view, int key, int repeat, std::uint32_t flags) override;
+    void OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
+    void OnLButtonDblClk(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
+    void OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
+    void OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
+    void OnCancel(CTavopcbView& view) override;
+    void OnFinish(CTavopcbView& view) override;
+    void OnContextMenu(CTavopcbView& view, int screenX, int screenY) override;
+    // The floating objects stay where they are: their add is already in the history.
+    void OnDocumentCommand(CTavopcbView& view) override;
+
+    // Turns the floating objects about the centre of their bounds (tenths of a degree, counter-
+    // clockwise), or mirrors them about the vertical (horizontally) or horizontal line there.
+    static void RotateFloating(CTavopcbView& view, std::int32_t tenths);
+    static void MirrorFloating(CTavopcbView& view, bool horizontally);
+
+    static CPasteTool& Instance();
+
+private:
+    void End();
+};

@@ -1,0 +1,178 @@
+#include "view/CPolygonTool.h"
+
+#include "document/CTavopcbDoc.h"
+#include "model/cPlane.h"
+#include "model/cPoly.h"
+#include "view/CSelectTool.h"
+#include "view/CTavopcbView.h"
+#include "view/ToolMenus.h"
+
+#include <memory>
+
+namespace {
+
+CRect Inflated(const CRect& r, std::int32_t d)
+{
+    const CRect n = r.Normalized();
+    return {ClampToInt32(std::int64_t{n.left} - d), ClampToInt32(std::int64_t{n.top} - d),
+            ClampToInt32(std::int64_t{n.right} + d), ClampToInt32(std::int64_t{n.bottom} + d)};
+}
+
+} // namespace
+
+CPolygonTool::CPolygonTool(std::int32_t id) : CTool(id) {}
+CPolygonTool::~CPolygonTool() = default;
+
+void CPolygonTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint point)
+{
+    CTool::OnLButtonDown(view, flags, point);
+    State& s = SharedState();
+    CTavopcbDoc* pDoc = view.GetDocument();
+    if (!pDoc)
+        return;
+    CPoint p = view.DeviceToBoard({point.x(), point.y()});
+    view.FindObjectAt(p, kSnapClick, 0);
+    if (!m_pPoly) {
+        std::unique_ptr<cPoly> pNew;
+        if (m_nID == kPlaneId)
+            pNew = std::make_unique<cPlane>();
+        else
+            pNew = std::make_unique<cPoly>();
+        cPoly* pPoly = pNew.get();
+        pNew->SetDocument(pDoc);
+        pNew->SetRect({p.x, p.y, p.x, p.y}, nullptr);
+        pNew->SetLayer(view.GetCurrentLayer());
+        CTavopcbDoc::OwnedObjects objects;
+        objects.push_back(std::move(pNew));
+        if (!pDoc->AddWithUndo(objects)) {
+            view.ReleaseCapture();
+            SetCurrentToolId(kSelectTool);
+            return;
+        }
+        m_pPoly = pPoly;
+        m_pTargetView = &view;
+        view.Select(pPoly, false);
+        pPoly->AddPoint(p, &view);
+    } else if (m_pPoly->GetCount() > 0 && p == m_pPoly->PointAt(0)) {
+        view.ReleaseCapture();
+        m_pPoly->Invalidate(nullptr);
+        m_pPoly->RemovePoint(m_pPoly->GetCount() - 1);
+        if (m_pPoly->GetCount() >= 2) {
+            m_pPoly->RecalcBounds(nullptr);
+            m_pPoly->Invalidate(nullptr);
+        } else {
+            pDoc->CancelLastCommand();
+        }
+        m_pPoly = nullptr;
+        m_pTargetView = nullptr;
+        SetCurrentToolId(kSelectTool);
+        s.dragState = kDragIdle;
+        return;
+    }
+    // The vertex the pointer placed stays; a new one follows the pointer from one to the
+    // right of the click (a double click drops it again).
+    const CPoint next{ClampToInt32(std::int64_t{p.x} + 1), p.y};
+    m_pPoly->AddPoint(next, &view);
+    s.dragState = kDragVertex;
+    s.handle = m_pPoly->GetCount();
+    s.lastBoard = next;
+}
+
+void CPolygonTool::OnLButtonUp(CTavopcbView&, std::uint32_t, QPoint) {}
+
+void CPolygonTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
+{
+    view.viewport()->setCursor(Qt::CrossCursor);
+    if (!view.HasCapture() || !m_pPoly || m_pTargetView != &view) {
+        CSelectTool::TrackHover(view, point);
+        SharedState().lastDevice = point;
+        return;
+    }
+    UpdateAutoScroll(view, point);
+    const CTavopcbDoc* pDoc = view.GetDocument();
+    CPoint p = view.DeviceToBoard({point.x(), point.y()});
+    const CRect r = Inflated(pDoc->GetExtents(), CSelectTool::kExtentsSlack);
+    p = {std::clamp(p.x, r.left, r.right), std::clamp(p.y, r.top, r.bottom)};
+    const std::int32_t layer = view.GetCurrentLayer();
+    view.FindObjectAt(p, kSnapFollow, layer >= 0 && layer < 32 ? 1u << layer : 0u);
+    const int last = m_pPoly->GetCount() - 1;
+    if (last >= 0 && !(m_pPoly->PointAt(last) == p)) {
+        m_pPoly->Invalidate(nullptr);
+        m_pPoly->RemovePoint(last);
+        m_pPoly->InsertPoint(last, p.x, p.y);
+        m_pPoly->RecalcBounds(nullptr);
+        m_pPoly->Invalidate(nullptr);
+    }
+    SharedState().lastBoard = p;
+    SharedState().lastDevice = point;
+}
+
+void CPolygonTool::OnFinish(CTavopcbView& view)
+{
+    view.ReleaseCapture();
+    if (!m_pPoly) {
+        OnCancel(view);
+        return;
+    }
+    const int n = m_pPoly->GetCount();
+    if (n > 2) {
+        const CPoint a = m_pPoly->PointAt(n - 2);
+        const CPoint b = m_pPoly->PointAt(n - 1);
+        if (b == a || (b.y == a.y && std::int64_t{b.x} == std::int64_t{a.x} + 1)) {
+            m_pPoly->Invalidate(nullptr);
+            m_pPoly->RemovePoint(n - 1);
+            m_pPoly->RecalcBounds(nullptr);
+        }
+        m_pPoly->Invalidate(nullptr);
+    }
+    m_pPoly = nullptr;
+    m_pTargetView = nullptr;
+    SharedState().dragState = kDragIdle;
+}
+
+void CPolygonTool::OnLButtonDblClk(CTavopcbView& view, std::uint32_t, QPoint)
+{
+    OnFinish(view);
+    SetCurrentToolId(kSelectTool);
+}
+
+void CPolygonTool::OnCancel(CTavopcbView& view)
+{
+    if (m_pPoly) {
+        m_pPoly = nullptr;
+        if (CTavopcbDoc* pDoc = view.GetDocument())
+            pDoc->CancelLastCommand();
+    }
+    m_pTargetView = nullptr;
+    view.ReleaseCapture();
+    CTool::OnCancel(view);
+}
+
+void CPolygonTool::OnDocumentCommand(CTavopcbView& view)
+{
+    OnFinish(view);
+    SetCurrentToolId(kSelectTool);
+}
+
+void CPolygonTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
+{
+    const bool held = view.HasCapture();
+    view.ReleaseCapture();
+    const ToolMenuItem items[] = {
+        {kCmdCancel, "Cancel"},
+        {kCmdEndPolygon, "End Polygon", m_pPoly != nullptr},
+    };
+    switch (TrackToolMenu(view, items, screenX, screenY)) {
+    case kCmdCancel:
+        OnCancel(view);
+        view.setFocus();
+        break;
+    case kCmdEndPolygon:
+        OnFinish(view);
+        break;
+    default:
+        if (held)
+            view.SetCapture();
+        break;
+    }
+}
