@@ -3,6 +3,7 @@
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
+#include "dialogs/CDlgDRCProgress.h"
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "model/DisplayUnits.h"
@@ -12,7 +13,8 @@
 CViewDialogs::CViewDialogs()
     : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
       m_runDialog([](QDialog& dlg) { return dlg.exec(); }),
-      m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); })
+      m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); }),
+      m_runDRCProgress([](CDlgDRCProgress& dlg) { dlg.RunModalLoop(); })
 {
 }
 
@@ -84,4 +86,13 @@ bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
         return false;
     sheet.Apply(request);
     return true;
+}
+
+void CViewDialogs::RunDRCProgress(CTavopcbView& view, CDRCProgress& progress)
+{
+    CDlgDRCProgress dlg(view.window());
+    dlg.SetPercent(0);
+    dlg.SetErrorCount(0);
+    dlg.SetProgress(&progress);
+    m_runDRCProgress(dlg);
 }

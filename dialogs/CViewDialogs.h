@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CDlgDRCProgress;
 class CPropertySheet;
 class QDialog;
 
@@ -32,6 +33,14 @@ public:
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;
     bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params) override;
 
+    // "Checking..." over the run, centred on the view's window.
+    void RunDRCProgress(CTavopcbView& view, CDRCProgress& progress) override;
+    // How the progress dialog runs; its own loop unless a test drives it.
+    void SetDRCProgressRunner(std::function<void(CDlgDRCProgress&)> runner)
+    {
+        m_runDRCProgress = std::move(runner);
+    }
+
     void SetRunner(Runner runner) { m_run = std::move(runner); }
     // How a dialog is shown; QDialog::exec unless a test drives it.
     using DialogRunner = std::function<int(QDialog&)>;
@@ -42,4 +51,5 @@ private:
     DialogRunner m_runDialog;
     CDlgFolders::IHost* m_pFoldersHost = nullptr;
     std::function<int(CDlgFolders&)> m_runFolders;
+    std::function<void(CDlgDRCProgress&)> m_runDRCProgress;
 };

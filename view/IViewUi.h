@@ -1,5 +1,6 @@
 #pragma once
 
+class CDRCProgress;
 class CTavopcbView;
 struct CArrayPasteParams;
 struct CCamExportRequest;
@@ -25,6 +26,9 @@ public:
         (void)request;
         return false;
     }
+    // "Checking...": shows the progress of the run and steps it until it wants no more or
+    // the user presses "Stop".
+    virtual void RunDRCProgress(CTavopcbView& view, CDRCProgress& progress);
 };
 
 // The installed one, or nullptr.
