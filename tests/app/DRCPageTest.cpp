@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -270,6 +272,31 @@ TEST_F(DRCPage, StopEndsARunWithTheErrorsFoundSoFar)
     EXPECT_TRUE(Marked(m_pads[1]));
     EXPECT_FALSE(Output().contains(QStringLiteral("Design rule check complete.")));
     EXPECT_TRUE(Output().endsWith(QStringLiteral("1 error(s) found.\n"))) << Output().toStdString();
+}
+
+// The report follows the active board at the next idle call: another board shows its own
+// (empty) list, and coming back shows the first board's errors again.
+TEST_F(DRCPage, SwitchingBoardsRefillsTheReportAtTheNextIdleCall)
+{
+    m_pPage->OnCheckNow();
+    ASSERT_EQ(ReportLines().size(), 3);
+    m_app->OnFileNew();
+    QCoreApplication::processEvents();
+    auto* pOther = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
+    ASSERT_NE(pOther, nullptr);
+    ASSERT_NE(pOther, m_pView);
+    EXPECT_EQ(ReportLines().size(), 3); // until the pages get their idle turn
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(m_pPage->GetShownDocument(), pOther->GetDocument());
+    EXPECT_TRUE(ReportLines().isEmpty());
+
+    for (QMdiSubWindow* pChild : Frame()->MdiArea()->subWindowList())
+        if (pChild->isAncestorOf(m_pView))
+            Frame()->MdiArea()->setActiveSubWindow(pChild);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Frame()->GetActiveView(), m_pView);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_EQ(ReportLines().size(), 3);
 }
 
 } // namespace
