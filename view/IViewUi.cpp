@@ -33,3 +33,18 @@ void IViewUi::RunDRCProgress(CTavopcbView&, CDRCProgress& progress)
     while (progress.Step()) {
     }
 }
+
+bool IViewUi::RunHoleSizes(CTavopcbView&, CHoleSizeList&)
+{
+    return false;
+}
+
+bool IViewUi::RunOptions(CTavopcbView&, AppOptionsValues&)
+{
+    return false;
+}
+
+bool IViewUi::RunFindComponent(CTavopcbView&, QString&)
+{
+    return false;
+}

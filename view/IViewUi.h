@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+
 class CDRCProgress;
+class CHoleSizeList;
 class CTavopcbView;
+struct AppOptionsValues;
 struct CArrayPasteParams;
 struct CCamExportRequest;
 
@@ -29,6 +33,17 @@ public:
     // "Checking...": shows the progress of the run and steps it until it wants no more or
     // the user presses "Stop".
     virtual void RunDRCProgress(CTavopcbView& view, CDRCProgress& progress);
+    // "Hole Sizes" over the board's drill sizes; true when it ended with OK, the list then
+    // holds the new sizes.
+    virtual bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes);
+    // "Options" over the values; true when it ended with OK, the values then hold the choices.
+    virtual bool RunOptions(CTavopcbView& view, AppOptionsValues& values);
+    // "Find Component" over the view's board; true when it ended with OK, id then holds the
+    // identifier typed or chosen.
+    virtual bool RunFindComponent(CTavopcbView& view, QString& id);
+    // The text with the program's path macros ("$(Templates)" and the like) replaced; as it
+    // is where nothing expands them.
+    virtual QString ExpandPathMacros(const QString& text) { return text; }
 };
 
 // The installed one, or nullptr.
