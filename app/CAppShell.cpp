@@ -1,6 +1,7 @@
 #include "app/CAppShell.h"
 
 #include "app/CChildFrame.h"
+#include "app/CDRCPane.h"
 #include "app/CLayerComboBox.h"
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
@@ -94,6 +95,7 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
 {
     m_app.SetShell(this);
     m_pPreviousDocumentUi = SetDocumentUi(this);
+    m_pPreviousDRCShell = SetDRCShell(this);
     m_pPreviousNetlistHost = SetNetlistHost(this);
     m_pPreviousObjectUi = SetObjectUi(m_kinds.pObjectUi);
     m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
@@ -113,6 +115,7 @@ CAppShell::~CAppShell()
     if (m_app.GetShell() == this)
         m_app.SetShell(nullptr);
     SetDocumentUi(m_pPreviousDocumentUi);
+    SetDRCShell(m_pPreviousDRCShell);
     SetNetlistHost(m_pPreviousNetlistHost);
     SetObjectUi(m_pPreviousObjectUi);
     SetViewUi(m_pPreviousViewUi);
@@ -300,6 +303,55 @@ bool CAppShell::RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet
 void CAppShell::OutputMessage(const QString& text)
 {
     m_app.OutputMessage(text);
+}
+
+namespace {
+
+CDRCPane* DRCPageOf(CMainFrame* pFrame)
+{
+    return pFrame && pFrame->GetWorkspaceBar() ? pFrame->GetWorkspaceBar()->GetDRCPage() : nullptr;
+}
+
+} // namespace
+
+void CAppShell::ClearDRCReport()
+{
+    if (CDRCPane* pPage = DRCPageOf(m_pMainFrame))
+        pPage->ClearReport();
+}
+
+void CAppShell::UpdateDRCReport(CTavopcbDoc&)
+{
+    // The page lists the active view's board, the one the check runs on.
+    if (CDRCPane* pPage = DRCPageOf(m_pMainFrame))
+        pPage->UpdateReport();
+}
+
+void CAppShell::ShowDRCPage()
+{
+    CDRCPane* pPage = DRCPageOf(m_pMainFrame);
+    if (!pPage)
+        return;
+    CWorkspaceBar* pBar = m_pMainFrame->GetWorkspaceBar();
+    pBar->SelectPage(pPage);
+    if (!pBar->isVisible())
+        pBar->show();
+    pBar->repaint();
+}
+
+void CAppShell::AppendDRCReport(const QString& line)
+{
+    if (CDRCPane* pPage = DRCPageOf(m_pMainFrame))
+        pPage->AppendReport(line);
+}
+
+bool CAppShell::GetLastClickedError(int& index) const
+{
+    const CDRCPane* pPage = DRCPageOf(m_pMainFrame);
+    if (!pPage)
+        return false;
+    index = pPage->GetLastClickedError();
+    return true;
 }
 
 std::ostream& CAppShell::OpenOutput()

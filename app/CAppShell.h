@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/IAppShell.h"
+#include "document/IDRCShell.h"
 #include "document/IDocumentUi.h"
 #include "interchange/INetlistHost.h"
 #include "platform/CDocTemplate.h"
@@ -35,7 +36,8 @@ struct CDocumentKinds {
 
 // The window side of the application: the main frame, the document templates with their
 // frames, function keys, the idle work and everything the application object asks of windows.
-class CAppShell : public IAppShell, public IDocumentUi, public INetlistHost, public IViewShell {
+class CAppShell : public IAppShell, public IDocumentUi, public IDRCShell, public INetlistHost,
+                  public IViewShell {
 public:
     // Installs itself as the application's shell.
     CAppShell(CTavopcbApp& app, CDocumentKinds kinds);
@@ -65,6 +67,13 @@ public:
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
     void OutputMessage(const QString& text) override;
 
+    // The design-rule check's DRC page (nothing without one).
+    void ClearDRCReport() override;
+    void UpdateDRCReport(CTavopcbDoc& doc) override;
+    void ShowDRCPage() override;
+    void AppendDRCReport(const QString& line) override;
+    bool GetLastClickedError(int& index) const override;
+
     std::ostream& OpenOutput() override;
     void CloseOutput() override;
     void PlaceComponents(CTavopcbDoc& doc,
@@ -90,6 +99,7 @@ private:
     QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
     IDocumentUi* m_pPreviousDocumentUi = nullptr;
+    IDRCShell* m_pPreviousDRCShell = nullptr;
     INetlistHost* m_pPreviousNetlistHost = nullptr;
     IViewShell* m_pPreviousViewShell = nullptr;
     std::unique_ptr<std::ostream> m_pNetlistOutput; // open between OpenOutput and CloseOutput

@@ -1,5 +1,6 @@
 #include "app/CWorkspaceBar.h"
 
+#include "app/CDRCPane.h"
 #include "app/CWorkspacePane.h"
 
 CWorkspaceBar::CWorkspaceBar(QWidget* pParent)
@@ -12,6 +13,12 @@ void CWorkspaceBar::AddNetlistPage(CWorkspacePane* pPage)
 {
     AddPage(pPage, QStringLiteral("Netlist"));
     m_pNetlistPage = pPage;
+}
+
+void CWorkspaceBar::AddDRCPage(CDRCPane* pPage)
+{
+    AddPage(pPage, QStringLiteral("DRC"));
+    m_pDRCPage = pPage;
 }
 
 void CWorkspaceBar::UpdateNetlistPane(int flag)

@@ -2,6 +2,8 @@
 
 #include "app/CTabbedDialogBar.h"
 
+class CDRCPane;
+
 // The workspace bar: docked on the left or right, its pages in the order Files, Layers,
 // Netlist, DRC as they are added.
 class CWorkspaceBar : public CTabbedDialogBar {
@@ -15,10 +17,14 @@ public:
     // Appends the Netlist page under its title; the bar keeps a pointer to it.
     void AddNetlistPage(CWorkspacePane* pPage);
     CWorkspacePane* GetNetlistPage() const { return m_pNetlistPage; }
+    // Appends the DRC page under its title; the bar keeps a pointer to it.
+    void AddDRCPage(CDRCPane* pPage);
+    CDRCPane* GetDRCPage() const { return m_pDRCPage; }
     // Documents or commands changed: the Netlist page alone is told (it refreshes at idle
     // time); nothing without one.
     void UpdateNetlistPane(int flag);
 
 private:
     CWorkspacePane* m_pNetlistPage = nullptr; // owned by the bar as its page
+    CDRCPane* m_pDRCPage = nullptr;            // likewise
 };

@@ -3,7 +3,15 @@
 // rules but for its vias: 600 across with a 300 hole and a 150 ring they are under the default
 // via size (1200), via hole (700) and hole-to-pad (250) minimums, so every via gives three
 // records and the run stops after 100. The timed runs lower those three rules to the vias'
-// own sizes, so the whole board is checked; TAVO_DRC_LIST=N lists a run under the defaults.
+// own sizes, so the whole board is checked; TAVO_DRC_LIST=N lists a run under the defaults
+// (with TAVO_DRC_VIAS_OK set, under the lowered rules).
+//
+// What such a run still reports are N x N - 1 "Incomplete net : 'GND'" records: the ground
+// pins are joined only by the plane on Inner 1, and the check's connectivity comes from copper
+// that touches (a plane cuts pads out of its copper rather than joining them), so each ground
+// pin is a group of its own. They come from the netlist comparison after the last object, so
+// they do not shorten the run. Every chained net (pad, Top track, via, Bottom track, pad) is
+// one group.
 
 #include "bench/BenchBoard.h"
 #include "document/CDRCTask.h"

@@ -3,6 +3,7 @@
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
+#include "dialogs/CDlgDRCProgress.h"
 #include "dialogs/CDlgFindComponent.h"
 #include "dialogs/CDlgKeys.h"
 #include "dialogs/CDlgRotate.h"
@@ -19,7 +20,8 @@
 CViewDialogs::CViewDialogs()
     : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
       m_runDialog([](QDialog& dlg) { return dlg.exec(); }),
-      m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); })
+      m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); }),
+      m_runDRCProgress([](CDlgDRCProgress& dlg) { dlg.RunModalLoop(); })
 {
 }
 
@@ -109,6 +111,15 @@ bool CViewDialogs::RunTrackWidth(CTavopcbView& view, std::int32_t& width)
         return false;
     width = dlg.Width();
     return true;
+}
+
+void CViewDialogs::RunDRCProgress(CTavopcbView& view, CDRCProgress& progress)
+{
+    CDlgDRCProgress dlg(view.window());
+    dlg.SetPercent(0);
+    dlg.SetErrorCount(0);
+    dlg.SetProgress(&progress);
+    m_runDRCProgress(dlg);
 }
 
 bool CViewDialogs::RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CDlgDRCProgress;
 class CPropertySheet;
 class QDialog;
 
@@ -35,6 +36,13 @@ public:
     // "Select Net(s)" over the view's document, and "Track Width".
     bool RunSelectNets(CTavopcbView& view) override;
     bool RunTrackWidth(CTavopcbView& view, std::int32_t& width) override;
+    // "Checking..." over the run, centred on the view's window.
+    void RunDRCProgress(CTavopcbView& view, CDRCProgress& progress) override;
+    // How the progress dialog runs; its own loop unless a test drives it.
+    void SetDRCProgressRunner(std::function<void(CDlgDRCProgress&)> runner)
+    {
+        m_runDRCProgress = std::move(runner);
+    }
     // "Hole Sizes", "Options" (General and Function Keys) and "Find Component".
     bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes) override;
     bool RunOptions(CTavopcbView& view, AppOptionsValues& values) override;
@@ -52,4 +60,5 @@ private:
     DialogRunner m_runDialog;
     CDlgFolders::IHost* m_pFoldersHost = nullptr;
     std::function<int(CDlgFolders&)> m_runFolders;
+    std::function<void(CDlgDRCProgress&)> m_runDRCProgress;
 };

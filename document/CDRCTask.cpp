@@ -101,6 +101,11 @@ void CDRCTask::Start(CTavopcbDoc& doc)
     m_pos = doc.GetFirstObjectPosition();
     m_total = std::max(1, static_cast<int>(doc.GetObjectCount()));
     doc.ResetConnectivityIdle();
+    // Records added with their report flag go to the end of the DRC page's report at once.
+    doc.GetErrorList().SetReportSink([](const QString& line) {
+        if (IDRCShell* pReport = GetDRCShell())
+            pReport->AppendDRCReport(line);
+    });
     IDRCShell* pShell = GetDRCShell();
     if (pShell)
         pShell->ClearDRCReport();

@@ -240,7 +240,8 @@ public:
     // Objects the last pass did not reach leave their groups; groups nobody holds go.
     void PruneGroups();
     // After a check: every object (footprint children too) holds the root of its group's
-    // chain; the groups lose their processed bit, and those only the array holds leave it.
+    // chain; the groups lose their processed bit, and those only the array holds leave it,
+    // together with every group that is no longer a root (whatever its place in the array).
     void SettleGroups();
     // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
     // group of another net is a short: it is recorded and the flood stops there.

@@ -280,17 +280,26 @@ void CTavopcbDoc::SettleGroups()
             for (const auto& pChild : pFootprint->GetChildren())
                 settle(*pChild);
     }
-    std::size_t kept = 0;
-    for (CGroup* pGroup : m_groups) {
-        pGroup->m_flags &= ~CGroup::kProcessed;
-        if (pGroup->GetRefCount() <= 1) {
-            Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
-            pGroup->Release();
-            continue;
+    // Objects now hold roots only, so a group below a root is held by nothing but the array
+    // and the parent links of groups further down its chain. Such a group must leave even
+    // when one of those links still holds it as the array is walked (it comes before the
+    // group linking to it): left behind it would count as a second group of its net.
+    // Dropping them first leaves every root held by the array and its objects alone.
+    const auto drop = [this](const auto& leaves) {
+        std::size_t kept = 0;
+        for (CGroup* pGroup : m_groups) {
+            pGroup->m_flags &= ~CGroup::kProcessed;
+            if (leaves(*pGroup)) {
+                Hint(UpdateHint::InvalidateGroup, UpdateArg::Pointer(pGroup));
+                pGroup->Release();
+                continue;
+            }
+            m_groups[kept++] = pGroup;
         }
-        m_groups[kept++] = pGroup;
-    }
-    m_groups.resize(kept);
+        m_groups.resize(kept);
+    };
+    drop([](const CGroup& group) { return group.GetParent() != nullptr; });
+    drop([](const CGroup& group) { return group.GetRefCount() <= 1; });
 }
 
 void CTavopcbDoc::FloodFromPad(cPad* pPad, CGroup* pGroup)

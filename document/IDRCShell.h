@@ -18,6 +18,15 @@ public:
     virtual void UpdateDRCReport(CTavopcbDoc& doc) = 0;
     // The workspace bar brings the DRC page to the front.
     virtual void ShowDRCPage() = 0;
+    // Appends a line (a record's text and CR LF) at the end of the DRC page's report.
+    virtual void AppendDRCReport(const QString& line) { (void)line; }
+    // The index of the error last right-clicked in the DRC page's report (-1 before any);
+    // false when there is no DRC page.
+    virtual bool GetLastClickedError(int& index) const
+    {
+        (void)index;
+        return false;
+    }
 };
 
 // The installed one, or nullptr.

@@ -327,10 +327,19 @@ constexpr MenuEntry kToolbarsMenu[] = {
     {1, 59393, "Status Bar"}, {1, 32913, "Rulers"},       {1, 32917, "Workspace"},
     {1, 32822, "Output"},
 };
+// The DRC page's report menu.
+constexpr MenuEntry kDRCReportMenu[] = {
+    {0, 0, "DRC"},
+    {1, 33144, "&Copy"},
+    {1, 33142, "&Zoom to Error"},
+    {1, 33098, "&Check Now"},
+    {1, 33143, "DRC &Options..."},
+};
 const MenuData kMenus[] = {
     {128, kMainMenu},
     {129, kBoardMenu},
     {233, kToolbarsMenu},
+    {422, kDRCReportMenu},
 };
 
 } // namespace

@@ -152,6 +152,13 @@ public:
     void ZoomToObjects();
     // Export CAM Files: the sheet, then every manufacturing file and the report.
     void OnExportCamFiles();
+    // Tools > Design Rule Check: a check of the board under the "Checking..." dialog.
+    void OnDesignRuleCheck();
+    // The DRC page asks for an error (0-based index in the board's error list): the board's
+    // error marks go, then the error is shown; an index without an error only clears.
+    void OnErrorListMessage(int index);
+    // Zoom to Error: whether the error last clicked in the DRC page is still there to show.
+    bool CanZoomToError() const;
     void OnViewBoard();
     // File > Import > Netlist: the replace question, the file and its format, the import.
     void OnImportNetlist();
@@ -450,6 +457,7 @@ private:
     void RegisterCamCommands();
     void RegisterDisplayCommands();
     std::uint32_t EnabledLayers() const;
+    void RegisterDRCCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

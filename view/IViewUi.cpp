@@ -1,5 +1,7 @@
 #include "view/IViewUi.h"
 
+#include "document/CDRCProgress.h"
+
 namespace {
 IViewUi* g_pViewUi = nullptr;
 }
@@ -24,6 +26,12 @@ bool IViewUi::RunRotateAngle(CTavopcbView&, double&, bool&)
 bool IViewUi::RunArrayPaste(CTavopcbView&, CArrayPasteParams&)
 {
     return false;
+}
+
+void IViewUi::RunDRCProgress(CTavopcbView&, CDRCProgress& progress)
+{
+    while (progress.Step()) {
+    }
 }
 
 bool IViewUi::RunHoleSizes(CTavopcbView&, CHoleSizeList&)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CDRCProgress;
 class CHoleSizeList;
 class CTavopcbView;
 struct AppOptionsValues;
@@ -45,6 +46,9 @@ public:
         (void)request;
         return false;
     }
+    // "Checking...": shows the progress of the run and steps it until it wants no more or
+    // the user presses "Stop".
+    virtual void RunDRCProgress(CTavopcbView& view, CDRCProgress& progress);
     // "Hole Sizes" over the board's drill sizes; true when it ended with OK, the list then
     // holds the new sizes.
     virtual bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes);

@@ -227,6 +227,27 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddTrack(kLayerTop, {kX, kY}, {kX + 1300, kY}, 250, a, b);
          },
          Texts{}},
+        // Pin 2 of U1 - Top track - via - Bottom track - pin 1 of U2, the footprints first
+        // in the list: the via joins the pin's group to the track's, and that group to the
+        // other pin's, so the first group ends up below a root created after it.
+        {"net chained through a via",
+         [](DRCTask& t) {
+             cFootPrint* u1 = t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             cFootPrint* u2 = t.AddFootprint(QStringLiteral("U2"), kX + 20000, kY);
+             auto via = MakePad(cPad::kVia, cPad::kRound, kX + 12500, kY, 1200, 1200, 700);
+             cPad* v = via.get();
+             t.m_pDoc->AddObject(std::move(via), CTavopcbDoc::kSetDocument);
+             t.AddTrack(kLayerTop, {kX + 5000, kY}, {kX + 12500, kY}, 250,
+                        static_cast<cPad*>(u1->GetChildren()[1].get()), v);
+             t.AddTrack(kLayerBottom, {kX + 12500, kY}, {kX + 20000, kY}, 250, v,
+                        static_cast<cPad*>(u2->GetChildren()[0].get()));
+             for (const char* id : {"U1", "U2"})
+                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
+                                                                    QString(), QString()));
+             t.AddNet(QStringLiteral("C"), {{QStringLiteral("U1"), QStringLiteral("2")},
+                                            {QStringLiteral("U2"), QStringLiteral("1")}});
+         },
+         Texts{}},
         {"net clearance attribute",
          [](DRCTask& t) {
              t.AddFootprint(QStringLiteral("U1"), kX, kY);
