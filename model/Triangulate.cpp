@@ -121,28 +121,27 @@ bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed)
     return false;
 }
 
-int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
+namespace {
+
+// Triangulates one outer contour with its holes (not the islands inside them): false when
+// the rings are refused. On success out holds the triangulator's output; neighbours adds the
+// adjacency of the triangles. The caller frees out.
+bool RunTriangulator(const SPoly& contour, bool neighbours, triangulateio& out)
 {
-    int result = 0;
     std::vector<const SPoly*> rings{&contour};
-    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next()) {
-        for (const SPoly* island = hole->FirstChild(); island; island = island->Next())
-            if (TriangulatePolygon(*island, pfnCallback, pUserData) < 0)
-                result = -1;
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
         rings.push_back(hole);
-    }
     if (!RingsAcceptable(rings))
-        return -1;
+        return false;
     std::vector<CPoint> seeds;
     for (std::size_t k = 1; k < rings.size(); ++k) {
         CPoint seed;
         if (!FindHoleSeedPoint(*rings[k], seed) || contour.PointInPolygon(seed.x, seed.y) != 1)
-            return -1;
+            return false;
         seeds.push_back(seed);
     }
 
     // Points shared by two rings (a hole touching the outline) are given once.
-    std::vector<CPoint> points;
     std::vector<int> segments;
     std::vector<CPoint> sorted;
     for (const SPoly* r : rings)
@@ -161,7 +160,7 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
         }
     }
 
-    triangulateio in{}, out{};
+    triangulateio in{};
     in.numberofpoints = static_cast<int>(sorted.size());
     in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * sorted.size()));
     for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -179,23 +178,79 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
             in.holelist[2 * i + 1] = seeds[i].y;
         }
     }
-    char switches[] = "Qpz";
-    triangulate(switches, &in, &out, nullptr);
-
-    for (int t = 0; t < out.numberoftriangles; ++t) {
-        CPoint tri[3];
-        for (int c = 0; c < 3; ++c) {
-            const int v = out.trianglelist[t * out.numberofcorners + c];
-            tri[c] = {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
-                      static_cast<std::int32_t>(std::floor(out.pointlist[2 * v + 1] + 0.5))};
-        }
-        pfnCallback(tri, pUserData);
-    }
+    char plain[] = "Qpz";
+    char withNeighbours[] = "Qpzn";
+    out = triangulateio{};
+    triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
     FreeTriangulateIO(&in);
+    return true;
+}
+
+CPoint OutputPoint(const triangulateio& out, int v)
+{
+    return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
+            static_cast<std::int32_t>(std::floor(out.pointlist[2 * v + 1] + 0.5))};
+}
+
+} // namespace
+
+int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
+{
+    int result = 0;
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
+        for (const SPoly* island = hole->FirstChild(); island; island = island->Next())
+            if (TriangulatePolygon(*island, pfnCallback, pUserData) < 0)
+                result = -1;
+    triangulateio out{};
+    if (!RunTriangulator(contour, false, out))
+        return -1;
+    for (int t = 0; t < out.numberoftriangles; ++t) {
+        CPoint tri[3];
+        for (int c = 0; c < 3; ++c)
+            tri[c] = OutputPoint(out, out.trianglelist[t * out.numberofcorners + c]);
+        pfnCallback(tri, pUserData);
+    }
     FreeTriangulateIO(&out);
+    return result;
+}
+
+int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserData)
+{
+    int result = 0;
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
+        for (const SPoly* island = hole->FirstChild(); island; island = island->Next())
+            if (TriangulateMesh(*island, pfnCallback, pUserData) < 0)
+                result = -1;
+    triangulateio out{};
+    if (!RunTriangulator(contour, true, out))
+        return -1;
+    TriangleMesh mesh;
+    mesh.points.resize(static_cast<std::size_t>(out.numberofpoints));
+    for (int v = 0; v < out.numberofpoints; ++v)
+        mesh.points[static_cast<std::size_t>(v)] = OutputPoint(out, v);
+    const std::size_t n = static_cast<std::size_t>(out.numberoftriangles);
+    mesh.corners.resize(3 * n);
+    mesh.neighbours.assign(out.neighborlist, out.neighborlist + 3 * n);
+    for (std::size_t t = 0; t < n; ++t)
+        for (std::size_t c = 0; c < 3; ++c)
+            mesh.corners[3 * t + c] =
+                out.trianglelist[t * static_cast<std::size_t>(out.numberofcorners) + c];
+    FreeTriangulateIO(&out);
+    pfnCallback(contour, mesh, pUserData);
+    return result;
+}
+
+int TriangulateMeshes(const SPoly& set, MeshCallback pfnCallback, void* pUserData)
+{
+    if (set.Points().empty() && !set.Next())
+        return 0;
+    int result = 0;
+    for (const SPoly* c = &set; c; c = c->Next())
+        if (TriangulateMesh(*c, pfnCallback, pUserData) < 0)
+            result = -1;
     return result;
 }
 
