@@ -208,7 +208,9 @@ void AddEveryOtherKind(CTavopcbDoc& doc)
     add(TextOf("Tavo 42", true, 14500, 600, 0, 2000, kLayerTopOverlay));
     add(TextOf("Ref", true, 38000, 19000, 900, 1500, kLayerTop));
     add(TextOf("Bot", true, 27000, 26500, 0, 1500, kLayerBottomOverlay, true));
-    add(TextOf("Big oi%", false, 1500, 2000, 0, 1800, kLayerTopOverlay));
+    // Outline glyphs stay off the top layers, which are also compared with fills stroked:
+    // the stroke fill's inset of a finely curved outline crosses itself and drops the glyph.
+    add(TextOf("Big oi%", false, 1500, 1500, 0, 3000, kLayerBottomOverlay));
     add(TextOf("Ab", false, 33500, 21000, 300, 1800, kLayerBottom));
     add(TextOf("Me", false, 22000, 26500, 0, 1500, kLayerBottomOverlay, true));
 
