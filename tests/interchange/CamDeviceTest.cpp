@@ -2,8 +2,11 @@
 #include "interchange/CCamDevice.h"
 #include "interchange/CCamExport.h"
 #include "interchange/CExcellonWriter.h"
+#include "model/CDrawContext.h"
+#include "model/FontRecord.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
+#include "model/StrokeFont.h"
 #include "model/cArc.h"
 #include "model/cPad.h"
 #include "model/cRect.h"
@@ -432,6 +435,44 @@ TEST_F(CamRegionTest, AFillWithHolesIsOneRegionAndItsRingsAreStrokedOnce)
     // Stroke fills go triangle by triangle.
     const auto strokes = Draw(set, kGerberOptions & ~CGerberWriter::kRegions);
     EXPECT_EQ(strokes.count("G36*"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Text photoplots as the screen draws it: at most its first 256 characters, in the stroke
+// font of its record (the record's pen is the aperture) or as filled outline glyphs.
+TEST_F(CamDeviceTest, TextDrawsItsFirst256CharactersInEitherFont)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    const auto file = [&](const QByteArray& text, std::uint32_t flags, const FontRecord& font) {
+        CCamDevice device;
+        SetUpDevice(device);
+        device.SetOutputPath(Path("text.g03"));
+        device.SetLayer(kLayerTopOverlay, 0);
+        device.Text(text.constData(), {0, 0, 300000, 3000}, flags, font, nullptr);
+        EXPECT_TRUE(device.CloseFile());
+        return ReadTestFile(Path("text.g03"));
+    };
+    const FontRecord stroke = FontRecord::Default();
+    FontRecord outline = FontRecord::Default();
+    outline.SetFace("DejaVu Sans");
+    outline.lfWeight = 400;
+    struct Case {
+        std::uint32_t flags;
+        const FontRecord* font;
+        const char* aperture; // the aperture the glyphs are drawn with
+    } cases[] = {{CDrawContext::kTextStroke, &stroke, "%ADD10C,0.250*%"},
+                 {0, &outline, "%ADD10C,0.100*%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const QByteArray full = file(QByteArray(300, 'E'), c.flags, *c.font);
+        EXPECT_TRUE(full.contains(c.aperture));
+        EXPECT_EQ(full, file(QByteArray(256, 'E'), c.flags, *c.font));
+        EXPECT_NE(full, file(QByteArray(255, 'E'), c.flags, *c.font));
+        EXPECT_FALSE(file(QByteArray(), c.flags, *c.font).contains("D01"));
+    }
 }
 
 } // namespace
