@@ -316,13 +316,12 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
                 queue.push_back(std::size_t(u));
             }
         }
-        // Round the region from the seed's first edge the region does not cross: the seed
-        // has one, as a tree of triangles has leaves and the seed is where it was grown from.
+        // Round the region from an edge it does not cross: the seed's, or, when the region
+        // crosses all three of those, one of another of its triangles.
         std::size_t t0 = seed, k0 = 0;
         while (k0 < 3 && tree[3 * t0 + k0])
             ++k0;
         if (k0 == 3) {
-            // Every edge crossed: start from a triangle that has an edge left.
             for (const std::size_t t : queue) {
                 std::size_t k = 0;
                 while (k < 3 && tree[3 * t + k])
