@@ -60,6 +60,9 @@ public:
     void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
               const Matrix* pMatrix) override;
     void Octagon(const CRect& rect, const Matrix* pMatrix) override;
+    // The first 256 characters of a text fitted to its box, as the screen lays them out:
+    // stroke fonts (flags bit 0) as strokes of the record's pen, outline fonts as filled
+    // glyphs; flags bit 1 mirrors. Nothing for a face that cannot be had.
     void Text(const char* pText, const CRect& box, std::uint32_t flags, const FontRecord& font,
               const Matrix* pMatrix) override;
     void Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix) override;

@@ -121,28 +121,30 @@ bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed)
     return false;
 }
 
-int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
+namespace {
+
+// Triangulates one outer contour with its holes (not the islands inside them): false when
+// the rings are refused. On success out holds the triangulator's output and the caller frees
+// it. Without pSegments the holes are carved out by the triangulator; with it the triangles
+// inside holes stay, the adjacency of the triangles is added, and pSegments receives the
+// rings' edges as pairs of point indices, each in its ring's direction.
+bool RunTriangulator(const SPoly& contour, triangulateio& out, std::vector<int>* pSegments = nullptr)
 {
-    int result = 0;
+    const bool neighbours = pSegments != nullptr;
     std::vector<const SPoly*> rings{&contour};
-    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next()) {
-        for (const SPoly* island = hole->FirstChild(); island; island = island->Next())
-            if (TriangulatePolygon(*island, pfnCallback, pUserData) < 0)
-                result = -1;
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
         rings.push_back(hole);
-    }
     if (!RingsAcceptable(rings))
-        return -1;
+        return false;
     std::vector<CPoint> seeds;
     for (std::size_t k = 1; k < rings.size(); ++k) {
         CPoint seed;
         if (!FindHoleSeedPoint(*rings[k], seed) || contour.PointInPolygon(seed.x, seed.y) != 1)
-            return -1;
+            return false;
         seeds.push_back(seed);
     }
 
     // Points shared by two rings (a hole touching the outline) are given once.
-    std::vector<CPoint> points;
     std::vector<int> segments;
     std::vector<CPoint> sorted;
     for (const SPoly* r : rings)
@@ -161,7 +163,7 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
         }
     }
 
-    triangulateio in{}, out{};
+    triangulateio in{};
     in.numberofpoints = static_cast<int>(sorted.size());
     in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * sorted.size()));
     for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -171,31 +173,156 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
     in.numberofsegments = static_cast<int>(segments.size() / 2);
     in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * segments.size()));
     std::copy(segments.begin(), segments.end(), in.segmentlist);
-    in.numberofholes = static_cast<int>(seeds.size());
-    if (!seeds.empty()) {
+    in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
+    if (in.numberofholes > 0) {
         in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));
         for (std::size_t i = 0; i < seeds.size(); ++i) {
             in.holelist[2 * i] = seeds[i].x;
             in.holelist[2 * i + 1] = seeds[i].y;
         }
     }
-    char switches[] = "Qpz";
-    triangulate(switches, &in, &out, nullptr);
-
-    for (int t = 0; t < out.numberoftriangles; ++t) {
-        CPoint tri[3];
-        for (int c = 0; c < 3; ++c) {
-            const int v = out.trianglelist[t * out.numberofcorners + c];
-            tri[c] = {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
-                      static_cast<std::int32_t>(std::floor(out.pointlist[2 * v + 1] + 0.5))};
-        }
-        pfnCallback(tri, pUserData);
-    }
+    char plain[] = "Qpz";
+    char withNeighbours[] = "Qpzn";
+    out = triangulateio{};
+    triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
     FreeTriangulateIO(&in);
+    if (pSegments)
+        *pSegments = std::move(segments);
+    return true;
+}
+
+CPoint OutputPoint(const triangulateio& out, int v)
+{
+    return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
+            static_cast<std::int32_t>(std::floor(out.pointlist[2 * v + 1] + 0.5))};
+}
+
+} // namespace
+
+int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
+{
+    int result = 0;
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
+        for (const SPoly* island = hole->FirstChild(); island; island = island->Next())
+            if (TriangulatePolygon(*island, pfnCallback, pUserData) < 0)
+                result = -1;
+    triangulateio out{};
+    if (!RunTriangulator(contour, out))
+        return -1;
+    for (int t = 0; t < out.numberoftriangles; ++t) {
+        CPoint tri[3];
+        for (int c = 0; c < 3; ++c)
+            tri[c] = OutputPoint(out, out.trianglelist[t * out.numberofcorners + c]);
+        pfnCallback(tri, pUserData);
+    }
     FreeTriangulateIO(&out);
+    return result;
+}
+
+int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserData)
+{
+    int result = 0;
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
+        for (const SPoly* island = hole->FirstChild(); island; island = island->Next())
+            if (TriangulateMesh(*island, pfnCallback, pUserData) < 0)
+                result = -1;
+    triangulateio out{};
+    std::vector<int> segments;
+    if (!RunTriangulator(contour, out, &segments))
+        return -1;
+    const std::size_t n = static_cast<std::size_t>(out.numberoftriangles);
+    const std::size_t stride = static_cast<std::size_t>(out.numberofcorners);
+    const auto corner = [&](std::size_t t, std::size_t c) {
+        return out.trianglelist[t * stride + c % 3];
+    };
+    // The holes are found here rather than by the triangulator, which would look up a seed
+    // point for every hole: the rings keep the copper on their left, so a triangle with a
+    // ring edge running its own way round is copper and one with a ring edge running against
+    // it lies in a hole; the others take the side of the triangles they share an edge with.
+    const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
+    std::vector<int> first(points + 1, 0), next(segments.size() / 2);
+    for (std::size_t e = 0; e < next.size(); ++e)
+        ++first[static_cast<std::size_t>(segments[2 * e]) + 1];
+    for (std::size_t v = 0; v < points; ++v)
+        first[v + 1] += first[v];
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (std::size_t e = 0; e < next.size(); ++e)
+            next[static_cast<std::size_t>(fill[static_cast<std::size_t>(segments[2 * e])]++)] =
+                segments[2 * e + 1];
+    }
+    const auto isRingEdge = [&](int a, int b) {
+        for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1]; ++i)
+            if (next[static_cast<std::size_t>(i)] == b)
+                return true;
+        return false;
+    };
+    // 1 copper, 0 hole, -1 not known yet; ring[3t + k] marks the edge opposite corner k.
+    std::vector<std::int8_t> side(n, -1);
+    std::vector<std::uint8_t> ring(3 * n, 0);
+    std::vector<std::size_t> stack;
+    for (std::size_t t = 0; t < n; ++t) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int a = corner(t, k + 1), b = corner(t, k + 2);
+            if (isRingEdge(a, b)) {
+                side[t] = 1;
+                ring[3 * t + k] = 1;
+            } else if (isRingEdge(b, a)) {
+                if (side[t] < 0)
+                    side[t] = 0;
+                ring[3 * t + k] = 1;
+            }
+        }
+        if (side[t] >= 0)
+            stack.push_back(t);
+    }
+    while (!stack.empty()) {
+        const std::size_t t = stack.back();
+        stack.pop_back();
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int u = out.neighborlist[3 * t + k];
+            if (u < 0 || ring[3 * t + k] || side[static_cast<std::size_t>(u)] >= 0)
+                continue;
+            side[static_cast<std::size_t>(u)] = side[t];
+            stack.push_back(static_cast<std::size_t>(u));
+        }
+    }
+    TriangleMesh mesh;
+    mesh.points.resize(points);
+    for (std::size_t v = 0; v < points; ++v)
+        mesh.points[v] = OutputPoint(out, static_cast<int>(v));
+    std::vector<int> index(n, -1);
+    int kept = 0;
+    for (std::size_t t = 0; t < n; ++t)
+        if (side[t] != 0)
+            index[t] = kept++;
+    mesh.corners.reserve(3 * static_cast<std::size_t>(kept));
+    mesh.neighbours.reserve(3 * static_cast<std::size_t>(kept));
+    for (std::size_t t = 0; t < n; ++t) {
+        if (index[t] < 0)
+            continue;
+        for (std::size_t k = 0; k < 3; ++k) {
+            mesh.corners.push_back(corner(t, k));
+            const int u = out.neighborlist[3 * t + k];
+            mesh.neighbours.push_back(u < 0 ? -1 : index[static_cast<std::size_t>(u)]);
+        }
+    }
+    FreeTriangulateIO(&out);
+    pfnCallback(contour, mesh, pUserData);
+    return result;
+}
+
+int TriangulateMeshes(const SPoly& set, MeshCallback pfnCallback, void* pUserData)
+{
+    if (set.Points().empty() && !set.Next())
+        return 0;
+    int result = 0;
+    for (const SPoly* c = &set; c; c = c->Next())
+        if (TriangulateMesh(*c, pfnCallback, pUserData) < 0)
+            result = -1;
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "model/SPoly.h"
 
+#include <vector>
+
 struct triangulateio;
 
 // Called once per triangle with its three corners (micrometres) and the caller's data.
@@ -15,6 +17,19 @@ int TriangulatePolygons(const SPoly& set, TriangleCallback pfnCallback, void* pU
 // contour the triangulator cannot take: a ring with fewer than 3 distinct points, a repeated
 // point or no area, rings that cross, or a hole with no point inside it.
 int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData);
+// One contour's triangulation with its adjacency: the corners of triangle t are
+// points[corners[3t]], points[corners[3t + 1]], points[corners[3t + 2]], counter-clockwise;
+// neighbours[3t + k] is the triangle across the edge opposite corner k, -1 on a ring.
+struct TriangleMesh {
+    std::vector<CPoint> points;
+    std::vector<int> corners;
+    std::vector<int> neighbours;
+};
+// Called once per triangulated outer contour (islands first, as above) with its mesh.
+using MeshCallback = void (*)(const SPoly& contour, const TriangleMesh& mesh, void* pUserData);
+// As TriangulatePolygons and TriangulatePolygon, one mesh per contour instead of triangles.
+int TriangulateMeshes(const SPoly& set, MeshCallback pfnCallback, void* pUserData);
+int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserData);
 // A point strictly inside a clockwise hole ring; false when none was found.
 bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed);
 // Frees every array of a triangulator input or output structure.

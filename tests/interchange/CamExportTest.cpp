@@ -2,12 +2,20 @@
 #include "interchange/CCamDevice.h"
 #include "interchange/CCamExport.h"
 #include "model/CDrawContext.h"
+#include "model/FontRecord.h"
 #include "model/LayerTable.h"
 #include "model/cArc.h"
+#include "model/cBitmap.h"
+#include "model/cDimLine.h"
+#include "model/cFootPrint.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
+#include "model/cPoly.h"
 #include "model/SPoly.h"
 #include "model/StrokeFont.h"
 #include "model/cRect.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/CamTestSupport.h"
 
@@ -86,7 +94,9 @@ std::unique_ptr<cArc> ArcOf(CRect box, CPoint start, CPoint end, std::int32_t wi
     return a;
 }
 
-// Every object kind the board has so far, on a 40 x 30 mm board.
+void AddEveryOtherKind(CTavopcbDoc& doc);
+
+// Pads of every shape, boxes and arcs on a 40 x 30 mm board, then every other kind of object.
 void FillBoard(CTavopcbDoc& doc)
 {
     doc.SetOutlineRect({0, 0, 40000, 30000});
@@ -131,6 +141,130 @@ void FillBoard(CTavopcbDoc& doc)
     add(ArcOf({24000, 20000, 30000, 26000}, {30000, 23000}, {30000, 23000}, 250,
               kLayerBottomOverlay));
     add(ArcOf({32000, 20000, 38000, 28000}, {32000, 24000}, {38000, 24000}, 500, kLayerTop));
+    AddEveryOtherKind(doc);
+}
+
+std::unique_ptr<cTrack> TrackOf(std::initializer_list<CPoint> points, std::int32_t width,
+                                std::int32_t layer)
+{
+    auto t = std::make_unique<cTrack>();
+    t->SetLayer(layer);
+    t->SetWidth(width);
+    for (const CPoint& p : points)
+        t->AddPoint(p, nullptr);
+    t->RecalcBounds(nullptr);
+    return t;
+}
+
+std::unique_ptr<cPoly> PolyOf(std::vector<CPoint> points, std::int32_t width, std::int32_t layer)
+{
+    auto p = std::make_unique<cPoly>();
+    p->SetLayer(layer);
+    p->SetWidth(width);
+    p->SetPoints(points);
+    p->RecalcBounds(nullptr);
+    return p;
+}
+
+// A text whose base line starts at (x, y) and runs at the angle.
+std::unique_ptr<cText> TextOf(const char* text, bool stroke, std::int32_t x, std::int32_t y,
+                              std::int32_t angle, std::int32_t height, std::int32_t layer,
+                              bool mirrored = false)
+{
+    auto t = std::make_unique<cText>();
+    t->SetLayer(layer);
+    FontRecord font = FontRecord::Default();
+    font.lfHeight = height;
+    if (!stroke) {
+        font.SetFace("DejaVu Sans");
+        font.lfWidth = 0;
+        font.lfWeight = 400;
+    }
+    t->SetFont(font);
+    t->SetFlags((stroke ? cText::kFlagStroke : 0) | (mirrored ? cText::kFlagMirrored : 0),
+                cText::kFontFlags);
+    t->SetBox({x, y, x + 10, y + 10});
+    t->SetMatrix(RotationAbout(angle, x, y));
+    t->SetText(text);
+    return t;
+}
+
+// Every further kind of object on the board of FillBoard: tracks, polygons, a filled plane
+// with thermal spokes on Inner 1, stroke and outline texts (turned, mirrored), a bitmap, a
+// footprint turned with its children and a dimension line.
+void AddEveryOtherKind(CTavopcbDoc& doc)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    doc.SetEnabledLayers(doc.GetEnabledLayers() | (1u << kLayerInner1));
+    const auto add = [&](std::unique_ptr<cPCBObject> p) {
+        return doc.AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+    };
+    add(TrackOf({{2000, 9000}, {8000, 9000}, {12000, 12000}, {12000, 17500}}, 400, kLayerTop));
+    add(TrackOf({{16000, 9000}, {22000, 10500}}, 250, kLayerBottom));
+    add(TrackOf({{3000, 28500}, {37000, 28500}}, 150, kLayerInner1)); // over the plane
+    add(PolyOf({{33000, 13000}, {38500, 13000}, {38500, 18000}, {36000, 15500}, {33000, 18000}},
+               200, kLayerBottom));
+    add(PolyOf({{2000, 18500}, {4000, 18500}, {3000, 20500}}, 100, kLayerTopOverlay));
+    add(TextOf("Tavo 42", true, 14500, 600, 0, 2000, kLayerTopOverlay));
+    add(TextOf("Ref", true, 38000, 19000, 900, 1500, kLayerTop));
+    add(TextOf("Bot", true, 27000, 26500, 0, 1500, kLayerBottomOverlay, true));
+    // Outline glyphs stay off the top layers, which are also compared with fills stroked:
+    // the stroke fill's inset of a finely curved outline crosses itself and drops the glyph.
+    add(TextOf("Big oi%", false, 1500, 1500, 0, 3000, kLayerBottomOverlay));
+    add(TextOf("Ab", false, 33500, 21000, 300, 1800, kLayerBottom));
+    add(TextOf("Me", false, 22000, 26500, 0, 1500, kLayerBottomOverlay, true));
+
+    auto bitmap = std::make_unique<cBitmap>();
+    bitmap->Create(8, 6);
+    for (std::int32_t x = 0; x < 8; ++x)
+        for (std::int32_t row = 0; row < 6; ++row)
+            bitmap->SetPixel(x, row, (x + row) % 3 == 0 || row == 5);
+    bitmap->SetLayer(kLayerTopOverlay);
+    bitmap->SetBox({8000, 24000, 12000, 27000});
+    add(std::move(bitmap));
+
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U1"));
+    auto fpPad = Pad(cPad::kThroughHole, cPad::kRectangular, -1500, 0, 1400, 1000, 700, 700);
+    fpPad->SetPlaneConnections(cPad::kPlaneInner1);
+    fp->AddChild(std::move(fpPad));
+    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, 1500, 0, 1400, 1400, 700, 700));
+    fp->AddChild(Shape(cRect::kRectangle, {-2800, -1200, 2800, 1200}, kLayerTopOverlay));
+    fp->RecalcBounds();
+    fp->SetMatrix(RotationAbout(300, 0, 0));
+    fp->SetMatrix(Matrix::Multiply(Matrix{1, 0, 24000, 0, 1, 22500}, fp->GetMatrix()));
+    add(std::move(fp));
+
+    auto dim = std::make_unique<cDimLine>();
+    dim->SetLayer(kLayerTopOverlay);
+    dim->SetStart({2000, 10500});
+    dim->SetEnd({9000, 10500});
+    dim->SetOffset(1500);
+    FontRecord dimFont = FontRecord::Default();
+    dimFont.lfHeight = 1000;
+    dim->SetFont(dimFont);
+    dim->RecalcBounds(nullptr);
+    add(std::move(dim));
+
+    // The plane over the whole board: clearances round every other pad and hole, spokes to
+    // the pads that connect to it.
+    auto plane = std::make_unique<cPlane>();
+    plane->SetLayer(kLayerInner1);
+    plane->SetSpokeWidth(400);
+    plane->SetClearance(500);
+    plane->SetFlags(cPlane::kRemoveIslands | cPlane::kNewPlane, 0xFF);
+    const CPoint outline[4] = {{1000, 1000}, {39000, 1000}, {39000, 27500}, {1000, 27500}};
+    plane->SetPoints(outline);
+    plane->RecalcBounds(nullptr);
+    auto* pPlane = static_cast<cPlane*>(add(std::move(plane)));
+    auto thermal = Pad(cPad::kThroughHole, cPad::kRound, 20000, 22000, 1600, 1600);
+    thermal->SetPlaneConnections(cPad::kPlaneInner1);
+    add(std::move(thermal));
+    auto square = Pad(cPad::kThroughHole, cPad::kRectangular, 5000, 9000, 1600, 1600);
+    square->SetPlaneConnections(cPad::kPlaneInner1);
+    add(std::move(square));
+    ASSERT_EQ(pPlane->Update(), cPlane::UpdateResult::Filled);
+    ASSERT_FALSE(pPlane->GetThermals().empty());
 }
 
 class CamExportTest : public ::testing::Test {
@@ -404,6 +538,7 @@ TEST_F(GerbvTest, EveryFileReadsBackAsWeDrawIt)
         {CCamExport::kUnplatedEntry, kLayerUnplatedHoles},
         {kLayerTop, kLayerTop},
         {kLayerBottom, kLayerBottom},
+        {kLayerInner1, kLayerInner1},
         {kLayerTopOverlay, kLayerTopOverlay},
         {kLayerBottomOverlay, kLayerBottomOverlay},
         {kLayerTopSolderMask, kLayerTopSolderMask},

@@ -1,5 +1,7 @@
 #include "model/Triangulate.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,88 @@ TEST(TriangulateTest, HoleSeedIsInsideTheHole)
     CPoint seed;
     ASSERT_TRUE(FindHoleSeedPoint(*hole, seed));
     EXPECT_EQ(hole->PointInPolygon(seed.x, seed.y), 1);
+}
+
+// The triangles of a triangle list in a canonical order: corners turned so the smallest
+// comes first, then sorted, so two triangulations can be compared as sets.
+std::vector<std::array<CPoint, 3>> Canonical(std::vector<std::array<CPoint, 3>> list)
+{
+    const auto less = [](const CPoint& a, const CPoint& b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    };
+    for (auto& t : list)
+        while (less(t[1], t[0]) || less(t[2], t[0]))
+            std::rotate(t.begin(), t.begin() + 1, t.end());
+    std::sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less);
+    });
+    return list;
+}
+
+struct Meshes {
+    std::vector<std::array<CPoint, 3>> triangles;
+    bool adjacencyHolds = true;
+};
+
+void CollectMesh(const SPoly&, const TriangleMesh& mesh, void* user)
+{
+    auto& out = *static_cast<Meshes*>(user);
+    const std::size_t n = mesh.corners.size() / 3;
+    const auto at = [&](std::size_t t, std::size_t c) {
+        return mesh.points[static_cast<std::size_t>(mesh.corners[3 * t + c % 3])];
+    };
+    for (std::size_t t = 0; t < n; ++t) {
+        out.triangles.push_back({at(t, 0), at(t, 1), at(t, 2)});
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int u = mesh.neighbours[3 * t + k];
+            if (u < 0)
+                continue;
+            // The neighbour across the edge opposite corner k holds that edge the other way
+            // round and names this triangle across it.
+            bool found = false;
+            for (std::size_t j = 0; j < 3; ++j)
+                found = found || (at(std::size_t(u), j + 1) == at(t, k + 2) &&
+                                  at(std::size_t(u), j + 2) == at(t, k + 1) &&
+                                  mesh.neighbours[3 * std::size_t(u) + j] == int(t));
+            out.adjacencyHolds = out.adjacencyHolds && found;
+        }
+    }
+}
+
+// The mesh finds the holes itself from the rings' directions; it must keep exactly the
+// triangles the triangulator's own carving keeps, for holes inside, touching the outline and
+// touching each other, with islands in holes.
+TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
+{
+    std::vector<std::unique_ptr<SPoly>> sets;
+    auto a = Set({{0, 0}, {300, 0}, {300, 300}, {0, 300}});
+    a->Subtract(*Set({{100, 100}, {200, 100}, {200, 200}, {100, 200}}));
+    sets.push_back(std::move(a));
+    auto b = Set({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    b->Subtract(*Set({{50, 0}, {70, 20}, {50, 40}, {30, 20}}));
+    sets.push_back(std::move(b));
+    auto c = Set({{0, 0}, {300, 0}, {300, 300}, {0, 300}});
+    c->Subtract(*Set({{50, 50}, {250, 50}, {250, 250}, {50, 250}}));
+    c->Union(*Set({{100, 100}, {200, 100}, {200, 200}, {100, 200}}));
+    sets.push_back(std::move(c));
+    auto d = Set({{-500, -400}, {700, -350}, {650, 900}, {-450, 800}});
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const std::int32_t x = -400 + i * 220, y = -300 + j * 260;
+            // Neighbouring diamonds share their corners.
+            d->Subtract(*Set({{x, y}, {x + 110, y - 110}, {x + 220, y}, {x + 110, y + 110}}));
+        }
+    sets.push_back(std::move(d));
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        SCOPED_TRACE(k);
+        Collected carved;
+        Meshes meshes;
+        EXPECT_EQ(TriangulatePolygons(*sets[k], &Collect, &carved),
+                  TriangulateMeshes(*sets[k], &CollectMesh, &meshes));
+        EXPECT_FALSE(carved.triangles.empty());
+        EXPECT_EQ(Canonical(carved.triangles), Canonical(meshes.triangles));
+        EXPECT_TRUE(meshes.adjacencyHolds);
+    }
 }
 
 } // namespace
