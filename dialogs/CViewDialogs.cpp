@@ -3,6 +3,8 @@
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
+#include "dialogs/CDlgCurrentVia.h"
+#include "dialogs/CDlgTrack.h"
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "model/DisplayUnits.h"
@@ -83,5 +85,33 @@ bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
     if (m_run(sheet.Sheet()) != QDialog::Accepted)
         return false;
     sheet.Apply(request);
+    return true;
+}
+
+bool CViewDialogs::RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole)
+{
+    CDlgCurrentVia dlg(diameter, hole, view.window());
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    diameter = dlg.Diameter();
+    hole = dlg.Hole();
+    return true;
+}
+
+bool CViewDialogs::RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
+                                    std::int32_t& flags)
+{
+    CDlgTrack dlg(QStringLiteral("Track Properties"), view.window());
+    dlg.InitValues(layer, width, flags);
+    if (const CTavopcbDoc* pDoc = view.GetDocument())
+        dlg.Page().m_enabledLayers = pDoc->GetEnabledLayers();
+    for (int i = 0; i < kColourCount; ++i)
+        dlg.Page().m_colours[i] = view.GetColour(i);
+    if (m_run(dlg.Sheet()) != QDialog::Accepted)
+        return false;
+    const CPageTrack& page = dlg.Page();
+    width = page.m_width;
+    layer = page.m_layer == CPageTrack::kLayerDiffers ? -1 : page.m_layer;
+    flags = page.m_flags;
     return true;
 }

@@ -31,6 +31,10 @@ public:
     // "Rotation Angle" and "Array Paste".
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;
     bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params) override;
+    // "Current Via" and the track page of Change Segment.
+    bool RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole) override;
+    bool RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
+                          std::int32_t& flags) override;
 
     void SetRunner(Runner runner) { m_run = std::move(runner); }
     // How a dialog is shown; QDialog::exec unless a test drives it.

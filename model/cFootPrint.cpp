@@ -3,6 +3,7 @@
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
+#include "model/ContextPopup.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
@@ -479,7 +480,7 @@ bool cFootPrint::EditProperties(IBoardView* pView)
 
 void cFootPrint::AppendContextMenu(QMenu* pMenu)
 {
-    cPCBObject::AppendContextMenu(pMenu);
+    AppendContextPopup(pMenu, kContextMenu);
 }
 
 QString cFootPrint::GetToolTip() const

@@ -386,6 +386,10 @@ private:
     void RegisterPrintCommands();
     void RegisterPlaneCommands();
     void RegisterCamCommands();
+    // Current Via and Convert to Objects (view/CTavopcbView_Tools.cpp).
+    void RegisterToolCommands();
+    void OnCurrentVia();
+    void OnConvertToObjects();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

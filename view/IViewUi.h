@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class CTavopcbView;
 struct CArrayPasteParams;
 struct CCamExportRequest;
@@ -23,6 +25,25 @@ public:
     {
         (void)view;
         (void)request;
+        return false;
+    }
+    // "Current Via" over the diameter and hole (micrometres); true after OK with the new ones.
+    virtual bool RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole)
+    {
+        (void)view;
+        (void)diameter;
+        (void)hole;
+        return false;
+    }
+    // The track page over one segment's width (micrometres), layer and flag word; true after
+    // OK. A layer of -1 means none was chosen.
+    virtual bool RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
+                                  std::int32_t& flags)
+    {
+        (void)view;
+        (void)width;
+        (void)layer;
+        (void)flags;
         return false;
     }
 };
