@@ -924,10 +924,11 @@ QString CTavopcbView::ToolTipAt(QPoint device) const
         return {};
     const CRect pick =
         DeviceToBoardRect({device.x() - 3, device.y() - 3, device.x() + 3, device.y() + 3});
-    IBoardDocument::ObjectPos pos;
+    // The first in list order, found through the search index.
+    std::vector<cPCBObject*> candidates;
+    pDoc->FindInRect(pick, m_visibleMask, 0xFFFF, candidates);
     const cPCBObject* pFound = nullptr;
-    for (cPCBObject* p = pDoc->FindFirstInRect(pos, pick, m_visibleMask, 0xFFFF); p;
-         p = pDoc->FindNextInRect(pos, pick, m_visibleMask, 0xFFFF)) {
+    for (cPCBObject* p : candidates) {
         if (p->IntersectsRect(pick)) {
             pFound = p;
             break;
