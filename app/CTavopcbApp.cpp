@@ -88,10 +88,3 @@ void CTavopcbApp::SetTrackType(std::int32_t type)
     Repaint(kCmdRouteTrack);
 }
 
-void CTavopcbApp::SetVia(std::int32_t diameter, std::int32_t hole)
-{
-    m_nVia = diameter;
-    m_nViaHole = hole;
-    WriteProfileInt(kSettings, QStringLiteral("Via"), diameter);
-    WriteProfileInt(kSettings, QStringLiteral("ViaHole"), hole);
-}

@@ -110,7 +110,6 @@ public:
     void SetUnits(std::int32_t units);
     void SetTrackWidth(std::int32_t micrometres);
     void SetTrackType(std::int32_t type);
-    void SetVia(std::int32_t diameter, std::int32_t hole);
 
 private:
     void Repaint(std::int32_t commandId);

@@ -4,6 +4,8 @@
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
 #include "dialogs/CDlgDRCProgress.h"
+#include "dialogs/CDlgCurrentVia.h"
+#include "dialogs/CDlgTrack.h"
 #include "dialogs/CDlgFindComponent.h"
 #include "dialogs/CDlgKeys.h"
 #include "dialogs/CDlgRotate.h"
@@ -120,6 +122,34 @@ void CViewDialogs::RunDRCProgress(CTavopcbView& view, CDRCProgress& progress)
     dlg.SetErrorCount(0);
     dlg.SetProgress(&progress);
     m_runDRCProgress(dlg);
+}
+
+bool CViewDialogs::RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole)
+{
+    CDlgCurrentVia dlg(diameter, hole, view.window());
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    diameter = dlg.Diameter();
+    hole = dlg.Hole();
+    return true;
+}
+
+bool CViewDialogs::RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
+                                    std::int32_t& flags)
+{
+    CDlgTrack dlg(QStringLiteral("Track Properties"), view.window());
+    dlg.InitValues(layer, width, flags);
+    if (const CTavopcbDoc* pDoc = view.GetDocument())
+        dlg.Page().m_enabledLayers = pDoc->GetEnabledLayers();
+    for (int i = 0; i < kColourCount; ++i)
+        dlg.Page().m_colours[i] = view.GetColour(i);
+    if (m_run(dlg.Sheet()) != QDialog::Accepted)
+        return false;
+    const CPageTrack& page = dlg.Page();
+    width = page.m_width;
+    layer = page.m_layer == CPageTrack::kLayerDiffers ? -1 : page.m_layer;
+    flags = page.m_flags;
+    return true;
 }
 
 bool CViewDialogs::RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes)

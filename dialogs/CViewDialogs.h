@@ -32,6 +32,10 @@ public:
     // "Rotation Angle" and "Array Paste".
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;
     bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params) override;
+    // "Current Via" and the track page of Change Segment.
+    bool RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole) override;
+    bool RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
+                          std::int32_t& flags) override;
 
     // "Select Net(s)" over the view's document, and "Track Width".
     bool RunSelectNets(CTavopcbView& view) override;

@@ -350,8 +350,11 @@ void CTavopcbDoc::RefileObject(CObject* pObject)
 cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
 {
     const CRect area = rect.Normalized();
-    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it) {
-        cPCBObject* p = it->get();
+    // The candidates come in list order through the search index; the last one wins.
+    std::vector<cPCBObject*> candidates;
+    FindInRect(area, 0xFFFFFFFFu, 0xFFFFFFFFu, candidates);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        cPCBObject* p = *it;
         if (!p->GetBoundingRect().Intersected(area).IsEmpty() && p->IntersectsRect(area))
             return p;
     }

@@ -61,6 +61,14 @@ void CAppSettings::LoadSettings()
         m_functionKeys[i] = GetProfileInt(kSettings, QStringLiteral("Key%1").arg(i), 0);
 }
 
+void CAppSettings::SetVia(std::int32_t diameter, std::int32_t hole)
+{
+    m_nVia = diameter;
+    m_nViaHole = hole;
+    WriteProfileInt(kSettings, QStringLiteral("Via"), diameter);
+    WriteProfileInt(kSettings, QStringLiteral("ViaHole"), hole);
+}
+
 void CAppSettings::SaveSettingsOnExit()
 {
     WriteProfileInt(kSettings, QStringLiteral("Units"), m_nUnits);

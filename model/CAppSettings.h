@@ -35,6 +35,8 @@ public:
     void LoadSettings();
     // Exit: the display units are written only here.
     void SaveSettingsOnExit();
+    // The current via (micrometres), written to "Via" and "ViaHole" at once.
+    void SetVia(std::int32_t diameter, std::int32_t hole);
 
     COLORREF GetUIColour(int index) const;
 

@@ -6,6 +6,8 @@
 #include "model/cPCBObject.h"
 
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
@@ -136,6 +138,16 @@ QPoint CDrawContext::ToDevicePoint(CPoint p)
 void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers)
 {
     m_pDevice = pDevice;
+    m_screenPixelsPerUnit = 0.0;
+    if (pDevice && pDevice->device()) {
+        const int type = pDevice->device()->devType();
+        const QTransform& t = pDevice->worldTransform();
+        const QPaintEngine* pEngine = pDevice->paintEngine();
+        if ((type == QInternal::Image || type == QInternal::Widget ||
+             type == QInternal::Pixmap) &&
+            pEngine && pEngine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale)
+            m_screenPixelsPerUnit = std::min(std::abs(t.m11()), std::abs(t.m22()));
+    }
     m_zoom = zoom;
     m_visibleLayers = visibleLayers;
     m_matrix = Matrix();
@@ -193,6 +205,8 @@ void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
     if (IsAxisAligned(pMatrix)) {
         const QRect r = DeviceRect(Mapped(rect.left, rect.top, pMatrix),
                                    Mapped(rect.right, rect.bottom, pMatrix));
+        if (DrawAsPixel(r))
+            return;
         const double corner = std::min(r.width(), r.height()) * 0.5;
         m_pDevice->drawRoundedRect(r, corner, corner);
         return;
@@ -228,11 +242,50 @@ void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
     m_pDevice->setPen(previous);
 }
 
+bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
+{
+    const double s = m_screenPixelsPerUnit;
+    if (s <= 0.0 || logicalBox.width() * s >= 1.0 || logicalBox.height() * s >= 1.0)
+        return false;
+    QBrush brush = m_pDevice->brush();
+    if (brush.style() == Qt::NoBrush) {
+        const QPen& pen = m_pDevice->pen();
+        if (pen.style() == Qt::NoPen)
+            return true;
+        brush = pen.brush();
+    }
+    const double side = 1.0 / s;
+    const QPointF middle = QRectF(logicalBox).center();
+    m_pDevice->fillRect(QRectF(middle.x() - side / 2, middle.y() - side / 2, side, side), brush);
+    return true;
+}
+
+void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
+{
+    if (DrawAsPixel(logicalBox))
+        return;
+    const QTransform& t = m_pDevice->worldTransform();
+    if (m_screenPixelsPerUnit <= 0.0 || t.type() > QTransform::TxScale || t.m11() == 0.0 ||
+        t.m22() == 0.0) {
+        m_pDevice->drawEllipse(logicalBox);
+        return;
+    }
+    const QRectF device = t.mapRect(QRectF(logicalBox));
+    const double left = std::round(device.left()), top = std::round(device.top());
+    const double right = std::max(std::round(device.right()), left + 1.0);
+    const double bottom = std::max(std::round(device.bottom()), top + 1.0);
+    // Back into logical units through the scale, so the painter maps it onto whole pixels.
+    const QRectF aligned = QRectF(QPointF((left - t.dx()) / t.m11(), (top - t.dy()) / t.m22()),
+                                  QPointF((right - t.dx()) / t.m11(), (bottom - t.dy()) / t.m22()))
+                               .normalized();
+    m_pDevice->drawEllipse(aligned);
+}
+
 void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
 {
     const CRect r = rect.Normalized();
     if (IsAxisAligned(pMatrix)) {
-        m_pDevice->drawEllipse(
+        DrawEllipseBox(
             DeviceRect(Mapped(r.left, r.top, pMatrix), Mapped(r.right, r.bottom, pMatrix)));
         return;
     }
@@ -245,7 +298,7 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
         const QPoint e =
             ToDevicePoint(Mapped(r.left, HalfDown(std::int64_t(r.top) + r.bottom), pMatrix));
         const int rad = ToDeviceInt(std::hypot(double(e.x()) - c.x(), double(e.y()) - c.y()));
-        m_pDevice->drawEllipse(DeviceRect({c.x() - rad, c.y() - rad}, {c.x() + rad, c.y() + rad}));
+        DrawEllipseBox(DeviceRect({c.x() - rad, c.y() - rad}, {c.x() + rad, c.y() + rad}));
         return;
     }
     const double cx = (double(r.left) + r.right) / 2, cy = (double(r.top) + r.bottom) / 2;

@@ -164,6 +164,19 @@ private:
     COLORREF m_savedColour = 0;
     std::optional<QPen> m_savedPen;
     std::uint32_t m_visibleLayers = 0;
+    // Device pixels per logical unit of a screen painter (an image or a window), taken at
+    // Attach; 0 for printers, pictures and devices without a painter, which get every shape
+    // as it is.
+    double m_screenPixelsPerUnit = 0.0;
+
+    // On screen a shape whose logical box is smaller than one pixel both ways is drawn as
+    // the one pixel at its middle, in the fill colour (the pen's when there is no fill): it
+    // stays visible, and a big board at a small zoom does not spend its time rasterising
+    // shapes that cover less than a pixel. False when the shape is to be drawn as it is.
+    bool DrawAsPixel(const QRect& logicalBox);
+    // An ellipse on screen: its box is snapped to whole pixels, which the raster engine fills
+    // span by span instead of through a curve path; elsewhere it is drawn as it is.
+    void DrawEllipseBox(const QRect& logicalBox);
 
     // Maps count points into the shared buffer (or a larger array) and hands them on.
     void DrawMappedPoints(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,

@@ -1,8 +1,11 @@
 #include "model/cBitmap.h"
 
 #include "model/CDrawContext.h"
+#include "model/ContextPopup.h"
+#include "model/cPoly.h"
 #include "platform/CArchive.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 
@@ -95,6 +98,11 @@ void cBitmap::Draw(CDrawContext& dc)
     dc.Bitmap(m_rect, m_image, &m);
     if (highlight)
         dc.EndHighlight();
+}
+
+void cBitmap::AppendContextMenu(QMenu* pMenu)
+{
+    AppendContextPopup(pMenu, kContextMenu);
 }
 
 std::int32_t cBitmap::GetType() const
@@ -195,4 +203,32 @@ cBitmap::Trace cBitmap::TraceOutlines() const
         }
     }
     return out;
+}
+
+bool cBitmap::ConvertToObjects(std::vector<std::unique_ptr<cPCBObject>>& objects,
+                               bool& truncated) const
+{
+    truncated = false;
+    if (m_image.isNull())
+        return false;
+    Trace trace = TraceOutlines();
+    truncated = trace.truncated;
+    for (const std::vector<CPoint>& points : trace.polygons) {
+        auto pPoly = std::make_unique<cPoly>();
+        pPoly->SetPoints(points);
+        objects.push_back(std::move(pPoly));
+    }
+    return true;
+}
+
+CPoint cBitmap::PixelToBoard(double x, double row) const
+{
+    const CRect r = m_rect.Normalized();
+    const double w = double(r.right) - r.left, h = double(r.bottom) - r.top;
+    const double cx = m_width > 0 ? r.left + (x + 0.5) * w / m_width : r.left;
+    const double cy = m_height > 0 ? r.top + (row + 0.5) * h / m_height : r.top;
+    CPoint p{ClampToInt32(std::int64_t(std::floor(cx + 0.5))),
+             ClampToInt32(std::int64_t(std::floor(cy + 0.5)))};
+    LocalToWorld(&p, 1);
+    return p;
 }

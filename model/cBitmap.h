@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A monochrome picture on one layer (a pasted logo or artwork), stretched over its box and
@@ -30,6 +31,8 @@ public:
     static constexpr std::size_t kMaxTracePolygons = 20000;
     static constexpr std::size_t kMaxTracePoints = 1000000;
     static constexpr std::size_t kMaxTraceSteps = 4000000;
+    static constexpr std::uint32_t kContextMenu = 461;
+    static constexpr std::uint32_t kCmdConvertToObjects = 33187;
 
     cBitmap() = default;
     // The box shape and a copy of the pixels.
@@ -44,6 +47,8 @@ public:
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Draw(CDrawContext& dc) override;
     std::int32_t GetType() const override;
+    // "Bitmap Object": Convert to Objects, Invert.
+    void AppendContextMenu(QMenu* pMenu) override;
 
     // A new all-clear picture of the size; false, with no picture and size 0, for a size
     // that cannot be made.
@@ -63,6 +68,14 @@ public:
     // Traces every set pixel that is not isolated into a polygon, walking the eight
     // neighbours; the picture itself stays as it is. None without a picture.
     Trace TraceOutlines() const;
+    // The traced polygons as new cPoly objects with the constructor's defaults, appended to
+    // the list, still in pixel units; false (nothing appended) without a picture. truncated
+    // tells whether a bound of the tracing cut it short.
+    bool ConvertToObjects(std::vector<std::unique_ptr<cPCBObject>>& objects,
+                          bool& truncated) const;
+    // Where the middle of a pixel lies on the board: the picture stretched over the box,
+    // then placed by the Matrix (pixel units as the tracing gives them, row 0 at the bottom).
+    CPoint PixelToBoard(double x, double row) const;
 
 private:
     QImage m_image;

@@ -3,6 +3,7 @@
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
+#include "model/ContextPopup.h"
 #include "model/Geometry.h"
 #include "model/IObjectUi.h"
 #include "model/LayerTable.h"
@@ -480,7 +481,7 @@ bool cFootPrint::EditProperties(IBoardView* pView)
 
 void cFootPrint::AppendContextMenu(QMenu* pMenu)
 {
-    cPCBObject::AppendContextMenu(pMenu);
+    AppendContextPopup(pMenu, kContextMenu);
 }
 
 QString cFootPrint::GetToolTip() const

@@ -37,6 +37,7 @@ public:
     static constexpr int kMaxChildNesting = 16;
     // Tool tips are cut to this many characters (the tip buffer's size).
     static constexpr int kToolTipLength = 260;
+    static constexpr std::uint32_t kContextMenu = 310;
 
     // Identity Matrix, no children or labels, empty texts, origin (0, 0), depth -1.
     cFootPrint();

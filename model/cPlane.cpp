@@ -4,6 +4,7 @@
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
+#include "model/ContextPopup.h"
 #include "model/DesignRuleValues.h"
 #include "model/IBoardDocument.h"
 #include "model/IErrorBoard.h"
@@ -130,6 +131,11 @@ std::uint32_t cPlane::GetLayerMask() const
 std::int32_t cPlane::GetType() const
 {
     return kTypePlane;
+}
+
+void cPlane::AppendContextMenu(QMenu* pMenu)
+{
+    AppendContextPopup(pMenu, kContextMenu);
 }
 
 bool cPlane::EditProperties(IBoardView* pView)

@@ -25,6 +25,7 @@ public:
     static constexpr std::uint32_t kNewPlane = 0x4;
     static constexpr std::int32_t kDefaultSpokeWidth = 250;
     static constexpr std::int32_t kDefaultClearance = 500;
+    static constexpr std::uint32_t kContextMenu = 303;
 
     // What Update did.
     enum class UpdateResult { Filled, NetNotFound, AllCopperRemoved };
@@ -53,6 +54,8 @@ public:
     std::uint32_t GetLayerMask() const override;
     std::int32_t GetType() const override;
     bool EditProperties(IBoardView* pView) override;
+    // "Power Plane": Update, Triangulate.
+    void AppendContextMenu(QMenu* pMenu) override;
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                  bool bottomSide) override;
     int MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,

@@ -6,6 +6,7 @@
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
 #include "model/CPointArray.h"
+#include "model/ContextPopup.h"
 #include "model/Geometry.h"
 #include "model/IBoardView.h"
 #include "model/IObjectUi.h"
@@ -490,6 +491,11 @@ std::uint32_t cPoly::IntersectsPolygon(const CPoint* points, int n) const
         return 0;
     const double d = std::sqrt(PolygonPolygonDistSq(m_points.data(), GetCount(), points, n, true));
     return d <= m_width * 0.5 ? GetLayerMask() : 0;
+}
+
+void cPoly::AppendContextMenu(QMenu* pMenu)
+{
+    AppendContextPopup(pMenu, kContextMenu);
 }
 
 bool cPoly::EditProperties(IBoardView* pView)

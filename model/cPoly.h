@@ -26,6 +26,7 @@ public:
     // Commands of the context menu popup.
     static constexpr int kCmdInsertCorner = 32826;
     static constexpr int kCmdDefineBoardOutline = 33103;
+    static constexpr std::uint32_t kContextMenu = 363;
     static constexpr COLORREF kErrorColour = 0x00FFFF;
 
     cPoly() = default;
@@ -68,6 +69,8 @@ public:
     std::int32_t GetType() const override;
     // The polygon sheet through the installed object UI (the track sheet for tracks).
     bool EditProperties(IBoardView* pView) override;
+    // "Polygon Object": Insert Corner, Define as Board Outline.
+    void AppendContextMenu(QMenu* pMenu) override;
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                  bool bottomSide) override;
     double DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

@@ -5,6 +5,7 @@
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
+#include "model/ContextPopup.h"
 #include "model/DisplayUnits.h"
 #include "model/Geometry.h"
 #include "model/IBoardView.h"
@@ -266,6 +267,11 @@ int cTrack::GetHandleCount() const
 std::int32_t cTrack::GetType() const
 {
     return kTypeTrack;
+}
+
+void cTrack::AppendContextMenu(QMenu* pMenu)
+{
+    AppendContextPopup(pMenu, kContextMenu);
 }
 
 QString cTrack::GetToolTip() const

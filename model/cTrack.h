@@ -29,6 +29,7 @@ public:
     static constexpr std::int32_t kLinkEnd = 2;
     // Commands of the context menu popup.
     static constexpr int kCmdChangeSegment = 33178;
+    static constexpr std::uint32_t kContextMenu = 277;
     // Routing modes of PlaceLastSegment.
     static constexpr int kModeFree = 0;
     static constexpr int kMode45 = 1;
@@ -74,6 +75,8 @@ public:
     std::int32_t GetType() const override;
     // The width in display units and " Track".
     QString GetToolTip() const override;
+    // "Track Object": Insert Corner, Change Segment.
+    void AppendContextMenu(QMenu* pMenu) override;
     // Board edge, width rules and the spacing to neighbouring copper.
     int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                  bool bottomSide) override;

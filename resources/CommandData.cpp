@@ -335,11 +335,77 @@ constexpr MenuEntry kDRCReportMenu[] = {
     {1, 33098, "&Check Now"},
     {1, 33143, "DRC &Options..."},
 };
+// The select tool's context menus: over an object, and over empty board.
+constexpr MenuEntry kObjectMenu[] = {
+    {0, 0, "Object"},
+    {1, 57635, "Cu&t"},
+    {1, 57634, "&Copy"},
+    {1, 57632, "&Delete"},
+    {1, 0, nullptr},
+    {1, 32909, "Mirror &Horizontally"},
+    {1, 32910, "&Mirror Vertically"},
+    {1, 0, nullptr},
+    {1, 32908, "Rotat&e..."},
+    {1, 32906, "Rotate &90 Degrees"},
+    {1, 32911, "Rotate 9&0 Clockwise"},
+    {1, 0, nullptr},
+    {1, 32785, "Propertie&s..."},
+};
+constexpr MenuEntry kBoardContextMenu[] = {
+    {0, 0, "Board"},
+    {1, 57643, "&Undo"},
+    {1, 57644, "&Redo"},
+    {1, 0, nullptr},
+    {1, 57637, "&Paste"},
+    {1, 0, nullptr},
+    {1, 33133, "Zoom In"},
+    {1, 33134, "Zoom Out"},
+    {1, 32955, "&View Board"},
+    {1, 32954, "Zoom To &Area"},
+    {1, 32901, "&Zoom To Objects"},
+};
+// The popups that objects add to the object menu, each under its own title.
+constexpr MenuEntry kTrackObjectMenu[] = {
+    {0, 0, "Track Object"},
+    {1, 32826, "Insert Corner"},
+    {1, 0, nullptr},
+    {1, 33178, "Change Segment..."},
+};
+constexpr MenuEntry kPlaneObjectMenu[] = {
+    {0, 0, "Power Plane"},
+    {1, 33084, "&Update"},
+    {1, 33200, "&Triangulate"},
+};
+constexpr MenuEntry kFootprintObjectMenu[] = {
+    {0, 0, "Footprint"},
+    {1, 33086, "&Edit Footprint"},
+    {1, 0, nullptr},
+    {1, 33087, "Show Identifier"},
+    {1, 33088, "Show Name"},
+    {1, 33089, "Show Description"},
+};
+constexpr MenuEntry kPolygonObjectMenu[] = {
+    {0, 0, "Polygon Object"},
+    {1, 32826, "Insert Corner"},
+    {1, 33103, "Define as Board Outline"},
+};
+constexpr MenuEntry kBitmapObjectMenu[] = {
+    {0, 0, "Bitmap Object"},
+    {1, 33187, "&Convert to Objects"},
+    {1, 33188, "&Invert"},
+};
 const MenuData kMenus[] = {
     {128, kMainMenu},
     {129, kBoardMenu},
+    {137, kObjectMenu},
+    {151, kBoardContextMenu},
     {233, kToolbarsMenu},
     {422, kDRCReportMenu},
+    {277, kTrackObjectMenu},
+    {303, kPlaneObjectMenu},
+    {310, kFootprintObjectMenu},
+    {363, kPolygonObjectMenu},
+    {461, kBitmapObjectMenu},
 };
 
 } // namespace

@@ -1,13 +1,21 @@
 #include "view/CSelectTool.h"
 
 #include "document/CCommandHistory.h"
+#include "document/CSetBoardOutlineCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "model/CAppSettings.h"
 #include "model/CDrawContext.h"
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
+#include "model/cTrack.h"
+#include "platform/CCommandRouter.h"
 #include "platform/CUiServices.h"
+#include "view/ContextMenus.h"
 #include "view/CTavopcbView.h"
+#include "view/IViewUi.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QRect>
 #include <QToolTip>
@@ -21,6 +29,42 @@ constexpr std::int32_t kTypePowerPlane = 10;
 // skipped; of a resize with Shift: the grid alone.
 constexpr std::uint32_t kSnapDrag = 0x21FFFF;
 constexpr std::uint32_t kSnapGridOnly = 0x210000;
+
+// Menu pictures by command (command, bitmap).
+constexpr MenuBitmapEntry kObjectMenuBitmaps[] = {
+    {57635, 144}, {57634, 145}, {57632, 146}, {32906, 147}, {32911, 148},
+    {32909, 196}, {32910, 197}, {32785, 150}, {32774, 143}, {32773, 143},
+};
+constexpr MenuBitmapEntry kBoardMenuBitmaps[] = {
+    {57643, 138}, {57644, 139}, {57637, 140}, {32954, 141}, {32901, 142},
+    {32774, 143}, {32773, 143}, {33133, 135}, {33134, 136}, {32955, 398},
+};
+// The bits an edit transaction puts on its copies, which new objects beside them never carry.
+constexpr std::uint32_t kEditBits =
+    cPCBObject::kFlagHidden | cPCBObject::kFlagInEdit | cPCBObject::kFlagLocked;
+
+// A locked object is edited only when the user says Yes.
+bool MayEdit(const cPCBObject& object)
+{
+    return !(object.GetFlags() & cPCBObject::kFlagLocked) ||
+           GetUiServices().MessageBoxId(CSelectTool::kMsgLocked, MsgButtons::YesNo) ==
+               MsgResult::Yes;
+}
+
+// A via through all layers centred on p with the current via's diameter and hole.
+std::unique_ptr<cPad> MakeVia(CTavopcbDoc& doc, CPoint p)
+{
+    const CAppSettings& app = GetSettings();
+    auto pVia = std::make_unique<cPad>();
+    const std::int64_t r = app.m_nVia / 2;
+    pVia->SetBox({ClampToInt32(p.x - r), ClampToInt32(p.y - r),
+                  ClampToInt32(p.x - r + app.m_nVia), ClampToInt32(p.y - r + app.m_nVia)});
+    pVia->SetHoleSize(app.m_nViaHole, app.m_nViaHole);
+    pVia->SetPadKind(cPad::kVia);
+    pVia->SetLayer(0);
+    pVia->SetDocument(&doc);
+    return pVia;
+}
 
 QRect BandRect(QPoint a, QPoint b)
 {
@@ -422,4 +466,156 @@ void CSelectTool::DrawFeedback(CTavopcbView& view, CDrawContext& dc)
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.drawRect(BandRect(s.downPoint, s.lastDevice));
     painter.restore();
+}
+
+void CSelectTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
+{
+    if (view.HasCapture() || SharedState().dragState != kDragIdle)
+        return;
+    const QPoint client = view.viewport()->mapFromGlobal(QPoint(screenX, screenY));
+    cPCBObject* pHit = PickObject(view, client);
+    QMenu menu(&view);
+    if (pHit) {
+        view.Select(pHit, view.IsSelected(pHit));
+        view.viewport()->repaint();
+        AddMenuItems(menu, kObjectMenu, kObjectMenuBitmaps);
+        InstallObjectPopups();
+        pHit->AppendContextMenu(&menu);
+        // The tool performs these itself, on the object under the pointer.
+        for (std::uint32_t own : {kCmdInsertCorner, kCmdChangeSegment, kCmdDefineBoardOutline})
+            if (QAction* pAction = FindMenuCommand(menu, own))
+                pAction->setEnabled(true);
+        menu.addSeparator();
+        AddCommandItem(menu, kCmdAddToLibrary, "Add to &Library...", kObjectMenuBitmaps);
+        // The library's update handler names the selected library.
+        AddCommandItem(menu, kCmdAddToSelectedLibrary, "Add to <library>..", kObjectMenuBitmaps);
+    } else {
+        AddMenuItems(menu, kBoardMenu, kBoardMenuBitmaps);
+    }
+    const std::uint32_t id = TrackMenu(menu, screenX, screenY);
+    if (id == 0)
+        return;
+    const CPoint p = view.DeviceToBoard({client.x(), client.y()});
+    auto* pPoly = dynamic_cast<cPoly*>(pHit);
+    auto* pTrack = dynamic_cast<cTrack*>(pHit);
+    if (id == kCmdInsertCorner && pPoly)
+        InsertCorner(view, *pPoly, p);
+    else if (id == kCmdChangeSegment && pTrack)
+        ChangeTrackSegment(view, *pTrack, p);
+    else if (id == kCmdDefineBoardOutline && pPoly)
+        DefineBoardOutline(view, *pPoly);
+    else
+        GetCommandRouter().PostCommand(id);
+}
+
+bool CSelectTool::InsertCorner(CTavopcbView& view, cPoly& object, CPoint p)
+{
+    CTavopcbDoc* pDoc = view.GetDocument();
+    if (!pDoc || !MayEdit(object))
+        return false;
+    auto pCmd = std::make_unique<CTransformCmd>(*pDoc, std::vector<cPCBObject*>{&object});
+    pCmd->SetDescription(QStringLiteral("insert corner"));
+    if (!pCmd->Begin(&view) || pCmd->GetCopies().size() != 1)
+        return false;
+    auto& copy = static_cast<cPoly&>(*pCmd->GetCopies().front());
+    const int i = copy.NearestEdge(p.x, p.y);
+    if (i < 0) {
+        pCmd->Cancel();
+        return false;
+    }
+    copy.InsertPoint(i, p.x, p.y);
+    copy.RecalcBounds(nullptr);
+    copy.Invalidate(nullptr);
+    copy.SetFlags(0, cPCBObject::kFlagLocked);
+    if (!pCmd->Commit(CTransformCmd::kRemoveSources))
+        return false;
+    pDoc->GetHistory().Record(std::move(pCmd));
+    return true;
+}
+
+bool CSelectTool::ChangeTrackSegment(CTavopcbView& view, cTrack& track, CPoint p)
+{
+    CTavopcbDoc* pDoc = view.GetDocument();
+    if (!pDoc || track.GetCount() < 2 || !MayEdit(track))
+        return false;
+    std::int32_t width = track.GetWidth();
+    std::int32_t layer = track.GetLayer();
+    auto flags = static_cast<std::int32_t>(track.GetFlags());
+    IViewUi* pUi = GetViewUi();
+    if (!pUi || !pUi->RunChangeSegment(view, width, layer, flags))
+        return false;
+    if (layer < 0)
+        layer = track.GetLayer();
+    if (width == track.GetWidth() && layer == track.GetLayer() &&
+        flags == static_cast<std::int32_t>(track.GetFlags()))
+        return false;
+
+    auto pCmd = std::make_unique<CTransformCmd>(*pDoc, std::vector<cPCBObject*>{&track});
+    pCmd->SetDescription(QStringLiteral("change track segment"));
+    if (!pCmd->Begin(&view) || pCmd->GetCopies().size() != 1)
+        return false;
+    auto& copy = static_cast<cTrack&>(*pCmd->GetCopies().front());
+    const std::vector<CPoint> points(copy.Points().begin(), copy.Points().end());
+    const int n = static_cast<int>(points.size()) - 1;
+    const int i = std::clamp(copy.NearestSegment(p.x, p.y), 1, n);
+    const std::uint32_t newFlags = static_cast<std::uint32_t>(flags) & ~kEditBits;
+    auto addTrack = [&](std::vector<CPoint> vertices, std::int32_t l, std::int32_t w,
+                        std::uint32_t f) {
+        auto pNew = std::make_unique<cTrack>();
+        pNew->SetPoints(vertices);
+        pNew->SetLayer(l);
+        pNew->SetWidth(w);
+        pNew->SetFlags(f, 0xFFFFFFFFu);
+        pNew->SetDocument(pDoc);
+        pNew->RecalcBounds(nullptr);
+        pNew->Invalidate(nullptr);
+        pCmd->AddNew(std::move(pNew));
+    };
+    auto addVia = [&](CPoint at) { pCmd->AddNew(MakeVia(*pDoc, at)); };
+    const bool layerChanges = layer != copy.GetLayer();
+    copy.Invalidate(nullptr);
+    if (n == 1) {
+        copy.SetLayer(layer);
+        copy.SetWidth(width);
+        copy.SetFlags(newFlags, ~(cPCBObject::kFlagHidden | cPCBObject::kFlagInEdit));
+    } else if (i == 1) {
+        addTrack({points[0], points[1]}, layer, width, newFlags);
+        copy.RemovePoint(0);
+        if (layerChanges)
+            addVia(points[1]);
+    } else if (i == n) {
+        addTrack({points[std::size_t(n)], points[std::size_t(n - 1)]}, layer, width, newFlags);
+        copy.RemovePoint(n);
+        if (layerChanges)
+            addVia(points[std::size_t(n - 1)]);
+    } else {
+        const std::uint32_t oldFlags = copy.GetFlags() & ~kEditBits;
+        addTrack({points.begin(), points.begin() + i}, copy.GetLayer(), copy.GetWidth(),
+                 oldFlags);
+        copy.RemovePoints(0, i);
+        addTrack({points[std::size_t(i)], points[std::size_t(i - 1)]}, layer, width, newFlags);
+        if (layerChanges) {
+            addVia(points[std::size_t(i)]);
+            addVia(points[std::size_t(i - 1)]);
+        }
+    }
+    copy.RecalcBounds(nullptr);
+    copy.Invalidate(nullptr);
+    copy.SetFlags(0, cPCBObject::kFlagLocked);
+    if (!pCmd->Commit(CTransformCmd::kCommitAll))
+        return false;
+    pDoc->GetHistory().Record(std::move(pCmd));
+    return true;
+}
+
+bool CSelectTool::DefineBoardOutline(CTavopcbView& view, cPoly& polygon)
+{
+    CTavopcbDoc* pDoc = view.GetDocument();
+    if (!pDoc)
+        return false;
+    auto pCmd = std::make_unique<CSetBoardOutlineCmd>(&polygon);
+    if (!pCmd->Do(*pDoc))
+        return false;
+    pDoc->GetHistory().Record(std::move(pCmd));
+    return true;
 }

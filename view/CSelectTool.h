@@ -6,6 +6,8 @@
 
 class CTransformCmd;
 class cPCBObject;
+class cPoly;
+class cTrack;
 
 // The select tool (id 0): picking, selection by click and rubber band, moving and cloning the
 // selection and resizing by a handle, all through one edit transaction per drag.
@@ -18,6 +20,14 @@ public:
     static constexpr std::uint32_t kPromptMoving = 135;
     static constexpr std::uint32_t kPromptIdle = 57345;
     static constexpr std::uint32_t kMsgLocked = 308;
+    // The context menus: over an object, and over empty board.
+    static constexpr std::uint32_t kObjectMenu = 137;
+    static constexpr std::uint32_t kBoardMenu = 151;
+    static constexpr std::uint32_t kCmdInsertCorner = 32826;
+    static constexpr std::uint32_t kCmdChangeSegment = 33178;
+    static constexpr std::uint32_t kCmdDefineBoardOutline = 33103;
+    static constexpr std::uint32_t kCmdAddToLibrary = 32774;
+    static constexpr std::uint32_t kCmdAddToSelectedLibrary = 32773;
     // The pick rectangle grows the pointer by this many pixels on every side.
     static constexpr int kPickMargin = 4;
     // A move or resize starts once the pointer is more than this many pixels (horizontal plus
@@ -36,7 +46,20 @@ public:
     void OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
     void OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint point) override;
     void OnCancel(CTavopcbView& view) override;
+    // Over an object: it is selected, and the menu offers the selection's edits and the
+    // object's own popup; over empty board: undo, paste and the zoom commands. The edits of
+    // the popups run here, every other command is posted.
+    void OnContextMenu(CTavopcbView& view, int screenX, int screenY) override;
     void DrawFeedback(CTavopcbView& view, CDrawContext& dc) override;
+
+    // The context menu's own edits, each one command ("insert corner", "change track
+    // segment", "set board outline"); false when nothing changed. p: the click on the board.
+    // A locked object is edited only after the user's Yes.
+    bool InsertCorner(CTavopcbView& view, cPoly& object, CPoint p);
+    // The width, layer or flags of the one segment nearest p, through the track page: the
+    // segment becomes a track of its own and vias join it where its layer changed.
+    bool ChangeTrackSegment(CTavopcbView& view, cTrack& track, CPoint p);
+    bool DefineBoardOutline(CTavopcbView& view, cPoly& polygon);
 
     // The object under the device point: of the candidates the one on the latest layer of the
     // view's drawing order, the first found among equals; nullptr when none.

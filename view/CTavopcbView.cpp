@@ -172,6 +172,7 @@ void CTavopcbView::RegisterCommands()
     RegisterArrangeCommands();
     RegisterPropertiesCommands();
     RegisterDisplayCommands();
+    RegisterViaAndBitmapCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

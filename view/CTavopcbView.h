@@ -458,6 +458,10 @@ private:
     void RegisterDisplayCommands();
     std::uint32_t EnabledLayers() const;
     void RegisterDRCCommands();
+    // Current Via and Convert to Objects (view/CTavopcbView_ViaAndBitmap.cpp).
+    void RegisterViaAndBitmapCommands();
+    void OnCurrentVia();
+    void OnConvertToObjects();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

@@ -49,6 +49,25 @@ public:
     // "Checking...": shows the progress of the run and steps it until it wants no more or
     // the user presses "Stop".
     virtual void RunDRCProgress(CTavopcbView& view, CDRCProgress& progress);
+    // "Current Via" over the diameter and hole (micrometres); true after OK with the new ones.
+    virtual bool RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole)
+    {
+        (void)view;
+        (void)diameter;
+        (void)hole;
+        return false;
+    }
+    // The track page over one segment's width (micrometres), layer and flag word; true after
+    // OK. A layer of -1 means none was chosen.
+    virtual bool RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
+                                  std::int32_t& flags)
+    {
+        (void)view;
+        (void)width;
+        (void)layer;
+        (void)flags;
+        return false;
+    }
     // "Hole Sizes" over the board's drill sizes; true when it ended with OK, the list then
     // holds the new sizes.
     virtual bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes);

@@ -1,6 +1,7 @@
 #include "model/CDib32.h"
 #include "model/CDrawContext.h"
 #include "model/cBitmap.h"
+#include "model/cPoly.h"
 #include "platform/CArchive.h"
 #include "tests/common/ByteWriter.h"
 
@@ -137,6 +138,79 @@ TEST(BitmapTest, TracingFollowsNeighboursAndEndsOnEveryPicture)
     t = large.TraceOutlines();
     EXPECT_TRUE(t.truncated);
     EXPECT_LE(t.polygons.size(), cBitmap::kMaxTracePolygons);
+}
+
+TEST(BitmapTest, ConvertingWrapsTheTracesInPolygonsAndPassesOnTheBound)
+{
+    std::vector<std::unique_ptr<cPCBObject>> objects;
+    bool truncated = true;
+    cBitmap none;
+    EXPECT_FALSE(none.ConvertToObjects(objects, truncated));
+    EXPECT_TRUE(objects.empty());
+    EXPECT_FALSE(truncated);
+
+    cBitmap b;
+    ASSERT_TRUE(b.Create(8, 8));
+    b.SetPixel(5, 5, true);
+    // Read but nothing traced: true with no objects.
+    EXPECT_TRUE(b.ConvertToObjects(objects, truncated));
+    EXPECT_TRUE(objects.empty());
+    // Diagonal neighbours, away from the isolated pixel.
+    b.SetPixel(0, 7, true);
+    b.SetPixel(1, 6, true);
+    ASSERT_TRUE(b.ConvertToObjects(objects, truncated));
+    ASSERT_EQ(objects.size(), 2u);
+    const cBitmap::Trace trace = b.TraceOutlines();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const auto* pPoly = dynamic_cast<const cPoly*>(objects[i].get());
+        ASSERT_NE(pPoly, nullptr);
+        EXPECT_EQ(std::vector<CPoint>(pPoly->Points().begin(), pPoly->Points().end()),
+                  trace.polygons[i]);
+        EXPECT_EQ(pPoly->GetWidth(), cPoly().GetWidth());
+    }
+    EXPECT_FALSE(truncated);
+
+    // Every other column set: more polygons than allowed.
+    cBitmap large;
+    ASSERT_TRUE(large.Create(300, 300));
+    for (int x = 0; x < 300; x += 2)
+        for (int y = 0; y < 300; ++y)
+            large.SetPixel(x, y, true);
+    objects.clear();
+    ASSERT_TRUE(large.ConvertToObjects(objects, truncated));
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(objects.size(), large.TraceOutlines().polygons.size());
+}
+
+// A pixel's middle on the board is where the drawing puts it, for turned and mirrored boxes.
+TEST(BitmapTest, PixelMiddlesFollowTheBoxAndTheMatrix)
+{
+    cBitmap b;
+    ASSERT_TRUE(b.Create(5, 3));
+    b.SetBox({1000, -2000, 6000, 1000});
+    EXPECT_EQ(b.PixelToBoard(0, 0), (CPoint{1500, -1500}));
+    EXPECT_EQ(b.PixelToBoard(4, 2), (CPoint{5500, 500}));
+    for (std::int32_t angle : {300, 900, 1350, -450}) {
+        SCOPED_TRACE(angle);
+        b.SetMatrix(Matrix());
+        b.SetBox({1000, -2000, 6000, 1000});
+        b.Rotate(angle, 0, 0, nullptr);
+        if (angle < 0)
+            b.Mirror(0, 0, 0, 1000);
+        const Matrix& m = b.GetMatrix();
+        const double det = m.a * m.d - m.b * m.c;
+        const CRect box = b.GetRect().Normalized();
+        for (int col = 0; col < 5; ++col) {
+            for (int row = 0; row < 3; ++row) {
+                const CPoint p = b.PixelToBoard(col, row);
+                // Back through the Matrix into the box: the pixel's middle, within rounding.
+                const double ox = (m.d * (p.x - m.tx) - m.b * (p.y - m.ty)) / det;
+                const double oy = (m.a * (p.y - m.ty) - m.c * (p.x - m.tx)) / det;
+                EXPECT_NEAR((ox - box.left) * 5 / box.Width(), col + 0.5, 0.01);
+                EXPECT_NEAR((oy - box.top) * 3 / box.Height(), row + 0.5, 0.01);
+            }
+        }
+    }
 }
 
 TEST(BitmapTest, DownsamplingKeepsUniformColoursAndNeedsFourTimesTheSize)
