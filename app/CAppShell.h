@@ -63,9 +63,11 @@ public:
     void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
     void OutputMessage(const QString& text) override;
+    CFootPrintDoc* NewFootprintEditor() override;
 
     std::ostream& OpenOutput() override;
     void CloseOutput() override;
+    // From the expanded "$(UserLibDir)", then "$(StdLibDir)".
     void PlaceComponents(CTavopcbDoc& doc,
                          const std::vector<std::unique_ptr<cCompData>>& entries) override;
 

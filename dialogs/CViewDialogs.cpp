@@ -3,11 +3,13 @@
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
+#include "dialogs/CDlgRenumberPads.h"
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "model/DisplayUnits.h"
 #include "document/CTavopcbDoc.h"
 #include "view/CTavopcbView.h"
+#include "view/PadRenumbering.h"
 
 CViewDialogs::CViewDialogs()
     : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
@@ -83,5 +85,30 @@ bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
     if (m_run(sheet.Sheet()) != QDialog::Accepted)
         return false;
     sheet.Apply(request);
+    return true;
+}
+
+bool CViewDialogs::RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice)
+{
+    CDlgRenumberPads dlg(view.window());
+    dlg.m_startText = choice.start;
+    dlg.m_arrangement = choice.radial ? CDlgRenumberPads::kRadial : CDlgRenumberPads::kLinear;
+    dlg.m_primaryAxis = choice.primaryIsFirstAxis ? 0 : 1;
+    dlg.m_firstOrder =
+        choice.primaryDecreasing ? CDlgRenumberPads::kDecreasing : CDlgRenumberPads::kIncreasing;
+    dlg.m_secondOrder =
+        choice.secondaryDecreasing ? CDlgRenumberPads::kDecreasing : CDlgRenumberPads::kIncreasing;
+    dlg.m_startAngle = choice.startAngle;
+    dlg.m_alphanumericGrid = choice.alphanumericGrid ? 1 : 0;
+    dlg.Load();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    choice.start = dlg.m_startText;
+    choice.radial = dlg.m_arrangement == CDlgRenumberPads::kRadial;
+    choice.primaryIsFirstAxis = dlg.m_primaryAxis != 1;
+    choice.primaryDecreasing = dlg.m_firstOrder == CDlgRenumberPads::kDecreasing;
+    choice.secondaryDecreasing = dlg.m_secondOrder == CDlgRenumberPads::kDecreasing;
+    choice.startAngle = dlg.m_startAngle;
+    choice.alphanumericGrid = dlg.m_alphanumericGrid != 0;
     return true;
 }

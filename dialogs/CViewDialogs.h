@@ -31,6 +31,8 @@ public:
     // "Rotation Angle" and "Array Paste".
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;
     bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params) override;
+    // "Renumber Pads".
+    bool RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice) override;
 
     void SetRunner(Runner runner) { m_run = std::move(runner); }
     // How a dialog is shown; QDialog::exec unless a test drives it.

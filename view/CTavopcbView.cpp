@@ -159,6 +159,7 @@ void CTavopcbView::RegisterCommands()
     RegisterPrintCommands();
     RegisterPlaneCommands();
     RegisterCamCommands();
+    RegisterFootprintCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

@@ -1,5 +1,6 @@
 // The tool objects: each registers itself at program start, before any window exists, in the
 // order FindTool walks them.
+#include "view/COriginTool.h"
 #include "view/CSelectTool.h"
 #include "view/CTrackTool.h"
 
@@ -7,6 +8,7 @@ namespace {
 
 CSelectTool g_selectTool;
 CTrackTool g_trackTool;
+COriginTool g_originTool;
 
 } // namespace
 
@@ -18,4 +20,9 @@ CSelectTool& CSelectTool::Instance()
 CTrackTool& CTrackTool::Instance()
 {
     return g_trackTool;
+}
+
+COriginTool& COriginTool::Instance()
+{
+    return g_originTool;
 }
