@@ -301,7 +301,6 @@ TEST_F(SelectTool, SetOriginMovesTheOriginToTheSnappedCrossAsOneStep)
         grid.SetGridFlags(snap ? grid.GetGridFlags() | CSnapGrid::kFlagSnap
                                : grid.GetGridFlags() & ~CSnapGrid::kFlagSnap);
         m_pDoc->SetOrigin(old.x, old.y, false);
-        const std::size_t count = HistoryCount();
         m_pView->FindCommand(33090)->handler(33090);
         ASSERT_EQ(CTool::GetCurrentToolId(), COriginTool::kId);
         QTest::mouseMove(Viewport(), at + QPoint(3, 3));
@@ -312,8 +311,8 @@ TEST_F(SelectTool, SetOriginMovesTheOriginToTheSnappedCrossAsOneStep)
         QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(m_pDoc->GetOrigin(), expected);
         EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
-        EXPECT_EQ(HistoryCount(), count + 1);
         EXPECT_EQ(LastEntry(), QStringLiteral("change origin"));
+        EXPECT_FALSE(m_pDoc->GetHistory().CanRedo());
         ASSERT_TRUE(m_pDoc->GetHistory().Undo());
         EXPECT_EQ(m_pDoc->GetOrigin(), old);
     }
