@@ -2,6 +2,7 @@
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
 #include "app/COutputEdit.h"
+#include "app/CTavoPCBAutomation.h"
 #include "app/CTavopcbApp.h"
 #include "document/CCommandHistory.h"
 #include "document/CFootPrintDoc.h"
@@ -297,4 +298,41 @@ TEST_F(FootprintCommands, NetlistImportPlacesFootprintsFromBothLibraryFolders)
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(m_pBoard->GetObjectCount(), 0u);
     EXPECT_FALSE(history.CanUndo());
+}
+
+// The automation object reads into a board of its own, which stays open even when nothing
+// could be read; the boards open before are left alone.
+TEST_F(FootprintCommands, AutomationImportNetlistReadsIntoANewBoard)
+{
+    for (const char* entry : {"userlib", "stdlib"})
+        m_app->WriteProfileString(QStringLiteral("Directories"), QString::fromLatin1(entry),
+                                  m_dir.path());
+    const QString path = m_dir.filePath(QStringLiteral("amp.net"));
+    ASSERT_TRUE(WriteTestFile(path, "*PADS-PCB*\n*PART*\nR1 R_0805\n*SIGNAL* GND\nR1.1\n*END*\n"));
+    struct Case {
+        std::int16_t format;
+        QString netlist;
+        bool result;
+        std::size_t nets;
+    };
+    const Case cases[] = {
+        {0, path, false, 0}, // no format chosen
+        {8, path, false, 0},
+        {CNetlistImport::kPadsPcb, m_dir.filePath(QStringLiteral("none.net")), false, 0},
+        {CNetlistImport::kPadsPcb, path, true, 1},
+    };
+    CTavoPCBAutomation automation(*m_app);
+    CDocTemplate* pBoards = m_app->GetDocTemplate(CTavopcbApp::kBoards);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::size_t before = pBoards->GetDocumentCount();
+        automation.m_nNetlistFormat = c.format;
+        automation.m_csNetlist = c.netlist;
+        EXPECT_EQ(automation.ImportNetlist(), c.result);
+        ASSERT_EQ(pBoards->GetDocumentCount(), before + 1);
+        auto* pNew = dynamic_cast<CTavopcbDoc*>(pBoards->GetDocuments().back());
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_EQ(pNew->GetNets().size(), c.nets);
+    }
+    EXPECT_TRUE(m_pBoard->GetNets().empty());
 }
