@@ -12,8 +12,8 @@ CTavoPCBAutomation::~CTavoPCBAutomation() = default;
 bool CTavoPCBAutomation::ImportNetlist()
 {
     CDocTemplate* pBoards = m_app.GetDocTemplate(CTavopcbApp::kBoards);
-    auto* pBoard = pBoards ? dynamic_cast<CTavopcbDoc*>(pBoards->OpenDocumentFile(QString()))
-                           : nullptr;
+    auto* pBoard =
+        pBoards ? dynamic_cast<CTavopcbDoc*>(pBoards->OpenDocumentFile(QString())) : nullptr;
     if (!pBoard)
         return false;
     return CNetlistImport::ReadNetlist(*pBoard, m_nNetlistFormat, m_csNetlist, true);

@@ -69,9 +69,8 @@ protected:
         m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
         ASSERT_TRUE(m_app->InitInstance({}));
         QCoreApplication::processEvents();
-        m_pBoard = dynamic_cast<CTavopcbDoc*>(m_app->GetDocTemplate(CTavopcbApp::kBoards)
-                                                  ->GetDocuments()
-                                                  .at(0));
+        m_pBoard = dynamic_cast<CTavopcbDoc*>(
+            m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().at(0));
         ASSERT_NE(m_pBoard, nullptr);
     }
     void TearDown() override
@@ -202,8 +201,7 @@ TEST_F(FootprintCommands, EditingInTheEditorWindowAndClosingItIsOneUndoStepOfThe
     const QStringList edit = Texts(pEdit);
     const auto origin = edit.indexOf(QStringLiteral("Set &Origin"));
     ASSERT_GE(origin, 0);
-    EXPECT_EQ(edit.mid(origin + 1, 2),
-              QStringList({"Al&ign Pads to Grid", "Renumber Pads..."}));
+    EXPECT_EQ(edit.mid(origin + 1, 2), QStringList({"Al&ign Pads to Grid", "Renumber Pads..."}));
     Frame()->grab().save(QStringLiteral("%1/footprint-editor.png").arg(TAVO_BUILD_DIR));
     pFile->popup(Frame()->mapToGlobal(QPoint(10, 30)));
     QCoreApplication::processEvents();
@@ -211,13 +209,14 @@ TEST_F(FootprintCommands, EditingInTheEditorWindowAndClosingItIsOneUndoStepOfThe
     pFile->close();
 
     // Renumber Pads needs a selected pad; the dialog's choice names them left to right.
-    EXPECT_FALSE(GetCommandRouter().UpdateCommand(CFootPrintView::kIdRenumberPads)
-                     .m_enabled.value_or(true));
+    EXPECT_FALSE(
+        GetCommandRouter().UpdateCommand(CFootPrintView::kIdRenumberPads).m_enabled.value_or(true));
     std::vector<cPCBObject*> all;
     for (const auto& p : pEditor->GetObjects())
         all.push_back(p.get());
     pEditView->SetSelection(all);
-    EXPECT_TRUE(GetCommandRouter().UpdateCommand(CFootPrintView::kIdRenumberPads)
+    EXPECT_TRUE(GetCommandRouter()
+                    .UpdateCommand(CFootPrintView::kIdRenumberPads)
                     .m_enabled.value_or(false));
     m_viewUi.m_accept = false;
     EXPECT_TRUE(GetCommandRouter().SendCommand(CFootPrintView::kIdRenumberPads));
