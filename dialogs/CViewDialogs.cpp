@@ -3,11 +3,16 @@
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
 #include "dialogs/CDlgArrayPaste.h"
+#include "dialogs/CDlgFindComponent.h"
+#include "dialogs/CDlgKeys.h"
 #include "dialogs/CDlgRenumberPads.h"
 #include "dialogs/CDlgRotate.h"
+#include "dialogs/CDlgTools.h"
+#include "dialogs/CPageAppOptions.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "model/DisplayUnits.h"
 #include "document/CTavopcbDoc.h"
+#include "view/AppOptionsValues.h"
 #include "view/CTavopcbView.h"
 #include "view/PadRenumbering.h"
 
@@ -111,4 +116,58 @@ bool CViewDialogs::RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice
     choice.startAngle = dlg.m_startAngle;
     choice.alphanumericGrid = dlg.m_alphanumericGrid != 0;
     return true;
+}
+
+bool CViewDialogs::RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes)
+{
+    CDlgTools dlg(view.window());
+    dlg.Sizes() = sizes;
+    dlg.InitDialog();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    sizes = dlg.Sizes();
+    return true;
+}
+
+bool CViewDialogs::RunOptions(CTavopcbView& view, AppOptionsValues& values)
+{
+    CPageAppOptions general;
+    CDlgKeys keys;
+    CPropertySheet sheet(QStringLiteral("Options"), view.window());
+    sheet.AddPage(&general);
+    sheet.AddPage(&keys);
+    general.m_reopenFiles = values.reopenLastSession ? 1 : 0;
+    general.m_placeOnPaste = values.placeOnPaste ? 1 : 0;
+    general.m_zoomToFit = values.zoomToFitOnOpen ? 1 : 0;
+    general.m_wheelDirection = values.wheelZoomsIn;
+    general.m_recentFiles = values.recentFiles;
+    keys.m_keys = values.keys;
+    if (m_run(sheet) != QDialog::Accepted)
+        return false;
+    values.reopenLastSession = general.m_reopenFiles == 1;
+    values.placeOnPaste = general.m_placeOnPaste == 1;
+    values.zoomToFitOnOpen = general.m_zoomToFit == 1;
+    values.wheelZoomsIn = general.m_wheelDirection;
+    values.recentFiles = general.m_recentFiles;
+    values.keys = keys.m_keys;
+    return true;
+}
+
+bool CViewDialogs::RunFindComponent(CTavopcbView& view, QString& id)
+{
+    const CTavopcbDoc* pDoc = view.GetDocument();
+    if (!pDoc)
+        return false;
+    CDlgFindComponent dlg(*pDoc, view.window());
+    dlg.m_id = id;
+    dlg.InitDialog();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    id = dlg.m_id;
+    return true;
+}
+
+QString CViewDialogs::ExpandPathMacros(const QString& text)
+{
+    return m_pFoldersHost ? m_pFoldersHost->ExpandPathMacros(text) : text;
 }

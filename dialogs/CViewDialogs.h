@@ -34,6 +34,13 @@ public:
     // "Renumber Pads".
     bool RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice) override;
 
+    // "Hole Sizes", "Options" (General and Function Keys) and "Find Component".
+    bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes) override;
+    bool RunOptions(CTavopcbView& view, AppOptionsValues& values) override;
+    bool RunFindComponent(CTavopcbView& view, QString& id) override;
+    // Through the folders host; unchanged without one.
+    QString ExpandPathMacros(const QString& text) override;
+
     void SetRunner(Runner runner) { m_run = std::move(runner); }
     // How a dialog is shown; QDialog::exec unless a test drives it.
     using DialogRunner = std::function<int(QDialog&)>;

@@ -509,6 +509,16 @@ void CTavopcbDoc::ResolveNets(const std::vector<cPCBObject*>* pObjects)
         pObject->ResolveNets();
 }
 
+QString CTavopcbDoc::GetUndoDescription() const
+{
+    return m_history.GetUndoDescription();
+}
+
+QString CTavopcbDoc::GetRedoDescription() const
+{
+    return m_history.GetRedoDescription();
+}
+
 bool CTavopcbDoc::AddWithUndo(OwnedObjects& objects)
 {
     OwnedObjects taken = std::exchange(objects, {});

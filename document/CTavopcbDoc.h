@@ -190,6 +190,10 @@ public:
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }
+    // The description of the command Undo or Redo would act on, or an empty text (the undo and
+    // redo menu items show them).
+    QString GetUndoDescription() const;
+    QString GetRedoDescription() const;
     // Takes the objects (the list is left empty) into an "add object(s)" command; false for
     // an empty list.
     bool AddWithUndo(OwnedObjects& objects);

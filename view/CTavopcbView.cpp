@@ -159,6 +159,7 @@ void CTavopcbView::RegisterCommands()
     RegisterPrintCommands();
     RegisterPlaneCommands();
     RegisterCamCommands();
+    RegisterOtherCommands();
     RegisterFootprintCommands();
 }
 
@@ -833,7 +834,8 @@ bool CTavopcbView::event(QEvent* pEvent)
         break;
     case QEvent::ToolTip: {
         const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
-        const QString tip = ToolTipAt(pHelp->pos());
+        // The viewport passes its help events up; the tip works in the viewport's pixels.
+        const QString tip = ToolTipAt(viewport()->mapFrom(this, pHelp->pos()));
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -920,14 +922,15 @@ QString CTavopcbView::ToolTipAt(QPoint device) const
     // The tip buffer holds 260 characters with its terminator.
     constexpr int kTipLength = 259;
     const CTavopcbDoc* pDoc = GetDocument();
-    if (!pDoc || !rect().contains(device))
+    if (!pDoc || !viewport()->rect().contains(device))
         return {};
     const CRect pick =
         DeviceToBoardRect({device.x() - 3, device.y() - 3, device.x() + 3, device.y() + 3});
-    IBoardDocument::ObjectPos pos;
+    // Through the spatial index: the tip follows the pointer over boards of any size.
+    std::vector<cPCBObject*> candidates;
+    pDoc->FindInRect(pick, m_visibleMask, 0xFFFF, candidates);
     const cPCBObject* pFound = nullptr;
-    for (cPCBObject* p = pDoc->FindFirstInRect(pos, pick, m_visibleMask, 0xFFFF); p;
-         p = pDoc->FindNextInRect(pos, pick, m_visibleMask, 0xFFFF)) {
+    for (const cPCBObject* p : candidates) {
         if (p->IntersectsRect(pick)) {
             pFound = p;
             break;

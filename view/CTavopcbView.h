@@ -173,6 +173,14 @@ public:
     // fill made into one polygon per triangle.
     void OnUpdatePlane();
     void OnTriangulatePlane();
+    // File > Save As Template: a copy of the board in a file of the user's choice; the board
+    // keeps its path, title and modified state. False when cancelled or failed.
+    bool OnSaveAsTemplate();
+    // Tools > Information, Hole Sizes and Find Component; View > Options.
+    void OnInformation();
+    void OnHoleSizes();
+    void OnOptions();
+    void OnFindComponent();
     // Stores the grid's spacings and units in the settings (the footprint view keeps its own).
     virtual void WriteGridSettings() const;
     cPCBObject* GetDominantObject() const;
@@ -390,6 +398,7 @@ private:
     void FlipFootprint(cFootPrint& footprint, bool toBottom);
     void RegisterPrintCommands();
     void RegisterPlaneCommands();
+    void RegisterOtherCommands();
     void RegisterCamCommands();
     void RegisterFootprintCommands();
     IRulerFrame* RulerFrame() const;

@@ -76,9 +76,9 @@ QString CTavopcbView::UndoMenuText(bool undo) const
     // The shortcut texts are shown as the menus have them.
     const QString shortcut = undo ? QStringLiteral("\tCrtl+Z") : QStringLiteral("\tCrtl+Y");
     if (undo && pHistory && pHistory->CanUndo())
-        return QStringLiteral("&Undo ") + pHistory->GetUndoDescription() + shortcut;
+        return QStringLiteral("&Undo ") + pDoc->GetUndoDescription() + shortcut;
     if (!undo && pHistory && pHistory->CanRedo())
-        return QStringLiteral("&Redo ") + pHistory->GetRedoDescription() + shortcut;
+        return QStringLiteral("&Redo ") + pDoc->GetRedoDescription() + shortcut;
     return (undo ? QStringLiteral("Cant Undo") : QStringLiteral("Cant Redo")) + shortcut;
 }
 

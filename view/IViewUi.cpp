@@ -25,3 +25,18 @@ bool IViewUi::RunArrayPaste(CTavopcbView&, CArrayPasteParams&)
 {
     return false;
 }
+
+bool IViewUi::RunHoleSizes(CTavopcbView&, CHoleSizeList&)
+{
+    return false;
+}
+
+bool IViewUi::RunOptions(CTavopcbView&, AppOptionsValues&)
+{
+    return false;
+}
+
+bool IViewUi::RunFindComponent(CTavopcbView&, QString&)
+{
+    return false;
+}

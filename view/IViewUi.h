@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+
+class CHoleSizeList;
 class CTavopcbView;
+struct AppOptionsValues;
 struct CArrayPasteParams;
 struct CCamExportRequest;
 struct PadRenumberChoice;
@@ -33,6 +37,17 @@ public:
         (void)request;
         return false;
     }
+    // "Hole Sizes" over the board's drill sizes; true when it ended with OK, the list then
+    // holds the new sizes.
+    virtual bool RunHoleSizes(CTavopcbView& view, CHoleSizeList& sizes);
+    // "Options" over the values; true when it ended with OK, the values then hold the choices.
+    virtual bool RunOptions(CTavopcbView& view, AppOptionsValues& values);
+    // "Find Component" over the view's board; true when it ended with OK, id then holds the
+    // identifier typed or chosen.
+    virtual bool RunFindComponent(CTavopcbView& view, QString& id);
+    // The text with the program's path macros ("$(Templates)" and the like) replaced; as it
+    // is where nothing expands them.
+    virtual QString ExpandPathMacros(const QString& text) { return text; }
 };
 
 // The installed one, or nullptr.
