@@ -1,6 +1,8 @@
 #include "dialogs/CObjectSheets.h"
 
 #include "dialogs/CDlgArc.h"
+#include "dialogs/CDlgFootprint.h"
+#include "dialogs/CDlgPad.h"
 #include "dialogs/CDlgPlane.h"
 #include "dialogs/CDlgPoly.h"
 #include "dialogs/CDlgTrack.h"
@@ -10,12 +12,16 @@
 #include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "model/LayerTable.h"
 #include "model/cArc.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
 #include "model/cNet.h"
 #include "model/cPlane.h"
 #include "model/cTrack.h"
 #include "model/cDimLine.h"
 #include "model/cText.h"
+#include "model/DisplayUnits.h"
 #include "platform/CArchive.h"
 #include "view/CTavopcbView.h"
 
@@ -23,7 +29,7 @@
 
 namespace {
 
-enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Plane, Text, DimLine };
+enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Plane, Text, DimLine, Footprint, Pad };
 
 SheetKind KindOf(const cPCBObject& object)
 {
@@ -46,6 +52,10 @@ SheetKind KindOf(const cPCBObject& object)
         return dynamic_cast<const cText*>(&object) ? SheetKind::Text : SheetKind::None;
     case cPCBObject::kTypeDimLine:
         return dynamic_cast<const cDimLine*>(&object) ? SheetKind::DimLine : SheetKind::None;
+    case cPCBObject::kTypeFootPrint:
+        return dynamic_cast<const cFootPrint*>(&object) ? SheetKind::Footprint : SheetKind::None;
+    case cPCBObject::kTypePad:
+        return dynamic_cast<const cPad*>(&object) ? SheetKind::Pad : SheetKind::None;
     default:
         return SheetKind::None;
     }
@@ -155,6 +165,102 @@ bool CObjectSheets::EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& pla
     return !changing.empty() || dialog.UpdateNow();
 }
 
+bool CObjectSheets::EditFootprints(CTavopcbDoc& doc, const std::vector<cFootPrint*>& footprints,
+                                   CTavopcbView* pView)
+{
+    CDlgFootprint dialog(
+        CSheetProtocol::Caption(QStringLiteral("Footprint Properties"), footprints.size()),
+        pView ? pView->window() : nullptr);
+    dialog.InitFromSelection(footprints, doc.GetOrigin().x, doc.GetOrigin().y,
+                             CurrentDisplayUnits());
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    std::vector<cPCBObject*> changing;
+    for (cFootPrint* p : footprints)
+        if (dialog.Changes(*p))
+            changing.push_back(p);
+    if (changing.empty())
+        return false;
+    auto cmd = std::make_unique<CTransformCmd>(doc, changing);
+    cmd->Begin(pView);
+    const std::vector<cPCBObject*> copies = cmd->GetCopies();
+    for (cPCBObject* pCopy : copies) {
+        auto& footprint = static_cast<cFootPrint&>(*pCopy);
+        dialog.Apply(footprint, pView);
+        for (int slot : {cFootPrint::kLabelId, cFootPrint::kLabelDescription,
+                         cFootPrint::kLabelName}) {
+            cText* pLabel = footprint.GetLabel(slot);
+            const QByteArray text = dialog.Text(slot).toLatin1();
+            if (!pLabel || dialog.ShowChoice(slot) == 0 || !dialog.GivesText(slot) ||
+                pLabel->GetText() == text)
+                continue;
+            // The edit copy of the label takes the footprint's slot.
+            static_cast<cText&>(*cmd->AddObject(pLabel)).SetText(text);
+        }
+        for (int slot : {cFootPrint::kLabelId, cFootPrint::kLabelName,
+                         cFootPrint::kLabelDescription}) {
+            cText* pLabel = footprint.GetLabel(slot);
+            const int show = dialog.ShowChoice(slot);
+            if (show == 0 && pLabel) {
+                // Let go of the label first: the link the removal keeps must lead back to
+                // the footprint in the document, not to this copy.
+                footprint.SetLabel(slot, nullptr);
+                cmd->AddRemoved(pLabel);
+            } else if (show == 1 && !pLabel) {
+                const QString& text = slot == cFootPrint::kLabelId     ? footprint.GetId()
+                                      : slot == cFootPrint::kLabelName ? footprint.GetName()
+                                                                       : footprint.GetDescription();
+                auto pNew = std::make_unique<cText>();
+                pNew->LoadDefaultFont();
+                pNew->SetDocument(&doc);
+                footprint.SetLabel(slot, pNew.get());
+                pNew->SetText(text.toLatin1());
+                if (footprint.IsBottom()) {
+                    pNew->SetLayer(kLayerBottomOverlay);
+                    pNew->SetFlags(cText::kFlagMirrored, cText::kFlagMirrored);
+                } else {
+                    pNew->SetLayer(kLayerTopOverlay);
+                }
+                pNew->RecalcRect();
+                pNew->AutoPlaceLabel();
+                cmd->AddNew(std::move(pNew));
+            }
+        }
+    }
+    // Under a new identifier the pads belong to the nets that list it.
+    doc.RelinkNets(&copies);
+    cmd->SetDescription(QStringLiteral("footprint properties"));
+    if (cmd->Commit(CTransformCmd::kCommitAll))
+        doc.GetHistory().Record(std::move(cmd));
+    return true;
+}
+
+bool CObjectSheets::EditPads(CTavopcbDoc& doc, const std::vector<cPad*>& pads,
+                             CTavopcbView* pView, const COLORREF* colours)
+{
+    CDlgPad dialog(CSheetProtocol::Caption(QStringLiteral("Pad Properties"), pads.size()),
+                   pView ? pView->window() : nullptr);
+    dialog.InitFromSelection(pads, doc.GetOrigin().x, doc.GetOrigin().y, doc.GetEnabledLayers());
+    if (pView)
+        dialog.SetLayerColours(colours);
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    std::vector<cPCBObject*> changing;
+    for (cPad* p : pads)
+        if (dialog.Changes(*p))
+            changing.push_back(p);
+    if (changing.empty())
+        return false;
+    auto cmd = std::make_unique<CTransformCmd>(doc, changing);
+    cmd->Begin(pView);
+    for (cPCBObject* pCopy : cmd->GetCopies())
+        dialog.Apply(static_cast<cPad&>(*pCopy));
+    cmd->SetDescription(QStringLiteral("pad properties"));
+    if (cmd->Commit(CTransformCmd::kCommitAll))
+        doc.GetHistory().Record(std::move(cmd));
+    return true;
+}
+
 CObjectSheets::CObjectSheets() : m_run([](CPropertySheet& sheet) { return sheet.exec(); }) {}
 
 CObjectSheets::~CObjectSheets() = default;
@@ -187,6 +293,18 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         for (cPCBObject* p : objects)
             planes.push_back(static_cast<cPlane*>(p));
         return EditPlanes(*pDoc, planes, pParent);
+    }
+    if (kind == SheetKind::Footprint) {
+        std::vector<cFootPrint*> footprints;
+        for (cPCBObject* p : objects)
+            footprints.push_back(static_cast<cFootPrint*>(p));
+        return EditFootprints(*pDoc, footprints, pView);
+    }
+    if (kind == SheetKind::Pad) {
+        std::vector<cPad*> pads;
+        for (cPCBObject* p : objects)
+            pads.push_back(static_cast<cPad*>(p));
+        return EditPads(*pDoc, pads, pView, colours);
     }
     if (kind == SheetKind::Track || kind == SheetKind::Poly) {
         std::vector<cPoly*> polys;

@@ -14,6 +14,8 @@ class CPropertySheet;
 class CTavopcbDoc;
 class CTavopcbView;
 class QWidget;
+class cFootPrint;
+class cPad;
 class cPlane;
 class cPoly;
 
@@ -45,4 +47,12 @@ private:
     // The power plane sheet: an edit transaction over the planes that change; "Update Now"
     // then fills every plane of the selection again.
     bool EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& planes, QWidget* pParent);
+    // The footprint sheet: an edit transaction over the footprints that change, with the
+    // labels whose text follows, the labels shown and hidden, and the pads relinked to the
+    // nets of a new identifier.
+    bool EditFootprints(CTavopcbDoc& doc, const std::vector<cFootPrint*>& footprints,
+                        CTavopcbView* pView);
+    // The pad sheet: an edit transaction over the pads that change.
+    bool EditPads(CTavopcbDoc& doc, const std::vector<cPad*>& pads, CTavopcbView* pView,
+                  const COLORREF* colours);
 };

@@ -13,6 +13,8 @@ public:
     explicit CPropertyPage(const QString& caption, QWidget* pParent = nullptr);
 
     QString Caption() const { return m_caption; }
+    // Before the page joins a sheet: the tab's title.
+    void SetCaption(const QString& caption) { m_caption = caption; }
     bool IsInitialised() const { return m_initialised; }
     // Runs OnInitDialog once.
     void EnsureInitialised();

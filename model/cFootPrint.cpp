@@ -4,6 +4,7 @@
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
+#include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "model/cPad.h"
@@ -473,8 +474,8 @@ std::uint32_t cFootPrint::GetLayerMask() const
 
 bool cFootPrint::EditProperties(IBoardView* pView)
 {
-    cPCBObject::EditProperties(pView);
-    return true;
+    IObjectUi* pUi = GetObjectUi();
+    return pUi && pUi->EditProperties(*this, pView);
 }
 
 void cFootPrint::AppendContextMenu(QMenu* pMenu)

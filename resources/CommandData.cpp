@@ -21,6 +21,7 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {kIdEditRedo, Qt::CTRL | Qt::Key_Y},
     {kIdCancelTool, QKeyCombination(Qt::Key_Escape)},
     {32776, QKeyCombination(Qt::Key_G)},        // snap to grid
+    {32785, Qt::ALT | Qt::Key_Return},          // properties
     {32858, Qt::SHIFT | Qt::Key_V},             // via
     {32864, Qt::ALT | Qt::Key_T},               // select track
     {32899, Qt::ALT | Qt::Key_V},               // current via

@@ -160,6 +160,8 @@ void CTavopcbView::RegisterCommands()
     RegisterPlaneCommands();
     RegisterCamCommands();
     RegisterOtherCommands();
+    RegisterArrangeCommands();
+    RegisterPropertiesCommands();
     RegisterFootprintCommands();
 }
 

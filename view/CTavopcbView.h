@@ -220,6 +220,22 @@ public:
     bool ApplySelectionEdit(const QString& description,
                             const std::function<void(cPCBObject&)>& change);
 
+    // Properties (view/CTavopcbView_Properties.cpp): the dominant object's sheet over the
+    // selected objects of its kind; true when the board changed.
+    bool OnObjectProperties();
+    // The Properties command's menu text for the dominant object's kind (without the key).
+    static QString PropertiesMenuText(const cPCBObject* pObject);
+
+    // Arrangement (view/CTavopcbView_Arrange.cpp), each one undo step; the dominant object is
+    // the reference and never moves. mode: 0 top, 1 vertical centre, 2 bottom, 3 left,
+    // 4 horizontal centre, 5 right.
+    bool AlignSelection(int mode);
+    // Equal gaps between the bounding rectangles across (or down); the two end objects stay.
+    bool SpaceEvenly(bool down);
+    // The dominant object's height (0), width (1) or both (2) for the selected rectangles,
+    // obrounds, ellipses, polygons, pads and arcs.
+    bool MakeSameSize(int mode);
+
     // Clipboard (view/CTavopcbView_Clipboard.cpp).
     void OnEditCopy();
     void OnEditCut();
@@ -394,6 +410,8 @@ private:
     void RegisterImportCommands();
     void RegisterEditCommands();
     void RegisterClipboardCommands();
+    void RegisterPropertiesCommands();
+    void RegisterArrangeCommands();
     bool RotatePrepared(std::int32_t tenths, const QString& description);
     void FlipFootprint(cFootPrint& footprint, bool toBottom);
     void RegisterPrintCommands();
