@@ -82,6 +82,9 @@ CTavopcbDoc::~CTavopcbDoc()
 
 void CTavopcbDoc::DeleteContents()
 {
+    // A document emptied for a new or reopened board keeps its views: they must let go of
+    // the objects they have selected while those still exist.
+    Hint(UpdateHint::ClearSelection);
     // The records name objects that are about to go.
     m_pErrors->RemoveAll();
     for (const auto* pNets : {&m_nets, &m_strayNets})

@@ -508,6 +508,19 @@ TEST_F(BoardView, SelectionKeepsTheDominantObjectLast)
     EXPECT_TRUE(m_pDoc->GetHistory().CanUndo());
 }
 
+TEST_F(BoardView, EmptyingTheDocumentLetsGoOfTheSelection)
+{
+    // A new board in the same document deletes the objects: the view must drop them first
+    // (the sanitizer build catches any later use).
+    CTavopcbView& v = *m_pView;
+    v.SetSelection({Add(0, 0, 1000, 1000), Add(2000, 0, 3000, 1000)});
+    ASSERT_EQ(v.GetSelection().size(), 2u);
+    ASSERT_TRUE(m_pDoc->OnNewDocument());
+    EXPECT_TRUE(v.GetSelection().empty());
+    EXPECT_EQ(v.GetDominantObject(), nullptr);
+    v.repaint();
+}
+
 TEST_F(BoardView, UpdateHintsChangeMasksSelectionAndGrid)
 {
     CTavopcbView& v = *m_pView;
