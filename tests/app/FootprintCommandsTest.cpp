@@ -76,6 +76,8 @@ protected:
     void TearDown() override
     {
         m_app->GetDocManager().CloseAllDocuments();
+        // The closed windows go before any idle work runs, as they do in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         m_shell.reset();
         m_app.reset();
