@@ -8,7 +8,10 @@
 #include "app/COutputEdit.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
+#include "document/CFootPrintDoc.h"
+#include "library/CFootprintPlacement.h"
 #include "model/IObjectUi.h"
+#include "model/cCompData.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CDocument.h"
@@ -371,10 +374,35 @@ void CAppShell::CloseOutput()
 void CAppShell::PlaceComponents(CTavopcbDoc& doc,
                                 const std::vector<std::unique_ptr<cCompData>>& entries)
 {
-    // Footprints come from the parts libraries, which are not read here yet: nothing is
-    // placed, and the import goes on with the nets and the component list.
-    (void)doc;
-    (void)entries;
+    QString userFolder = QStringLiteral("$(UserLibDir)");
+    QString stdFolder = QStringLiteral("$(StdLibDir)");
+    m_app.ExpandPathMacros(userFolder, &doc);
+    m_app.ExpandPathMacros(stdFolder, &doc);
+    std::vector<const cCompData*> components;
+    components.reserve(entries.size());
+    for (const auto& pEntry : entries)
+        components.push_back(pEntry.get());
+    // During an import its lines go to the import's stream, so they keep their order.
+    CFootprintPlacement placement(doc, userFolder, stdFolder, [this](const QString& text) {
+        if (m_pNetlistOutput)
+            *m_pNetlistOutput << text.toStdString();
+        else
+            m_app.OutputMessage(text);
+    });
+    placement.PlaceComponents(components);
+}
+
+CFootPrintDoc* CAppShell::NewFootprintEditor()
+{
+    CDocTemplate* pTemplate = m_app.GetDocTemplate(CTavopcbApp::kFootprints);
+    if (!pTemplate)
+        return nullptr;
+    CDocument* pDocument = pTemplate->OpenDocumentFile(QString());
+    auto* pEditor = dynamic_cast<CFootPrintDoc*>(pDocument);
+    // A template that makes no footprint editor (a stand-in) leaves nothing behind.
+    if (pDocument && !pEditor)
+        pDocument->OnCloseDocument();
+    return pEditor;
 }
 
 void CAppShell::SetUnits(std::int32_t units)

@@ -66,6 +66,7 @@ public:
     void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
     void OutputMessage(const QString& text) override;
+    CFootPrintDoc* NewFootprintEditor() override;
 
     // The design-rule check's DRC page (nothing without one).
     void ClearDRCReport() override;
@@ -76,6 +77,7 @@ public:
 
     std::ostream& OpenOutput() override;
     void CloseOutput() override;
+    // From the expanded "$(UserLibDir)", then "$(StdLibDir)".
     void PlaceComponents(CTavopcbDoc& doc,
                          const std::vector<std::unique_ptr<cCompData>>& entries) override;
 

@@ -18,6 +18,7 @@
 #include "platform/CCmdUI.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
+#include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
 #include "platform/CNumber.h"
 #include "platform/CScrollView.h"
@@ -643,5 +644,11 @@ void CMainFrame::UpdateMenuBar()
                 if (pFrame->windowTitle() != pDocument->GetTitle())
                     pFrame->setWindowTitle(pDocument->GetTitle());
     }
-    SetMenuResource(open ? 129 : 128);
+    // The active window's template names its menu (the footprint editor has its own).
+    std::uint32_t menu = open ? 129 : 128;
+    if (const CDocument* pActive = open ? ActiveDocument() : nullptr)
+        if (const CDocTemplate* pTemplate = pActive->GetDocTemplate())
+            if (FindMenu(pTemplate->GetResourceId()))
+                menu = pTemplate->GetResourceId();
+    SetMenuResource(menu);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/CDlgTrack.h"
 #include "dialogs/CDlgFindComponent.h"
 #include "dialogs/CDlgKeys.h"
+#include "dialogs/CDlgRenumberPads.h"
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CDlgSelectNets.h"
 #include "dialogs/CDlgTools.h"
@@ -18,6 +19,7 @@
 #include "document/CTavopcbDoc.h"
 #include "view/AppOptionsValues.h"
 #include "view/CTavopcbView.h"
+#include "view/PadRenumbering.h"
 
 CViewDialogs::CViewDialogs()
     : m_run([](CPropertySheet& sheet) { return sheet.exec(); }),
@@ -149,6 +151,31 @@ bool CViewDialogs::RunChangeSegment(CTavopcbView& view, std::int32_t& width, std
     width = page.m_width;
     layer = page.m_layer == CPageTrack::kLayerDiffers ? -1 : page.m_layer;
     flags = page.m_flags;
+    return true;
+}
+
+bool CViewDialogs::RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice)
+{
+    CDlgRenumberPads dlg(view.window());
+    dlg.m_startText = choice.start;
+    dlg.m_arrangement = choice.radial ? CDlgRenumberPads::kRadial : CDlgRenumberPads::kLinear;
+    dlg.m_primaryAxis = choice.primaryIsFirstAxis ? 0 : 1;
+    dlg.m_firstOrder =
+        choice.primaryDecreasing ? CDlgRenumberPads::kDecreasing : CDlgRenumberPads::kIncreasing;
+    dlg.m_secondOrder =
+        choice.secondaryDecreasing ? CDlgRenumberPads::kDecreasing : CDlgRenumberPads::kIncreasing;
+    dlg.m_startAngle = choice.startAngle;
+    dlg.m_alphanumericGrid = choice.alphanumericGrid ? 1 : 0;
+    dlg.Load();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    choice.start = dlg.m_startText;
+    choice.radial = dlg.m_arrangement == CDlgRenumberPads::kRadial;
+    choice.primaryIsFirstAxis = dlg.m_primaryAxis != 1;
+    choice.primaryDecreasing = dlg.m_firstOrder == CDlgRenumberPads::kDecreasing;
+    choice.secondaryDecreasing = dlg.m_secondOrder == CDlgRenumberPads::kDecreasing;
+    choice.startAngle = dlg.m_startAngle;
+    choice.alphanumericGrid = dlg.m_alphanumericGrid != 0;
     return true;
 }
 

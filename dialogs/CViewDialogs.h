@@ -36,6 +36,8 @@ public:
     bool RunCurrentVia(CTavopcbView& view, std::int32_t& diameter, std::int32_t& hole) override;
     bool RunChangeSegment(CTavopcbView& view, std::int32_t& width, std::int32_t& layer,
                           std::int32_t& flags) override;
+    // "Renumber Pads".
+    bool RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice) override;
 
     // "Select Net(s)" over the view's document, and "Track Width".
     bool RunSelectNets(CTavopcbView& view) override;

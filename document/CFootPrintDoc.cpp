@@ -6,9 +6,11 @@
 #include "model/CLinkArray.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
+#include "platform/CCmdUI.h"
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CViewBase.h"
+#include "resources/CommandIds.h"
 
 #include <algorithm>
 
@@ -34,6 +36,12 @@ CRect Unite(CRect a, const CRect& b)
 CFootPrintDoc::CFootPrintDoc()
 {
     SetEnabledLayers(kAllLayers);
+    OnUpdateCommand(kIdFileClose, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        // Another editor's text may still be on the shared menu item.
+        const QString text = CloseMenuText();
+        ui.SetText(text.isEmpty() ? QStringLiteral("&Close") : text);
+    });
 }
 
 CFootPrintDoc::~CFootPrintDoc() = default;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CFootPrintDoc;
 class CTavopcbDoc;
 struct ProjectSettingsSheet;
 
@@ -19,6 +20,8 @@ public:
     // Progress and problems of long operations (imports, manufacturing export) for the output
     // window; a form feed in the text clears it first.
     virtual void OutputMessage(const QString& text) { (void)text; }
+    // A new, empty footprint editor in a window of its own; nullptr when none can be made.
+    virtual CFootPrintDoc* NewFootprintEditor() { return nullptr; }
 };
 
 // The installed one, or nullptr.

@@ -2,6 +2,9 @@
 
 #include "resources/CommandIds.h"
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 constexpr AcceleratorEntry kAccelerators[] = {
@@ -321,6 +324,21 @@ constexpr MenuEntry kBoardMenu[] = {
 
 // clang-format on
 
+// The footprint editor's menu: the board menu with the two pad commands after Set Origin.
+constexpr std::size_t kFootprintMenuSize = std::size(kBoardMenu) + 2;
+constexpr std::array<MenuEntry, kFootprintMenuSize> kFootprintMenu = [] {
+    std::array<MenuEntry, kFootprintMenuSize> menu{};
+    std::size_t n = 0;
+    for (const MenuEntry& e : kBoardMenu) {
+        menu[n++] = e;
+        if (e.id == 33090) {
+            menu[n++] = {1, 33139, "Al&ign Pads to Grid"};
+            menu[n++] = {1, 33140, "Renumber Pads..."};
+        }
+    }
+    return menu;
+}();
+
 // The bars' context menu.
 constexpr MenuEntry kToolbarsMenu[] = {
     {0, 0, "Toolbars"},       {1, 59392, "Main Toolbar"}, {1, 32898, "Drawing Toolbar"},
@@ -406,6 +424,7 @@ const MenuData kMenus[] = {
     {310, kFootprintObjectMenu},
     {363, kPolygonObjectMenu},
     {461, kBitmapObjectMenu},
+    {311, kFootprintMenu},
 };
 
 } // namespace

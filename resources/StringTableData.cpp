@@ -87,6 +87,8 @@ constexpr StringEntry kStrings[] = {
     {33101, "Create a new library\nNew Library"},
     {33102, "Modify the library name and/or description.\nLibrary Properties"},
     {33127, "Setup the library folders\nFolders "},
+    {33139, "Aligns all pads to the nearest grid point\nAlign Pins to Grid"},
+    {33140, "Renumber the pads by position\tRenumber Pads.."},
     {33142, "Zoom to and highlight error on the design"},
     {33143, "Displays the DRC Options dialog box"},
     {33144, "Copy the selection to the clipboard"},

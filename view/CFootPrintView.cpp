@@ -6,6 +6,7 @@
 #include "model/cPad.h"
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
+#include "view/IViewUi.h"
 
 #include <algorithm>
 
@@ -27,6 +28,8 @@ CFootPrintView::CFootPrintView()
         }));
     };
     OnUpdateCommand(kIdAlignPadsToGrid, padsSelected);
+    OnCommand(kIdRenumberPads, [this] { OnRenumberPads(); });
+    OnUpdateCommand(kIdRenumberPads, padsSelected);
 }
 
 CFootPrintView::~CFootPrintView() = default;
@@ -91,6 +94,15 @@ void CFootPrintView::OnAlignPadsToGrid()
     }
     if (pCmd->Commit(kCommitFlags))
         pDoc->GetHistory().Record(std::move(pCmd));
+}
+
+void CFootPrintView::OnRenumberPads()
+{
+    IViewUi* pUi = GetViewUi();
+    PadRenumberChoice choice;
+    if (!pUi || !pUi->RunRenumberPads(*this, choice))
+        return;
+    RenumberPads(choice.start, choice.radial, choice.SortSettings());
 }
 
 void CFootPrintView::RenumberPads(const QString& start, bool radial, PadSortSettings settings)

@@ -24,6 +24,8 @@ public:
 
     // Moves each selected pad's centre onto the nearest grid point ("align pads to grid").
     void OnAlignPadsToGrid();
+    // Renumber Pads: the dialog, then RenumberPads with its choice.
+    void OnRenumberPads();
     // Renames the selected pads in the order of the settings from the start text
     // ("renumber pads"); radial orders about the design origin.
     void RenumberPads(const QString& start, bool radial, PadSortSettings settings);

@@ -173,6 +173,7 @@ void CTavopcbView::RegisterCommands()
     RegisterPropertiesCommands();
     RegisterDisplayCommands();
     RegisterViaAndBitmapCommands();
+    RegisterFootprintCommands();
 }
 
 void ShowPrompt(std::uint32_t stringId)

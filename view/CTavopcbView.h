@@ -162,6 +162,11 @@ public:
     void OnViewBoard();
     // File > Import > Netlist: the replace question, the file and its format, the import.
     void OnImportNetlist();
+    // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
+    // it writes them back as one step of this board's history.
+    void OnEditFootprint();
+    // Set Origin: the origin tool, its cross forgotten.
+    void OnSetOrigin();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
     void UpdateScrollSizes();
     // flags: 1 horizontal ruler, 2 vertical ruler.
@@ -462,6 +467,7 @@ private:
     void RegisterViaAndBitmapCommands();
     void OnCurrentVia();
     void OnConvertToObjects();
+    void RegisterFootprintCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
     QPoint LogicalSizeToDevice(CPoint logical) const;

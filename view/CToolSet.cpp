@@ -1,5 +1,6 @@
 // The tool objects: each registers itself at program start, before any window exists, in the
 // order FindTool walks them.
+#include "view/COriginTool.h"
 #include "view/CPasteTool.h"
 #include "view/CPolygonTool.h"
 #include "view/CSelectTool.h"
@@ -22,6 +23,7 @@ CShapeTool g_arcTool(CShapeTool::kArcId);
 CShapeTool g_dimLineTool(CShapeTool::kDimLineId);
 CPolygonTool g_polygonTool(CPolygonTool::kPolygonId);
 CPolygonTool g_planeTool(CPolygonTool::kPlaneId);
+COriginTool g_originTool;
 
 } // namespace
 
@@ -38,4 +40,9 @@ CTrackTool& CTrackTool::Instance()
 CPasteTool& CPasteTool::Instance()
 {
     return g_pasteTool;
+}
+
+COriginTool& COriginTool::Instance()
+{
+    return g_originTool;
 }

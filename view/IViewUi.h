@@ -10,6 +10,7 @@ class CTavopcbView;
 struct AppOptionsValues;
 struct CArrayPasteParams;
 struct CCamExportRequest;
+struct PadRenumberChoice;
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
 // those commands do nothing, so views work without it (tests install a fake or the real one).
@@ -22,6 +23,13 @@ public:
     virtual bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise);
     // "Array Paste" starting from the view's grid; false when cancelled.
     virtual bool RunArrayPaste(CTavopcbView& view, CArrayPasteParams& params);
+    // "Renumber Pads" starting from the choice; false when cancelled.
+    virtual bool RunRenumberPads(CTavopcbView& view, PadRenumberChoice& choice)
+    {
+        (void)view;
+        (void)choice;
+        return false;
+    }
     // "Folders": the standard and user library folders.
     virtual void RunLibraryFolders(CTavopcbView& view) { (void)view; }
     // "Select Net(s)" over the view's document; true when it ended with OK (the nets then

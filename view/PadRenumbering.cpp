@@ -112,3 +112,14 @@ std::vector<QString> RenumberNames(const QString& start, std::size_t count)
     }
     return names;
 }
+
+PadSortSettings PadRenumberChoice::SortSettings() const
+{
+    PadSortSettings settings;
+    settings.primaryIsFirstAxis = primaryIsFirstAxis;
+    settings.s1 = primaryDecreasing ? +1 : -1;
+    settings.s2 = secondaryDecreasing ? +1 : -1;
+    if (radial)
+        settings.start = startAngle * 10;
+    return settings;
+}

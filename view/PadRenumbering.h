@@ -21,6 +21,22 @@ struct PadSortSettings {
     std::int32_t start = 0;
 };
 
+// What the Renumber Pads dialog asks: the first name, the arrangement and the two orders.
+struct PadRenumberChoice {
+    QString start = QStringLiteral("1");
+    bool radial = false;
+    // Linear: X primary (else Y). Radial: angle primary (else radius).
+    bool primaryIsFirstAxis = true;
+    bool primaryDecreasing = false;
+    bool secondaryDecreasing = false;
+    std::int32_t startAngle = 0; // degrees, radial only
+    // Offered by the dialog; the numbering does not depend on it.
+    bool alphanumericGrid = false;
+
+    // The sort settings of the choice; the radial centre is left to the caller.
+    PadSortSettings SortSettings() const;
+};
+
 // Negative, 0 or positive, as p sorts before, with or after q.
 int ComparePadsByPosition(const cPad& p, const cPad& q, const PadSortSettings& settings);
 int ComparePadsByAngle(const cPad& p, const cPad& q, const PadSortSettings& settings);

@@ -761,6 +761,10 @@ TEST_F(Shell, NetlistSwitchReadsTheNetlistIntoTheFirstBoard)
     const QString path = m_dir.filePath(QStringLiteral("start.net"));
     ASSERT_TRUE(WriteTestFile(path, "*PADS-PCB*\r\n*PART*\r\nR1 R_0805\r\n*SIGNAL* GND\r\n"
                                     "R1.1\r\n*END*\r\n"));
+    // Library folders without the part: the import reports the footprint it could not place.
+    for (const char* entry : {"userlib", "stdlib"})
+        CProfile::WriteString(QStringLiteral("Directories"), QString::fromLatin1(entry),
+                              m_dir.path());
     ASSERT_TRUE(Start({QStringLiteral("/n3"), path}));
     const auto docs = m_app->GetDocManager().GetDocuments();
     ASSERT_EQ(docs.size(), 1u);
@@ -772,7 +776,8 @@ TEST_F(Shell, NetlistSwitchReadsTheNetlistIntoTheFirstBoard)
     EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
     EXPECT_EQ(Frame()->GetOutputBar()->GetEdit()->toPlainText(),
               QStringLiteral("Format : PADS PCB\nReading ") + path +
-                  QStringLiteral(" ...\nSuccessfully read netlist.\n"));
+                  QStringLiteral(" ...\nSuccessfully read netlist.\n"
+                                 "Component footprint R_0805 not found.\n"));
 }
 
 } // namespace

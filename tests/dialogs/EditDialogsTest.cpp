@@ -7,6 +7,7 @@
 #include "model/CAppSettings.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
+#include "view/PadRenumbering.h"
 #include "dialogs/ui_CDlgArrayPaste.h"
 #include "dialogs/ui_CDlgRenumberPads.h"
 #include "dialogs/ui_CDlgRotate.h"
@@ -215,6 +216,37 @@ TEST_F(EditDialogs, ViewDialogsHandBackTheArrangement)
     ASSERT_TRUE(dialogs.RunRotateAngle(view, degrees, clockwise));
     EXPECT_EQ(degrees, 45.0);
     EXPECT_TRUE(clockwise);
+
+    // Renumber Pads opens on "1", linear, X first, both increasing.
+    dialogs.SetDialogRunner([](QDialog& dlg) {
+        auto& f = static_cast<CDlgRenumberPads&>(dlg).Form();
+        EXPECT_EQ(f.startTextEdit->text(), QStringLiteral("1"));
+        EXPECT_TRUE(f.linearRadio->isChecked());
+        EXPECT_TRUE(f.primaryAxis0Radio->isChecked());
+        EXPECT_TRUE(f.firstIncreasingRadio->isChecked());
+        EXPECT_TRUE(f.secondIncreasingRadio->isChecked());
+        QTest::mouseClick(f.radialRadio, Qt::LeftButton);
+        QTest::mouseClick(f.primaryAxis1Radio, Qt::LeftButton);
+        QTest::mouseClick(f.secondDecreasingRadio, Qt::LeftButton);
+        f.startAngleCombo->setEditText(QStringLiteral("90"));
+        Type(f.startTextEdit, QStringLiteral("P1"));
+        dlg.accept();
+        return dlg.result();
+    });
+    PadRenumberChoice choice;
+    ASSERT_TRUE(dialogs.RunRenumberPads(view, choice));
+    EXPECT_EQ(choice.start, QStringLiteral("P1"));
+    EXPECT_TRUE(choice.radial);
+    EXPECT_FALSE(choice.primaryIsFirstAxis);
+    EXPECT_FALSE(choice.primaryDecreasing);
+    EXPECT_TRUE(choice.secondaryDecreasing);
+    EXPECT_EQ(choice.startAngle, 90);
+    const PadSortSettings settings = choice.SortSettings();
+    EXPECT_EQ(settings.s1, -1);
+    EXPECT_EQ(settings.s2, +1);
+    EXPECT_EQ(settings.start, 900);
+    dialogs.SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(dialogs.RunRenumberPads(view, choice));
 }
 
 } // namespace

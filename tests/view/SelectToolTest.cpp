@@ -3,6 +3,7 @@
 #include "model/CAppSettings.h"
 #include "model/cRect.h"
 #include "tests/common/TestEnvironment.h"
+#include "view/COriginTool.h"
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -285,3 +286,39 @@ TEST_F(SelectTool, UndoInTheMiddleOfADragCancelsTheDragFirst)
 }
 
 } // namespace
+
+// Set Origin: the cross follows the snapped pointer, the click puts the origin where the cross
+// stands as one "change origin" step, and the select tool comes back.
+TEST_F(SelectTool, SetOriginMovesTheOriginToTheSnappedCrossAsOneStep)
+{
+    const QPoint at(313, 207);
+    const CPoint old{5000, 5000};
+    const CPoint zero{0, 0};
+    for (const bool snap : {false, true}) {
+        SCOPED_TRACE(snap ? "snapping to a 100 mil grid" : "no snapping");
+        CSnapGrid& grid = m_pView->GetSnapGrid();
+        grid.SetSpacing(100.0, 100.0, 1);
+        grid.SetGridFlags(snap ? grid.GetGridFlags() | CSnapGrid::kFlagSnap
+                               : grid.GetGridFlags() & ~CSnapGrid::kFlagSnap);
+        m_pDoc->SetOrigin(old.x, old.y, false);
+        m_pView->FindCommand(33090)->handler(33090);
+        ASSERT_EQ(CTool::GetCurrentToolId(), COriginTool::kId);
+        QTest::mouseMove(Viewport(), at + QPoint(3, 3));
+        QTest::mouseMove(Viewport(), at);
+        const CPoint raw = BoardAt(at);
+        const CPoint expected = snap ? m_pView->SnapPoint(raw.x, raw.y) : raw;
+        EXPECT_EQ(COriginTool::Instance().GetPoint(), expected);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(m_pDoc->GetOrigin(), expected);
+        EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+        EXPECT_EQ(LastEntry(), QStringLiteral("change origin"));
+        EXPECT_FALSE(m_pDoc->GetHistory().CanRedo());
+        ASSERT_TRUE(m_pDoc->GetHistory().Undo());
+        EXPECT_EQ(m_pDoc->GetOrigin(), old);
+    }
+    // A click before the pointer moved: the forgotten cross stands at (0, 0).
+    m_pView->FindCommand(33090)->handler(33090);
+    COriginTool::Instance().OnLButtonDown(*m_pView, 0, at);
+    EXPECT_EQ(m_pDoc->GetOrigin(), zero);
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+}

@@ -1,0 +1,47 @@
+// The board view's footprint editor and origin commands.
+#include "view/CTavopcbView.h"
+
+#include "document/CFootPrintDoc.h"
+#include "document/IDocumentUi.h"
+#include "model/cFootPrint.h"
+#include "platform/CCmdUI.h"
+#include "view/COriginTool.h"
+#include "view/CTool.h"
+
+namespace {
+
+constexpr std::uint32_t kIdEditFootprint = 33086;
+constexpr std::uint32_t kIdSetOrigin = 33090;
+
+} // namespace
+
+void CTavopcbView::RegisterFootprintCommands()
+{
+    OnCommand(kIdEditFootprint, [this] { OnEditFootprint(); });
+    OnUpdateCommand(kIdEditFootprint, [this](CCmdUI& ui) {
+        const cPCBObject* pDominant = GetDominantObject();
+        ui.Enable(pDominant && pDominant->GetType() == cPCBObject::kTypeFootPrint);
+    });
+    OnCommand(kIdSetOrigin, [this] { OnSetOrigin(); });
+}
+
+void CTavopcbView::OnEditFootprint()
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    cPCBObject* pDominant = GetDominantObject();
+    IDocumentUi* pUi = GetDocumentUi();
+    if (!pDoc || !pUi || !pDominant || pDominant->GetType() != cPCBObject::kTypeFootPrint)
+        return;
+    CFootPrintDoc* pEditor = pUi->NewFootprintEditor();
+    if (!pEditor)
+        return;
+    pEditor->BeginEdit(pDoc, static_cast<cFootPrint*>(pDominant));
+    pEditor->UpdateAllViews(nullptr, UpdateHint::RedrawAll);
+    CTool::SetCurrentToolId(CTool::kSelectTool);
+}
+
+void CTavopcbView::OnSetOrigin()
+{
+    COriginTool::Instance().Reset();
+    CTool::SetCurrentToolId(COriginTool::kId);
+}
