@@ -5,12 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // An object filed in more cells than this is kept in the list tested on every query.
 constexpr std::int64_t kMaxCellsPerObject = 64;
 constexpr int kMaxCellsPerSide = 1024;
+// Order numbers of a build start here and step by kOrderStep, leaving room for objects linked
+// later at either end or between two neighbours (each one between halves the gap there; a gap
+// used up makes the index stale).
+constexpr std::uint64_t kFirstOrder = std::uint64_t{1} << 62;
+constexpr std::uint64_t kOrderStep = std::uint64_t{1} << 32;
+// Slots taken since the last build beyond this share of it wear the grid out.
+constexpr std::size_t kRebuildSlack = 1024;
 
 bool Overlaps(const CRect& a, const CRect& b)
 {
@@ -25,7 +33,8 @@ CBoardIndex::~CBoardIndex() = default;
 
 void CBoardIndex::Sync(const CTavopcbDoc& document)
 {
-    if (m_stale || m_pDocument != &document || m_entries.size() != document.GetObjectCount())
+    if (m_stale || m_pDocument != &document || m_count != document.GetObjectCount() ||
+        m_entries.size() > 2 * m_builtCount + kRebuildSlack)
         Rebuild(document);
 }
 
@@ -40,10 +49,12 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
     m_entryOf.reserve(document.GetObjectCount());
     CRect area;
     bool first = true;
+    std::uint64_t order = kFirstOrder;
     for (const auto& pObject : document.GetObjects()) {
         const CRect r = pObject->GetBoundingRect().Normalized();
         m_entryOf.emplace(pObject.get(), std::uint32_t(m_entries.size()));
-        m_entries.push_back({pObject.get(), r});
+        m_entries.push_back({pObject.get(), r, order});
+        order += kOrderStep;
         if (first) {
             area = r;
             first = false;
@@ -52,6 +63,10 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
                     std::max(area.right, r.right), std::max(area.bottom, r.bottom)};
         }
     }
+    m_count = m_entries.size();
+    m_builtCount = m_count;
+    m_inOrder = true;
+    m_lastOrder = order - kOrderStep;
     m_area = area;
     // About two objects per cell, square-ish cells over the filed area.
     const double n = double(m_entries.size());
@@ -81,26 +96,26 @@ void CBoardIndex::CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) 
     y1 = cell(r.bottom, m_area.top, m_cellH, m_ny);
 }
 
-void CBoardIndex::File(std::uint32_t index)
+void CBoardIndex::File(std::uint32_t slot)
 {
     int x0, y0, x1, y1;
-    CellRange(m_entries[index].rect, x0, y0, x1, y1);
+    CellRange(m_entries[slot].rect, x0, y0, x1, y1);
     if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
-        m_large.push_back(index);
+        m_large.push_back(slot);
         return;
     }
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            m_cells[std::size_t(y) * m_nx + x].push_back(index);
+            m_cells[std::size_t(y) * m_nx + x].push_back(slot);
 }
 
-void CBoardIndex::Unfile(std::uint32_t index)
+void CBoardIndex::Unfile(std::uint32_t slot)
 {
-    auto drop = [index](std::vector<std::uint32_t>& list) {
-        list.erase(std::remove(list.begin(), list.end(), index), list.end());
+    auto drop = [slot](std::vector<std::uint32_t>& list) {
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
     };
     int x0, y0, x1, y1;
-    CellRange(m_entries[index].rect, x0, y0, x1, y1);
+    CellRange(m_entries[slot].rect, x0, y0, x1, y1);
     if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
         drop(m_large);
         return;
@@ -108,6 +123,68 @@ void CBoardIndex::Unfile(std::uint32_t index)
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             drop(m_cells[std::size_t(y) * m_nx + x]);
+}
+
+std::uint32_t CBoardIndex::TakeSlot(cPCBObject* pObject, std::uint64_t order)
+{
+    const auto slot = std::uint32_t(m_entries.size());
+    if (order <= m_lastOrder)
+        m_inOrder = false;
+    m_lastOrder = order;
+    m_entries.push_back({pObject, pObject->GetBoundingRect().Normalized(), order});
+    m_entryOf.emplace(pObject, slot);
+    m_seen.push_back(0);
+    ++m_count;
+    File(slot);
+    return slot;
+}
+
+void CBoardIndex::Insert(cPCBObject* pObject, const cPCBObject* pPrevious, const cPCBObject* pNext)
+{
+    if (m_stale || !m_pDocument || m_entries.size() >= std::numeric_limits<std::uint32_t>::max())
+        return;
+    auto orderOf = [this](const cPCBObject* p, std::uint64_t& order) {
+        const auto found = m_entryOf.find(p);
+        if (found == m_entryOf.end())
+            return false;
+        order = m_entries[found->second].order;
+        return true;
+    };
+    std::uint64_t low = 0, high = std::numeric_limits<std::uint64_t>::max();
+    if ((pPrevious && !orderOf(pPrevious, low)) || (pNext && !orderOf(pNext, high)) ||
+        m_entryOf.count(pObject)) {
+        m_stale = true;
+        return;
+    }
+    std::uint64_t order;
+    if (!pPrevious && !pNext)
+        order = kFirstOrder;
+    else if (!pNext && high - low > kOrderStep)
+        order = low + kOrderStep;
+    else if (!pPrevious && high - low > kOrderStep)
+        order = high - kOrderStep;
+    else
+        order = low + (high - low) / 2;
+    if (order <= low || order >= high) {
+        // No room between the neighbours: the next search numbers the list afresh.
+        m_stale = true;
+        return;
+    }
+    TakeSlot(pObject, order);
+}
+
+void CBoardIndex::Remove(const cPCBObject* pObject)
+{
+    if (m_stale || !m_pDocument)
+        return;
+    const auto found = m_entryOf.find(pObject);
+    if (found == m_entryOf.end())
+        return;
+    const std::uint32_t slot = found->second;
+    m_entryOf.erase(found);
+    Unfile(slot);
+    m_entries[slot].pObject = nullptr;
+    --m_count;
 }
 
 void CBoardIndex::Update(const cPCBObject* pObject)
@@ -135,24 +212,24 @@ void CBoardIndex::Replace(const cPCBObject* pOld, cPCBObject* pNew)
     const auto found = m_entryOf.find(pOld);
     if (found == m_entryOf.end())
         return;
-    const std::uint32_t index = found->second;
+    const std::uint32_t slot = found->second;
     m_entryOf.erase(found);
-    m_entryOf.emplace(pNew, index);
-    Entry& entry = m_entries[index];
+    m_entryOf.emplace(pNew, slot);
+    Entry& entry = m_entries[slot];
     entry.pObject = pNew;
     const CRect r = pNew->GetBoundingRect().Normalized();
     if (entry.rect == r)
         return;
-    Unfile(index);
+    Unfile(slot);
     entry.rect = r;
-    File(index);
+    File(slot);
 }
 
 void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
                         std::vector<cPCBObject*>& out) const
 {
     out.clear();
-    if (m_pDocument != &document || m_entries.empty())
+    if (m_pDocument != &document || m_count == 0)
         return;
     const CRect q = rect.Normalized();
     int x0, y0, x1, y1;
@@ -160,9 +237,9 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
     const std::int64_t touched = std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
     std::vector<std::uint32_t> hits;
     if (touched * 2 > std::int64_t(m_cells.size())) {
-        // Most of the board: one walk in list order is cheaper than collecting and sorting.
+        // Most of the board: one walk over the slots is cheaper than collecting from cells.
         for (std::uint32_t i = 0; i < m_entries.size(); ++i)
-            if (Overlaps(m_entries[i].rect, q))
+            if (m_entries[i].pObject && Overlaps(m_entries[i].rect, q))
                 hits.push_back(i);
     } else {
         if (++m_queryStamp == 0) {
@@ -182,10 +259,14 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
                     take(i);
         for (std::uint32_t i : m_large)
             take(i);
-        std::sort(hits.begin(), hits.end());
+        if (m_inOrder)
+            std::sort(hits.begin(), hits.end());
     }
+    if (!m_inOrder)
+        std::sort(hits.begin(), hits.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return m_entries[a].order < m_entries[b].order;
+        });
     out.reserve(hits.size());
     for (std::uint32_t i : hits)
-        if (document.Contains(m_entries[i].pObject))
-            out.push_back(m_entries[i].pObject);
+        out.push_back(m_entries[i].pObject);
 }

@@ -12,10 +12,11 @@ class cPCBObject;
 
 // A spatial index of a board's objects by bounding rectangle, so that picking near a point
 // and painting a small area do not walk the whole object list. Queries answer in list order,
-// the order of the document's own searches. The index is a view's private cache: it is
-// rebuilt when the view marks it stale (document hints) or the object count changed, and a
-// moved object is re-filed by Update. Every object handed out is checked to be still in the
-// document, so a stale entry is never followed.
+// the order of the document's own searches. The document that owns the index reports every
+// object it links (with its neighbours in the list), unlinks, exchanges in place or moves, so
+// the index follows a board edit by edit; it is rebuilt from the list only when marked stale,
+// for another document, when its object count differs from the list's, or when edits have
+// worn its grid out.
 class CBoardIndex {
 public:
     CBoardIndex();
@@ -24,8 +25,15 @@ public:
     CBoardIndex& operator=(const CBoardIndex&) = delete;
 
     void MarkStale() { m_stale = true; }
-    // Rebuilds when stale, for another document, or when the document's object count changed.
+    bool IsStale() const { return m_stale; }
+    // Rebuilds when stale, for another document, when the document's object count changed or
+    // when many entries went or came since the last build.
     void Sync(const CTavopcbDoc& document);
+    // The object was linked into the list between pPrevious and pNext (nullptr at the head or
+    // the end). Either neighbour unknown to the index makes it stale.
+    void Insert(cPCBObject* pObject, const cPCBObject* pPrevious, const cPCBObject* pNext);
+    // The object left the list; nothing when the index does not know it.
+    void Remove(const cPCBObject* pObject);
     // Files the object again under its current bounding rectangle; an object the index does not
     // know makes it stale.
     void Update(const cPCBObject* pObject);
@@ -39,15 +47,23 @@ public:
 
 private:
     struct Entry {
-        cPCBObject* pObject;
-        CRect rect; // normalised bounding rectangle when filed
+        cPCBObject* pObject; // nullptr: the slot is free
+        CRect rect;          // normalised bounding rectangle when filed
+        std::uint64_t order; // rises along the list
     };
     bool m_stale = true;
     const CTavopcbDoc* m_pDocument = nullptr;
-    std::vector<Entry> m_entries; // in list order
+    // Slots are never reused between builds, so slot order stays list order as long as objects
+    // are only appended; m_inOrder says whether it still is.
+    std::vector<Entry> m_entries;
+    std::size_t m_count = 0;      // slots in use
+    std::size_t m_builtCount = 0; // objects at the last build
+    bool m_inOrder = true;
+    std::uint64_t m_lastOrder = 0; // of the last slot taken
     std::unordered_map<const cPCBObject*, std::uint32_t> m_entryOf;
-    // A uniform grid of cells over the filed rectangles; objects that would cover many cells
-    // are kept aside and tested on every query.
+    // A uniform grid of cells over the filed rectangles of the last build (later rectangles
+    // outside it go to the border cells); objects that would cover many cells are kept aside
+    // and tested on every query.
     CRect m_area;
     std::int64_t m_cellW = 1;
     std::int64_t m_cellH = 1;
@@ -55,13 +71,14 @@ private:
     int m_ny = 0;
     std::vector<std::vector<std::uint32_t>> m_cells;
     std::vector<std::uint32_t> m_large;
-    // Query-local marks, one per entry, so an entry found in several cells is taken once.
+    // Query-local marks, one per slot, so an entry found in several cells is taken once.
     mutable std::vector<std::uint32_t> m_seen;
     mutable std::uint32_t m_queryStamp = 0;
 
     void Rebuild(const CTavopcbDoc& document);
-    void File(std::uint32_t index);
-    void Unfile(std::uint32_t index);
+    std::uint32_t TakeSlot(cPCBObject* pObject, std::uint64_t order);
+    void File(std::uint32_t slot);
+    void Unfile(std::uint32_t slot);
     // The cell range a rectangle covers, clamped to the grid.
     void CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) const;
 };

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <utility>
 
 TAVO_IMPLEMENT_DYNAMIC(CTavopcbDoc, CDocument)
@@ -103,6 +104,7 @@ void CTavopcbDoc::DeleteContents()
     while (!m_objects.empty())
         m_objects.pop_front();
     m_index.clear();
+    m_searchIndex.MarkStale();
     m_outline.clear();
     ClearConnectivity(false);
 }
@@ -157,8 +159,11 @@ void CTavopcbDoc::LinkObject(std::unique_ptr<cPCBObject> pObject)
 void CTavopcbDoc::LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject)
 {
     const cPCBObject* p = pObject.get();
-    m_index.emplace(p, m_objects.insert(before, std::move(pObject)));
-    m_searchIndex.MarkStale();
+    const ObjectList::iterator at = m_objects.insert(before, std::move(pObject));
+    m_index.emplace(p, at);
+    const cPCBObject* pPrevious = at == m_objects.begin() ? nullptr : std::prev(at)->get();
+    const cPCBObject* pNext = std::next(at) == m_objects.end() ? nullptr : std::next(at)->get();
+    m_searchIndex.Insert(at->get(), pPrevious, pNext);
 }
 
 std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
@@ -169,7 +174,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
     std::unique_ptr<cPCBObject> owned = std::move(*found->second);
     m_objects.erase(found->second);
     m_index.erase(found);
-    m_searchIndex.MarkStale();
+    m_searchIndex.Remove(pObject);
     return owned;
 }
 
@@ -330,8 +335,7 @@ void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::ui
             out.push_back(p);
         return;
     }
-    m_searchIndex.Sync(*this);
-    m_searchIndex.Query(*this, rect, out);
+    QueryIndex(rect, out);
     // The index holds the rectangles as filed; the objects are tested as they are now.
     const CRect area = rect.Normalized();
     std::erase_if(out, [&](const cPCBObject* p) {
@@ -340,7 +344,24 @@ void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::ui
     });
 }
 
-void CTavopcbDoc::RefileObject(CObject* pObject)
+void CTavopcbDoc::QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const
+{
+    if (!m_searchIndexEnabled) {
+        out.clear();
+        const CRect area = rect.Normalized();
+        for (const auto& p : m_objects) {
+            const CRect r = p->GetBoundingRect().Normalized();
+            if (std::max(r.left, area.left) < std::min(r.right, area.right) &&
+                std::max(r.top, area.top) < std::min(r.bottom, area.bottom))
+                out.push_back(p.get());
+        }
+        return;
+    }
+    m_searchIndex.Sync(*this);
+    m_searchIndex.Query(*this, rect, out);
+}
+
+void CTavopcbDoc::RefileObject(const CObject* pObject) const
 {
     const auto* p = dynamic_cast<const cPCBObject*>(pObject);
     if (p && Contains(p))
@@ -636,6 +657,8 @@ void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
     // Splicing keeps the list positions, so the index entries move over as they are.
     m_objects.splice(m_objects.end(), source.m_objects);
     m_index.merge(source.m_index);
+    m_searchIndex.MarkStale();
+    source.m_searchIndex.MarkStale();
     for (auto& pNet : source.m_nets)
         m_nets.push_back(std::move(pNet));
     source.m_nets.clear();

@@ -102,6 +102,12 @@ public:
     // out receives the objects in list order.
     void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                     std::vector<cPCBObject*>& out) const override;
+    // The objects whose bounding rectangle, as the search index holds it, overlaps the rectangle
+    // (touching is not enough), in list order, without FindInRect's type and layer tests.
+    void QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const;
+    // Files an object of the list again in the search index under its current bounding
+    // rectangle; an object that redraws itself through Hint is refiled already.
+    void RefileObject(const CObject* pObject) const;
     // Off: FindInRect walks the whole list instead of the index, with the same results in the
     // same order; tests compare the two.
     void SetSearchIndexEnabled(bool enabled) { m_searchIndexEnabled = enabled; }
@@ -253,9 +259,12 @@ public:
     // Sends a hint to every view.
     void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
     {
-        // An object that redraws itself may have moved: its own search entry follows.
+        // An object that redraws itself may have moved: its own search entry follows. A redraw
+        // of everything follows edits that did not say which objects they changed.
         if (hint == UpdateHint::InvalidateObject)
             RefileObject(arg.Object());
+        else if (hint == UpdateHint::RedrawAll)
+            m_searchIndex.MarkStale();
         UpdateAllViews(nullptr, hint, arg);
     }
 
@@ -271,11 +280,11 @@ public:
 
 private:
     ObjectList m_objects;
-    // The spatial index of the searches; rebuilt when objects come or go, kept up to date
-    // when objects are exchanged in place or redraw themselves.
+    // The spatial index of the searches, of this document's views too: told of every object
+    // linked, unlinked or exchanged in place and of objects that redraw themselves; rebuilt
+    // when the whole list changes.
     mutable CBoardIndex m_searchIndex;
     bool m_searchIndexEnabled = true;
-    void RefileObject(CObject* pObject);
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
     // Nets that pads name but the net array does not hold (a pad's record stores its net in

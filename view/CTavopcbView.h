@@ -8,6 +8,7 @@
 #include "model/IErrorView.h"
 #include "platform/CScrollView.h"
 #include "document/CBoardIndex.h"
+#include "view/CViewIndex.h"
 #include "model/CSnapGrid.h"
 #include "view/GridRecord.h"
 
@@ -441,7 +442,7 @@ private:
     QImage m_cache;
     QRegion m_cacheDirty;
     std::uint64_t m_boardRenders = 0;
-    CBoardIndex m_index;
+    CViewIndex m_index;
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling
     QRegion m_paintRegion;      // of the paint event being served
