@@ -229,7 +229,7 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
                         std::vector<cPCBObject*>& out) const
 {
     out.clear();
-    if (m_pDocument != &document || m_count == 0)
+    if (m_stale || m_pDocument != &document || m_count == 0)
         return;
     const CRect q = rect.Normalized();
     int x0, y0, x1, y1;

@@ -41,7 +41,8 @@ public:
     // nothing when the index is stale or does not know the old object.
     void Replace(const cPCBObject* pOld, cPCBObject* pNew);
     // The objects of the document whose bounding rectangle, as filed, overlaps the rectangle
-    // (touching is not enough), in list order. The rectangle may be in any corner order.
+    // (touching is not enough), in list order. The rectangle may be in any corner order. Nothing
+    // while stale: Sync first.
     void Query(const CTavopcbDoc& document, const CRect& rect,
                std::vector<cPCBObject*>& out) const;
 

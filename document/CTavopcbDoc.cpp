@@ -101,10 +101,10 @@ void CTavopcbDoc::DeleteContents()
             for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
                 static_cast<cFootPrint&>(*pObject).SetLabel(slot, nullptr);
     m_history.RemoveAll();
+    m_searchIndex.MarkStale();
     while (!m_objects.empty())
         m_objects.pop_front();
     m_index.clear();
-    m_searchIndex.MarkStale();
     m_outline.clear();
     ClearConnectivity(false);
 }
