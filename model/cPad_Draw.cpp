@@ -225,7 +225,10 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
     if (pDevice && !printing) {
         previousPen = pDevice->pen();
         pDevice->setBackgroundMode(Qt::TransparentMode);
-        pDevice->setPen(QPen(Qt::black, 0, kind == kHoleOnly ? Qt::DotLine : Qt::SolidLine));
+        // Made once: a big board draws thousands of holes per picture.
+        static const QPen solid(Qt::black, 0, Qt::SolidLine);
+        static const QPen dotted(Qt::black, 0, Qt::DotLine);
+        pDevice->setPen(kind == kHoleOnly ? dotted : solid);
     }
     const CRect box = m_rect.Normalized();
     const CRect hole = DrawableBox(CentredBox((std::int64_t(box.left) + box.right) / 2,
