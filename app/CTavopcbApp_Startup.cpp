@@ -153,6 +153,13 @@ void CTavopcbApp::OnFilePrintSetup()
 
 bool CTavopcbApp::SaveAllModified()
 {
+    // An open footprint editor's edit belongs to its board: it goes back, and the editor
+    // closes, before the boards are asked about saving, so each question covers the edits.
+    if (CDocTemplate* pFootprints = m_templates[kFootprints]) {
+        for (CDocument* pDocument : pFootprints->GetDocuments())
+            pDocument->SaveModified();
+        pFootprints->CloseAllDocuments();
+    }
     const bool answer = m_docManager.SaveAllModified();
     // Whatever the answer: the record lists the boards with a path that are open now.
     WriteProfileInt(kLastOpen, QStringLiteral("Count"), 0);

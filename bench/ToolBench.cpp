@@ -4,8 +4,8 @@
 // of what it changed), hover picking with the tooltip text, and a full repaint of the whole
 // board at zoom to fit. The plane is not filled. Run offscreen (set here) from a Release build.
 
-#include "app/CTavopcbApp.h"
 #include "bench/BenchBoard.h"
+#include "bench/ViewBenchMain.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cPCBObject.h"
 #include "view/CSelectTool.h"
@@ -13,8 +13,6 @@
 #include "view/CTool.h"
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -176,17 +174,7 @@ BENCHMARK(BM_FullRepaintAtFit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The view writes its grid flags on exit; keep them out of the user's settings.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    CTavopcbApp tavo;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_pBoard.reset();
-    return 0;
+    return RunViewBenchmarks(argc, argv, [] {
+        g_pBoard.reset();
+    });
 }

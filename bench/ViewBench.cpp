@@ -1,15 +1,13 @@
 // Painting and picking of the board view on a big board: 100,000 box shapes over all copper
 // layers. Run offscreen (QT_QPA_PLATFORM=offscreen is set here) from a Release build.
 
-#include "app/CTavopcbApp.h"
 #include "bench/BenchBoard.h"
+#include "bench/ViewBenchMain.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cRect.h"
 #include "view/CTavopcbView.h"
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -205,18 +203,8 @@ BENCHMARK(BM_RatsnestRebuildInAView)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The view writes its grid flags on exit; keep them out of the user's settings.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    CTavopcbApp tavo;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto& board : g_boards)
-        board.reset();
-    return 0;
+    return RunViewBenchmarks(argc, argv, [] {
+        for (auto& board : g_boards)
+            board.reset();
+    });
 }

@@ -29,6 +29,17 @@
 
 namespace {
 
+// The objects whose values the confirmed sheet changes, in selection order.
+template <class Sheet, class T>
+std::vector<cPCBObject*> ChangedBy(Sheet& sheet, const std::vector<T*>& objects)
+{
+    std::vector<cPCBObject*> changing;
+    for (T* p : objects)
+        if (sheet.Changes(*p))
+            changing.push_back(p);
+    return changing;
+}
+
 enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Plane, Text, DimLine, Footprint, Pad };
 
 SheetKind KindOf(const cPCBObject& object)
@@ -138,10 +149,7 @@ bool CObjectSheets::EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& pla
     dialog.InitFromSelection(planes, nets, -1);
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changing;
-    for (cPlane* p : planes)
-        if (dialog.Changes(*p))
-            changing.push_back(p);
+    const std::vector<cPCBObject*> changing = ChangedBy(dialog, planes);
     // The planes of the selection as they are after the edit: the edit copies replace the
     // planes that changed.
     std::vector<cPlane*> after = planes;
@@ -175,10 +183,7 @@ bool CObjectSheets::EditFootprints(CTavopcbDoc& doc, const std::vector<cFootPrin
                              CurrentDisplayUnits());
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changing;
-    for (cFootPrint* p : footprints)
-        if (dialog.Changes(*p))
-            changing.push_back(p);
+    const std::vector<cPCBObject*> changing = ChangedBy(dialog, footprints);
     if (changing.empty())
         return false;
     auto cmd = std::make_unique<CTransformCmd>(doc, changing);
@@ -245,10 +250,7 @@ bool CObjectSheets::EditPads(CTavopcbDoc& doc, const std::vector<cPad*>& pads,
         dialog.SetLayerColours(colours);
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changing;
-    for (cPad* p : pads)
-        if (dialog.Changes(*p))
-            changing.push_back(p);
+    const std::vector<cPCBObject*> changing = ChangedBy(dialog, pads);
     if (changing.empty())
         return false;
     auto cmd = std::make_unique<CTransformCmd>(doc, changing);

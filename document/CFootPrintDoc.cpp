@@ -42,6 +42,13 @@ CFootPrintDoc::CFootPrintDoc()
         const QString text = CloseMenuText();
         ui.SetText(text.isEmpty() ? QStringLiteral("&Close") : text);
     });
+    for (const std::uint32_t id : {kIdFileSave, kIdFileSaveAs})
+        OnUpdateCommand(id, [](CCmdUI& ui) { ui.Enable(false); });
+}
+
+bool CFootPrintDoc::DoSave(const QString&, bool)
+{
+    return false;
 }
 
 CFootPrintDoc::~CFootPrintDoc() = default;

@@ -23,6 +23,9 @@ public:
     // Writes the edit back without asking; true always lets the window close. An edit whose
     // board was closed or whose footprint left the board is dropped.
     bool SaveModified() override;
+    // Writes nothing and returns false: the edit has no file of its own and goes back into the
+    // board when the window closes (saving the empty contents would make an empty file).
+    bool DoSave(const QString& path, bool replace = true) override;
     // "&Close and Update <board>" with a source board, else empty (the standard text).
     QString CloseMenuText() const;
 

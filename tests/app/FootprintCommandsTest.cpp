@@ -254,6 +254,28 @@ TEST_F(FootprintCommands, EditingInTheEditorWindowAndClosingItIsOneUndoStepOfThe
     EXPECT_TRUE(Texts(Menu(QStringLiteral("&File"))).contains(QStringLiteral("&Close")));
 }
 
+// Leaving the program takes an open editor's edit into its board before the board is asked
+// about saving, so cancelling (or saving) the board keeps the edit.
+TEST_F(FootprintCommands, ExitWritesEditorsBackBeforeAskingAboutTheBoards)
+{
+    CFootPrintDoc* pEditor = OpenEditor(AddFootprint());
+    ASSERT_NE(pEditor, nullptr);
+    m_pBoard->SetModifiedFlag(false);
+    const std::size_t before = m_pBoard->GetHistory().GetCount();
+    pEditor->RemoveObjects({pEditor->GetObjects().back().get()}, 0);
+    pEditor->SetModifiedFlag(true);
+
+    m_ui.AnswerNextMessage(MsgResult::Cancel);
+    EXPECT_FALSE(m_app->SaveAllModified());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Editors().empty());
+    EXPECT_TRUE(m_pBoard->IsModified());
+    EXPECT_EQ(m_pBoard->GetHistory().GetCount(), before + 1);
+    ASSERT_NE(BoardFootprint(), nullptr);
+    EXPECT_EQ(BoardFootprint()->GetChildren().size(), 1u);
+}
+
 // The import finds footprints in the user folder first, then in the standard one, and its
 // placement is an undo step of its own before "netlist import".
 TEST_F(FootprintCommands, NetlistImportPlacesFootprintsFromBothLibraryFolders)

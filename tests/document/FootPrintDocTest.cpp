@@ -1,8 +1,13 @@
 #include "document/CFootPrintDoc.h"
 
 #include "model/cFootPrint.h"
+#include "platform/CCmdUI.h"
+#include "resources/CommandIds.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,23 @@ TEST_F(FootPrintDocTest, ClosingWritesTheEditBackAsOneUndoStep)
     EXPECT_EQ(ChildBoxes(), before);
     ASSERT_TRUE(m_board.GetHistory().Redo());
     EXPECT_EQ(ChildBoxes().size(), 1u);
+}
+
+TEST_F(FootPrintDocTest, SaveWritesNoFileAndIsDisabled)
+{
+    // The edit belongs to the board; a file of the editor's empty contents would be useless.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("footprint.pcb"));
+    EXPECT_FALSE(m_editor.DoSave(path));
+    EXPECT_FALSE(m_editor.DoFileSave());
+    EXPECT_FALSE(QFile::exists(path));
+    for (const std::uint32_t id : {kIdFileSave, kIdFileSaveAs}) {
+        CCmdUI ui(id);
+        ASSERT_NE(m_editor.FindUpdate(id), nullptr);
+        m_editor.FindUpdate(id)->handler(ui);
+        EXPECT_EQ(ui.m_enabled, false) << id;
+    }
+    EXPECT_EQ(m_editor.GetObjectCount(), 2u);
 }
 
 TEST_F(FootPrintDocTest, EditOfAFootprintThatLeftTheBoardIsDropped)

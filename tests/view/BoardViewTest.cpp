@@ -12,6 +12,7 @@
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/ViewMapping.h"
+#include "tests/view/BoardViewFixture.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -66,27 +67,13 @@ public:
     int m_consume = -1;
 };
 
-class BoardView : public testing::Test {
+class BoardView : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_pApp = std::make_unique<CAppSettings>();
-        m_pDoc = std::make_unique<CTavopcbDoc>();
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(800, 600);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
-        m_pView->OnActivateView(true);
+        NewDocument();
+        ASSERT_NO_FATAL_FAILURE(ShowView());
         CTool::SetCurrentToolId(CTool::kSelectTool);
-    }
-    void TearDown() override
-    {
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
     }
     cRect* Add(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                std::int32_t layer = 1)
@@ -94,13 +81,8 @@ protected:
         return static_cast<cRect*>(
             m_pDoc->AddObject(Box(x1, y1, x2, y2, layer), CTavopcbDoc::kSetDocument));
     }
-    QWidget* Viewport() { return m_pView->viewport(); }
     QPoint Middle() { return QPoint(Viewport()->width() / 2, Viewport()->height() / 2); }
-    CPoint BoardAt(QPoint client) { return m_pView->DeviceToBoard({client.x(), client.y()}); }
 
-    std::unique_ptr<CAppSettings> m_pApp;
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
 };
 
 TEST_F(BoardView, MappingTruncatesAndFollowsTheScaledOrigin)

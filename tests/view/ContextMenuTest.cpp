@@ -12,6 +12,7 @@
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/IViewUi.h"
+#include "tests/view/BoardViewFixture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -80,23 +81,14 @@ QStringList Plain(QStringList items)
 
 // The select tool's context menus on a real board view, with the view on the command route so
 // the menus show the commands' update handlers.
-class ContextMenu : public testing::Test {
+class ContextMenu : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_pApp = std::make_unique<CAppSettings>();
-        m_pDoc = std::make_unique<CTavopcbDoc>();
+        NewDocument();
         m_pDoc->OnNewDocument();
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(800, 600);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
-        m_pView->OnActivateView(true);
-        CSnapGrid& grid = m_pView->GetSnapGrid();
-        grid.SetGridFlags(grid.GetGridFlags() & ~CSnapGrid::kFlagSnap);
+        ASSERT_NO_FATAL_FAILURE(ShowView());
+        SnapOff();
         CTool::SetCurrentToolId(CTool::kSelectTool);
         GetCommandRouter().SetRoute([this] {
             return std::vector<CCmdTarget*>{m_pView.get()};
@@ -107,11 +99,8 @@ protected:
     {
         SetViewUi(m_pPreviousUi);
         GetCommandRouter().SetRoute({});
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
+        BoardViewFixture::TearDown();
     }
-    CPoint BoardAt(QPoint client) { return m_pView->DeviceToBoard({client.x(), client.y()}); }
     template <class T> T* Add(std::unique_ptr<T> p)
     {
         return static_cast<T*>(m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument));
@@ -194,11 +183,8 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CAppSettings> m_pApp;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
     FakeViewUi m_viewUi;
     IViewUi* m_pPreviousUi = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
+#include "tests/view/BoardViewFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -20,34 +21,21 @@
 
 namespace {
 
-class DisplayFlags : public testing::Test {
+class DisplayFlags : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_pApp = std::make_unique<CAppSettings>();
+        NewDocument();
         // The pad labels' stroke font, as the build puts it beside the program.
         SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
-        m_pDoc = std::make_unique<CTavopcbDoc>();
         m_pDoc->SetOutlineRect({0, 0, 50000, 40000});
         m_pDoc->SetEnabledLayers(m_pDoc->GetEnabledLayers() | LayerBit(kLayerInner1));
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(640, 480);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
+        ASSERT_NO_FATAL_FAILURE(ShowView({640, 480}, false));
         ASSERT_NO_FATAL_FAILURE(BuildBoard());
         m_pView->SetVisibleMask(m_pView->GetVisibleMask() | LayerBit(kLayerInner1));
         // Close enough for the pad labels.
         m_pView->ZoomToRect({8000, 10000, 42000, 32000});
         ASSERT_GE(m_pView->GetZoom(), cPad::kLabelZoom);
-    }
-    void TearDown() override
-    {
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
     }
 
     // Two footprints of two pins joined by nets GND and SIG, and a GND plane on Inner 1.
@@ -111,9 +99,6 @@ protected:
         return image;
     }
 
-    std::unique_ptr<CAppSettings> m_pApp;
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
 };
 
 TEST_F(DisplayFlags, EveryFlagCommandChangesThePicture)

@@ -7,6 +7,7 @@
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
+#include "tests/view/BoardViewFixture.h"
 
 #include <QTest>
 
@@ -18,31 +19,15 @@ namespace {
 
 // The select tool on a real board view; snapping is off so the board points follow the
 // pointer exactly.
-class SelectTool : public testing::Test {
+class SelectTool : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_pApp = std::make_unique<CAppSettings>();
-        m_pDoc = std::make_unique<CTavopcbDoc>();
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(800, 600);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
-        m_pView->OnActivateView(true);
-        CSnapGrid& grid = m_pView->GetSnapGrid();
-        grid.SetGridFlags(grid.GetGridFlags() & ~CSnapGrid::kFlagSnap);
+        NewDocument();
+        ASSERT_NO_FATAL_FAILURE(ShowView());
+        SnapOff();
         CTool::SetCurrentToolId(CTool::kSelectTool);
     }
-    void TearDown() override
-    {
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
-    }
-    CPoint BoardAt(QPoint client) { return m_pView->DeviceToBoard({client.x(), client.y()}); }
     // A box of about 2 x 2 pixels around each side of the client point.
     cRect* AddAt(QPoint centre, int halfPixels = 20, std::int32_t layer = 1)
     {
@@ -53,15 +38,11 @@ protected:
         p->SetLayer(layer);
         return static_cast<cRect*>(m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument));
     }
-    QWidget* Viewport() { return m_pView->viewport(); }
     CTransformCmd* Transaction() { return CSelectTool::Instance().GetTransaction(); }
     std::size_t HistoryCount() { return m_pDoc->GetHistory().GetCount(); }
     QString LastEntry() { return m_pDoc->GetHistory().GetUndoDescription(); }
     CRect BoxOf(const cPCBObject* p) { return p->GetBoundingRect(); }
 
-    std::unique_ptr<CAppSettings> m_pApp;
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
 };
 
 TEST_F(SelectTool, DragStartsBeyondTenPixelsAndMovesThroughOneHistoryEntry)

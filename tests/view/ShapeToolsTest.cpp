@@ -22,6 +22,7 @@
 #include "view/CZoomTool.h"
 #include "view/IToolUi.h"
 #include "view/ToolMenus.h"
+#include "tests/view/BoardViewFixture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -69,24 +70,15 @@ public:
 
 // The tools on a real board view. Snapping is off, so a board point is exactly the one under
 // the pointer and the same client point always gives the same board point.
-class ShapeTools : public testing::Test {
+class ShapeTools : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_pApp = std::make_unique<CAppSettings>();
+        NewDocument();
         m_pApp->m_nTrackType = 0;
-        m_pDoc = std::make_unique<CTavopcbDoc>();
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(800, 600);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
-        m_pView->OnActivateView(true);
+        ASSERT_NO_FATAL_FAILURE(ShowView());
         m_pView->SetCurrentLayer(kTop);
-        CSnapGrid& grid = m_pView->GetSnapGrid();
-        grid.SetGridFlags(grid.GetGridFlags() & ~CSnapGrid::kFlagSnap);
+        SnapOff();
         m_pPreviousUi = SetToolUi(&m_ui);
         CTool::SetCurrentToolId(CTool::kSelectTool);
     }
@@ -94,12 +86,8 @@ protected:
     {
         SetToolMenuChooser({});
         SetToolUi(m_pPreviousUi);
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
-        CTool::SetCurrentToolId(CTool::kSelectTool);
+        BoardViewFixture::TearDown();
     }
-    CPoint BoardAt(QPoint client) { return m_pView->DeviceToBoard({client.x(), client.y()}); }
     QPoint ClientAt(CPoint board)
     {
         const CPoint d = m_pView->BoardToDevice(board);
@@ -146,12 +134,8 @@ protected:
         m_pView->SetSelection(objects);
         CPasteTool::Instance().Start(*m_pView);
     }
-    QWidget* Viewport() { return m_pView->viewport(); }
     CCommandHistory& History() { return m_pDoc->GetHistory(); }
 
-    std::unique_ptr<CAppSettings> m_pApp;
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
     FakeToolUi m_ui;
     IToolUi* m_pPreviousUi = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTrackTool.h"
+#include "tests/view/BoardViewFixture.h"
 
 #include <QTest>
 
@@ -19,31 +20,16 @@ namespace {
 constexpr std::int32_t kTop = 1;
 constexpr std::int32_t kBottom = 2;
 
-class TrackTool : public testing::Test {
+class TrackTool : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_pApp = std::make_unique<CAppSettings>();
+        NewDocument();
         m_pApp->m_nTrackType = 0;
-        m_pDoc = std::make_unique<CTavopcbDoc>();
         m_pDoc->SetEnabledLayers(m_pDoc->GetEnabledLayers() | (1u << kTop) | (1u << kBottom));
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(800, 600);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
-        m_pView->OnActivateView(true);
+        ASSERT_NO_FATAL_FAILURE(ShowView());
         m_pView->SetCurrentLayer(kTop);
         CTool::SetCurrentToolId(CTrackTool::kId);
-    }
-    void TearDown() override
-    {
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
-        CTool::SetCurrentToolId(CTool::kSelectTool);
     }
     // A surface-mount pad on Top centred on the grid point nearest the client point; the
     // client point of its centre.
@@ -79,12 +65,8 @@ protected:
         const auto& v = pad.GetAttachedTracks();
         return std::find(v.begin(), v.end(), t) != v.end();
     }
-    QWidget* Viewport() { return m_pView->viewport(); }
     CCommandHistory& History() { return m_pDoc->GetHistory(); }
 
-    std::unique_ptr<CAppSettings> m_pApp;
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
 };
 
 TEST_F(TrackTool, PadToTwoCornersToPadIsOneEntryAttachedAtBothEnds)
