@@ -10,12 +10,10 @@
 #include "model/cRect.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
-#include "tests/common/TestEnvironment.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/CTavopcbView.h"
-#include "view/CTool.h"
 
 #include <QPainter>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,33 +95,22 @@ std::unique_ptr<cFootPrint> Footprint(const Matrix& placement, bool bottom)
     return fp;
 }
 
-class BoardPicture : public testing::Test {
+class BoardPicture : public BoardViewFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
+        NewDocument();
         // The pad labels' stroke font.
         SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
-        m_pApp = std::make_unique<CAppSettings>();
-        m_pDoc = std::make_unique<CTavopcbDoc>();
         m_pDoc->SetOutlineRect({0, 0, 60000, 40000});
         m_pDoc->SetEnabledLayers(0xFFFFFFFF);
-        m_pView = std::make_unique<CTavopcbView>();
-        m_pDoc->AddView(m_pView.get());
-        m_pView->resize(640, 480);
-        m_pView->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pView.get()));
-        m_pView->OnInitialUpdate();
-        m_pView->OnActivateView(true);
-        CTool::SetCurrentToolId(CTool::kSelectTool);
+        ShowView({640, 480});
         BuildBoard();
         m_pView->SetVisibleMask(0xFFFFFFFF);
     }
     void TearDown() override
     {
-        m_pView.reset();
-        m_pDoc.reset();
-        m_pApp.reset();
+        BoardViewFixture::TearDown();
         SetStrokeFontFolder(QString());
     }
     void Add(std::unique_ptr<cPCBObject> p)
@@ -164,9 +151,6 @@ protected:
         return image;
     }
 
-    std::unique_ptr<CAppSettings> m_pApp;
-    std::unique_ptr<CTavopcbDoc> m_pDoc;
-    std::unique_ptr<CTavopcbView> m_pView;
 };
 
 // The layer passes skip the objects that paint nothing in them: the picture must stay the
