@@ -280,7 +280,14 @@ void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int
             dc.setPen(Qt::NoPen);
             dc.setBrushOrigin(Mod8(zero.x()), Mod8(zero.y()));
             dc.setBrush(band);
-            dc.drawRect(QRect(a, b).normalized());
+            // In slices of a few dozen rows: the raster engine hands taller fills to its
+            // thread pool, whose start-up costs more than the thin band; the pattern, fixed
+            // to the brush origin, does not change.
+            constexpr int kSliceRows = 64;
+            const QRect r = QRect(a, b).normalized();
+            for (int y = r.top(); y <= r.bottom(); y += kSliceRows)
+                dc.drawRect(
+                    QRect(r.left(), y, r.width(), std::min(kSliceRows, r.bottom() + 1 - y)));
             dc.setTransform(toDevice);
         };
         auto originLine = [&](QPointF a, QPointF b) {

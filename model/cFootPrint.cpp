@@ -307,6 +307,30 @@ void cFootPrint::Draw(CDrawContext& dc)
         dc.SetLayer(layer, dc.GetColour());
 }
 
+std::uint32_t cFootPrint::GetDrawnLayerMask() const
+{
+    // Draw hands the children the mirrored layer on the bottom side; a pad draws on the layers
+    // of its own mask, every other child only on its layer, which its layer mask holds.
+    std::uint32_t childMask = 0;
+    for (const auto& pChild : m_children) {
+        if (const auto* pPad = dynamic_cast<const cPad*>(pChild.get()))
+            childMask |= pPad->GetDrawnLayerMask();
+        else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get()))
+            childMask |= pFootprint->GetDrawnLayerMask();
+        else
+            childMask |= pChild->GetLayerMask();
+    }
+    if (!IsBottom())
+        return childMask;
+    std::uint32_t mask = 0;
+    for (std::int32_t layer = 0; layer < 32; ++layer) {
+        const std::int32_t seen = MirrorLayer(layer);
+        if (seen >= 0 && seen < 32 && (childMask & (1u << seen)))
+            mask |= 1u << layer;
+    }
+    return mask;
+}
+
 void cFootPrint::DrawSelected(CDrawContext& dc, int mode)
 {
     const Matrix saved = dc.GetMatrix();

@@ -74,6 +74,9 @@ public:
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Draw(CDrawContext& dc) override;
     void DrawSelected(CDrawContext& dc, int mode) override;
+    // The draw-context layers (0..31) on which Draw may paint a child: a view skips the
+    // footprint's other passes.
+    std::uint32_t GetDrawnLayerMask() const;
     void AfterSerialize() override;
     void SetMark(bool on) override;
     std::uint32_t SetFlags(std::uint32_t value, std::uint32_t mask) override;

@@ -164,6 +164,9 @@ public:
     // for the shape without an outline.
     bool GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const;
 
+    // The draw-context layers (0..31, as the pad sees them) on which Draw may paint anything:
+    // a view skips the pad's other passes.
+    std::uint32_t GetDrawnLayerMask() const;
     // m is the context's Matrix composed with the pad's.
     void DrawHole(CDrawContext& dc, const Matrix& m) const;
     void DrawLabel(CDrawContext& dc, const Matrix& m) const;

@@ -87,6 +87,36 @@ void cPad::Invalidate(IBoardView* pView)
     pView->InvalidateDeviceRect(CRect{d1.x, d1.y, d2.x, d2.y}.Normalized().Inflated(5));
 }
 
+std::uint32_t cPad::GetDrawnLayerMask() const
+{
+    // Kept in step with Draw: the labels on the drawing and holes layers, the hole on the
+    // holes layer, the copper and mask shapes by kind.
+    std::uint32_t mask = (1u << kLayerDrawing) | (1u << kLayerHoles);
+    switch (GetPadKind()) {
+    case kHoleOnly:
+        break;
+    case kThroughHole:
+    case kThroughHoleMinInner:
+        mask |= 0x7FFFE6;
+        break;
+    case kSurfaceMount:
+        if (m_layer >= 0 && m_layer < 32)
+            mask |= 1u << m_layer;
+        if (m_layer == kLayerTop)
+            mask |= (1u << kLayerTopSolderMask) | (1u << kLayerTopPasteMask);
+        else if (m_layer == kLayerBottom)
+            mask |= (1u << kLayerBottomSolderMask) | (1u << kLayerBottomPasteMask);
+        break;
+    case kVia:
+        mask |= kCopperLayerMask;
+        break;
+    default:
+        mask = ~0u;
+        break;
+    }
+    return mask;
+}
+
 void cPad::Draw(CDrawContext& dc)
 {
     Matrix m = dc.GetMatrix();
@@ -195,7 +225,10 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
     if (pDevice && !printing) {
         previousPen = pDevice->pen();
         pDevice->setBackgroundMode(Qt::TransparentMode);
-        pDevice->setPen(QPen(Qt::black, 0, kind == kHoleOnly ? Qt::DotLine : Qt::SolidLine));
+        // Made once: a big board draws thousands of holes per picture.
+        static const QPen solid(Qt::black, 0, Qt::SolidLine);
+        static const QPen dotted(Qt::black, 0, Qt::DotLine);
+        pDevice->setPen(kind == kHoleOnly ? dotted : solid);
     }
     const CRect box = m_rect.Normalized();
     const CRect hole = DrawableBox(CentredBox((std::int64_t(box.left) + box.right) / 2,

@@ -382,6 +382,9 @@ public:
     const QImage& GetBoardCache() const { return m_cache; }
     // How often the board picture was drawn into the cache.
     std::uint64_t BoardRenderCount() const { return m_boardRenders; }
+    // Off, pads and footprints go to every layer pass instead of only the passes they paint
+    // in: the plain walk the filtered one is checked against.
+    void SetLayerPassFilter(bool on) { m_layerPassFilter = on; }
 
     // Printing: the job's steps as the print and preview commands run them.
     // The page set up under File > Print Setup (the application's), when there is one.
@@ -442,6 +445,7 @@ private:
     QImage m_cache;
     QRegion m_cacheDirty;
     std::uint64_t m_boardRenders = 0;
+    bool m_layerPassFilter = true;
     CViewIndex m_index;
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling

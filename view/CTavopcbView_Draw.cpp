@@ -4,7 +4,9 @@
 #include "model/cNet.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
+#include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 
@@ -50,6 +52,25 @@ std::uint32_t DrawFlags(std::uint32_t contextFlags, std::uint32_t viewFlags)
         break;
     }
     return f;
+}
+
+// The layers on which the object's Draw may paint; without the filter pads and footprints
+// get every layer.
+std::uint32_t DrawnLayerMask(const cPCBObject& object, bool filter)
+{
+    switch (object.GetType()) {
+    case cPCBObject::kTypePad:
+        if (const auto* pPad = dynamic_cast<const cPad*>(&object); pPad && filter)
+            return pPad->GetDrawnLayerMask();
+        return ~0u;
+    case cPCBObject::kTypeFootPrint:
+        if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
+            pFootprint && filter)
+            return pFootprint->GetDrawnLayerMask();
+        return ~0u;
+    default:
+        return object.GetLayerMask();
+    }
 }
 
 } // namespace
@@ -375,7 +396,7 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     m_index.Query(*pDoc, boardClip, candidates);
     // Each pass gets the candidates on its layer, in list order, so a big board is not walked
     // once per layer. Pads and footprints draw on layers of their own choosing (masks, holes,
-    // their children's layers) and go to every pass.
+    // labels, their children's layers): they go to the passes where their Draw paints.
     std::uint32_t drawn = 0;
     for (int pos = 1; pos < 32; ++pos) {
         const std::int32_t layer = m_drawingOrder[pos];
@@ -385,10 +406,7 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     drawn &= m_visibleMask;
     std::vector<cPCBObject*> byLayer[32];
     for (cPCBObject* p : candidates) {
-        const std::int32_t type = p->GetType();
-        const bool everyLayer =
-            type == cPCBObject::kTypePad || type == cPCBObject::kTypeFootPrint;
-        for (std::uint32_t bits = (everyLayer ? ~0u : p->GetLayerMask()) & drawn; bits;
+        for (std::uint32_t bits = DrawnLayerMask(*p, m_layerPassFilter) & drawn; bits;
              bits &= bits - 1)
             byLayer[std::countr_zero(bits)].push_back(p);
     }

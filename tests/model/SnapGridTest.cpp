@@ -250,4 +250,23 @@ TEST_F(SnapGridTest, DrawShowsDotsAndMajorLinesOnlyWhenTheyAreFarEnoughApart)
     EXPECT_EQ((image.pixel(131, 70) & 0xFFFFFF), 0u);
 }
 
+TEST_F(SnapGridTest, MajorBandsCarryTheHatchingUnbrokenOverTheirWholeLength)
+{
+    CSnapGrid grid;
+    grid.SetSpacing(1, 1, 0);
+    // Major lines 100 logical units apart: the band at x = -100 covers device columns 0..2
+    // from top to bottom, crossed by the band at y = 100 (rows 0..2) and the origin line
+    // (row 100).
+    const QImage image = DrawGrid(grid, 1.0);
+    int wrong = 0;
+    for (int y = 3; y < image.height(); ++y)
+        for (int x = 0; x < 3 && y != 100; ++x) {
+            // The 8 x 8 pattern sets the pixels with x - y a multiple of 4, anchored at the
+            // device position of logical (0, 0).
+            const bool ink = ((x - 100) - (y - 100)) % 4 == 0;
+            wrong += ((image.pixel(x, y) & 0xFFFFFF) == 0xFF0000) != ink ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace

@@ -1,0 +1,226 @@
+#include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
+#include "model/FontRecord.h"
+#include "model/LayerTable.h"
+#include "model/StrokeFont.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
+#include "model/cPoly.h"
+#include "model/cRect.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
+#include "tests/view/BoardViewFixture.h"
+#include "view/CTavopcbView.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<cPad> Pad(std::int32_t padKind, std::int32_t shape, CRect box,
+                          std::int32_t layer = 0, std::int32_t hole = 800)
+{
+    auto pad = std::make_unique<cPad>();
+    pad->SetPadKind(padKind);
+    pad->SetKind(shape);
+    pad->SetBox(box);
+    pad->SetLayer(layer);
+    pad->SetHoleSize(hole, hole);
+    pad->SetPinName(QStringLiteral("7"));
+    return pad;
+}
+
+std::unique_ptr<cText> Text(const char* text, std::int32_t layer, CPoint at)
+{
+    auto t = std::make_unique<cText>();
+    FontRecord font = FontRecord::Default();
+    font.lfHeight = 1500;
+    t->SetFont(font);
+    t->SetLayer(layer);
+    t->SetBox({at.x, at.y, at.x, at.y});
+    t->SetText(text);
+    return t;
+}
+
+std::unique_ptr<cPoly> Poly(std::int32_t layer, std::vector<CPoint> points, std::int32_t width)
+{
+    auto p = std::make_unique<cPoly>();
+    p->SetLayer(layer);
+    p->SetWidth(width);
+    p->SetPoints(points);
+    p->RecalcBounds(nullptr);
+    return p;
+}
+
+std::unique_ptr<cTrack> Track(std::int32_t layer, std::vector<CPoint> points)
+{
+    auto t = std::make_unique<cTrack>();
+    t->SetLayer(layer);
+    t->SetWidth(400);
+    t->SetPoints(points);
+    t->RecalcBounds(nullptr);
+    return t;
+}
+
+// A footprint with a pad of every kind and shape, a text and an outline of its own.
+std::unique_ptr<cFootPrint> Footprint(const Matrix& placement, bool bottom)
+{
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U1"));
+    fp->SetName(QStringLiteral("MIX"));
+    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, {-800, -800, 800, 800}));
+    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRectangular, {1740, -800, 3340, 800}));
+    fp->AddChild(Pad(cPad::kThroughHoleMinInner, cPad::kOctagonal, {4280, -900, 5880, 900}));
+    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, {6820, -700, 9620, 700}));
+    fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRectangular, {-800, 2000, 800, 3000}, kLayerTop));
+    fp->AddChild(
+        Pad(cPad::kSurfaceMount, cPad::kRound, {1740, 2000, 3340, 3000}, kLayerBottom));
+    fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRectangular, {4280, 2000, 5880, 3000}, 5));
+    fp->AddChild(Pad(cPad::kHoleOnly, cPad::kRound, {6820, 2000, 8020, 3200}, 0, 1200));
+    fp->AddChild(Pad(cPad::kVia, cPad::kRound, {-300, -3300, 300, -2700}, 0, 300));
+    fp->AddChild(Pad(cPad::kBlindVia, cPad::kRound, {1740, -3300, 2340, -2700}, 0, 300));
+    fp->AddChild(Text("U1", kLayerTopOverlay, {-1000, 4000}));
+    fp->AddChild(Poly(kLayerTopOverlay, {{-1500, -4000}, {10500, -4000}, {10500, 3800}}, 200));
+    fp->AddChild(Poly(kLayerDrawing, {{-1200, -1200}, {0, 1500}, {1200, -1200}}, 0));
+    fp->RecalcBounds();
+    fp->SetMatrix(placement);
+    fp->SetBottom(bottom);
+    return fp;
+}
+
+class BoardPicture : public BoardViewFixture {
+protected:
+    void SetUp() override
+    {
+        NewDocument();
+        // The pad labels' stroke font.
+        SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+        m_pDoc->SetOutlineRect({0, 0, 60000, 40000});
+        m_pDoc->SetEnabledLayers(0xFFFFFFFF);
+        ShowView({640, 480});
+        BuildBoard();
+        m_pView->SetVisibleMask(0xFFFFFFFF);
+    }
+    void TearDown() override
+    {
+        BoardViewFixture::TearDown();
+        SetStrokeFontFolder(QString());
+    }
+    void Add(std::unique_ptr<cPCBObject> p)
+    {
+        m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+    }
+
+    void BuildBoard()
+    {
+        // Top side, bottom side and a rotated one that overlaps the others' tracks.
+        Add(Footprint({1, 0, 6000, 0, 1, 30000}, false));
+        Add(Footprint({1, 0, 30000, 0, 1, 30000}, true));
+        Add(Footprint({0.7071, -0.7071, 20000, 0.7071, 0.7071, 14000}, false));
+        Add(Track(kLayerTop, {{4000, 20000}, {50000, 20000}, {50000, 5000}}));
+        Add(Track(kLayerBottom, {{10000, 32000}, {10000, 8000}, {56000, 8000}}));
+        Add(Track(5, {{2000, 12000}, {58000, 26000}}));
+        Add(Pad(cPad::kVia, cPad::kRound, {49500, 19500, 50500, 20500}, 0, 400));
+        Add(Pad(cPad::kVia, cPad::kRound, {9500, 7500, 10500, 8500}, 0, 400));
+        Add(Pad(cPad::kSurfaceMount, cPad::kRectangular, {40000, 30000, 42000, 33000},
+                kLayerBottom));
+        Add(Text("TOP", kLayerTopOverlay, {36000, 12000}));
+        Add(Text("BOT", kLayerBottomOverlay, {36000, 10000}));
+        Add(Poly(kLayerTop, {{42000, 24000}, {56000, 24000}, {56000, 36000}, {42000, 36000}}, 0));
+        Add(Poly(kLayerTopSolderMask, {{45000, 22000}, {58000, 30000}, {45000, 38000}}, 0));
+        Add(Poly(kLayerBottom, {{1000, 1000}, {25000, 1000}, {25000, 18000}}, 300));
+        Add(Poly(kLayerDrawingBottom, {{26000, 2000}, {40000, 2000}, {33000, 9000}}, 0));
+    }
+
+    QImage Render(bool filter)
+    {
+        m_pView->SetLayerPassFilter(filter);
+        QImage image(m_pView->viewport()->size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        CDrawContext dc;
+        m_pView->RenderBoard(painter, image.rect(), dc);
+        painter.end();
+        m_pView->SetLayerPassFilter(true);
+        return image;
+    }
+
+};
+
+// The layer passes skip the objects that paint nothing in them: the picture must stay the
+// one of walking every pad and footprint in every pass, whatever the drawing order, the zoom
+// (pad labels from the label zoom on) and the display options.
+TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
+{
+    CTavopcbView& v = *m_pView;
+    std::int32_t defaultOrder[CAppSettings::kDrawingOrderSize];
+    std::copy_n(v.GetDrawingOrder(), CAppSettings::kDrawingOrderSize, defaultOrder);
+    std::int32_t reversed[CAppSettings::kDrawingOrderSize];
+    std::copy_n(defaultOrder, CAppSettings::kDrawingOrderSize, reversed);
+    std::reverse(reversed + 1, reversed + 32);
+    // Copper and masks last, over the holes and texts.
+    std::int32_t masksLast[CAppSettings::kDrawingOrderSize];
+    std::copy_n(defaultOrder, CAppSettings::kDrawingOrderSize, masksLast);
+    std::stable_partition(masksLast + 1, masksLast + 32, [](std::int32_t layer) {
+        return !((1u << layer) & (kCopperLayerMask | 0x1E00000));
+    });
+
+    // Holes first, under the copper: the labels then show from the drawing layer alone.
+    std::int32_t holesFirst[CAppSettings::kDrawingOrderSize];
+    std::copy_n(defaultOrder, CAppSettings::kDrawingOrderSize, holesFirst);
+    std::stable_partition(holesFirst + 1, holesFirst + 32,
+                          [](std::int32_t layer) { return layer == kLayerHoles; });
+
+    struct Case {
+        const char* name;
+        const std::int32_t* order;
+        CRect zoomTo; // empty: the whole board
+        std::uint32_t flags;
+    };
+    const std::uint32_t base = v.GetViewFlags() & ~(CTavopcbView::kViewPadNames |
+                                                    CTavopcbView::kViewPadNets);
+    const Case cases[] = {
+        {"default order at fit", defaultOrder, {}, base},
+        {"reversed order at fit", reversed, {}, base},
+        {"masks last, pad names", masksLast, {3000, 25000, 40000, 36000},
+         base | CTavopcbView::kViewPadNames},
+        {"reversed, close up with pad names", reversed, {5000, 26000, 16000, 34000},
+         base | CTavopcbView::kViewPadNames},
+        {"holes first, close up with pad names", holesFirst, {6000, 5000, 14000, 11000},
+         base | CTavopcbView::kViewPadNames},
+        {"bottom footprint close up, pad names", defaultOrder, {28000, 26000, 36000, 33000},
+         base | CTavopcbView::kViewPadNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.SetDrawingOrder(c.order);
+        v.SetViewFlags(c.flags);
+        if (c.zoomTo.left == c.zoomTo.right)
+            v.OnViewBoard();
+        else
+            v.ZoomToRect(c.zoomTo);
+        const QImage every = Render(false);
+        const QImage filtered = Render(true);
+        ASSERT_EQ(every.size(), filtered.size());
+        int differing = 0;
+        for (int y = 0; y < every.height(); ++y)
+            for (int x = 0; x < every.width(); ++x)
+                differing += every.pixel(x, y) != filtered.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        // The picture holds the board's layers, not just a fill.
+        std::set<QRgb> colours;
+        for (int y = 0; y < filtered.height(); y += 2)
+            for (int x = 0; x < filtered.width(); x += 2)
+                colours.insert(filtered.pixel(x, y));
+        EXPECT_GE(colours.size(), 4u);
+    }
+    v.SetDrawingOrder(defaultOrder);
+}
+
+} // namespace
