@@ -64,22 +64,9 @@ void CPasteTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
     for (cPCBObject* o : floating)
         o->SetMark(true);
     const std::uint32_t layers = pDoc->GetEnabledLayers() & view.GetVisibleMask();
-    std::int64_t best = INT64_MAX;
     std::int64_t ex = 0;
     std::int64_t ey = 0;
-    for (int k = 1; k <= pDominant->GetAnchorCount(); ++k) {
-        const CPoint a = pDominant->GetAnchorPoint(k);
-        const CPoint c{ClampToInt32(a.x + dx), ClampToInt32(a.y + dy)};
-        CPoint snapped = c;
-        view.FindObjectAt(snapped, kSnapFloating, layers);
-        const std::int64_t cx = std::int64_t{snapped.x} - c.x;
-        const std::int64_t cy = std::int64_t{snapped.y} - c.y;
-        if (cx * cx + cy * cy < best) {
-            best = cx * cx + cy * cy;
-            ex = cx;
-            ey = cy;
-        }
-    }
+    LeastAnchorCorrection(view, *pDominant, dx, dy, kSnapFloating, layers, ex, ey);
     for (cPCBObject* o : floating)
         o->SetMark(false);
 

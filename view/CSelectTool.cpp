@@ -283,23 +283,10 @@ void CSelectTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint po
         const cPCBObject* pDominant = view.GetDominantObject();
         const std::int64_t dx = std::int64_t{p.x} - s.lastBoard.x;
         const std::int64_t dy = std::int64_t{p.y} - s.lastBoard.y;
-        std::int64_t best = INT64_MAX;
-        CPoint bestE;
-        for (int k = 1; k <= pDominant->GetAnchorCount(); ++k) {
-            const CPoint a = pDominant->GetAnchorPoint(k);
-            const CPoint c{ClampToInt32(a.x + dx), ClampToInt32(a.y + dy)};
-            CPoint snapped = c;
-            view.FindObjectAt(snapped, kSnapDrag, layers);
-            const std::int64_t ex = std::int64_t{snapped.x} - c.x;
-            const std::int64_t ey = std::int64_t{snapped.y} - c.y;
-            if (ex * ex + ey * ey < best) {
-                best = ex * ex + ey * ey;
-                bestE = {std::int32_t(ex), std::int32_t(ey)};
-            }
-        }
-        if (best != INT64_MAX)
-            p = {ClampToInt32(s.lastBoard.x + dx + bestE.x),
-                 ClampToInt32(s.lastBoard.y + dy + bestE.y)};
+        std::int64_t ex = 0;
+        std::int64_t ey = 0;
+        if (LeastAnchorCorrection(view, *pDominant, dx, dy, kSnapDrag, layers, ex, ey))
+            p = {ClampToInt32(s.lastBoard.x + dx + ex), ClampToInt32(s.lastBoard.y + dy + ey)};
     } else if (s.dragState == kDragHandle) {
         CPoint q = p;
         const cPCBObject* pFound =

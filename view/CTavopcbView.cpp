@@ -459,9 +459,8 @@ void CTavopcbView::ForEachInRect(const CRect& rect, std::uint32_t layerMask,
     const CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
-    m_index.Sync(*pDoc);
     std::vector<cPCBObject*> candidates;
-    m_index.Query(*pDoc, rect, candidates);
+    pDoc->QueryIndex(rect, candidates);
     // The document search's own tests, on the objects as they are now.
     const CRect area = rect.Normalized();
     for (cPCBObject* p : candidates) {

@@ -8,7 +8,6 @@
 #include "model/IErrorView.h"
 #include "platform/CScrollView.h"
 #include "document/CBoardIndex.h"
-#include "view/CViewIndex.h"
 #include "model/CSnapGrid.h"
 #include "view/GridRecord.h"
 
@@ -446,7 +445,6 @@ private:
     QRegion m_cacheDirty;
     std::uint64_t m_boardRenders = 0;
     bool m_layerPassFilter = true;
-    CViewIndex m_index;
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling
     QRegion m_paintRegion;      // of the paint event being served

@@ -111,14 +111,12 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
     const std::uint32_t enabled = pDoc ? pDoc->GetEnabledLayers() : 0xFFFFFFFF;
     switch (hint) {
     case UpdateHint::RedrawAll:
-        m_index.MarkStale();
         Invalidate();
         break;
     case UpdateHint::InvalidateObject:
-        if (auto* pObject = dynamic_cast<cPCBObject*>(arg.Object())) {
+        // The document has refiled the object in its search index already.
+        if (auto* pObject = dynamic_cast<cPCBObject*>(arg.Object()))
             pObject->Invalidate(this);
-            m_index.Update(pObject);
-        }
         break;
     case UpdateHint::InvalidateObjects:
         if (const auto* pList = arg.As<std::vector<cPCBObject*>>())
@@ -132,7 +130,6 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
         for (std::size_t i = 0; i < old.size(); ++i)
             if (std::find(old.begin(), old.begin() + i, old[i]) == old.begin() + i)
                 old[i]->Invalidate(this);
-        m_index.MarkStale();
         break;
     }
     case UpdateHint::UpdateRulers:
@@ -141,7 +138,6 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
     case UpdateHint::SetSelection:
         if (const auto* pList = arg.As<std::vector<cPCBObject*>>())
             SetSelection(*pList);
-        m_index.MarkStale();
         break;
     case UpdateHint::InvalidateGroup:
         if (const CGroup* pGroup = arg.As<CGroup>()) {
@@ -168,7 +164,6 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
         Invalidate();
         break;
     case UpdateHint::Extents:
-        m_index.MarkStale();
         UpdateScrollSizes();
         break;
     case UpdateHint::AddVisibleLayers:
@@ -392,8 +387,7 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     if (!pDoc)
         return;
     std::vector<cPCBObject*> candidates;
-    m_index.Sync(*pDoc);
-    m_index.Query(*pDoc, boardClip, candidates);
+    pDoc->QueryIndex(boardClip, candidates);
     // Each pass gets the candidates on its layer, in list order, so a big board is not walked
     // once per layer. Pads and footprints draw on layers of their own choosing (masks, holes,
     // labels, their children's layers): they go to the passes where their Draw paints.

@@ -1,6 +1,7 @@
 #include "view/CTool.h"
 
 #include "document/CTavopcbDoc.h"
+#include "model/cPCBObject.h"
 #include "view/CTavopcbView.h"
 
 #include <QCursor>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -163,4 +165,25 @@ void CTool::UpdateAutoScroll(CTavopcbView& view, QPoint point)
     }
     if (!s_pTimer->isActive())
         s_pTimer->start();
+}
+
+bool CTool::LeastAnchorCorrection(CTavopcbView& view, const cPCBObject& object, std::int64_t dx,
+                                  std::int64_t dy, std::uint32_t snapFlags, std::uint32_t layers,
+                                  std::int64_t& ex, std::int64_t& ey)
+{
+    std::int64_t best = INT64_MAX;
+    for (int k = 1; k <= object.GetAnchorCount(); ++k) {
+        const CPoint a = object.GetAnchorPoint(k);
+        const CPoint c{ClampToInt32(a.x + dx), ClampToInt32(a.y + dy)};
+        CPoint snapped = c;
+        view.FindObjectAt(snapped, snapFlags, layers);
+        const std::int64_t cx = std::int64_t{snapped.x} - c.x;
+        const std::int64_t cy = std::int64_t{snapped.y} - c.y;
+        if (cx * cx + cy * cy < best) {
+            best = cx * cx + cy * cy;
+            ex = cx;
+            ey = cy;
+        }
+    }
+    return best != INT64_MAX;
 }

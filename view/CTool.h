@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CDrawContext;
+class cPCBObject;
 class CTavopcbDoc;
 class CTavopcbView;
 
@@ -105,6 +106,12 @@ protected:
     static constexpr int kAutoScrollMargin = 15;
     static constexpr int kAutoScrollPeriod = 50;
     static void UpdateAutoScroll(CTavopcbView& view, QPoint point);
+    // Snapping by anchors: each of the object's anchors moved by (dx, dy) goes through the
+    // view's snap (FindObjectAt with the flags and layers), and the correction (ex, ey) of the
+    // one that needs the least wins. False, with the correction unchanged, without anchors.
+    static bool LeastAnchorCorrection(CTavopcbView& view, const cPCBObject& object,
+                                      std::int64_t dx, std::int64_t dy, std::uint32_t snapFlags,
+                                      std::uint32_t layers, std::int64_t& ex, std::int64_t& ey);
 
     std::int32_t m_nID;
     void* m_pTarget = nullptr; // the view or object the tool works on; not owned
