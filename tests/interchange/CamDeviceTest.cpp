@@ -34,28 +34,6 @@ namespace {
 constexpr std::uint32_t kGerberOptions = 0x2000 | CGerberWriter::kModal | CGerberWriter::kRegions |
                                          CGerberWriter::kLeadingZeros | CGerberWriter::kMetric;
 
-std::unique_ptr<cPad> Pad(std::int32_t kind, std::int32_t shape, std::int32_t cx, std::int32_t cy,
-                          std::int32_t w, std::int32_t h, std::int32_t holeW = 800,
-                          std::int32_t holeH = 800, std::int32_t layer = 0)
-{
-    auto p = std::make_unique<cPad>();
-    p->SetPadKind(kind);
-    p->SetKind(shape);
-    p->SetLayer(layer);
-    p->SetBox({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
-    p->SetHoleSize(holeW, holeH);
-    return p;
-}
-
-// A rotation about the point, as objects carry it.
-Matrix RotationAbout(std::int32_t angle, std::int32_t cx, std::int32_t cy)
-{
-    Matrix to, back;
-    to.tx = cx, to.ty = cy;
-    back.tx = -cx, back.ty = -cy;
-    return Matrix::Multiply(to, Matrix::Multiply(Matrix::Rotation(angle), back));
-}
-
 class CamDeviceTest : public ::testing::Test {
 protected:
     QTemporaryDir m_dir;

@@ -47,27 +47,6 @@ constexpr std::uint32_t kLayers = (1u << kLayerHoles) | (1u << kLayerTop) | (1u 
                                   (1u << kLayerTopSolderMask) | (1u << kLayerBottomSolderMask) |
                                   (1u << kLayerBoard);
 
-std::unique_ptr<cPad> Pad(std::int32_t kind, std::int32_t shape, std::int32_t cx, std::int32_t cy,
-                          std::int32_t w, std::int32_t h, std::int32_t holeW = 800,
-                          std::int32_t holeH = 800, std::int32_t layer = 0)
-{
-    auto p = std::make_unique<cPad>();
-    p->SetPadKind(kind);
-    p->SetKind(shape);
-    p->SetLayer(layer);
-    p->SetBox({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
-    p->SetHoleSize(holeW, holeH);
-    return p;
-}
-
-Matrix RotationAbout(std::int32_t angle, std::int32_t cx, std::int32_t cy)
-{
-    Matrix to, back;
-    to.tx = cx, to.ty = cy;
-    back.tx = -cx, back.ty = -cy;
-    return Matrix::Multiply(to, Matrix::Multiply(Matrix::Rotation(angle), back));
-}
-
 template <class T> void Rotate(T& object, std::int32_t angle, std::int32_t cx, std::int32_t cy)
 {
     object.SetMatrix(RotationAbout(angle, cx, cy));
