@@ -1,6 +1,7 @@
 #include "dialogs/CCamLayersPage.h"
 
 #include "dialogs/ui_CCamLayersPage.h"
+#include "dialogs/CheckImage.h"
 #include "model/LayerTable.h"
 #include "platform/CUiServices.h"
 
@@ -33,19 +34,6 @@ protected:
         }
     }
 };
-
-QIcon CheckImage(QWidget* pWidget, bool on)
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QStyleOptionButton option;
-    option.rect = QRect(1, 1, 13, 13);
-    option.palette = pWidget->palette();
-    option.state = (on ? QStyle::State_On : QStyle::State_Off) | QStyle::State_Enabled;
-    pWidget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, pWidget);
-    return QIcon(pixmap);
-}
 
 QString TypeText(const CCamFileEntry& entry)
 {
@@ -81,8 +69,8 @@ int CCamLayersPage::EntryOf(int row) const
 void CCamLayersPage::OnInitDialog()
 {
     CNotifyListCtrl* pList = m_pUi->fileList;
-    m_images[0] = CheckImage(pList, false);
-    m_images[1] = CheckImage(pList, true);
+    m_images[0] = CheckImage(pList, 0);
+    m_images[1] = CheckImage(pList, 1);
     pList->setColumnCount(4);
     pList->setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Export"),
                             QStringLiteral("File Name"), QStringLiteral("File Type")});
