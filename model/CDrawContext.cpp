@@ -139,6 +139,7 @@ void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleL
 {
     m_pDevice = pDevice;
     m_screenPixelsPerUnit = 0.0;
+    m_raster = DirectRaster::Target();
     if (pDevice && pDevice->device()) {
         const int type = pDevice->device()->devType();
         const QTransform& t = pDevice->worldTransform();
@@ -153,6 +154,38 @@ void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleL
     m_matrix = Matrix();
     m_matrix.a = zoom * 0.01;
     m_matrix.d = zoom * 0.01;
+}
+
+void CDrawContext::SetRasterTarget(QImage& image, const QRect& deviceClip)
+{
+    m_raster = m_pDevice && m_pDevice->device() == &image && m_screenPixelsPerUnit > 0.0
+                   ? DirectRaster::Target(image, deviceClip)
+                   : DirectRaster::Target();
+}
+
+bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& brush) const
+{
+    if (m_raster.IsEmpty())
+        return false;
+    const QPainter& p = *m_pDevice;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0 ||
+        p.testRenderHint(QPainter::Antialiasing))
+        return false;
+    const QPen& painterPen = p.pen();
+    if (painterPen.style() != Qt::NoPen) {
+        // Only the one-pixel solid pen.
+        if (painterPen.style() != Qt::SolidLine || painterPen.widthF() != 0.0 ||
+            painterPen.brush().style() != Qt::SolidPattern || painterPen.color().alpha() != 255)
+            return false;
+        pen = painterPen.color().rgb();
+    }
+    const QBrush& painterBrush = p.brush();
+    if (painterBrush.style() != Qt::NoBrush) {
+        if (painterBrush.style() != Qt::SolidPattern || painterBrush.color().alpha() != 255)
+            return false;
+        brush = painterBrush.color().rgb();
+    }
+    return true;
 }
 
 void CDrawContext::SetLayer(std::int32_t layer, COLORREF colour)
@@ -247,16 +280,30 @@ bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
     const double s = m_screenPixelsPerUnit;
     if (s <= 0.0 || logicalBox.width() * s >= 1.0 || logicalBox.height() * s >= 1.0)
         return false;
-    QBrush brush = m_pDevice->brush();
-    if (brush.style() == Qt::NoBrush) {
-        const QPen& pen = m_pDevice->pen();
-        if (pen.style() == Qt::NoPen)
-            return true;
-        brush = pen.brush();
-    }
     const double side = 1.0 / s;
     const QPointF middle = QRectF(logicalBox).center();
-    m_pDevice->fillRect(QRectF(middle.x() - side / 2, middle.y() - side / 2, side, side), brush);
+    const QRectF pixel(middle.x() - side / 2, middle.y() - side / 2, side, side);
+    std::optional<QRgb> pen, brush;
+    if (DirectColours(pen, brush)) {
+        // The painter fills the device pixels between the rounded edges of the mapped square.
+        if (const std::optional<QRgb> colour = brush ? brush : pen) {
+            const QRectF d = m_pDevice->worldTransform().mapRect(pixel);
+            const int x1 = qRound(d.left()), x2 = qRound(d.right());
+            const int y1 = qRound(d.top()), y2 = qRound(d.bottom());
+            m_raster.Fill(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                                QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1)),
+                          *colour);
+        }
+        return true;
+    }
+    QBrush fill = m_pDevice->brush();
+    if (fill.style() == Qt::NoBrush) {
+        const QPen& painterPen = m_pDevice->pen();
+        if (painterPen.style() == Qt::NoPen)
+            return true;
+        fill = painterPen.brush();
+    }
+    m_pDevice->fillRect(pixel, fill);
     return true;
 }
 
@@ -264,7 +311,7 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
 {
     if (DrawAsPixel(logicalBox))
         return;
-    const QTransform& t = m_pDevice->worldTransform();
+    const QTransform t = m_pDevice->worldTransform();
     if (m_screenPixelsPerUnit <= 0.0 || t.type() > QTransform::TxScale || t.m11() == 0.0 ||
         t.m22() == 0.0) {
         m_pDevice->drawEllipse(logicalBox);
@@ -274,6 +321,29 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
     const double left = std::round(device.left()), top = std::round(device.top());
     const double right = std::max(std::round(device.right()), left + 1.0);
     const double bottom = std::max(std::round(device.bottom()), top + 1.0);
+    // Kept in the int range, whatever scale the painter has.
+    constexpr double kLimit = double(kDeviceLimit);
+    const QRect pixels(QPoint(int(std::clamp(left, -kLimit, kLimit)),
+                              int(std::clamp(top, -kLimit, kLimit))),
+                       QPoint(int(std::clamp(right, -kLimit, kLimit)) - 1,
+                              int(std::clamp(bottom, -kLimit, kLimit)) - 1));
+    std::optional<QRgb> pen, brush;
+    if (DirectColours(pen, brush) && DirectRaster::Ellipse(m_raster, pixels, pen, brush))
+        return;
+    const QPen& painterPen = m_pDevice->pen();
+    const Qt::BrushStyle brushStyle = m_pDevice->brush().style();
+    if ((painterPen.style() == Qt::NoPen ||
+         (painterPen.style() == Qt::SolidLine && painterPen.isCosmetic())) &&
+        (brushStyle == Qt::NoBrush || brushStyle == Qt::SolidPattern)) {
+        // Drawn on the device's own pixels: a box there on whole pixels is what the engine
+        // fills span by span, whatever rounding the way back through the scale would bring.
+        // A solid cosmetic pen and a plain fill look the same under either transform; a
+        // dashed outline's pattern follows the path, whose sense the transform turns.
+        m_pDevice->setWorldTransform(QTransform());
+        m_pDevice->drawEllipse(pixels);
+        m_pDevice->setWorldTransform(t);
+        return;
+    }
     // Back into logical units through the scale, so the painter maps it onto whole pixels.
     const QRectF aligned = QRectF(QPointF((left - t.dx()) / t.m11(), (top - t.dy()) / t.m22()),
                                   QPointF((right - t.dx()) / t.m11(), (bottom - t.dy()) / t.m22()))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/COLORREF.h"
+#include "model/DirectRaster.h"
 #include "model/Matrix.h"
 #include "platform/CObject.h"
 
@@ -67,8 +68,16 @@ public:
     CDrawContext& operator=(const CDrawContext&) = delete;
 
     // Stores the painter (not owned), the zoom and the visible-layer mask; the matrix
-    // becomes the pure scale zoom x 0.01. Layer, colour, flags and label height stay.
+    // becomes the pure scale zoom x 0.01. Layer, colour, flags and label height stay; the
+    // raster target is dropped.
     virtual void Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers);
+    // A screen picture drawn into an image: the image the attached painter paints on and the
+    // painter's clip there, in pixels, which it keeps while the target is set. Small ellipses
+    // and one-pixel shapes in opaque solid colours then go straight into the image's pixels,
+    // as the raster engine paints them; on a big board at a small zoom that is most of the
+    // picture. An image that cannot take it leaves the painter to do everything.
+    void SetRasterTarget(QImage& image, const QRect& deviceClip);
+    const DirectRaster::Target& GetRasterTarget() const { return m_raster; }
     virtual void SetLayer(std::int32_t layer, COLORREF colour);
     // Makes the layer current and draws every object whose normalised bounding rectangle
     // overlaps clip (micrometres; touching is not enough) with a solid brush of the colour.
@@ -168,6 +177,7 @@ private:
     // Attach; 0 for printers, pictures and devices without a painter, which get every shape
     // as it is.
     double m_screenPixelsPerUnit = 0.0;
+    DirectRaster::Target m_raster;
 
     // On screen a shape whose logical box is smaller than one pixel both ways is drawn as
     // the one pixel at its middle, in the fill colour (the pen's when there is no fill): it
@@ -177,6 +187,10 @@ private:
     // An ellipse on screen: its box is snapped to whole pixels, which the raster engine fills
     // span by span instead of through a curve path; elsewhere it is drawn as it is.
     void DrawEllipseBox(const QRect& logicalBox);
+    // The painter's pen and brush as colours to write into the raster target (none for no
+    // pen or no brush): false when there is no target or the painter's state needs the
+    // painter (patterns, translucency, wide pens, antialiasing, other composition modes).
+    bool DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& brush) const;
 
     // Maps count points into the shared buffer (or a larger array) and hands them on.
     void DrawMappedPoints(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,

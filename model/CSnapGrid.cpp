@@ -12,6 +12,9 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 
@@ -60,6 +63,12 @@ struct Nearest {
 };
 
 // The 8 x 8 hatching of the major bands: pixel (x, y) is set when x - y is a multiple of 4.
+// The hatching of the major bands: every fourth diagonal of an 8 x 8 tile.
+bool BandPixel(int x, int y)
+{
+    return (x - y) % 4 == 0;
+}
+
 QBitmap BandPattern()
 {
     QImage image(8, 8, QImage::Format_MonoLSB);
@@ -67,7 +76,7 @@ QBitmap BandPattern()
     image.setColor(1, QColor(Qt::color1).rgb());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            image.setPixel(x, y, (x - y) % 4 == 0 ? 1 : 0);
+            image.setPixel(x, y, BandPixel(x, y) ? 1 : 0);
     return QBitmap::fromImage(image);
 }
 
@@ -226,7 +235,8 @@ std::int64_t CSnapGrid::SnapToPoints(CPoint& point, const CPoint* points, int co
 }
 
 void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int32_t right,
-                     std::int32_t bottom, double zoom, COLORREF colour) const
+                     std::int32_t bottom, double zoom, COLORREF colour,
+                     const DirectRaster::Target* pTarget) const
 {
     const bool printing = (dc.device() && dc.device()->devType() == QInternal::Printer) ||
                           (dc.paintEngine() && dc.paintEngine()->type() == QPaintEngine::Pdf);
@@ -275,43 +285,74 @@ void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int
         // logical (0, 0).
         const QPoint zero = device(0, 0);
         const QBrush band(k, BandPattern());
-        auto paintBand = [&](QPoint a, QPoint b) {
+        // Straight into the picture's pixels where it allows, else with the painter: the
+        // bands of one direction with one brush setting, in slices of a few dozen rows (the
+        // raster engine hands taller fills to its thread pool, whose start-up costs more than
+        // the thin band; the pattern, fixed to the brush origin, does not change). Bands of
+        // one direction lie apart; the other direction's are drawn after them and after their
+        // origin line, as is its own origin line.
+        const bool direct = pTarget && !pTarget->IsEmpty() &&
+                            dc.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                            dc.opacity() == 1.0 && dc.backgroundMode() == Qt::TransparentMode;
+        DirectRaster::Pattern pattern{};
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (BandPixel(x, y))
+                    pattern.rows[y] |= std::uint8_t(1u << x);
+        pattern.origin = QPoint(Mod8(zero.x()), Mod8(zero.y()));
+        std::vector<QRect> bands;
+        auto addBand = [&](QPoint a, QPoint b) { bands.push_back(QRect(a, b).normalized()); };
+        auto fillBands = [&]() {
+            if (bands.empty())
+                return;
+            if (direct) {
+                for (const QRect& r : bands)
+                    DirectRaster::FillPattern(*pTarget, r, pattern, k.rgb());
+                bands.clear();
+                return;
+            }
             dc.resetTransform();
             dc.setPen(Qt::NoPen);
-            dc.setBrushOrigin(Mod8(zero.x()), Mod8(zero.y()));
+            dc.setBrushOrigin(pattern.origin);
             dc.setBrush(band);
-            // In slices of a few dozen rows: the raster engine hands taller fills to its
-            // thread pool, whose start-up costs more than the thin band; the pattern, fixed
-            // to the brush origin, does not change.
             constexpr int kSliceRows = 64;
-            const QRect r = QRect(a, b).normalized();
-            for (int y = r.top(); y <= r.bottom(); y += kSliceRows)
-                dc.drawRect(
-                    QRect(r.left(), y, r.width(), std::min(kSliceRows, r.bottom() + 1 - y)));
+            for (const QRect& r : bands)
+                for (int y = r.top(); y <= r.bottom(); y += kSliceRows)
+                    dc.drawRect(QRect(r.left(), y, r.width(),
+                                      std::min(kSliceRows, r.bottom() + 1 - y)));
             dc.setTransform(toDevice);
+            bands.clear();
         };
-        auto originLine = [&](QPointF a, QPointF b) {
+        std::optional<std::pair<QPointF, QPointF>> originLine;
+        auto drawOriginLine = [&]() {
+            if (!originLine)
+                return;
             dc.setPen(QPen(k, 0));
-            dc.drawLine(a, b);
+            dc.drawLine(originLine->first, originLine->second);
+            originLine.reset();
         };
         for (long long j = j0; j <= j1; ++j) {
             if (j == 0) {
                 const double y0 = std::floor(oy * z + 0.5);
-                originLine({rect.left - 10.0, y0}, {rect.right + 10.0, y0});
+                originLine.emplace(QPointF(rect.left - 10.0, y0), QPointF(rect.right + 10.0, y0));
             } else if (j % 10 == 0) {
                 const double y = lineY(j);
-                paintBand(device(rect.left, y), device(rect.right, y) + QPoint(2, 2));
+                addBand(device(rect.left, y), device(rect.right, y) + QPoint(2, 2));
             }
         }
+        fillBands();
+        drawOriginLine();
         for (long long i = i0; i <= i1; ++i) {
             if (i == 0) {
                 const double x0 = std::floor(ox * z + 0.5);
-                originLine({x0, rect.top - 10.0}, {x0, rect.bottom + 10.0});
+                originLine.emplace(QPointF(x0, rect.top - 10.0), QPointF(x0, rect.bottom + 10.0));
             } else if (i % 10 == 0) {
                 const double x = lineX(i);
-                paintBand(device(x, rect.top), device(x, rect.bottom) + QPoint(2, 2));
+                addBand(device(x, rect.top), device(x, rect.bottom) + QPoint(2, 2));
             }
         }
+        fillBands();
+        drawOriginLine();
     }
     dc.restore();
 }

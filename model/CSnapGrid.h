@@ -2,6 +2,7 @@
 
 #include "model/BoardCoord.h"
 #include "model/COLORREF.h"
+#include "model/DirectRaster.h"
 #include "platform/CObject.h"
 
 #include <cstdint>
@@ -35,9 +36,12 @@ public:
     virtual CPoint SnapPoint(std::int32_t x, std::int32_t y) const;
     // Draws dots, major bands and the origin lines into the logical rectangle (any corner
     // order) of a painter whose transform maps logical units to the device; zoom is logical
-    // units per 100 micrometres. Nothing on a printer or PDF device.
+    // units per 100 micrometres. Nothing on a printer or PDF device. With the painter's
+    // image as a raster target (the painter's clip there), the bands go straight into its
+    // pixels.
     virtual void Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int32_t right,
-                      std::int32_t bottom, double zoom, COLORREF colour) const;
+                      std::int32_t bottom, double zoom, COLORREF colour,
+                      const DirectRaster::Target* pTarget = nullptr) const;
     // Corners, side midpoints, centre and the grid crossings of the sides of the object's rect,
     // taken in the object's local coordinates so rotated objects snap along their own edges.
     virtual std::int64_t SnapToRect(CPoint& point, const cPCBObject& object,

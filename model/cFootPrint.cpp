@@ -55,6 +55,21 @@ cText* ReadLabel(CArchive& ar)
     return ar.ReadObjectT<cText>();
 }
 
+// The draw-context layers of a footprint's children seen from the board: Draw hands the
+// children the mirrored layer on the bottom side.
+std::uint32_t BoardLayers(std::uint32_t childMask, bool bottom)
+{
+    if (!bottom)
+        return childMask;
+    std::uint32_t mask = 0;
+    for (std::int32_t layer = 0; layer < 32; ++layer) {
+        const std::int32_t seen = MirrorLayer(layer);
+        if (seen >= 0 && seen < 32 && (childMask & (1u << seen)))
+            mask |= 1u << layer;
+    }
+    return mask;
+}
+
 } // namespace
 
 cFootPrint::cFootPrint() = default;
@@ -307,28 +322,44 @@ void cFootPrint::Draw(CDrawContext& dc)
         dc.SetLayer(layer, dc.GetColour());
 }
 
-std::uint32_t cFootPrint::GetDrawnLayerMask() const
+std::uint32_t cFootPrint::GetDrawnLayerMask(bool labels) const
 {
-    // Draw hands the children the mirrored layer on the bottom side; a pad draws on the layers
-    // of its own mask, every other child only on its layer, which its layer mask holds.
+    // A pad draws on the layers of its own mask, every other child only on its layer, which
+    // its layer mask holds.
     std::uint32_t childMask = 0;
     for (const auto& pChild : m_children) {
         if (const auto* pPad = dynamic_cast<const cPad*>(pChild.get()))
-            childMask |= pPad->GetDrawnLayerMask();
+            childMask |= pPad->GetDrawnLayerMask(labels);
         else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get()))
-            childMask |= pFootprint->GetDrawnLayerMask();
+            childMask |= pFootprint->GetDrawnLayerMask(labels);
         else
             childMask |= pChild->GetLayerMask();
     }
-    if (!IsBottom())
-        return childMask;
-    std::uint32_t mask = 0;
-    for (std::int32_t layer = 0; layer < 32; ++layer) {
-        const std::int32_t seen = MirrorLayer(layer);
-        if (seen >= 0 && seen < 32 && (childMask & (1u << seen)))
-            mask |= 1u << layer;
+    return BoardLayers(childMask, IsBottom());
+}
+
+std::uint32_t cFootPrint::GetLayersDrawnAlike(std::int32_t layer) const
+{
+    if (layer < 0 || layer > 31)
+        return 0;
+    const std::int32_t seen = IsBottom() ? MirrorLayer(layer) : layer;
+    if (seen < 0 || seen > 31)
+        return 1u << layer;
+    const std::uint32_t bit = 1u << seen;
+    // Every child drawn on the layer must draw alike on the other; the others may add to it.
+    std::uint32_t alike = ~0u;
+    for (const auto& pChild : m_children) {
+        if (const auto* pPad = dynamic_cast<const cPad*>(pChild.get())) {
+            if (pPad->GetDrawnLayerMask() & bit)
+                alike &= pPad->GetLayersDrawnAlike(seen);
+        } else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get())) {
+            if (pFootprint->GetDrawnLayerMask() & bit)
+                alike &= pFootprint->GetLayersDrawnAlike(seen);
+        } else if (pChild->GetLayerMask() & bit) {
+            alike &= bit;
+        }
     }
-    return mask;
+    return BoardLayers(alike, IsBottom()) | (1u << layer);
 }
 
 void cFootPrint::DrawSelected(CDrawContext& dc, int mode)

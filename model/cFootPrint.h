@@ -75,8 +75,12 @@ public:
     void Draw(CDrawContext& dc) override;
     void DrawSelected(CDrawContext& dc, int mode) override;
     // The draw-context layers (0..31) on which Draw may paint a child: a view skips the
-    // footprint's other passes.
-    std::uint32_t GetDrawnLayerMask() const;
+    // footprint's other passes (labels: as for a pad's).
+    std::uint32_t GetDrawnLayerMask(bool labels = true) const;
+    // The draw-context layers on which Draw paints at least everything it paints on the
+    // layer: those where every child drawn on the layer draws alike (see cPad). A later
+    // opaque pass of one of them covers the footprint's pass on the layer.
+    std::uint32_t GetLayersDrawnAlike(std::int32_t layer) const;
     void AfterSerialize() override;
     void SetMark(bool on) override;
     std::uint32_t SetFlags(std::uint32_t value, std::uint32_t mask) override;

@@ -165,8 +165,14 @@ public:
     bool GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const;
 
     // The draw-context layers (0..31, as the pad sees them) on which Draw may paint anything:
-    // a view skips the pad's other passes.
-    std::uint32_t GetDrawnLayerMask() const;
+    // a view skips the pad's other passes. Without labels (no pad names shown, or below the
+    // label zoom) the layers where only a label would go are left out.
+    std::uint32_t GetDrawnLayerMask(bool labels = true) const;
+    // The draw-context layers on which Draw paints exactly what it paints on the layer (the
+    // same shape in the same box): the copper layers of a through-hole pad or via. An opaque
+    // pass of one of them drawn later covers the pad's pass on the layer, so a view may skip
+    // it. Just the layer itself when no other matches.
+    std::uint32_t GetLayersDrawnAlike(std::int32_t layer) const;
     // m is the context's Matrix composed with the pad's.
     void DrawHole(CDrawContext& dc, const Matrix& m) const;
     void DrawLabel(CDrawContext& dc, const Matrix& m) const;

@@ -87,12 +87,15 @@ void cPad::Invalidate(IBoardView* pView)
     pView->InvalidateDeviceRect(CRect{d1.x, d1.y, d2.x, d2.y}.Normalized().Inflated(5));
 }
 
-std::uint32_t cPad::GetDrawnLayerMask() const
+std::uint32_t cPad::GetDrawnLayerMask(bool labels) const
 {
     // Kept in step with Draw: the labels on the drawing and holes layers, the hole on the
     // holes layer, the copper and mask shapes by kind.
-    std::uint32_t mask = (1u << kLayerDrawing) | (1u << kLayerHoles);
-    switch (GetPadKind()) {
+    const std::int32_t kind = GetPadKind();
+    std::uint32_t mask = labels ? (1u << kLayerDrawing) | (1u << kLayerHoles) : 0;
+    if (kind != kSurfaceMount)
+        mask |= 1u << kLayerHoles;
+    switch (kind) {
     case kHoleOnly:
         break;
     case kThroughHole:
@@ -115,6 +118,26 @@ std::uint32_t cPad::GetDrawnLayerMask() const
         break;
     }
     return mask;
+}
+
+std::uint32_t cPad::GetLayersDrawnAlike(std::int32_t layer) const
+{
+    if (layer < 0 || layer > 31)
+        return 0;
+    const std::uint32_t own = 1u << layer;
+    // Kept in step with Draw: on copper the box and shape depend on the layer only for the
+    // inner ring of a pad with minimal inner copper.
+    if (!(own & kCopperLayerMask))
+        return own;
+    switch (GetPadKind()) {
+    case kThroughHole:
+    case kVia:
+        return kCopperLayerMask;
+    case kThroughHoleMinInner:
+        return own & kInnerLayerMask ? kInnerLayerMask : kCopperLayerMask & ~kInnerLayerMask;
+    default:
+        return own;
+    }
 }
 
 void cPad::Draw(CDrawContext& dc)

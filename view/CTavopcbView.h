@@ -376,7 +376,9 @@ public:
     // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
     void DrawLayers(QPainter& painter, double zoom, const CRect& logical);
     void DrawRatsnest(CDrawContext& dc);
-    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip);
+    // With the picture's raster target the grid's bands go straight into its pixels.
+    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
+                           const DirectRaster::Target* pTarget);
     // The cached board picture (tests and benchmarks look at it).
     const QImage& GetBoardCache() const { return m_cache; }
     // How often the board picture was drawn into the cache.

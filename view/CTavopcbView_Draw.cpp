@@ -56,21 +56,47 @@ std::uint32_t DrawFlags(std::uint32_t contextFlags, std::uint32_t viewFlags)
 
 // The layers on which the object's Draw may paint; without the filter pads and footprints
 // get every layer.
-std::uint32_t DrawnLayerMask(const cPCBObject& object, bool filter)
+std::uint32_t DrawnLayerMask(const cPCBObject& object, bool filter, bool labels)
 {
     switch (object.GetType()) {
     case cPCBObject::kTypePad:
         if (const auto* pPad = dynamic_cast<const cPad*>(&object); pPad && filter)
-            return pPad->GetDrawnLayerMask();
+            return pPad->GetDrawnLayerMask(labels);
         return ~0u;
     case cPCBObject::kTypeFootPrint:
         if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
             pFootprint && filter)
-            return pFootprint->GetDrawnLayerMask();
+            return pFootprint->GetDrawnLayerMask(labels);
         return ~0u;
     default:
         return object.GetLayerMask();
     }
+}
+
+// Of the layers the object is drawn on, those whose pass a later pass covers: the object
+// paints the same there, opaque, over whatever the passes in between left.
+std::uint32_t CoveredLayers(const cPCBObject& object, std::uint32_t drawnOn,
+                            const std::uint32_t (&later)[32])
+{
+    const cPad* pPad = nullptr;
+    const cFootPrint* pFootprint = nullptr;
+    if (object.GetType() == cPCBObject::kTypePad)
+        pPad = dynamic_cast<const cPad*>(&object);
+    else if (object.GetType() == cPCBObject::kTypeFootPrint)
+        pFootprint = dynamic_cast<const cFootPrint*>(&object);
+    if (!pPad && !pFootprint)
+        return 0;
+    std::uint32_t covered = 0;
+    for (std::uint32_t bits = drawnOn; bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        if (!(later[layer] & drawnOn))
+            continue;
+        const std::uint32_t alike =
+            pPad ? pPad->GetLayersDrawnAlike(layer) : pFootprint->GetLayersDrawnAlike(layer);
+        if (alike & later[layer] & drawnOn)
+            covered |= 1u << layer;
+    }
+    return covered;
 }
 
 } // namespace
@@ -325,6 +351,10 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
     painter.setTransform(LogicalTransform());
     dc.SetFlags(DrawFlags(dc.GetFlags(), m_viewFlags));
     dc.Attach(&painter, m_zoom, m_visibleMask);
+    // The board picture is drawn into an image (the cached picture): small shapes go
+    // straight into its pixels.
+    if (painter.device() && painter.device()->devType() == QInternal::Image)
+        dc.SetRasterTarget(*static_cast<QImage*>(painter.device()), deviceClip);
     dc.SetLayer(kBoardLayer, m_colours[kBoardLayer]);
     painter.setFont(LabelFont());
     dc.SetLabelHeight(kLabelHeight);
@@ -337,7 +367,7 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
     DrawVisibleLayers(dc, boardClip, logicalClip, m_colours);
 
     if (m_viewFlags & kViewGrid)
-        DrawGridAndGuides(painter, logicalClip);
+        DrawGridAndGuides(painter, logicalClip, &dc.GetRasterTarget());
     DrawRatsnest(dc);
 
     // Selection marks: grey for the others, white for the dominant (last) object.
@@ -390,7 +420,8 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     pDoc->QueryIndex(boardClip, candidates);
     // Each pass gets the candidates on its layer, in list order, so a big board is not walked
     // once per layer. Pads and footprints draw on layers of their own choosing (masks, holes,
-    // labels, their children's layers): they go to the passes where their Draw paints.
+    // labels, their children's layers): they go to the passes where their Draw paints, and
+    // leave out a pass that a later one paints over alike (a through-hole pad's copper).
     std::uint32_t drawn = 0;
     for (int pos = 1; pos < 32; ++pos) {
         const std::int32_t layer = m_drawingOrder[pos];
@@ -398,10 +429,26 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
             drawn |= 1u << layer;
     }
     drawn &= m_visibleMask;
+    // The layers drawn after each one's (last) pass.
+    std::uint32_t later[32] = {};
+    std::uint32_t after = 0;
+    for (int pos = 31; pos >= 1; --pos) {
+        const std::int32_t layer = m_drawingOrder[pos];
+        if (layer < 0 || layer > 31 || !(drawn & (1u << layer)))
+            continue;
+        if (!(after & (1u << layer)))
+            later[layer] = after;
+        after |= 1u << layer;
+    }
+    const bool labels = (dc.GetFlags() & (CDrawContext::kPadPinNames |
+                                          CDrawContext::kPadNetNames)) &&
+                        dc.GetZoom() >= cPad::kLabelZoom;
     std::vector<cPCBObject*> byLayer[32];
     for (cPCBObject* p : candidates) {
-        for (std::uint32_t bits = DrawnLayerMask(*p, m_layerPassFilter) & drawn; bits;
-             bits &= bits - 1)
+        std::uint32_t on = DrawnLayerMask(*p, m_layerPassFilter, labels) & drawn;
+        if (m_layerPassFilter)
+            on &= ~CoveredLayers(*p, on, later);
+        for (std::uint32_t bits = on; bits; bits &= bits - 1)
             byLayer[std::countr_zero(bits)].push_back(p);
     }
     // Position 0 of the drawing order is shown only as the board fill.
@@ -416,10 +463,12 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     }
 }
 
-void CTavopcbView::DrawGridAndGuides(QPainter& painter, const CRect& logicalClip)
+void CTavopcbView::DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
+                                     const DirectRaster::Target* pTarget)
 {
     const CRect& c = logicalClip;
-    m_grid.Draw(painter, c.left, c.top, c.right, c.bottom, m_zoom, m_colours[kGridColour]);
+    m_grid.Draw(painter, c.left, c.top, c.right, c.bottom, m_zoom, m_colours[kGridColour],
+                pTarget);
     const IRulerFrame* pFrame = RulerFrame();
     if (!pFrame)
         return;

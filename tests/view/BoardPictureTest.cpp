@@ -14,6 +14,7 @@
 #include "view/CTavopcbView.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,18 @@ std::unique_ptr<cFootPrint> Footprint(const Matrix& placement, bool bottom)
     return fp;
 }
 
+int Differing(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
 class BoardPicture : public BoardViewFixture {
 protected:
     void SetUp() override
@@ -150,12 +163,23 @@ protected:
         m_pView->SetLayerPassFilter(true);
         return image;
     }
+    // Through a pixmap the painter draws every shape itself: no pixels are written directly.
+    QImage RenderByPainter()
+    {
+        QPixmap pixmap(m_pView->viewport()->size());
+        QPainter painter(&pixmap);
+        CDrawContext dc;
+        m_pView->RenderBoard(painter, pixmap.rect(), dc);
+        painter.end();
+        return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
 };
 
-// The layer passes skip the objects that paint nothing in them: the picture must stay the
-// one of walking every pad and footprint in every pass, whatever the drawing order, the zoom
-// (pad labels from the label zoom on) and the display options.
+// The layer passes skip the objects that paint nothing in them or that a later pass paints
+// over alike: the picture must stay the one of walking every pad and footprint in every
+// pass, whatever the drawing order, the zoom (pad labels from the label zoom on) and the
+// display options; and the painter alone must draw it too.
 TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
 {
     CTavopcbView& v = *m_pView;
@@ -187,6 +211,8 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
                                                     CTavopcbView::kViewPadNets);
     const Case cases[] = {
         {"default order at fit", defaultOrder, {}, base},
+        // Pads of a few pixels, holes and vias below one.
+        {"smallest zoom", defaultOrder, {-2000000, -2000000, 2000000, 2000000}, base},
         {"reversed order at fit", reversed, {}, base},
         {"masks last, pad names", masksLast, {3000, 25000, 40000, 36000},
          base | CTavopcbView::kViewPadNames},
@@ -207,12 +233,9 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
             v.ZoomToRect(c.zoomTo);
         const QImage every = Render(false);
         const QImage filtered = Render(true);
-        ASSERT_EQ(every.size(), filtered.size());
-        int differing = 0;
-        for (int y = 0; y < every.height(); ++y)
-            for (int x = 0; x < every.width(); ++x)
-                differing += every.pixel(x, y) != filtered.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(Differing(every, filtered), 0);
+        // Small shapes written straight into the image's pixels are the painter's own.
+        EXPECT_EQ(Differing(RenderByPainter(), filtered), 0);
         // The picture holds the board's layers, not just a fill.
         std::set<QRgb> colours;
         for (int y = 0; y < filtered.height(); y += 2)

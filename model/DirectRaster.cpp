@@ -1,0 +1,162 @@
+#include "model/DirectRaster.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace DirectRaster {
+
+namespace {
+
+// A run of one row of a stamp, relative to the box's top left corner.
+struct Span {
+    std::int16_t dy;
+    std::int16_t x0;
+    std::int16_t x1; // exclusive
+    bool pen;
+};
+
+struct Stamp {
+    std::vector<Span> spans;
+    // What the spans cover, relative to the box.
+    QRect bounds;
+};
+
+// Stamps made with the raster engine itself: the ellipse drawn into a box on whole pixels,
+// which the engine fills span by span and the same way wherever the box lies, is read back
+// as runs of outline and inside. The margin takes the pixels the engine draws outside the
+// box: a few for round boxes, more along the long side of a flat one.
+constexpr QRgb kPenMark = 0xFFFF0000;
+constexpr QRgb kBrushMark = 0xFF00FF00;
+
+Stamp MakeStamp(int w, int h, bool pen, bool brush)
+{
+    const int margin = std::max(w, h) / 2 + 4;
+    QImage image(w + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setPen(pen ? QPen(QColor::fromRgba(kPenMark), 0) : QPen(Qt::NoPen));
+        painter.setBrush(brush ? QBrush(QColor::fromRgba(kBrushMark)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(QRect(margin, margin, w, h));
+    }
+    Stamp stamp;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            const QRgb v = row[x];
+            int end = x + 1;
+            while (end < image.width() && row[end] == v)
+                ++end;
+            if (v == kPenMark || v == kBrushMark) {
+                const Span span{std::int16_t(y - margin), std::int16_t(x - margin),
+                                std::int16_t(end - margin), v == kPenMark};
+                stamp.spans.push_back(span);
+                stamp.bounds |= QRect(span.x0, span.dy, span.x1 - span.x0, 1);
+            }
+            x = end;
+        }
+    }
+    return stamp;
+}
+
+const Stamp& StampFor(int w, int h, bool pen, bool brush)
+{
+    // Per thread: pictures may be drawn off the main thread. A view zoomed through many sizes
+    // starts again rather than keep every size it met.
+    thread_local std::unordered_map<std::uint32_t, Stamp> stamps;
+    constexpr std::size_t kMaxStamps = 2048;
+    const std::uint32_t key = std::uint32_t(w) << 16 | std::uint32_t(h) << 2 |
+                              (pen ? 2u : 0u) | (brush ? 1u : 0u);
+    auto found = stamps.find(key);
+    if (found != stamps.end())
+        return found->second;
+    if (stamps.size() >= kMaxStamps)
+        stamps.clear();
+    return stamps.emplace(key, MakeStamp(w, h, pen, brush)).first->second;
+}
+
+bool IsOpaqueRgb32(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Target::Target(QImage& image, const QRect& clip)
+{
+    if (image.isNull() || !IsOpaqueRgb32(image) || !image.isDetached() ||
+        image.devicePixelRatio() != 1.0)
+        return;
+    m_clip = clip & image.rect();
+    if (m_clip.isEmpty())
+        return;
+    m_pBits = image.bits();
+    m_bytesPerLine = image.bytesPerLine();
+}
+
+void Target::FillRow(int y, int x0, int x1, QRgb colour) const
+{
+    auto* row = reinterpret_cast<QRgb*>(m_pBits + qsizetype(y) * m_bytesPerLine);
+    std::fill(row + x0, row + x1, colour);
+}
+
+void Target::Fill(const QRect& r, QRgb colour) const
+{
+    if (!m_pBits)
+        return;
+    const QRect c = r & m_clip;
+    for (int y = c.top(); y <= c.bottom(); ++y)
+        FillRow(y, c.left(), c.right() + 1, colour);
+}
+
+bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
+             std::optional<QRgb> brush)
+{
+    if (box.width() < 1 || box.height() < 1 || box.width() > kMaxStampSide ||
+        box.height() > kMaxStampSide)
+        return false;
+    if (target.IsEmpty() || (!pen && !brush))
+        return true;
+    const QRect& clip = target.Clip();
+    const Stamp& stamp = StampFor(box.width(), box.height(), pen.has_value(), brush.has_value());
+    if (!stamp.bounds.translated(box.topLeft()).intersects(clip))
+        return true;
+    const int left = clip.left(), right = clip.right() + 1;
+    for (const Span& s : stamp.spans) {
+        const int y = box.top() + s.dy;
+        if (y < clip.top() || y > clip.bottom())
+            continue;
+        const int x0 = std::max(box.left() + s.x0, left);
+        const int x1 = std::min(box.left() + s.x1, right);
+        if (x0 < x1)
+            target.FillRow(y, x0, x1, s.pen ? *pen : *brush);
+    }
+    return true;
+}
+
+void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, QRgb colour)
+{
+    if (target.IsEmpty())
+        return;
+    const QRect c = r & target.Clip();
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+        const std::uint8_t bits = pattern.rows[(y - pattern.origin.y()) & 7];
+        if (!bits)
+            continue;
+        for (int x = c.left(); x <= c.right(); ++x)
+            if (bits & (1u << ((x - pattern.origin.x()) & 7)))
+                target.FillRow(y, x, x + 1, colour);
+    }
+}
+
+} // namespace DirectRaster

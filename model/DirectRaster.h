@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <optional>
+
+// Small opaque shapes written straight into an image's pixels, exactly as the raster engine
+// paints them without antialiasing. A big board at a small zoom is mostly pads and holes of a
+// few pixels, whose cost through the painter lies in its per-call work, not in the pixels.
+namespace DirectRaster {
+
+// The pixels of an image a painter draws on and the painter's clip there. Only 32-bit
+// images whose pixels store opaque colours as 0xFFRRGGBB qualify.
+class Target {
+public:
+    Target() = default;
+    // The image must not be shared (its pixels would be copied away on writing) and have a
+    // pixel ratio of 1, so that the painter's transform leads to its pixels; the clip is cut
+    // to the image. Without a suitable image the target stays empty.
+    Target(QImage& image, const QRect& clip);
+
+    bool IsEmpty() const { return !m_pBits; }
+    const QRect& Clip() const { return m_clip; }
+    // The pixels of r within the clip in one colour.
+    void Fill(const QRect& r, QRgb colour) const;
+    // One row from x0 to x1 (exclusive), already within the clip.
+    void FillRow(int y, int x0, int x1, QRgb colour) const;
+
+private:
+    uchar* m_pBits = nullptr;
+    qsizetype m_bytesPerLine = 0;
+    QRect m_clip;
+};
+
+// Largest side of an ellipse kept as a stamp, pixels.
+constexpr int kMaxStampSide = 128;
+
+// The ellipse in the whole-pixel box as the raster engine paints it for a box already on
+// whole device pixels: the outline in the pen colour (a cosmetic solid pen) when there is
+// one, the inside in the brush colour when there is one. False, with nothing drawn, for a box
+// with a side larger than kMaxStampSide or below 1.
+bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
+             std::optional<QRgb> brush);
+
+// An 8 x 8 one-bit pattern: bit x of row y, x and y counted from the pattern's origin, which
+// repeats it across the device.
+struct Pattern {
+    std::uint8_t rows[8];
+    QPoint origin;
+};
+
+// The set pixels of the pattern within r (and the clip) in the colour, the clear ones left as
+// they are: as the raster engine fills a rectangle with a pattern brush over a transparent
+// background.
+void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, QRgb colour);
+
+} // namespace DirectRaster

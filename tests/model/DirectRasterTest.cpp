@@ -1,0 +1,128 @@
+#include "model/DirectRaster.h"
+
+#include <QBitmap>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Pixels of two pictures that differ.
+int Differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+QImage Background(QImage::Format format)
+{
+    QImage image(160, 120, format);
+    image.fill(QColor(30, 60, 90));
+    return image;
+}
+
+// Every written ellipse must be the raster engine's own, pixel for pixel: every size up to
+// the stamp limit, boxes across the image's edges and the clip's, pen and brush alone and
+// together, on both image formats drawn on screen.
+TEST(DirectRaster, EllipsesMatchTheRasterEngine)
+{
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> side(1, DirectRaster::kMaxStampSide);
+    std::uniform_int_distribution<int> small(1, 8);
+    std::uniform_int_distribution<int> pos(-140, 170);
+    std::uniform_int_distribution<int> kind(0, 2);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (int round = 0; round < 400; ++round) {
+            SCOPED_TRACE(round);
+            const bool tiny = round % 2 == 0;
+            const QRect box(pos(rng), pos(rng), tiny ? small(rng) : side(rng),
+                            tiny ? small(rng) : side(rng));
+            const QRect clip = round % 3 == 0
+                                   ? QRect(0, 0, 160, 120)
+                                   : QRect(QPoint(pos(rng), pos(rng)), QPoint(pos(rng), pos(rng)))
+                                         .normalized();
+            const int k = kind(rng);
+            const std::optional<QRgb> pen =
+                k != 1 ? std::optional<QRgb>(qRgb(0, 0, 0)) : std::nullopt;
+            const std::optional<QRgb> brush =
+                k != 0 ? std::optional<QRgb>(qRgb(200, 180, 20)) : std::nullopt;
+
+            QImage painted = Background(format);
+            {
+                QPainter painter(&painted);
+                painter.setClipRect(clip);
+                painter.setPen(pen ? QPen(QColor::fromRgb(*pen), 0) : QPen(Qt::NoPen));
+                painter.setBrush(brush ? QBrush(QColor::fromRgb(*brush)) : QBrush(Qt::NoBrush));
+                painter.drawEllipse(box);
+            }
+            QImage written = Background(format);
+            ASSERT_TRUE(DirectRaster::Ellipse(DirectRaster::Target(written, clip), box, pen,
+                                              brush));
+            ASSERT_EQ(Differing(painted, written), 0)
+                << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
+                << box.height() << " kind " << k;
+        }
+    }
+}
+
+// Pattern fills against a one-bit pattern brush over a transparent background: random tiles
+// and origins (negative ones too), rectangles across the edges of the image and the clip.
+TEST(DirectRaster, PatternFillsMatchThePatternBrush)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> byte(0, 255), pos(-30, 170), origin(-20, 20);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        DirectRaster::Pattern pattern{};
+        QImage tile(8, 8, QImage::Format_MonoLSB);
+        tile.setColor(0, QColor(Qt::color0).rgb());
+        tile.setColor(1, QColor(Qt::color1).rgb());
+        for (int y = 0; y < 8; ++y) {
+            pattern.rows[y] = std::uint8_t(round == 0 ? 0x11 << (y % 4) : byte(rng));
+            for (int x = 0; x < 8; ++x)
+                tile.setPixel(x, y, (pattern.rows[y] >> x) & 1);
+        }
+        pattern.origin = QPoint(origin(rng), origin(rng));
+        const QRect r = QRect(QPoint(pos(rng), pos(rng)), QPoint(pos(rng), pos(rng))).normalized();
+        const QRect clip = round % 2 ? QRect(0, 0, 160, 120) : QRect(10, 7, 120, 90);
+        const QRgb colour = qRgb(90, 200, 40);
+
+        QImage painted = Background(QImage::Format_RGB32);
+        {
+            QPainter painter(&painted);
+            painter.setClipRect(clip);
+            painter.setPen(Qt::NoPen);
+            painter.setBrushOrigin(pattern.origin);
+            painter.setBrush(QBrush(QColor::fromRgb(colour), QBitmap::fromImage(tile)));
+            painter.drawRect(r);
+        }
+        QImage written = Background(QImage::Format_RGB32);
+        DirectRaster::FillPattern(DirectRaster::Target(written, clip), r, pattern, colour);
+        ASSERT_EQ(Differing(painted, written), 0);
+    }
+}
+
+TEST(DirectRaster, LeavesWhatItCannotWrite)
+{
+    QImage image = Background(QImage::Format_RGB32);
+    const DirectRaster::Target target(image, image.rect());
+    const std::optional<QRgb> brush = qRgb(1, 2, 3);
+    // Too large or empty boxes are the caller's.
+    EXPECT_FALSE(DirectRaster::Ellipse(target, QRect(0, 0, DirectRaster::kMaxStampSide + 1, 4),
+                                       std::nullopt, brush));
+    EXPECT_FALSE(DirectRaster::Ellipse(target, QRect(0, 0, 0, 4), std::nullopt, brush));
+    // Images it cannot write into: another format, or one shared with a copy.
+    QImage mono(8, 8, QImage::Format_Mono);
+    EXPECT_TRUE(DirectRaster::Target(mono, mono.rect()).IsEmpty());
+    QImage shared = image;
+    EXPECT_TRUE(DirectRaster::Target(shared, shared.rect()).IsEmpty());
+    EXPECT_TRUE(DirectRaster::Target(image, QRect(200, 200, 5, 5)).IsEmpty());
+    EXPECT_EQ(Differing(image, Background(QImage::Format_RGB32)), 0);
+}
+
+} // namespace
