@@ -87,13 +87,19 @@ private:
 // Objects a query found, handed to a draw context's layer pass.
 class CIndexedObjects : public CDrawableObjects {
 public:
-    explicit CIndexedObjects(const std::vector<cPCBObject*>& objects) : m_objects(objects) {}
+    // allOverlapClip: the caller kept only objects that overlap the clip it draws.
+    explicit CIndexedObjects(const std::vector<cPCBObject*>& objects, bool allOverlapClip = false)
+        : m_objects(objects), m_allOverlapClip(allOverlapClip)
+    {
+    }
     void ForEachObject(const std::function<void(cPCBObject&)>& fn) const override
     {
         for (cPCBObject* p : m_objects)
             fn(*p);
     }
+    bool AllOverlapClip() const override { return m_allOverlapClip; }
 
 private:
     const std::vector<cPCBObject*>& m_objects;
+    bool m_allOverlapClip;
 };

@@ -137,9 +137,11 @@ QPoint CDrawContext::ToDevicePoint(CPoint p)
 
 void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers)
 {
+    FlushLines();
     m_pDevice = pDevice;
     m_screenPixelsPerUnit = 0.0;
     m_raster = DirectRaster::Target();
+    m_directMemo = DirectColourMemo();
     if (pDevice && pDevice->device()) {
         const int type = pDevice->device()->devType();
         const QTransform& t = pDevice->worldTransform();
@@ -172,19 +174,85 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
         p.testRenderHint(QPainter::Antialiasing))
         return false;
     const QPen& painterPen = p.pen();
-    if (painterPen.style() != Qt::NoPen) {
-        // Only the one-pixel solid pen.
-        if (painterPen.style() != Qt::SolidLine || painterPen.widthF() != 0.0 ||
-            painterPen.brush().style() != Qt::SolidPattern || painterPen.color().alpha() != 255)
-            return false;
-        pen = painterPen.color().rgb();
-    }
     const QBrush& painterBrush = p.brush();
-    if (painterBrush.style() != Qt::NoBrush) {
-        if (painterBrush.style() != Qt::SolidPattern || painterBrush.color().alpha() != 255)
-            return false;
-        brush = painterBrush.color().rgb();
+    DirectColourMemo& memo = m_directMemo;
+    if (!memo.valid || !(painterPen == memo.pen) || !(painterBrush == memo.brush)) {
+        memo = DirectColourMemo();
+        memo.valid = true;
+        memo.pen = painterPen;
+        memo.brush = painterBrush;
+        memo.direct = true;
+        if (painterPen.style() != Qt::NoPen) {
+            // Only the one-pixel solid pen.
+            if (painterPen.style() != Qt::SolidLine || painterPen.widthF() != 0.0 ||
+                painterPen.brush().style() != Qt::SolidPattern ||
+                painterPen.color().alpha() != 255)
+                memo.direct = false;
+            memo.penColour = painterPen.color().rgb();
+        }
+        if (painterBrush.style() != Qt::NoBrush) {
+            if (painterBrush.style() != Qt::SolidPattern || painterBrush.color().alpha() != 255)
+                memo.direct = false;
+            memo.brushColour = painterBrush.color().rgb();
+        }
     }
+    if (!memo.direct)
+        return false;
+    pen = memo.penColour;
+    brush = memo.brushColour;
+    return true;
+}
+
+QPainter* CDrawContext::GetDevice() const
+{
+    FlushLines();
+    return m_pDevice;
+}
+
+void CDrawContext::FlushLines() const
+{
+    if (m_held.lines.empty())
+        return;
+    const QPen current = m_pDevice->pen();
+    m_pDevice->setPen(m_held.pen);
+    m_pDevice->drawLines(m_held.lines.data(), int(m_held.lines.size()));
+    m_pDevice->setPen(current);
+    m_held.lines.clear();
+}
+
+void CDrawContext::FlushLinesUnless(std::optional<QRgb> pen, std::optional<QRgb> brush) const
+{
+    if (!m_held.lines.empty() && ((pen && *pen != m_held.colour) ||
+                                  (brush && *brush != m_held.colour)))
+        FlushLines();
+}
+
+bool CDrawContext::HoldLine(const CPoint* pMapped, std::int32_t count)
+{
+    if (!m_holdLines || count != 2)
+        return false;
+    const QPoint a = ToDevicePoint(pMapped[0]), b = ToDevicePoint(pMapped[1]);
+    // A line of no length is drawn as a point, not as a line of a batch would be.
+    if (a == b)
+        return false;
+    const QPainter& p = *m_pDevice;
+    const QPen& pen = p.pen();
+    if (m_held.lines.empty() || !(pen == m_held.pen)) {
+        FlushLines();
+        // Only thin pens, whose lines the engine draws one pixel wide the same way alone and
+        // in a batch, in one opaque colour under plain painting.
+        const QTransform& t = p.worldTransform();
+        const double scale = std::max(std::abs(t.m11()), std::abs(t.m22()));
+        if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+            pen.color().alpha() != 255 || !(pen.widthF() * scale < 1.0) ||
+            t.type() > QTransform::TxScale ||
+            p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing))
+            return false;
+        m_held.pen = pen;
+        m_held.colour = pen.color().rgb();
+    }
+    m_held.lines.emplace_back(a, b);
     return true;
 }
 
@@ -205,19 +273,22 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
     if (m_pDevice)
         m_pDevice->setBrush(QBrush(ToQColor(colour)));
     const CRect c = clip.Normalized();
+    m_holdLines = m_pDevice && !m_raster.IsEmpty();
+    const bool all = objects.AllOverlapClip();
     objects.ForEachObject([&](cPCBObject& object) {
-        const CRect r = object.GetBoundingRect().Normalized();
-        // Rectangles that only touch do not meet.
-        if (std::max(r.left, c.left) < std::min(r.right, c.right) &&
-            std::max(r.top, c.top) < std::min(r.bottom, c.bottom))
+        if (all || RectsOverlap(object.GetBoundingRect().Normalized(), c))
             object.Draw(*this);
     });
-    if (m_pDevice)
+    m_holdLines = false;
+    if (m_pDevice) {
+        FlushLines();
         m_pDevice->setBrush(previous);
+    }
 }
 
 void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
 {
+    FlushLines();
     if (IsAxisAligned(pMatrix)) {
         m_pDevice->drawRect(DeviceRect(Mapped(rect.left, rect.top, pMatrix),
                                        Mapped(rect.right, rect.bottom, pMatrix)));
@@ -235,6 +306,7 @@ void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
 
 void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
 {
+    FlushLines();
     if (IsAxisAligned(pMatrix)) {
         const QRect r = DeviceRect(Mapped(rect.left, rect.top, pMatrix),
                                    Mapped(rect.right, rect.bottom, pMatrix));
@@ -287,6 +359,7 @@ bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
     if (DirectColours(pen, brush)) {
         // The painter fills the device pixels between the rounded edges of the mapped square.
         if (const std::optional<QRgb> colour = brush ? brush : pen) {
+            FlushLinesUnless(colour, std::nullopt);
             const QRectF d = m_pDevice->worldTransform().mapRect(pixel);
             const int x1 = qRound(d.left()), x2 = qRound(d.right());
             const int y1 = qRound(d.top()), y2 = qRound(d.bottom());
@@ -296,6 +369,7 @@ bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
         }
         return true;
     }
+    FlushLines();
     QBrush fill = m_pDevice->brush();
     if (fill.style() == Qt::NoBrush) {
         const QPen& painterPen = m_pDevice->pen();
@@ -314,6 +388,7 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
     const QTransform t = m_pDevice->worldTransform();
     if (m_screenPixelsPerUnit <= 0.0 || t.type() > QTransform::TxScale || t.m11() == 0.0 ||
         t.m22() == 0.0) {
+        FlushLines();
         m_pDevice->drawEllipse(logicalBox);
         return;
     }
@@ -328,8 +403,13 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
                        QPoint(int(std::clamp(right, -kLimit, kLimit)) - 1,
                               int(std::clamp(bottom, -kLimit, kLimit)) - 1));
     std::optional<QRgb> pen, brush;
-    if (DirectColours(pen, brush) && DirectRaster::Ellipse(m_raster, pixels, pen, brush))
+    if (DirectColours(pen, brush) && pixels.width() <= DirectRaster::kMaxStampSide &&
+        pixels.height() <= DirectRaster::kMaxStampSide) {
+        FlushLinesUnless(pen, brush);
+        DirectRaster::Ellipse(m_raster, pixels, pen, brush);
         return;
+    }
+    FlushLines();
     const QPen& painterPen = m_pDevice->pen();
     const Qt::BrushStyle brushStyle = m_pDevice->brush().style();
     if ((painterPen.style() == Qt::NoPen ||
@@ -355,8 +435,9 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
 {
     const CRect r = rect.Normalized();
     if (IsAxisAligned(pMatrix)) {
-        DrawEllipseBox(
-            DeviceRect(Mapped(r.left, r.top, pMatrix), Mapped(r.right, r.bottom, pMatrix)));
+        CPoint corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        TransformPoints(corners, 2, pMatrix);
+        DrawEllipseBox(DeviceRect(corners[0], corners[1]));
         return;
     }
     const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;
@@ -378,6 +459,7 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
     for (double t = 0; t <= 6.2831853072 && n < kBufferSize; t += 0.0436332313)
         p[n++] = {RoundToInt(cx + rx * std::cos(t)), RoundToInt(cy + ry * std::sin(t))};
     TransformPoints(p, n, pMatrix);
+    FlushLines();
     DrawDevicePoints(*m_pDevice, p, n, true);
 }
 
@@ -406,6 +488,7 @@ int CDrawContext::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* p
     const QTransform toObject(double(w) / bitmap.width(), 0, 0, -double(h) / bitmap.height(),
                               r.left, r.bottom);
     const QTransform toLogical(m.a, m.c, m.b, m.d, m.tx, m.ty);
+    FlushLines();
     m_pDevice->save();
     m_pDevice->setTransform(toObject * toLogical, true);
     m_pDevice->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -416,13 +499,16 @@ int CDrawContext::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* p
 
 void CDrawContext::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
 {
-    if (pPoly && m_pDevice)
+    if (pPoly && m_pDevice) {
+        FlushLines();
         pPoly->Draw(*m_pDevice, pMatrix);
+    }
 }
 
 void CDrawContext::Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix)
 {
     const QPoint p = ToDevicePoint(Mapped(x, y, pMatrix));
+    FlushLines();
     m_pDevice->drawRect(DeviceRect({p.x() - kMarkerHalfSize, p.y() - kMarkerHalfSize},
                                    {p.x() + kMarkerHalfSize, p.y() + kMarkerHalfSize}));
 }
@@ -431,6 +517,9 @@ void CDrawContext::DrawMappedPoints(const CPoint* pPoints, std::int32_t count,
                                     const Matrix* pMatrix, bool closed)
 {
     if (!pMatrix || count <= 0) {
+        if (!closed && HoldLine(pPoints, count))
+            return;
+        FlushLines();
         DrawDevicePoints(*m_pDevice, pPoints, count, closed);
         return;
     }
@@ -444,6 +533,9 @@ void CDrawContext::DrawMappedPoints(const CPoint* pPoints, std::int32_t count,
         std::memmove(pMapped, pPoints, sizeof(CPoint) * static_cast<std::size_t>(count));
     }
     TransformPoints(pMapped, count, pMatrix);
+    if (!closed && HoldLine(pMapped, count))
+        return;
+    FlushLines();
     DrawDevicePoints(*m_pDevice, pMapped, count, closed);
 }
 
@@ -461,6 +553,7 @@ void CDrawContext::Polyline(const CPoint* pPoints, std::int32_t count, const Mat
 void CDrawContext::Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                         const Matrix* pMatrix)
 {
+    FlushLines();
     m_pDevice->drawLine(ToDevicePoint(Mapped(x1, y1, pMatrix)),
                         ToDevicePoint(Mapped(x2, y2, pMatrix)));
 }
@@ -481,11 +574,13 @@ void CDrawContext::Octagon(const CRect& rect, const Matrix* pMatrix)
     p[6] = {r.right - c, r.top};
     p[7] = {r.left + c, r.top};
     TransformPoints(p, 8, pMatrix);
+    FlushLines();
     DrawDevicePoints(*m_pDevice, p, 8, true);
 }
 
 void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix)
 {
+    FlushLines();
     box = box.Normalized();
     if (IsAxisAligned(pMatrix)) {
         if (Matrix::IsMirroring(pMatrix))
@@ -537,9 +632,17 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
 void CDrawContext::SelectPen(int style, std::int32_t width, COLORREF colour)
 {
     m_savedPen = m_pDevice->pen();
-    // Width 0 is one device pixel, as a cosmetic pen is.
-    m_pDevice->setPen(QPen(QBrush(ToQColor(colour)), ScaleLength(width), ToQtPenStyle(style),
-                           Qt::RoundCap, Qt::RoundJoin));
+    // Width 0 is one device pixel, as a cosmetic pen is. A board draws thousands of tracks
+    // of a few widths: the pen of the last width and colour is made once.
+    const std::int32_t scaled = ScaleLength(width);
+    if (style != m_selectedStyle || scaled != m_selectedWidth || colour != m_selectedColour) {
+        m_selectedPen = QPen(QBrush(ToQColor(colour)), scaled, ToQtPenStyle(style),
+                             Qt::RoundCap, Qt::RoundJoin);
+        m_selectedStyle = style;
+        m_selectedWidth = scaled;
+        m_selectedColour = colour;
+    }
+    m_pDevice->setPen(m_selectedPen);
 }
 
 void CDrawContext::RestorePen()

@@ -7,12 +7,15 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QLine>
 #include <QPen>
 #include <QPoint>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -26,6 +29,9 @@ class CDrawableObjects {
 public:
     virtual ~CDrawableObjects() = default;
     virtual void ForEachObject(const std::function<void(cPCBObject&)>& fn) const = 0;
+    // True when every object's bounding rectangle is known to overlap the clip DrawLayer is
+    // given: it need not look again in every layer's pass.
+    virtual bool AllOverlapClip() const { return false; }
 };
 
 // The one drawing interface of all board objects: screen, printer, pictures, previews and,
@@ -81,6 +87,7 @@ public:
     virtual void SetLayer(std::int32_t layer, COLORREF colour);
     // Makes the layer current and draws every object whose normalised bounding rectangle
     // overlaps clip (micrometres; touching is not enough) with a solid brush of the colour.
+    // Objects that all overlap it are drawn without looking.
     // The logical clip box and the mode word (2 transparent, 4 inverse) are not used here.
     virtual void DrawLayer(const CDrawableObjects& objects, const CRect& clip,
                            const CRect& logicalClip, std::int32_t layer, COLORREF colour,
@@ -123,7 +130,9 @@ public:
     // One program-wide scratch array of kBufferSize points, valid between two primitives.
     static CPoint* GetPointBuffer();
 
-    QPainter* GetDevice() const { return m_pDevice; }
+    // The painter, for objects that set its state or draw on it themselves: lines the
+    // context still holds back are drawn first.
+    QPainter* GetDevice() const;
     std::int32_t GetLayer() const { return m_layer; }
     COLORREF GetColour() const { return m_colour; }
     double GetZoom() const { return m_zoom; }
@@ -191,11 +200,50 @@ private:
     // pen or no brush): false when there is no target or the painter's state needs the
     // painter (patterns, translucency, wide pens, antialiasing, other composition modes).
     bool DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& brush) const;
+    // What DirectColours found for the painter's last pen and brush: most shapes of a pass
+    // share them.
+    struct DirectColourMemo {
+        bool valid = false;
+        QPen pen;
+        QBrush brush;
+        bool direct = false;
+        std::optional<QRgb> penColour, brushColour;
+    };
+    mutable DirectColourMemo m_directMemo;
+
+    // While a layer is drawn into a raster target, straight lines of a thin opaque pen are
+    // held back and drawn together. Everything such a line, a direct write or another held
+    // line paints is one opaque colour, so their order does not change the picture; any
+    // other drawing, or a direct write in another colour, draws the held lines first.
+    struct HeldLines {
+        QPen pen;
+        QRgb colour = 0;
+        std::vector<QLine> lines;
+    };
+    mutable HeldLines m_held;
+    bool m_holdLines = false;
+    void FlushLines() const;
+    // Before a direct write of these colours: held lines of another colour go first.
+    void FlushLinesUnless(std::optional<QRgb> pen, std::optional<QRgb> brush) const;
+    // True when the mapped points (the pen's points) were taken as a held line.
+    bool HoldLine(const CPoint* pMapped, std::int32_t count);
+    // The last pen SelectPen made, kept for the next track of the same width and colour.
+    QPen m_selectedPen;
+    int m_selectedStyle = -1;
+    std::int32_t m_selectedWidth = -1;
+    COLORREF m_selectedColour = 0;
 
     // Maps count points into the shared buffer (or a larger array) and hands them on.
     void DrawMappedPoints(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
                           bool closed);
 };
+
+// Whether the normalised rectangles overlap; rectangles that only touch do not meet.
+inline bool RectsOverlap(const CRect& a, const CRect& b)
+{
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
 
 // The program-wide advance buffer of kBufferSize entries used by text drawing.
 std::int32_t* GetCharAdvanceBuffer();

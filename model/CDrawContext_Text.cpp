@@ -168,6 +168,7 @@ void CDrawContext::Text(const char* pText, const CRect& box, std::uint32_t flags
     const QByteArrayView text(pText, static_cast<qsizetype>(strnlen(pText, kBufferSize)));
     if (text.isEmpty())
         return;
+    FlushLines();
     if (flags & kTextStroke)
         DrawStrokeText(*m_pDevice, m_zoom, m_colour, text, box, flags, font, pMatrix);
     else

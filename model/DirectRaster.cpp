@@ -67,15 +67,23 @@ const Stamp& StampFor(int w, int h, bool pen, bool brush)
     // Per thread: pictures may be drawn off the main thread. A view zoomed through many sizes
     // starts again rather than keep every size it met.
     thread_local std::unordered_map<std::uint32_t, Stamp> stamps;
+    // Pads of one size follow each other: the last stamp is kept at hand.
+    thread_local std::uint32_t lastKey = 0;
+    thread_local const Stamp* pLast = nullptr;
     constexpr std::size_t kMaxStamps = 2048;
     const std::uint32_t key = std::uint32_t(w) << 16 | std::uint32_t(h) << 2 |
                               (pen ? 2u : 0u) | (brush ? 1u : 0u);
+    if (pLast && key == lastKey)
+        return *pLast;
     auto found = stamps.find(key);
-    if (found != stamps.end())
-        return found->second;
-    if (stamps.size() >= kMaxStamps)
-        stamps.clear();
-    return stamps.emplace(key, MakeStamp(w, h, pen, brush)).first->second;
+    if (found == stamps.end()) {
+        if (stamps.size() >= kMaxStamps)
+            stamps.clear();
+        found = stamps.emplace(key, MakeStamp(w, h, pen, brush)).first;
+    }
+    lastKey = key;
+    pLast = &found->second;
+    return *pLast;
 }
 
 bool IsOpaqueRgb32(const QImage& image)
@@ -102,12 +110,6 @@ Target::Target(QImage& image, const QRect& clip)
         return;
     m_pBits = image.bits();
     m_bytesPerLine = image.bytesPerLine();
-}
-
-void Target::FillRow(int y, int x0, int x1, QRgb colour) const
-{
-    auto* row = reinterpret_cast<QRgb*>(m_pBits + qsizetype(y) * m_bytesPerLine);
-    std::fill(row + x0, row + x1, colour);
 }
 
 void Target::Fill(const QRect& r, QRgb colour) const
@@ -151,11 +153,14 @@ void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, Q
     const QRect c = r & target.Clip();
     for (int y = c.top(); y <= c.bottom(); ++y) {
         const std::uint8_t bits = pattern.rows[(y - pattern.origin.y()) & 7];
-        if (!bits)
-            continue;
-        for (int x = c.left(); x <= c.right(); ++x)
-            if (bits & (1u << ((x - pattern.origin.x()) & 7)))
+        // Each set bit is every eighth pixel from the first of its column in the clip.
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!(bits & (1u << bit)))
+                continue;
+            for (int x = c.left() + ((bit - (c.left() - pattern.origin.x())) & 7); x <= c.right();
+                 x += 8)
                 target.FillRow(y, x, x + 1, colour);
+        }
     }
 }
 

@@ -27,7 +27,12 @@ public:
     // The pixels of r within the clip in one colour.
     void Fill(const QRect& r, QRgb colour) const;
     // One row from x0 to x1 (exclusive), already within the clip.
-    void FillRow(int y, int x0, int x1, QRgb colour) const;
+    void FillRow(int y, int x0, int x1, QRgb colour) const
+    {
+        auto* row = reinterpret_cast<QRgb*>(m_pBits + qsizetype(y) * m_bytesPerLine);
+        for (int x = x0; x < x1; ++x)
+            row[x] = colour;
+    }
 
 private:
     uchar* m_pBits = nullptr;

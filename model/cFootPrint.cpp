@@ -328,7 +328,7 @@ std::uint32_t cFootPrint::GetDrawnLayerMask(bool labels) const
     // its layer mask holds.
     std::uint32_t childMask = 0;
     for (const auto& pChild : m_children) {
-        if (const auto* pPad = dynamic_cast<const cPad*>(pChild.get()))
+        if (const cPad* pPad = AsPad(*pChild))
             childMask |= pPad->GetDrawnLayerMask(labels);
         else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get()))
             childMask |= pFootprint->GetDrawnLayerMask(labels);
@@ -349,7 +349,7 @@ std::uint32_t cFootPrint::GetLayersDrawnAlike(std::int32_t layer) const
     // Every child drawn on the layer must draw alike on the other; the others may add to it.
     std::uint32_t alike = ~0u;
     for (const auto& pChild : m_children) {
-        if (const auto* pPad = dynamic_cast<const cPad*>(pChild.get())) {
+        if (const cPad* pPad = AsPad(*pChild)) {
             if (pPad->GetDrawnLayerMask() & bit)
                 alike &= pPad->GetLayersDrawnAlike(seen);
         } else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get())) {

@@ -60,10 +60,9 @@ std::uint32_t DrawnLayerMask(const cPCBObject& object, bool filter, bool labels)
 {
     switch (object.GetType()) {
     case cPCBObject::kTypePad:
-        if (const auto* pPad = dynamic_cast<const cPad*>(&object); pPad && filter)
-            return pPad->GetDrawnLayerMask(labels);
-        return ~0u;
+        return filter ? static_cast<const cPad&>(object).GetDrawnLayerMask(labels) : ~0u;
     case cPCBObject::kTypeFootPrint:
+        // Tests give footprints of their own kind.
         if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
             pFootprint && filter)
             return pFootprint->GetDrawnLayerMask(labels);
@@ -81,7 +80,7 @@ std::uint32_t CoveredLayers(const cPCBObject& object, std::uint32_t drawnOn,
     const cPad* pPad = nullptr;
     const cFootPrint* pFootprint = nullptr;
     if (object.GetType() == cPCBObject::kTypePad)
-        pPad = dynamic_cast<const cPad*>(&object);
+        pPad = static_cast<const cPad*>(&object);
     else if (object.GetType() == cPCBObject::kTypeFootPrint)
         pFootprint = dynamic_cast<const cFootPrint*>(&object);
     if (!pPad && !pFootprint)
@@ -443,8 +442,12 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     const bool labels = (dc.GetFlags() & (CDrawContext::kPadPinNames |
                                           CDrawContext::kPadNetNames)) &&
                         dc.GetZoom() >= cPad::kLabelZoom;
+    // Each candidate's rectangle is looked at once here, not in every pass.
+    const CRect clip = boardClip.Normalized();
     std::vector<cPCBObject*> byLayer[32];
     for (cPCBObject* p : candidates) {
+        if (!RectsOverlap(p->GetBoundingRect().Normalized(), clip))
+            continue;
         std::uint32_t on = DrawnLayerMask(*p, m_layerPassFilter, labels) & drawn;
         if (m_layerPassFilter)
             on &= ~CoveredLayers(*p, on, later);
@@ -458,7 +461,7 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
             continue;
         const std::uint32_t mode = (m_transparentMask & (1u << layer) ? 2u : 0u) |
                                    (m_inverseMask & (1u << layer) ? 4u : 0u);
-        dc.DrawLayer(CIndexedObjects(byLayer[layer]), boardClip, logicalClip, layer,
+        dc.DrawLayer(CIndexedObjects(byLayer[layer], true), boardClip, logicalClip, layer,
                      colours[layer], mode);
     }
 }

@@ -1,11 +1,13 @@
 #include "model/CRecordingDrawContext.h"
 #include "model/SPoly.h"
 #include "model/cArc.h"
+#include "model/cTrack.h"
 #include "tests/model/PadTestSupport.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 
 #include <climits>
 #include <cmath>
@@ -398,6 +400,89 @@ TEST(DrawContextTest, RenderedPrimitivesPicture)
     ASSERT_TRUE(image.save(QDir(TAVO_BUILD_DIR).filePath("draw-primitives.png")));
     // The bitmap's clear pixels leave the background.
     EXPECT_EQ(image.pixelColor(790, 10), QColor(40, 40, 40));
+}
+
+// The objects of a layer in list order.
+class ObjectList : public CDrawableObjects {
+public:
+    void ForEachObject(const std::function<void(cPCBObject&)>& fn) const override
+    {
+        for (const auto& p : objects)
+            fn(*p);
+    }
+    std::vector<std::unique_ptr<cPCBObject>> objects;
+};
+
+// A layer drawn into an image holds thin lines back and writes small shapes straight into
+// its pixels; drawn through a pixmap the painter does it all, in list order. The pictures
+// must be the same: tracks under and over pads, pads and tracks highlighted in other
+// colours between them, lines of no length and of a wide pen, at the smallest zoom (thin
+// tracks, small pads, vias below a pixel) and closer (wider tracks, no held lines).
+TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
+{
+    ObjectList layer;
+    auto track = [&](std::int32_t width, std::vector<CPoint> points, bool error) {
+        auto t = std::make_unique<cTrack>();
+        t->SetLayer(kLayerTop);
+        t->SetWidth(width);
+        t->SetPoints(points);
+        t->RecalcBounds(nullptr);
+        if (error)
+            t->SetFlags(cPCBObject::kFlagDRCError, cPCBObject::kFlagDRCError);
+        layer.objects.push_back(std::move(t));
+    };
+    auto pad = [&](std::int32_t kind, std::int32_t cx, std::int32_t cy, std::int32_t size,
+                   bool error) {
+        auto p = MakePad(kind, cPad::kRound, cx, cy, size, size, size / 2, kLayerTop);
+        if (error)
+            p->SetFlags(cPCBObject::kFlagDRCError, cPCBObject::kFlagDRCError);
+        layer.objects.push_back(std::move(p));
+    };
+    for (int i = 0; i < 12; ++i) {
+        const std::int32_t x = 20000 + i * 37000, y = 30000 + (i % 5) * 23000;
+        track(250, {{x - 30000, y}, {x + 30000, y + 7000 * (i % 3)}}, i % 4 == 0);
+        pad(cPad::kThroughHole, x, y, 1600 + 700 * (i % 4), i % 3 == 0);
+        pad(cPad::kVia, x + 11000, y + 2500, 600, i % 5 == 3);
+        track(i % 6 == 5 ? 6000 : 250, {{x, y - 20000}, {x + 5000, y + 20000}, {x + 9000, y}},
+              false);
+        track(250, {{x + 1, y + 1}, {x + 1, y + 1}}, false);
+    }
+    for (double zoom : {0.4, 3.0}) {
+        SCOPED_TRACE(zoom);
+        auto draw = [&](QPaintDevice& device, QImage* pImage) {
+            QPainter painter(&device);
+            // The views' mapping: 96 dpi over tenths of a millimetre, y up.
+            const double s = 96.0 / 254.0;
+            painter.setClipRect(QRect(3, 2, 630, 470));
+            painter.setTransform(QTransform(s, 0, 0, -s, 4.0, 470.0));
+            painter.setPen(Qt::NoPen);
+            CDrawContext dc;
+            dc.SetFlags(dc.GetFlags() | CDrawContext::kHighlight);
+            dc.Attach(&painter, zoom, 0xFFFFFFFF);
+            if (pImage)
+                dc.SetRasterTarget(*pImage, QRect(3, 2, 630, 470));
+            dc.DrawLayer(layer, {-1000000, -1000000, 1000000, 1000000}, {}, kLayerTop, 0x2080F0,
+                         0);
+        };
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(10, 20, 30));
+        draw(image, &image);
+        QPixmap pixmap(640, 480);
+        pixmap.fill(QColor(10, 20, 30));
+        draw(pixmap, nullptr);
+        const QImage painted = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                differing += image.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+        // Highlighted objects show.
+        bool highlighted = false;
+        for (int y = 0; y < image.height() && !highlighted; ++y)
+            for (int x = 0; x < image.width() && !highlighted; ++x)
+                highlighted = image.pixelColor(x, y) == QColor(255, 255, 0);
+        EXPECT_TRUE(highlighted);
+    }
 }
 
 // A matrix read from a damaged file can hold any double. Objects and primitives drawn with one
