@@ -132,7 +132,9 @@ int CDrawContext::ToDeviceInt(double v)
 
 QPoint CDrawContext::ToDevicePoint(CPoint p)
 {
-    return QPoint(ToDeviceInt(p.x), ToDeviceInt(p.y));
+    // Whole numbers already: only the limit applies.
+    return QPoint(std::clamp(p.x, -kDeviceLimit, kDeviceLimit),
+                  std::clamp(p.y, -kDeviceLimit, kDeviceLimit));
 }
 
 void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleLayers)
@@ -385,7 +387,7 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
 {
     if (DrawAsPixel(logicalBox))
         return;
-    const QTransform t = m_pDevice->worldTransform();
+    const QTransform& t = m_pDevice->worldTransform();
     if (m_screenPixelsPerUnit <= 0.0 || t.type() > QTransform::TxScale || t.m11() == 0.0 ||
         t.m22() == 0.0) {
         FlushLines();
@@ -419,9 +421,10 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
         // fills span by span, whatever rounding the way back through the scale would bring.
         // A solid cosmetic pen and a plain fill look the same under either transform; a
         // dashed outline's pattern follows the path, whose sense the transform turns.
+        const QTransform saved = t;
         m_pDevice->setWorldTransform(QTransform());
         m_pDevice->drawEllipse(pixels);
-        m_pDevice->setWorldTransform(t);
+        m_pDevice->setWorldTransform(saved);
         return;
     }
     // Back into logical units through the scale, so the painter maps it onto whole pixels.

@@ -62,28 +62,24 @@ Stamp MakeStamp(int w, int h, bool pen, bool brush)
     return stamp;
 }
 
-const Stamp& StampFor(int w, int h, bool pen, bool brush)
+std::uint32_t StampKey(int w, int h, bool pen, bool brush)
 {
-    // Per thread: pictures may be drawn off the main thread. A view zoomed through many sizes
-    // starts again rather than keep every size it met.
+    return std::uint32_t(w) << 16 | std::uint32_t(h) << 2 | (pen ? 2u : 0u) | (brush ? 1u : 0u);
+}
+
+// The stamps of a thread, made as sizes come and kept while the thread lives (a view zoomed
+// through many sizes meets a few hundred at most), so the ones handed out stay valid. Past
+// the limit nullptr: the caller makes its own.
+const Stamp* KeptStamp(std::uint32_t key, int w, int h, bool pen, bool brush)
+{
     thread_local std::unordered_map<std::uint32_t, Stamp> stamps;
-    // Pads of one size follow each other: the last stamp is kept at hand.
-    thread_local std::uint32_t lastKey = 0;
-    thread_local const Stamp* pLast = nullptr;
-    constexpr std::size_t kMaxStamps = 2048;
-    const std::uint32_t key = std::uint32_t(w) << 16 | std::uint32_t(h) << 2 |
-                              (pen ? 2u : 0u) | (brush ? 1u : 0u);
-    if (pLast && key == lastKey)
-        return *pLast;
+    constexpr std::size_t kMaxStamps = 4096;
     auto found = stamps.find(key);
-    if (found == stamps.end()) {
-        if (stamps.size() >= kMaxStamps)
-            stamps.clear();
-        found = stamps.emplace(key, MakeStamp(w, h, pen, brush)).first;
-    }
-    lastKey = key;
-    pLast = &found->second;
-    return *pLast;
+    if (found != stamps.end())
+        return &found->second;
+    if (stamps.size() >= kMaxStamps)
+        return nullptr;
+    return &stamps.emplace(key, MakeStamp(w, h, pen, brush)).first->second;
 }
 
 bool IsOpaqueRgb32(const QImage& image)
@@ -130,7 +126,20 @@ bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
     if (target.IsEmpty() || (!pen && !brush))
         return true;
     const QRect& clip = target.Clip();
-    const Stamp& stamp = StampFor(box.width(), box.height(), pen.has_value(), brush.has_value());
+    const int w = box.width(), h = box.height();
+    const std::uint32_t key = StampKey(w, h, pen.has_value(), brush.has_value());
+    Stamp unkept;
+    const Stamp* pStamp = nullptr;
+    if (target.m_pLastStamp && key == target.m_lastStampKey) {
+        pStamp = static_cast<const Stamp*>(target.m_pLastStamp);
+    } else if ((pStamp = KeptStamp(key, w, h, pen.has_value(), brush.has_value()))) {
+        target.m_pLastStamp = pStamp;
+        target.m_lastStampKey = key;
+    } else {
+        unkept = MakeStamp(w, h, pen.has_value(), brush.has_value());
+        pStamp = &unkept;
+    }
+    const Stamp& stamp = *pStamp;
     if (!stamp.bounds.translated(box.topLeft()).intersects(clip))
         return true;
     const int left = clip.left(), right = clip.right() + 1;

@@ -35,6 +35,11 @@ public:
     }
 
 private:
+    friend bool Ellipse(const Target&, const QRect&, std::optional<QRgb>, std::optional<QRgb>);
+    // The stamp last used through the target, kept at hand: pads of one size follow each
+    // other. Stamps live as long as their thread.
+    mutable std::uint32_t m_lastStampKey = 0;
+    mutable const void* m_pLastStamp = nullptr;
     uchar* m_pBits = nullptr;
     qsizetype m_bytesPerLine = 0;
     QRect m_clip;
