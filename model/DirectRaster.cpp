@@ -162,6 +162,13 @@ void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, Q
     const QRect c = r & target.Clip();
     for (int y = c.top(); y <= c.bottom(); ++y) {
         const std::uint8_t bits = pattern.rows[(y - pattern.origin.y()) & 7];
+        if (c.width() < 16) {
+            // A narrow band: pixel by pixel.
+            for (int x = c.left(); x <= c.right(); ++x)
+                if (bits & (1u << ((x - pattern.origin.x()) & 7)))
+                    target.FillRow(y, x, x + 1, colour);
+            continue;
+        }
         // Each set bit is every eighth pixel from the first of its column in the clip.
         for (int bit = 0; bit < 8; ++bit) {
             if (!(bits & (1u << bit)))

@@ -13,6 +13,8 @@
 #include "platform/CArchive.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 
 TAVO_IMPLEMENT_SERIAL(cFootPrint, cPCBObject, 1)
 
@@ -324,42 +326,69 @@ void cFootPrint::Draw(CDrawContext& dc)
 
 std::uint32_t cFootPrint::GetDrawnLayerMask(bool labels) const
 {
-    // A pad draws on the layers of its own mask, every other child only on its layer, which
-    // its layer mask holds.
-    std::uint32_t childMask = 0;
-    for (const auto& pChild : m_children) {
-        if (const cPad* pPad = AsPad(*pChild))
-            childMask |= pPad->GetDrawnLayerMask(labels);
-        else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get()))
-            childMask |= pFootprint->GetDrawnLayerMask(labels);
-        else
-            childMask |= pChild->GetLayerMask();
-    }
-    return BoardLayers(childMask, IsBottom());
+    std::uint32_t alike[32];
+    return GetDrawnLayers(labels, 0, alike);
 }
 
 std::uint32_t cFootPrint::GetLayersDrawnAlike(std::int32_t layer) const
 {
     if (layer < 0 || layer > 31)
         return 0;
-    const std::int32_t seen = IsBottom() ? MirrorLayer(layer) : layer;
-    if (seen < 0 || seen > 31)
-        return 1u << layer;
-    const std::uint32_t bit = 1u << seen;
-    // Every child drawn on the layer must draw alike on the other; the others may add to it.
-    std::uint32_t alike = ~0u;
-    for (const auto& pChild : m_children) {
-        if (const cPad* pPad = AsPad(*pChild)) {
-            if (pPad->GetDrawnLayerMask() & bit)
-                alike &= pPad->GetLayersDrawnAlike(seen);
-        } else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get())) {
-            if (pFootprint->GetDrawnLayerMask() & bit)
-                alike &= pFootprint->GetLayersDrawnAlike(seen);
-        } else if (pChild->GetLayerMask() & bit) {
-            alike &= bit;
-        }
+    std::uint32_t alike[32];
+    GetDrawnLayers(true, 1u << layer, alike);
+    return alike[layer];
+}
+
+std::uint32_t cFootPrint::GetDrawnLayers(bool labels, std::uint32_t alikeOf,
+                                         std::uint32_t (&alike)[32]) const
+{
+    const bool bottom = IsBottom();
+    // The layers asked for as the children see them.
+    std::int32_t seen[32];
+    std::uint32_t asked = 0;
+    for (std::uint32_t bits = alikeOf; bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        seen[layer] = bottom ? MirrorLayer(layer) : layer;
+        if (seen[layer] >= 0 && seen[layer] < 32)
+            asked |= 1u << seen[layer];
     }
-    return BoardLayers(alike, IsBottom()) | (1u << layer);
+    // A pad draws on the layers of its own mask, every other child only on its layer, which
+    // its layer mask holds. Every child drawn on an asked layer must draw alike on the
+    // other; the others may add to it.
+    std::uint32_t childMask = 0;
+    std::uint32_t childAlike[32];
+    std::fill(std::begin(childAlike), std::end(childAlike), ~0u);
+    for (const auto& pChild : m_children) {
+        std::uint32_t drawn;
+        if (const cPad* pPad = AsPad(*pChild)) {
+            drawn = pPad->GetDrawnLayerMask(labels);
+            for (std::uint32_t bits = drawn & asked; bits; bits &= bits - 1) {
+                const int layer = std::countr_zero(bits);
+                childAlike[layer] &= pPad->GetLayersDrawnAlike(layer);
+            }
+        } else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get())) {
+            std::uint32_t nested[32];
+            drawn = pFootprint->GetDrawnLayers(labels, asked, nested);
+            for (std::uint32_t bits = drawn & asked; bits; bits &= bits - 1) {
+                const int layer = std::countr_zero(bits);
+                childAlike[layer] &= nested[layer];
+            }
+        } else {
+            drawn = pChild->GetLayerMask();
+            for (std::uint32_t bits = drawn & asked; bits; bits &= bits - 1) {
+                const int layer = std::countr_zero(bits);
+                childAlike[layer] &= 1u << layer;
+            }
+        }
+        childMask |= drawn;
+    }
+    for (std::uint32_t bits = alikeOf; bits; bits &= bits - 1) {
+        const int layer = std::countr_zero(bits);
+        alike[layer] = seen[layer] >= 0 && seen[layer] < 32
+                           ? BoardLayers(childAlike[seen[layer]], bottom) | (1u << layer)
+                           : 1u << layer;
+    }
+    return BoardLayers(childMask, bottom);
 }
 
 void cFootPrint::DrawSelected(CDrawContext& dc, int mode)

@@ -81,6 +81,10 @@ public:
     // layer: those where every child drawn on the layer draws alike (see cPad). A later
     // opaque pass of one of them covers the footprint's pass on the layer.
     std::uint32_t GetLayersDrawnAlike(std::int32_t layer) const;
+    // Both in one walk over the children: the drawn layers, and alike[n] for each layer n
+    // of alikeOf (the other entries are left as they are).
+    std::uint32_t GetDrawnLayers(bool labels, std::uint32_t alikeOf,
+                                 std::uint32_t (&alike)[32]) const;
     void AfterSerialize() override;
     void SetMark(bool on) override;
     std::uint32_t SetFlags(std::uint32_t value, std::uint32_t mask) override;

@@ -54,48 +54,45 @@ std::uint32_t DrawFlags(std::uint32_t contextFlags, std::uint32_t viewFlags)
     return f;
 }
 
-// The layers on which the object's Draw may paint; without the filter pads and footprints
-// get every layer.
-std::uint32_t DrawnLayerMask(const cPCBObject& object, bool filter, bool labels)
+// The layers on which the object's Draw may paint, less those whose pass a later pass
+// covers: the object paints the same there, opaque, over whatever the passes in between
+// left. Without the filter pads and footprints get every layer.
+std::uint32_t LayersToDraw(const cPCBObject& object, bool filter, bool labels,
+                           std::uint32_t drawn, const std::uint32_t (&later)[32],
+                           std::uint32_t withLater)
 {
+    std::uint32_t on = 0;
+    std::uint32_t alike[32];
     switch (object.GetType()) {
-    case cPCBObject::kTypePad:
-        return filter ? static_cast<const cPad&>(object).GetDrawnLayerMask(labels) : ~0u;
+    case cPCBObject::kTypePad: {
+        if (!filter)
+            return drawn;
+        const auto& pad = static_cast<const cPad&>(object);
+        on = pad.GetDrawnLayerMask(labels) & drawn;
+        for (std::uint32_t bits = on & withLater; bits; bits &= bits - 1) {
+            const int layer = std::countr_zero(bits);
+            alike[layer] = pad.GetLayersDrawnAlike(layer);
+        }
+        break;
+    }
     case cPCBObject::kTypeFootPrint:
         // Tests give footprints of their own kind.
         if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
-            pFootprint && filter)
-            return pFootprint->GetDrawnLayerMask(labels);
-        return ~0u;
+            pFootprint && filter) {
+            on = pFootprint->GetDrawnLayers(labels, withLater, alike) & drawn;
+            break;
+        }
+        return drawn;
     default:
-        return object.GetLayerMask();
+        return object.GetLayerMask() & drawn;
     }
-}
-
-// Of the layers the object is drawn on, those whose pass a later pass covers: the object
-// paints the same there, opaque, over whatever the passes in between left.
-std::uint32_t CoveredLayers(const cPCBObject& object, std::uint32_t drawnOn,
-                            const std::uint32_t (&later)[32])
-{
-    const cPad* pPad = nullptr;
-    const cFootPrint* pFootprint = nullptr;
-    if (object.GetType() == cPCBObject::kTypePad)
-        pPad = static_cast<const cPad*>(&object);
-    else if (object.GetType() == cPCBObject::kTypeFootPrint)
-        pFootprint = dynamic_cast<const cFootPrint*>(&object);
-    if (!pPad && !pFootprint)
-        return 0;
     std::uint32_t covered = 0;
-    for (std::uint32_t bits = drawnOn; bits; bits &= bits - 1) {
+    for (std::uint32_t bits = on & withLater; bits; bits &= bits - 1) {
         const int layer = std::countr_zero(bits);
-        if (!(later[layer] & drawnOn))
-            continue;
-        const std::uint32_t alike =
-            pPad ? pPad->GetLayersDrawnAlike(layer) : pFootprint->GetLayersDrawnAlike(layer);
-        if (alike & later[layer] & drawnOn)
+        if (alike[layer] & later[layer] & on)
             covered |= 1u << layer;
     }
-    return covered;
+    return on & ~covered;
 }
 
 } // namespace
@@ -439,6 +436,10 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
             later[layer] = after;
         after |= 1u << layer;
     }
+    std::uint32_t withLater = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if (later[layer])
+            withLater |= 1u << layer;
     const bool labels = (dc.GetFlags() & (CDrawContext::kPadPinNames |
                                           CDrawContext::kPadNetNames)) &&
                         dc.GetZoom() >= cPad::kLabelZoom;
@@ -448,9 +449,8 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     for (cPCBObject* p : candidates) {
         if (!RectsOverlap(p->GetBoundingRect().Normalized(), clip))
             continue;
-        std::uint32_t on = DrawnLayerMask(*p, m_layerPassFilter, labels) & drawn;
-        if (m_layerPassFilter)
-            on &= ~CoveredLayers(*p, on, later);
+        const std::uint32_t on =
+            LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);
         for (std::uint32_t bits = on; bits; bits &= bits - 1)
             byLayer[std::countr_zero(bits)].push_back(p);
     }
