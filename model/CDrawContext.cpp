@@ -171,6 +171,7 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
 {
     if (m_raster.IsEmpty())
         return false;
+    SettlePen();
     const QPainter& p = *m_pDevice;
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0 ||
         p.testRenderHint(QPainter::Antialiasing))
@@ -211,8 +212,17 @@ QPainter* CDrawContext::GetDevice() const
     return m_pDevice;
 }
 
+void CDrawContext::SettlePen() const
+{
+    if (m_pendingPen) {
+        m_pDevice->setPen(*m_pendingPen);
+        m_pendingPen.reset();
+    }
+}
+
 void CDrawContext::FlushLines() const
 {
+    SettlePen();
     if (m_held.lines.empty())
         return;
     const QPen current = m_pDevice->pen();
@@ -231,6 +241,7 @@ void CDrawContext::FlushLinesUnless(std::optional<QRgb> pen, std::optional<QRgb>
 
 bool CDrawContext::HoldLine(const CPoint* pMapped, std::int32_t count)
 {
+    SettlePen();
     if (!m_holdLines || count != 2)
         return false;
     const QPoint a = ToDevicePoint(pMapped[0]), b = ToDevicePoint(pMapped[1]);
@@ -634,6 +645,7 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
 
 void CDrawContext::SelectPen(int style, std::int32_t width, COLORREF colour)
 {
+    SettlePen();
     m_savedPen = m_pDevice->pen();
     // Width 0 is one device pixel, as a cosmetic pen is. A board draws thousands of tracks
     // of a few widths: the pen of the last width and colour is made once.
@@ -652,8 +664,38 @@ void CDrawContext::RestorePen()
 {
     if (!m_savedPen)
         return;
+    SettlePen();
     m_pDevice->setPen(*m_savedPen);
     m_savedPen.reset();
+}
+
+bool CDrawContext::SelectScreenPen(const QPen& pen)
+{
+    if (!m_pDevice || (m_pDevice->device() &&
+                       m_pDevice->device()->devType() == QInternal::Printer))
+        return false;
+    if (m_pDevice->backgroundMode() != Qt::TransparentMode)
+        m_pDevice->setBackgroundMode(Qt::TransparentMode);
+    // The pen as the caller sees it: a restore still waiting counts as done.
+    m_savedScreenPen = m_pendingPen ? *m_pendingPen : m_pDevice->pen();
+    if (m_pendingPen) {
+        m_pendingPen.reset();
+        if (m_pDevice->pen() == pen)
+            return true;
+    }
+    m_pDevice->setPen(pen);
+    return true;
+}
+
+void CDrawContext::RestoreScreenPen()
+{
+    if (!m_savedScreenPen)
+        return;
+    if (m_holdLines && !m_pendingPen)
+        m_pendingPen = std::move(m_savedScreenPen);
+    else
+        m_pDevice->setPen(*m_savedScreenPen);
+    m_savedScreenPen.reset();
 }
 
 void CDrawContext::BeginHighlight()

@@ -120,6 +120,11 @@ public:
     // it replaced. Pairs with RestorePen and does not nest.
     virtual void SelectPen(int style, std::int32_t width, COLORREF colour);
     virtual void RestorePen();
+    // On a painter other than a printer's: a transparent background and the pen, until
+    // RestoreScreenPen puts the one it replaced back (outlines seen only on screen). False,
+    // doing nothing, on a printer or without a painter. Pairs do not nest.
+    bool SelectScreenPen(const QPen& pen);
+    void RestoreScreenPen();
 
     // Highlight of objects with the error mark: only with kHighlight set and a device.
     void BeginHighlight();
@@ -222,6 +227,11 @@ private:
     };
     mutable HeldLines m_held;
     bool m_holdLines = false;
+    // While lines are held, a restored screen pen waits until the painter's pen is used or
+    // another pen is selected: holes drawn one after the other keep their outline pen.
+    mutable std::optional<QPen> m_pendingPen;
+    std::optional<QPen> m_savedScreenPen;
+    void SettlePen() const;
     void FlushLines() const;
     // Before a direct write of these colours: held lines of another colour go first.
     void FlushLinesUnless(std::optional<QRgb> pen, std::optional<QRgb> brush) const;

@@ -6,12 +6,10 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 namespace {
 
@@ -235,24 +233,16 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
     const std::int32_t kind = GetPadKind();
     if (kind == kSurfaceMount)
         return;
-    QPainter* pDevice = dc.GetDevice();
-    const bool printing =
-        pDevice && pDevice->device() && pDevice->device()->devType() == QInternal::Printer;
     std::int32_t w = m_holeWidth, h = m_holeHeight;
     if (dc.GetFlags() & CDrawContext::kPilotHoles) {
         w = std::min(w, kPilotHole);
         h = std::min(h, kPilotHole);
     }
-    // On screen the hole gets a black outline, dotted for an unplated hole.
-    std::optional<QPen> previousPen;
-    if (pDevice && !printing) {
-        previousPen = pDevice->pen();
-        pDevice->setBackgroundMode(Qt::TransparentMode);
-        // Made once: a big board draws thousands of holes per picture.
-        static const QPen solid(Qt::black, 0, Qt::SolidLine);
-        static const QPen dotted(Qt::black, 0, Qt::DotLine);
-        pDevice->setPen(kind == kHoleOnly ? dotted : solid);
-    }
+    // On screen the hole gets a black outline, dotted for an unplated hole. Made once: a
+    // big board draws thousands of holes per picture.
+    static const QPen solid(Qt::black, 0, Qt::SolidLine);
+    static const QPen dotted(Qt::black, 0, Qt::DotLine);
+    const bool outlined = dc.SelectScreenPen(kind == kHoleOnly ? dotted : solid);
     const CRect box = m_rect.Normalized();
     const CRect hole = DrawableBox(CentredBox((std::int64_t(box.left) + box.right) / 2,
                                               (std::int64_t(box.top) + box.bottom) / 2, w, h));
@@ -262,16 +252,18 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
     DrawRound(dc, hole, m);
     if (highlight)
         dc.EndHighlight();
-    if (previousPen)
-        pDevice->setPen(*previousPen);
+    if (outlined)
+        dc.RestoreScreenPen();
 }
 
 void cPad::DrawLabel(CDrawContext& dc, const Matrix& m) const
 {
     const std::uint32_t flags = dc.GetFlags();
-    QPainter* pDevice = dc.GetDevice();
     if (!(flags & (CDrawContext::kPadPinNames | CDrawContext::kPadNetNames)) ||
-        dc.GetZoom() < kLabelZoom || !m_pDocument || !pDevice)
+        dc.GetZoom() < kLabelZoom || !m_pDocument)
+        return;
+    QPainter* pDevice = dc.GetDevice();
+    if (!pDevice)
         return;
     std::uint32_t mask = GetLayerMask();
     if (m_pFootprint && (m_pFootprint->GetFlags() & 1)) // a footprint on the bottom side

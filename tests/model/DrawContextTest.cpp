@@ -1,6 +1,7 @@
 #include "model/CRecordingDrawContext.h"
 #include "model/SPoly.h"
 #include "model/cArc.h"
+#include "model/cRect.h"
 #include "model/cTrack.h"
 #include "tests/model/PadTestSupport.h"
 
@@ -446,9 +447,17 @@ TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
         track(i % 6 == 5 ? 6000 : 250, {{x, y - 20000}, {x + 5000, y + 20000}, {x + 9000, y}},
               false);
         track(250, {{x + 1, y + 1}, {x + 1, y + 1}}, false);
+        // Shapes of the holes layer between the holes: drawn without their outline pen.
+        auto shape = std::make_unique<cRect>();
+        shape->SetBox({x + 2000, y - 6000, x + 9000, y + 1500});
+        shape->SetLayer(kLayerHoles);
+        shape->SetKind(i % 2 ? cRect::kEllipse : cRect::kRectangle);
+        layer.objects.push_back(std::move(shape));
     }
-    for (double zoom : {0.4, 3.0}) {
+    for (const auto& [zoom, drawn] : {std::pair{0.4, kLayerTop}, std::pair{3.0, kLayerTop},
+                                      std::pair{0.4, kLayerHoles}, std::pair{3.0, kLayerHoles}}) {
         SCOPED_TRACE(zoom);
+        SCOPED_TRACE(drawn);
         auto draw = [&](QPaintDevice& device, QImage* pImage) {
             QPainter painter(&device);
             // The views' mapping: 96 dpi over tenths of a millimetre, y up.
@@ -461,8 +470,7 @@ TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
             dc.Attach(&painter, zoom, 0xFFFFFFFF);
             if (pImage)
                 dc.SetRasterTarget(*pImage, QRect(3, 2, 630, 470));
-            dc.DrawLayer(layer, {-1000000, -1000000, 1000000, 1000000}, {}, kLayerTop, 0x2080F0,
-                         0);
+            dc.DrawLayer(layer, {-1000000, -1000000, 1000000, 1000000}, {}, drawn, 0x2080F0, 0);
         };
         QImage image(640, 480, QImage::Format_RGB32);
         image.fill(QColor(10, 20, 30));
