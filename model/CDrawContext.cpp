@@ -405,10 +405,10 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
         m_pDevice->drawEllipse(logicalBox);
         return;
     }
-    const QRectF device = t.mapRect(QRectF(logicalBox));
-    const double left = std::round(device.left()), top = std::round(device.top());
-    const double right = std::max(std::round(device.right()), left + 1.0);
-    const double bottom = std::max(std::round(device.bottom()), top + 1.0);
+    const QRectF device = DirectRaster::MapScaledRect(t, QRectF(logicalBox));
+    const double left = DirectRaster::RoundHalfAway(device.left()), top = DirectRaster::RoundHalfAway(device.top());
+    const double right = std::max(DirectRaster::RoundHalfAway(device.right()), left + 1.0);
+    const double bottom = std::max(DirectRaster::RoundHalfAway(device.bottom()), top + 1.0);
     // Kept in the int range, whatever scale the painter has.
     constexpr double kLimit = double(kDeviceLimit);
     const QRect pixels(QPoint(int(std::clamp(left, -kLimit, kLimit)),
@@ -449,9 +449,9 @@ void CDrawContext::Ellipse(const CRect& rect, const Matrix* pMatrix)
 {
     const CRect r = rect.Normalized();
     if (IsAxisAligned(pMatrix)) {
-        CPoint corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-        TransformPoints(corners, 2, pMatrix);
-        DrawEllipseBox(DeviceRect(corners[0], corners[1]));
+        const CPoint p1{r.left, r.top}, p2{r.right, r.bottom};
+        DrawEllipseBox(pMatrix ? DeviceRect(pMatrix->Apply(p1), pMatrix->Apply(p2))
+                               : DeviceRect(p1, p2));
         return;
     }
     const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;

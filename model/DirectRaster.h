@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QRect>
 #include <QRgb>
+#include <QTransform>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -44,6 +46,39 @@ private:
     qsizetype m_bytesPerLine = 0;
     QRect m_clip;
 };
+
+// QTransform::mapRect of a transform without rotation or shear (type TxScale at most), the
+// same to the last bit, without the call: small shapes map their boxes one by one.
+inline QRectF MapScaledRect(const QTransform& t, const QRectF& r)
+{
+    double x = t.m11() * r.x() + t.dx();
+    double y = t.m22() * r.y() + t.dy();
+    double w = t.m11() * r.width();
+    double h = t.m22() * r.height();
+    if (w < 0) {
+        w = -w;
+        x -= w;
+    }
+    if (h < 0) {
+        h = -h;
+        y -= h;
+    }
+    return QRectF(x, y, w, h);
+}
+
+// std::round (halves away from zero) without the call; a zero may lose its sign.
+inline double RoundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0)) // 2^52 and beyond are whole already, or NaN
+        return std::round(v);
+    const double whole = double(std::int64_t(v));
+    const double fraction = v - whole;
+    if (fraction >= 0.5)
+        return whole + 1.0;
+    if (fraction <= -0.5)
+        return whole - 1.0;
+    return whole;
+}
 
 // Largest side of an ellipse kept as a stamp, pixels.
 constexpr int kMaxStampSide = 128;

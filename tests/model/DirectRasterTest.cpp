@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -105,6 +106,34 @@ TEST(DirectRaster, PatternFillsMatchThePatternBrush)
         DirectRaster::FillPattern(DirectRaster::Target(written, clip), r, pattern, colour);
         ASSERT_EQ(Differing(painted, written), 0);
     }
+}
+
+// The inline mapping and rounding must give the very numbers of QTransform::mapRect and
+// std::round, or shapes would land a pixel off: views' scales and random ones, both senses,
+// halves, negative values, huge ones and NaN.
+TEST(DirectRaster, MappingAndRoundingAreTheLibraryOnes)
+{
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> scale(-4, 4), shift(-5000, 5000);
+    std::uniform_int_distribution<int> coord(-2000000, 2000000), size(0, 40000);
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    for (int i = 0; i < 200000; ++i) {
+        const double s = 96.0 / 254.0;
+        const QTransform t = i % 3 == 0 ? QTransform(s, 0, 0, -s, shift(rng), shift(rng))
+                                        : QTransform(scale(rng), 0, 0, scale(rng), shift(rng),
+                                                     shift(rng));
+        const QRectF r(QRect(coord(rng), coord(rng), size(rng), size(rng)));
+        const QRectF expected = t.mapRect(r), mapped = DirectRaster::MapScaledRect(t, r);
+        ASSERT_TRUE(same(expected.left(), mapped.left()) && same(expected.top(), mapped.top()) &&
+                    same(expected.right(), mapped.right()) &&
+                    same(expected.bottom(), mapped.bottom()))
+            << i;
+        for (double v : {mapped.left(), mapped.right(), mapped.top(), mapped.bottom()})
+            ASSERT_TRUE(same(std::round(v), DirectRaster::RoundHalfAway(v))) << v;
+    }
+    for (double v : {0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                     4503599627370495.5, 4503599627370496.0, -9e18, 1e300, std::nan("")})
+        EXPECT_TRUE(same(std::round(v), DirectRaster::RoundHalfAway(v))) << v;
 }
 
 TEST(DirectRaster, LeavesWhatItCannotWrite)
