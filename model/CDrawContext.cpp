@@ -419,8 +419,8 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
     if (DirectColours(pen, brush) && pixels.width() <= DirectRaster::kMaxStampSide &&
         pixels.height() <= DirectRaster::kMaxStampSide) {
         FlushLinesUnless(pen, brush);
-        DirectRaster::Ellipse(m_raster, pixels, pen, brush);
-        return;
+        if (DirectRaster::Ellipse(m_raster, pixels, pen, brush))
+            return;
     }
     FlushLines();
     const QPen& painterPen = m_pDevice->pen();
@@ -428,13 +428,13 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
     if ((painterPen.style() == Qt::NoPen ||
          (painterPen.style() == Qt::SolidLine && painterPen.isCosmetic())) &&
         (brushStyle == Qt::NoBrush || brushStyle == Qt::SolidPattern)) {
-        // Drawn on the device's own pixels: a box there on whole pixels is what the engine
-        // fills span by span, whatever rounding the way back through the scale would bring.
-        // A solid cosmetic pen and a plain fill look the same under either transform; a
-        // dashed outline's pattern follows the path, whose sense the transform turns.
+        // Drawn on the device's own pixels, as the direct writes are, whatever rounding the
+        // way back through the scale would bring. A solid cosmetic pen and a plain fill look
+        // the same under either transform; a dashed outline's pattern follows the path, whose
+        // sense the transform turns.
         const QTransform saved = t;
         m_pDevice->setWorldTransform(QTransform());
-        m_pDevice->drawEllipse(pixels);
+        m_pDevice->drawEllipse(DirectRaster::EllipseBox(pixels));
         m_pDevice->setWorldTransform(saved);
         return;
     }

@@ -25,8 +25,8 @@ struct Stamp {
 };
 
 // Stamps made with the raster engine itself: the ellipse drawn into a box on whole pixels,
-// which the engine fills span by span and the same way wherever the box lies, is read back
-// as runs of outline and inside. The margin takes the pixels the engine draws outside the
+// which the engine draws the same way wherever the box lies, is read back as runs of
+// outline and inside. The margin takes the pixels the engine draws outside the
 // box: a few for round boxes, more along the long side of a flat one.
 constexpr QRgb kPenMark = 0xFFFF0000;
 constexpr QRgb kBrushMark = 0xFF00FF00;
@@ -40,7 +40,7 @@ Stamp MakeStamp(int w, int h, bool pen, bool brush)
         QPainter painter(&image);
         painter.setPen(pen ? QPen(QColor::fromRgba(kPenMark), 0) : QPen(Qt::NoPen));
         painter.setBrush(brush ? QBrush(QColor::fromRgba(kBrushMark)) : QBrush(Qt::NoBrush));
-        painter.drawEllipse(QRect(margin, margin, w, h));
+        painter.drawEllipse(EllipseBox(QRect(margin, margin, w, h)));
     }
     Stamp stamp;
     for (int y = 0; y < image.height(); ++y) {
@@ -121,7 +121,7 @@ bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
              std::optional<QRgb> brush)
 {
     if (box.width() < 1 || box.height() < 1 || box.width() > kMaxStampSide ||
-        box.height() > kMaxStampSide)
+        box.height() > kMaxStampSide || box.left() < 1 || box.top() < 1)
         return false;
     if (target.IsEmpty() || (!pen && !brush))
         return true;
@@ -140,8 +140,13 @@ bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
         pStamp = &unkept;
     }
     const Stamp& stamp = *pStamp;
-    if (!stamp.bounds.translated(box.topLeft()).intersects(clip))
+    const QRect drawn = stamp.bounds.translated(box.topLeft());
+    if (!drawn.intersects(clip))
         return true;
+    // The engine traces a curve that the clip cuts from where it is cut, not as the whole
+    // curve: a shape across the clip's edge is left to the painter.
+    if (!clip.contains((drawn | box).adjusted(-2, -2, 2, 2)))
+        return false;
     const int left = clip.left(), right = clip.right() + 1;
     for (const Span& s : stamp.spans) {
         const int y = box.top() + s.dy;

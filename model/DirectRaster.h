@@ -80,13 +80,25 @@ inline double RoundHalfAway(double v)
     return whole;
 }
 
+// The box an ellipse on whole pixels is drawn in: a hair above and left of the pixel
+// corners. The engine then traces the curve, as it does for a box that comes out of a scale
+// a hair short, instead of filling its span shape, which draws the smallest pads and holes
+// as solid blocks; and the curve comes out the same wherever the box lies, so long as it
+// lies right of and below the pixel origin.
+constexpr double kEllipseNudge = 1e-9;
+inline QRectF EllipseBox(const QRect& pixels)
+{
+    return QRectF(pixels).translated(-kEllipseNudge, -kEllipseNudge);
+}
+
 // Largest side of an ellipse kept as a stamp, pixels.
 constexpr int kMaxStampSide = 128;
 
-// The ellipse in the whole-pixel box as the raster engine paints it for a box already on
-// whole device pixels: the outline in the pen colour (a cosmetic solid pen) when there is
-// one, the inside in the brush colour when there is one. False, with nothing drawn, for a box
-// with a side larger than kMaxStampSide or below 1.
+// The ellipse in the whole-pixel box as the raster engine paints it in EllipseBox(box) with
+// no transform: the outline in the pen colour (a cosmetic solid pen) when there is one, the
+// inside in the brush colour when there is one. False, with nothing drawn, for a box with a
+// side larger than kMaxStampSide or below 1, one reaching the first pixel column or row or
+// beyond, or one across the edge of the clip (two pixels' margin): the painter draws those.
 bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
              std::optional<QRgb> brush);
 
