@@ -13,24 +13,6 @@ Matrix Matrix::Rotation(std::int32_t angle)
     return {cs, -sn, 0.0, sn, cs, 0.0};
 }
 
-Matrix Matrix::Multiply(const Matrix& A, const Matrix& B)
-{
-    Matrix out;
-    out.a = A.a * B.a + A.b * B.c;
-    out.b = A.a * B.b + A.b * B.d;
-    out.tx = A.a * B.tx + A.b * B.ty + A.tx;
-    out.c = A.c * B.a + A.d * B.c;
-    out.d = A.c * B.b + A.d * B.d;
-    out.ty = A.c * B.tx + A.d * B.ty + A.ty;
-    return out;
-}
-
-void Matrix::MultiplyInPlace(Matrix& M, const Matrix* N)
-{
-    if (N)
-        M = Multiply(M, *N);
-}
-
 bool Matrix::IsMirroring(const Matrix* M)
 {
     if (!M)
@@ -60,14 +42,6 @@ void Matrix::Serialize(CArchive& ar)
         ar << a << b << tx << c << d << ty;
     else
         ar >> a >> b >> tx >> c >> d >> ty;
-}
-
-void TransformPoints(CPoint* points, int n, const Matrix* M)
-{
-    if (!M)
-        return;
-    for (int i = 0; i < n; ++i)
-        points[i] = M->Apply(points[i]);
 }
 
 void InverseTransformPoints(CPoint* points, int n, const Matrix* M)

@@ -57,8 +57,33 @@ inline CPoint Matrix::Apply(CPoint p) const
     return {RoundToInt(a * p.x + b * p.y + tx), RoundToInt(c * p.x + d * p.y + ty)};
 }
 
+// Inline: a big board's picture composes and applies matrices for every pad it draws.
+inline Matrix Matrix::Multiply(const Matrix& A, const Matrix& B)
+{
+    Matrix out;
+    out.a = A.a * B.a + A.b * B.c;
+    out.b = A.a * B.b + A.b * B.d;
+    out.tx = A.a * B.tx + A.b * B.ty + A.tx;
+    out.c = A.c * B.a + A.d * B.c;
+    out.d = A.c * B.b + A.d * B.d;
+    out.ty = A.c * B.tx + A.d * B.ty + A.ty;
+    return out;
+}
+
+inline void Matrix::MultiplyInPlace(Matrix& M, const Matrix* N)
+{
+    if (N)
+        M = Multiply(M, *N);
+}
+
 // Each point := M applied to it; nothing without M or with n <= 0.
-void TransformPoints(CPoint* points, int n, const Matrix* M);
+inline void TransformPoints(CPoint* points, int n, const Matrix* M)
+{
+    if (!M)
+        return;
+    for (int i = 0; i < n; ++i)
+        points[i] = M->Apply(points[i]);
+}
 // Each point := the inverse of M applied to it; nothing without M, with n <= 0, or when M is
 // singular (|det| < 0.00001).
 void InverseTransformPoints(CPoint* points, int n, const Matrix* M);
