@@ -198,8 +198,10 @@ private:
     // stays visible, and a big board at a small zoom does not spend its time rasterising
     // shapes that cover less than a pixel. False when the shape is to be drawn as it is.
     bool DrawAsPixel(const QRect& logicalBox);
-    // An ellipse on screen: its box is snapped to whole pixels, which the raster engine fills
-    // span by span instead of through a curve path; elsewhere it is drawn as it is.
+    // An ellipse on screen: its box is snapped to whole pixels and traced as
+    // DirectRaster::EllipseBox gives it, written into the raster target where it can be, so
+    // that every ellipse of a size looks the same wherever it lies; elsewhere it is drawn as
+    // it is.
     void DrawEllipseBox(const QRect& logicalBox);
     // The painter's pen and brush as colours to write into the raster target (none for no
     // pen or no brush): false when there is no target or the painter's state needs the
