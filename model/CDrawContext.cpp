@@ -406,7 +406,8 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
         return;
     }
     const QRectF device = DirectRaster::MapScaledRect(t, QRectF(logicalBox));
-    const double left = DirectRaster::RoundHalfAway(device.left()), top = DirectRaster::RoundHalfAway(device.top());
+    const double left = DirectRaster::RoundHalfAway(device.left());
+    const double top = DirectRaster::RoundHalfAway(device.top());
     const double right = std::max(DirectRaster::RoundHalfAway(device.right()), left + 1.0);
     const double bottom = std::max(DirectRaster::RoundHalfAway(device.bottom()), top + 1.0);
     // Kept in the int range, whatever scale the painter has.
