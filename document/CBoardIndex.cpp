@@ -20,12 +20,6 @@ constexpr std::uint64_t kOrderStep = std::uint64_t{1} << 32;
 // Slots taken since the last build beyond this share of it wear the grid out.
 constexpr std::size_t kRebuildSlack = 1024;
 
-bool Overlaps(const CRect& a, const CRect& b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
-
 } // namespace
 
 CBoardIndex::CBoardIndex() = default;
@@ -239,7 +233,7 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
     if (touched * 2 > std::int64_t(m_cells.size())) {
         // Most of the board: one walk over the slots is cheaper than collecting from cells.
         for (std::uint32_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].pObject && Overlaps(m_entries[i].rect, q))
+            if (m_entries[i].pObject && m_entries[i].rect.Overlaps(q))
                 hits.push_back(i);
     } else {
         if (++m_queryStamp == 0) {
@@ -250,7 +244,7 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
             if (m_seen[i] == m_queryStamp)
                 return;
             m_seen[i] = m_queryStamp;
-            if (Overlaps(m_entries[i].rect, q))
+            if (m_entries[i].rect.Overlaps(q))
                 hits.push_back(i);
         };
         for (int y = y0; y <= y1; ++y)

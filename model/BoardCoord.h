@@ -55,6 +55,13 @@ struct CRect {
     {
         return x >= left && x < right && y >= top && y < bottom;
     }
+    // Whether two normalised rects share some area: touching is not enough, and an empty one
+    // overlaps nothing.
+    bool Overlaps(const CRect& o) const
+    {
+        return std::max(left, o.left) < std::min(right, o.right) &&
+               std::max(top, o.top) < std::min(bottom, o.bottom);
+    }
     // The common part of two normalised rects; empty (IsEmpty) when they do not overlap.
     CRect Intersected(const CRect& o) const
     {

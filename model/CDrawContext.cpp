@@ -173,8 +173,7 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
         return false;
     SettlePen();
     const QPainter& p = *m_pDevice;
-    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0 ||
-        p.testRenderHint(QPainter::Antialiasing))
+    if (!DirectRaster::PaintsPlainly(p))
         return false;
     const QPen& painterPen = p.pen();
     const QBrush& painterBrush = p.brush();
@@ -258,9 +257,7 @@ bool CDrawContext::HoldLine(const CPoint* pMapped, std::int32_t count)
         const double scale = std::max(std::abs(t.m11()), std::abs(t.m22()));
         if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
             pen.color().alpha() != 255 || !(pen.widthF() * scale < 1.0) ||
-            t.type() > QTransform::TxScale ||
-            p.compositionMode() != QPainter::CompositionMode_SourceOver ||
-            p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing))
+            t.type() > QTransform::TxScale || !DirectRaster::PaintsPlainly(p))
             return false;
         m_held.pen = pen;
         m_held.colour = pen.color().rgb();
@@ -289,7 +286,7 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
     m_holdLines = m_pDevice && !m_raster.IsEmpty();
     const bool all = objects.AllOverlapClip();
     objects.ForEachObject([&](cPCBObject& object) {
-        if (all || RectsOverlap(object.GetBoundingRect().Normalized(), c))
+        if (all || object.GetBoundingRect().Normalized().Overlaps(c))
             object.Draw(*this);
     });
     m_holdLines = false;

@@ -11,7 +11,6 @@
 #include <QPen>
 #include <QPoint>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -249,13 +248,6 @@ private:
     void DrawMappedPoints(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
                           bool closed);
 };
-
-// Whether the normalised rectangles overlap; rectangles that only touch do not meet.
-inline bool RectsOverlap(const CRect& a, const CRect& b)
-{
-    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 
 // The program-wide advance buffer of kBufferSize entries used by text drawing.
 std::int32_t* GetCharAdvanceBuffer();

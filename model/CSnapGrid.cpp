@@ -284,16 +284,14 @@ void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int
         // The hatching stays put when the window scrolls: its origin is the device position of
         // logical (0, 0).
         const QPoint zero = device(0, 0);
-        const QBrush band(k, BandPattern());
         // Straight into the picture's pixels where it allows, else with the painter: the
         // bands of one direction with one brush setting, in slices of a few dozen rows (the
         // raster engine hands taller fills to its thread pool, whose start-up costs more than
         // the thin band; the pattern, fixed to the brush origin, does not change). Bands of
         // one direction lie apart; the other direction's are drawn after them and after their
         // origin line, as is its own origin line.
-        const bool direct = pTarget && !pTarget->IsEmpty() &&
-                            dc.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                            dc.opacity() == 1.0 && dc.backgroundMode() == Qt::TransparentMode;
+        const bool direct = pTarget && !pTarget->IsEmpty() && DirectRaster::PaintsPlainly(dc) &&
+                            dc.backgroundMode() == Qt::TransparentMode;
         DirectRaster::Pattern pattern{};
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
@@ -301,6 +299,7 @@ void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int
                     pattern.rows[y] |= std::uint8_t(1u << x);
         pattern.origin = QPoint(Mod8(zero.x()), Mod8(zero.y()));
         std::vector<QRect> bands;
+        std::optional<QBrush> band;
         auto addBand = [&](QPoint a, QPoint b) { bands.push_back(QRect(a, b).normalized()); };
         auto fillBands = [&]() {
             if (bands.empty())
@@ -314,7 +313,10 @@ void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int
             dc.resetTransform();
             dc.setPen(Qt::NoPen);
             dc.setBrushOrigin(pattern.origin);
-            dc.setBrush(band);
+            // Made only here: the direct writes need no bitmap.
+            if (!band)
+                band.emplace(k, BandPattern());
+            dc.setBrush(*band);
             constexpr int kSliceRows = 64;
             for (const QRect& r : bands)
                 for (int y = r.top(); y <= r.bottom(); y += kSliceRows)

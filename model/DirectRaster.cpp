@@ -160,6 +160,12 @@ bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
     return true;
 }
 
+bool PaintsPlainly(const QPainter& painter)
+{
+    return painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter.opacity() == 1.0 && !painter.testRenderHint(QPainter::Antialiasing);
+}
+
 void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, QRgb colour)
 {
     if (target.IsEmpty())

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+class QPainter;
+
 // Small opaque shapes written straight into an image's pixels, exactly as the raster engine
 // paints them without antialiasing. A big board at a small zoom is mostly pads and holes of a
 // few pixels, whose cost through the painter lies in its per-call work, not in the pixels.
@@ -46,6 +48,10 @@ private:
     qsizetype m_bytesPerLine = 0;
     QRect m_clip;
 };
+
+// Whether the painter paints as the direct writes do: source over, wholly opaque, without
+// antialiasing. Its pen, brush and clip are the caller's to look at.
+bool PaintsPlainly(const QPainter& painter);
 
 // QTransform::mapRect of a transform without rotation or shear (type TxScale at most), the
 // same to the last bit, without the call: small shapes map their boxes one by one.

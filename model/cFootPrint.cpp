@@ -324,21 +324,6 @@ void cFootPrint::Draw(CDrawContext& dc)
         dc.SetLayer(layer, dc.GetColour());
 }
 
-std::uint32_t cFootPrint::GetDrawnLayerMask(bool labels) const
-{
-    std::uint32_t alike[32];
-    return GetDrawnLayers(labels, 0, alike);
-}
-
-std::uint32_t cFootPrint::GetLayersDrawnAlike(std::int32_t layer) const
-{
-    if (layer < 0 || layer > 31)
-        return 0;
-    std::uint32_t alike[32];
-    GetDrawnLayers(true, 1u << layer, alike);
-    return alike[layer];
-}
-
 std::uint32_t cFootPrint::GetDrawnLayers(bool labels, std::uint32_t alikeOf,
                                          std::uint32_t (&alike)[32]) const
 {

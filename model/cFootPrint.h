@@ -74,15 +74,12 @@ public:
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Draw(CDrawContext& dc) override;
     void DrawSelected(CDrawContext& dc, int mode) override;
-    // The draw-context layers (0..31) on which Draw may paint a child: a view skips the
-    // footprint's other passes (labels: as for a pad's).
-    std::uint32_t GetDrawnLayerMask(bool labels = true) const;
-    // The draw-context layers on which Draw paints at least everything it paints on the
-    // layer: those where every child drawn on the layer draws alike (see cPad). A later
-    // opaque pass of one of them covers the footprint's pass on the layer.
-    std::uint32_t GetLayersDrawnAlike(std::int32_t layer) const;
-    // Both in one walk over the children: the drawn layers, and alike[n] for each layer n
-    // of alikeOf (the other entries are left as they are).
+    // In one walk over the children: the draw-context layers (0..31) on which Draw may paint
+    // a child, so that a view skips the footprint's other passes (labels: as for a pad's);
+    // and for each layer n of alikeOf, alike[n]: the layers on which Draw paints at least
+    // everything it paints on n, those where every child drawn on n draws alike (see cPad).
+    // A later opaque pass of one of them covers the footprint's pass on n. The other entries
+    // of alike are left as they are.
     std::uint32_t GetDrawnLayers(bool labels, std::uint32_t alikeOf,
                                  std::uint32_t (&alike)[32]) const;
     void AfterSerialize() override;

@@ -447,7 +447,7 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     const CRect clip = boardClip.Normalized();
     std::vector<cPCBObject*> byLayer[32];
     for (cPCBObject* p : candidates) {
-        if (!RectsOverlap(p->GetBoundingRect().Normalized(), clip))
+        if (!p->GetBoundingRect().Normalized().Overlaps(clip))
             continue;
         const std::uint32_t on =
             LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);

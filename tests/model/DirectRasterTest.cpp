@@ -1,4 +1,5 @@
 #include "model/DirectRaster.h"
+#include "tests/common/ImageCompare.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -9,18 +10,6 @@
 #include <random>
 
 namespace {
-
-// Pixels of two pictures that differ.
-int Differing(const QImage& a, const QImage& b)
-{
-    if (a == b)
-        return 0;
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return n;
-}
 
 QImage Background(QImage::Format format)
 {
@@ -67,11 +56,11 @@ TEST(DirectRaster, EllipsesMatchTheRasterEngine)
             QImage direct = Background(format);
             if (!DirectRaster::Ellipse(DirectRaster::Target(direct, clip), box, pen, brush)) {
                 ++left;
-                ASSERT_EQ(Differing(direct, Background(format)), 0);
+                ASSERT_EQ(DifferingPixels(direct, Background(format)), 0);
                 continue;
             }
             ++written;
-            ASSERT_EQ(Differing(painted, direct), 0)
+            ASSERT_EQ(DifferingPixels(painted, direct), 0)
                 << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
                 << box.height() << " kind " << k;
         }
@@ -113,7 +102,7 @@ TEST(DirectRaster, PatternFillsMatchThePatternBrush)
         }
         QImage written = Background(QImage::Format_RGB32);
         DirectRaster::FillPattern(DirectRaster::Target(written, clip), r, pattern, colour);
-        ASSERT_EQ(Differing(painted, written), 0);
+        ASSERT_EQ(DifferingPixels(painted, written), 0);
     }
 }
 
@@ -160,7 +149,7 @@ TEST(DirectRaster, LeavesWhatItCannotWrite)
     QImage shared = image;
     EXPECT_TRUE(DirectRaster::Target(shared, shared.rect()).IsEmpty());
     EXPECT_TRUE(DirectRaster::Target(image, QRect(200, 200, 5, 5)).IsEmpty());
-    EXPECT_EQ(Differing(image, Background(QImage::Format_RGB32)), 0);
+    EXPECT_EQ(DifferingPixels(image, Background(QImage::Format_RGB32)), 0);
 }
 
 } // namespace

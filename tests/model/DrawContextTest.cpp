@@ -3,6 +3,7 @@
 #include "model/cArc.h"
 #include "model/cRect.h"
 #include "model/cTrack.h"
+#include "tests/common/ImageCompare.h"
 #include "tests/model/PadTestSupport.h"
 
 #include <QDir>
@@ -479,11 +480,7 @@ TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
         pixmap.fill(QColor(10, 20, 30));
         draw(pixmap, nullptr);
         const QImage painted = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-        int differing = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                differing += image.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(DifferingPixels(image, painted), 0);
         // Highlighted objects show.
         bool highlighted = false;
         for (int y = 0; y < image.height() && !highlighted; ++y)

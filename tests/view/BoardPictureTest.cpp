@@ -10,6 +10,7 @@
 #include "model/cRect.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
+#include "tests/common/ImageCompare.h"
 #include "tests/view/BoardViewFixture.h"
 #include "view/CTavopcbView.h"
 
@@ -94,18 +95,6 @@ std::unique_ptr<cFootPrint> Footprint(const Matrix& placement, bool bottom)
     fp->SetMatrix(placement);
     fp->SetBottom(bottom);
     return fp;
-}
-
-int Differing(const QImage& a, const QImage& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    if (a.size() != b.size())
-        return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
-    return differing;
 }
 
 class BoardPicture : public BoardViewFixture {
@@ -233,9 +222,9 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
             v.ZoomToRect(c.zoomTo);
         const QImage every = Render(false);
         const QImage filtered = Render(true);
-        EXPECT_EQ(Differing(every, filtered), 0);
+        EXPECT_EQ(DifferingPixels(every, filtered), 0);
         // Small shapes written straight into the image's pixels are the painter's own.
-        EXPECT_EQ(Differing(RenderByPainter(), filtered), 0);
+        EXPECT_EQ(DifferingPixels(RenderByPainter(), filtered), 0);
         // The picture holds the board's layers, not just a fill.
         std::set<QRgb> colours;
         for (int y = 0; y < filtered.height(); y += 2)
