@@ -18,6 +18,7 @@
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 #include "view/CTavopcbView.h"
@@ -45,25 +46,18 @@ constexpr std::uint32_t kIdZoomToError = 33142;
 // The program with real boards, board views and view dialogs, and a board holding three
 // clearance errors: pairs of pads 1.2 mm apart (0.2 mm of gap under a 0.4 mm clearance), one
 // pair far from the others.
-class DRCPage : public testing::Test {
+class DRCPage : public AppShellFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_app = std::make_unique<CTavopcbApp>();
-        CDocumentKinds kinds;
-        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
-        kinds.boardView = [] { return new CTavopcbView; };
+        CDocumentKinds kinds = BoardKinds();
         kinds.pViewUi = &m_viewDialogs;
         kinds.projectSettings = [this](CTavopcbDoc&, ProjectSettingsSheet& sheet) {
             m_settingsPages = sheet.m_pages;
             return false;
         };
-        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
-        ASSERT_TRUE(m_app->InitInstance({}));
-        QCoreApplication::processEvents();
-        m_pBoard = dynamic_cast<CTavopcbDoc*>(
-            m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().at(0));
+        ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
+        m_pBoard = FirstBoard();
         ASSERT_NE(m_pBoard, nullptr);
         m_pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
         ASSERT_NE(m_pView, nullptr);
@@ -84,15 +78,6 @@ protected:
             }
         }
     }
-    void TearDown() override
-    {
-        m_app->GetDocManager().CloseAllDocuments();
-        QCoreApplication::processEvents();
-        m_shell.reset();
-        m_app.reset();
-    }
-
-    CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
     CDRCReportEdit& Report() const { return *m_pPage->GetReport(); }
     QStringList ReportLines() const
     {
@@ -123,8 +108,6 @@ protected:
     CScriptedUiServices m_ui;
     CUiServicesScope m_uiScope{&m_ui};
     CViewDialogs m_viewDialogs;
-    std::unique_ptr<CTavopcbApp> m_app;
-    std::unique_ptr<CAppShell> m_shell;
     CTavopcbDoc* m_pBoard = nullptr;
     CTavopcbView* m_pView = nullptr;
     CDRCPane* m_pPage = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -53,28 +54,21 @@ std::unique_ptr<cRect> Box(std::int32_t x1, std::int32_t y1, std::int32_t x2, st
     return p;
 }
 
-class DisplayCommands : public testing::Test {
+class DisplayCommands : public AppShellFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
         m_dialogs.SetDialogRunner([this](QDialog& dlg) {
             return m_runDialog ? m_runDialog(dlg) : int(QDialog::Rejected);
         });
-        m_app = std::make_unique<CTavopcbApp>();
-        CDocumentKinds kinds;
-        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
-        kinds.boardView = [] { return new CTavopcbView; };
+        CDocumentKinds kinds = BoardKinds();
         kinds.projectSettings = [this](CTavopcbDoc&, ProjectSettingsSheet& sheet) {
             m_projectPages = sheet.m_pages;
             return false;
         };
         kinds.pViewUi = &m_dialogs;
-        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
-        ASSERT_TRUE(m_app->InitInstance({}));
-        QCoreApplication::processEvents();
-        m_pDoc = dynamic_cast<CTavopcbDoc*>(
-            m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().at(0));
+        ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
+        m_pDoc = FirstBoard();
         ASSERT_NE(m_pDoc, nullptr);
         m_pDoc->SetEnabledLayers(kTwoLayers);
         m_pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
@@ -87,14 +81,9 @@ protected:
     void TearDown() override
     {
         CTool::SetCurrentToolId(CTool::kSelectTool);
-        if (m_app)
-            m_app->GetDocManager().CloseAllDocuments();
-        QCoreApplication::processEvents();
-        m_shell.reset();
-        m_app.reset();
+        AppShellFixture::TearDown();
     }
 
-    CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
 
     // The item of the board menu as it shows when its menu opens (layer menus fill then).
     QAction* Item(const QString& path, const QString& text) const
@@ -159,8 +148,6 @@ protected:
     CViewDialogs m_dialogs;
     std::function<int(QDialog&)> m_runDialog;
     std::optional<std::uint32_t> m_projectPages;
-    std::unique_ptr<CTavopcbApp> m_app;
-    std::unique_ptr<CAppShell> m_shell;
     CTavopcbDoc* m_pDoc = nullptr;
     CTavopcbView* m_pView = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "resources/CommandIds.h"
+#include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 #include "view/CFootPrintView.h"
@@ -53,37 +54,20 @@ public:
 };
 
 // The program with the real board and footprint editor documents and views.
-class FootprintCommands : public testing::Test {
+class FootprintCommands : public AppShellFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
         ASSERT_TRUE(m_dir.isValid());
-        m_app = std::make_unique<CTavopcbApp>();
-        CDocumentKinds kinds;
-        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
-        kinds.boardView = [] { return new CTavopcbView; };
+        CDocumentKinds kinds = BoardKinds();
         kinds.footprint = [] { return std::make_unique<CFootPrintDoc>(); };
         kinds.footprintView = [] { return new CFootPrintView; };
         kinds.pViewUi = &m_viewUi;
-        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
-        ASSERT_TRUE(m_app->InitInstance({}));
-        QCoreApplication::processEvents();
-        m_pBoard = dynamic_cast<CTavopcbDoc*>(
-            m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().at(0));
+        ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
+        m_pBoard = FirstBoard();
         ASSERT_NE(m_pBoard, nullptr);
     }
-    void TearDown() override
-    {
-        m_app->GetDocManager().CloseAllDocuments();
-        // The closed windows go before any idle work runs, as they do in the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        m_shell.reset();
-        m_app.reset();
-    }
 
-    CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
     std::vector<CDocument*> Editors() const
     {
         return m_app->GetDocTemplate(CTavopcbApp::kFootprints)->GetDocuments();
@@ -172,8 +156,6 @@ protected:
     CScriptedUiServices m_ui;
     CUiServicesScope m_uiScope{&m_ui};
     CFakeViewUi m_viewUi;
-    std::unique_ptr<CTavopcbApp> m_app;
-    std::unique_ptr<CAppShell> m_shell;
     CTavopcbDoc* m_pBoard = nullptr;
 };
 

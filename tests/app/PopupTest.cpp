@@ -36,6 +36,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CPasteTool.h"
@@ -117,30 +118,15 @@ std::int32_t Setting(const char* entry)
     return CProfile::GetInt(kSettings, QString::fromLatin1(entry), -12345);
 }
 
-class Popups : public testing::Test {
+class Popups : public AppShellFixture {
 protected:
     void SetUp() override
     {
-        ClearTestSettings();
-        m_app = std::make_unique<CTavopcbApp>();
-        CDocumentKinds kinds;
-        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
-        kinds.boardView = [] { return new CTavopcbView; };
-        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
-        ASSERT_TRUE(m_app->InitInstance({}));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
         GetIdleScheduler().RunUntilIdle();
         m_pView = dynamic_cast<CTavopcbView*>(m_app->GetActiveView());
         ASSERT_NE(m_pView, nullptr);
     }
-    void TearDown() override
-    {
-        m_app->GetDocManager().CloseAllDocuments();
-        QCoreApplication::processEvents();
-        m_shell.reset();
-        m_app.reset();
-    }
-    CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
     CTavopcbDoc* Board() const { return m_pView->GetDocument(); }
     QByteArray BoardBytes()
     {
@@ -156,8 +142,6 @@ protected:
     QTemporaryDir m_dir;
     CScriptedUiServices m_ui;
     CUiServicesScope m_uiScope{&m_ui};
-    std::unique_ptr<CTavopcbApp> m_app;
-    std::unique_ptr<CAppShell> m_shell;
     CTavopcbView* m_pView = nullptr;
 };
 
