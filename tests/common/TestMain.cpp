@@ -46,8 +46,13 @@ bool WriteTestFile(const QString& path, const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    // Tests never need a display and never touch the user's settings.
+    // Tests never need a display, but for those of window activation, which scripts/with-wm.sh
+    // runs on a virtual one; no test touches the user's settings.
+#ifdef TAVO_TEST_WM
+    qputenv("QT_QPA_PLATFORM", "xcb");
+#else
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QTemporaryDir settingsDir;
     g_settingsDir = &settingsDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toLocal8Bit());
