@@ -67,6 +67,7 @@ bool COrcadNetlistReader::Parse(std::ostream& out)
         return false;
     }
     m_componentId.clear();
+    m_unconnectedPins = 0;
     int depth = 1;
     while (!AtEnd()) {
         SkipWhite();
@@ -98,6 +99,10 @@ bool COrcadNetlistReader::Parse(std::ostream& out)
         return false;
     }
     BuildNetsFromMap();
+    if (m_unconnectedPins > 0)
+        out << m_unconnectedPins
+            << (m_unconnectedPins == 1 ? " unconnected pin" : " unconnected pins")
+            << " (net \"?\") left out of the nets.\n";
     return true;
 }
 
@@ -146,6 +151,9 @@ bool COrcadNetlistReader::ParsePin(std::ostream& out)
         Error(out, line, "missing component identifier.");
         return false;
     }
-    AddPinToNet(net, pin, m_componentId);
+    if (net == QStringLiteral("?"))
+        ++m_unconnectedPins;
+    else
+        AddPinToNet(net, pin, m_componentId);
     return true;
 }

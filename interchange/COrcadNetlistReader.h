@@ -11,6 +11,8 @@ public:
 
 private:
     QString m_componentId; // the component whose pins are being read
+    // Pins whose net is "?": schematic editors write unconnected pins so; they join no net.
+    std::int32_t m_unconnectedPins = 0;
 
     bool ParseComponent(std::ostream& out);
     bool ParsePin(std::ostream& out);

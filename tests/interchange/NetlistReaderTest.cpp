@@ -111,6 +111,14 @@ const std::vector<Sample>& Samples()
          "(\n ( 1 DIP8\n  ( 1 A )\n )\n ( 2 R0805 R1 1k\n  ( 5 )\n  ( 2 A )\n )\n)\n", true,
          {{"R1", "R0805", "1k"}}, {{"A", {{"R1", "2"}}}}, 4,
          "Error: line 3 - missing component identifier.\n"},
+        // KiCad writes an unconnected pin with the net "?": it joins no net.
+        {"orcad unconnected pins", 6,
+         "( { EESchema Netlist Version 1.1 }\n ( /5F2A SOIC-8 U1 LM358\n  ( 1 Net-(U1-Pad1) )\n"
+         "  ( 5 ? )\n  ( 6 ? )\n )\n ( /5F2B R_0805 R1 10k\n  ( 1 Net-(U1-Pad1) )\n"
+         "  ( 2 ? )\n )\n)\n",
+         true, {{"U1", "SOIC-8", "LM358"}, {"R1", "R_0805", "10k"}},
+         {{"Net-(U1-Pad1)", {{"U1", "1"}, {"R1", "1"}}}}, 0,
+         "3 unconnected pins (net \"?\") left out of the nets.\n"},
         {"orcad unclosed", 6, "( ( 1 DIP8 U1 x\n ( 1 A )\n", false,
          {{"U1", "DIP8", "x"}}, {}, 0, "Unexpected end of file"},
         {"eagle", 7,
