@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// Script commands quote their names; the netlist form never does.
+bool IsQuoted(const QString& word)
+{
+    return word.startsWith(QLatin1Char('\''));
+}
+
+} // namespace
+
 QString CEagleNetlistReader::GetName() const
 {
     return QStringLiteral("Eagle");
@@ -9,34 +19,49 @@ QString CEagleNetlistReader::GetName() const
 
 bool CEagleNetlistReader::Parse(std::ostream& out)
 {
-    while (!AtEnd()) {
-        int c = Get();
-        while (c != kEnd && c != ';')
-            c = Get();
-        if (c == kEnd)
-            break;
+    // Everything before the first ";" line is the file's header.
+    int c = Get();
+    while (c != kEnd && c != ';')
+        c = Get();
+    if (c != kEnd)
         SkipLine();
+    bool afterSeparator = c != kEnd;
+    while (afterSeparator && !AtEnd()) {
+        // Between records: empty lines, lines of blanks and further ";" lines.
+        const int first = Peek();
+        if (first == ';' || first == '\n') {
+            SkipLine();
+            continue;
+        }
         const std::int32_t line = Line();
-        const QString name = ReadUntil(" \t");
+        if (IsBlank(first)) {
+            SkipBlanks();
+            if (AtEnd() || Peek() == '\n')
+                continue;
+        }
+        // A line that begins with white space here has pins but no net.
+        const QString name = IsBlank(first) ? QString() : ReadUntil(" \t");
         if (name.isEmpty()) {
             Error(out, line, "missing net name.");
             Skipped(line, line);
+            SkipLine();
             continue;
         }
-        ParsePinLine(out, name);
+        if (!ParsePinLine(out, name, line))
+            return false;
         // Continuation lines, with empty or blank lines among them; a line that begins with
-        // anything else ends the record.
+        // anything else ends the record and is left for the next one.
         while (!AtEnd()) {
-            const int first = Peek();
-            if (first == '\n') {
+            const int next = Peek();
+            if (next == '\n') {
                 Get();
-            } else if (IsWhite(first)) {
+            } else if (IsWhite(next)) {
                 while (IsWhite(Peek()) && Peek() != '\n')
                     Get();
-                if (!AtEnd() && Peek() != '\n')
-                    ParsePinLine(out, name);
+                if (!AtEnd() && Peek() != '\n' && !ParsePinLine(out, name, Line()))
+                    return false;
             } else {
-                break; // left unread: it may be the next record's ";"
+                break;
             }
         }
     }
@@ -48,18 +73,23 @@ bool CEagleNetlistReader::Parse(std::ostream& out)
     return true;
 }
 
-void CEagleNetlistReader::ParsePinLine(std::ostream& out, const QString& netName)
+bool CEagleNetlistReader::ParsePinLine(std::ostream& out, const QString& netName,
+                                       std::int32_t line)
 {
     SkipBlanks();
-    const std::int32_t line = Line();
     const QString component = ReadUntil(" \t");
     SkipBlanks();
     const QString pin = ReadUntil(" \t");
     SkipLine();
+    if (IsQuoted(netName) || IsQuoted(component) || IsQuoted(pin)) {
+        Error(out, line, "a script of commands, not a netlist.");
+        return false;
+    }
     if (pin.isEmpty()) {
         Error(out, line, "missing pin name.");
         Skipped(line, line);
-        return;
+        return true;
     }
     AddPinToNet(netName, pin, component);
+    return true;
 }

@@ -127,6 +127,19 @@ const std::vector<Sample>& Samples()
           {"VCC", {{"U1", "14"}, {"C1", "1"}}}}},
         {"eagle bad pin line skipped", 7, ";\nN1 R1 1\n   R2\n   R3 2\n", true, {},
          {{"N1", {{"R1", "1"}, {"R3", "2"}}}}, 1, "Error: line 3 - missing pin name.\n"},
+        // One ";" header line, then every record without a separator of its own.
+        {"eagle one header line", 7,
+         "; Netlist exported from amp.sch\nGND C1 2\n    U1 7\nVCC U1 14\n\n    C1 1\n"
+         "N$1 R1 1\n    U1 3\n; comment\nGND R1 2\n",
+         true, {},
+         {{"GND", {{"C1", "2"}, {"U1", "7"}, {"R1", "2"}}},
+          {"VCC", {{"U1", "14"}, {"C1", "1"}}},
+          {"N$1", {{"R1", "1"}, {"U1", "3"}}}}},
+        // A script of commands for the board editor is not a netlist.
+        {"eagle script of commands refused", 7,
+         ";\nADD 'R_0805@resistors' 'R1' R0 (0 0);\nADD 'SO8@ic' 'U1' R0 (0 0);\n"
+         "SIGNAL 'GND'\n   'R1' '2'\n   'U1' '4'\n;\nSIGNAL 'VCC'\n   'U1' '8'\n;\n",
+         false, {}, {}, 0, "Error: line 2 - a script of commands, not a netlist.\n"},
         {"eagle without separator", 7, "GND C1 2\n", false, {}, {}, 0,
          "Error: line 1 - missing net name.\n"},
     };
