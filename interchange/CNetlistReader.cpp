@@ -185,8 +185,35 @@ void CNetlistReader::BuildNetsFromMap()
     m_netIndex.clear();
 }
 
+bool CNetlistReader::StartsWithRecords(std::ostream& out)
+{
+    SkipWhite();
+    if (AtEnd())
+        return true;
+    std::int32_t line = Line();
+    bool ours = Peek() == '[' || Peek() == '(';
+    if (Peek() == '[') {
+        // The later form of the Protel netlist names each field on a line of its own
+        // ("DESIGNATOR", then the ID), which this grammar would take for components.
+        const qsizetype pos = m_pos;
+        const std::int32_t posLine = m_line;
+        Get();
+        SkipWhite();
+        line = Line();
+        ours = ReadUntil("]").trimmed() != QStringLiteral("DESIGNATOR");
+        m_pos = pos;
+        m_line = posLine;
+    }
+    if (!ours)
+        out << "Error: line " << line << " - not a " << GetName().toStdString()
+            << " netlist.\n";
+    return ours;
+}
+
 bool CNetlistReader::Parse(std::ostream& out)
 {
+    if (!StartsWithRecords(out))
+        return false;
     for (;;) {
         const Status status = ParseComponent(out);
         if (status == Status::Failed)

@@ -98,6 +98,10 @@ protected:
     // Records a dropped record that covered the lines from first to last.
     void Skipped(std::int32_t firstLine, std::int32_t lastLine);
 
+    // The Protel and Tango grammars: true when the file is empty or its first record is a
+    // component or a net of the grammar; otherwise writes why and gives false, so that a file
+    // of another form is refused rather than read as damaged records.
+    bool StartsWithRecords(std::ostream& out);
     Status ParseComponent(std::ostream& out);
     void AddComponent(const QString& footprint, const QString& id, const QString& value);
     // Nets that a file names once per pin (the map formats): the pin joins the net's list,

@@ -65,6 +65,13 @@ const std::vector<Sample>& Samples()
         {"protel truncated in a net", 1, "[\nC1\nRAD\nV\n]\n(\nGND\nC1-1\n", true,
          {{"C1", "RAD", "V"}}, {}, 3, "Error: line 6 - Unexpected end of file in net\n"},
         {"protel empty file", 1, "", false, {}, {}, 0, "Error - no components or nets found.\n"},
+        {"protel 2.0 refused", 1,
+         "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nC1\nFOOTPRINT\nRAD0.2\nPARTTYPE\n10uF\n"
+         "DESCRIPTION\nCapacitor\n]\n(\nNET\nGND\nC1-2 CAPACITOR-2 PASSIVE\n)\n",
+         false, {}, {}, 0, "Error: line 1 - not a Protel netlist.\n"},
+        {"protel 2.0 without its title line refused", 1,
+         "[\nDESIGNATOR\nC1\nFOOTPRINT\nRAD0.2\nPARTTYPE\n10uF\n]\n", false, {}, {}, 0,
+         "Error: line 2 - not a Protel netlist.\n"},
         {"tango", 2, "[\nC32\nC0805\n100n\n]\n(\nN1\nU1,A,3\nC32-1\nC32,2\n)\n", true,
          {{"C32", "C0805", "100n"}},
          {{"N1", {{"U1,A", "3"}, {"C32", "1"}, {"C32", "2"}}}}},
