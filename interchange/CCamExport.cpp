@@ -3,6 +3,7 @@
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamDevice.h"
 #include "model/LayerTable.h"
+#include "model/cPlane.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -29,6 +30,23 @@ QByteArray Column(const QString& text)
         bytes.append(QByteArray(18 - bytes.size(), ' '));
     return bytes + "\t";
 }
+
+// The layers of the planes whose fill is missing or out of date, one entry a plane in the
+// order of the board: such a plane plots no copper.
+std::vector<std::int32_t> StalePlaneLayers(const CTavopcbDoc& doc)
+{
+    std::vector<std::int32_t> layers;
+    auto pos = doc.GetFirstObjectPosition();
+    while (const cPCBObject* p = doc.GetNextObject(pos)) {
+        const auto* plane = dynamic_cast<const cPlane*>(p);
+        if (plane && plane->NeedsUpdate())
+            layers.push_back(plane->GetLayer());
+    }
+    return layers;
+}
+
+// The design-rule check's words for such a plane.
+const char kStalePlane[] = "Warning - Power plane needs updating.";
 
 } // namespace
 
@@ -129,6 +147,14 @@ QByteArray CCamExport::BuildReport(const CTavopcbDoc& doc, const CCamOptions& op
     if (has(kOutlineEntry))
         r += "Board Outline     \tBoard Definition  \tGerber RS274X     \t" +
              entries[kOutlineEntry].name.toUtf8() + "\n";
+    bool first = true;
+    for (const std::int32_t layer : StalePlaneLayers(doc)) {
+        if (layer == kOutlineEntry || !has(layer))
+            continue;
+        r += (first ? "\n" : "") + QByteArray(kStalePlane) + " (" +
+             NoAmpersand(GetLayerName(layer)).toUtf8() + ")\n";
+        first = false;
+    }
     r.replace("\n", "\r\n");
     return r;
 }
@@ -185,6 +211,7 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
     }
 
     device.SetOptions(word & ~CGerberWriter::kDrill);
+    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
     const std::uint32_t enabled = doc.GetEnabledLayers();
     for (int layer = kFirstLayer; layer <= kLastLayer; ++layer) {
         if (layer == kOutlineEntry || !(enabled & (1u << layer)) ||
@@ -193,6 +220,10 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         device.SetOutputPath(pathOf(layer));
         device.ExportLayer(doc, layer);
         finish(layer);
+        // Below the file's line, once for each plane of the layer that plotted nothing.
+        for (const std::int32_t planeLayer : stalePlanes)
+            if (planeLayer == layer && sink)
+                sink(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
     }
 
     if (entries[kOutlineEntry].IsExported()) {

@@ -85,12 +85,14 @@ public:
 
     // Writes the exported entries into folder: plated holes, unplated holes, Gerber layers
     // 1 to 31 that the board enables, the board outline, and last the report of what was
-    // written. The sink receives the output window's lines.
+    // written. The sink receives the output window's lines; a plane whose fill is missing or
+    // out of date plots no copper, and gets a warning below its layer's file.
     static Result Run(const CTavopcbDoc& doc, const QString& folder, const Entries& entries,
                       const CCamOptions& options, const CamMessageSink& sink,
                       const QDate& date = QDate::currentDate());
 
-    // The report's text with CR LF line ends.
+    // The report's text with CR LF line ends; after the files, a warning for each plane of a
+    // written layer that plotted no copper.
     static QByteArray BuildReport(const CTavopcbDoc& doc, const CCamOptions& options,
                                   const Entries& entries, const std::vector<int>& writtenEntries,
                                   const QDate& date);

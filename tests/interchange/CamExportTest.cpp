@@ -353,6 +353,51 @@ TEST_F(CamExportTest, NamesThatAreNotPlainFileNamesAreRefused)
     EXPECT_TRUE(result.refused);
 }
 
+// A plane never filled plotted no copper on its layer, and nothing said so. Two planes on a
+// board with pads joined to them: the filled one on Inner 1 passes, the unfilled one on
+// Inner 2 is warned of below its layer's file and in the report.
+TEST_F(CamExportTest, PlanesThatPlotNoCopperAreWarnedOf)
+{
+    m_doc.SetOutlineRect({0, 0, 20000, 20000});
+    m_doc.SetEnabledLayers((1u << kLayerTop) | (1u << kLayerInner1) | (1u << (kLayerInner1 + 1)) |
+                           (1u << kLayerBoard));
+    cPlane* planes[2] = {};
+    for (const std::int32_t layer : {kLayerInner1, kLayerInner1 + 1}) {
+        auto plane = std::make_unique<cPlane>();
+        plane->SetLayer(layer);
+        plane->SetSpokeWidth(400);
+        plane->SetClearance(500);
+        plane->SetFlags(cPlane::kRemoveIslands | cPlane::kNewPlane, 0xFF);
+        const CPoint outline[4] = {{1000, 1000}, {19000, 1000}, {19000, 19000}, {1000, 19000}};
+        plane->SetPoints(outline);
+        plane->RecalcBounds(nullptr);
+        planes[layer == kLayerInner1 ? 0 : 1] = static_cast<cPlane*>(
+            m_doc.AddObject(std::move(plane), CTavopcbDoc::kSetDocument));
+    }
+    auto pad = Pad(cPad::kThroughHole, cPad::kRound, 10000, 10000, 1600, 1600);
+    pad->SetPlaneConnections(cPad::kPlaneInner1 | (cPad::kPlaneInner1 << 1));
+    m_doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+    ASSERT_EQ(planes[0]->Update(), cPlane::UpdateResult::Filled);
+    ASSERT_TRUE(planes[1]->NeedsUpdate());
+
+    const auto entries = CCamExport::DefaultEntries(QStringLiteral("P"));
+    ASSERT_FALSE(Run(entries).refused);
+    const QStringList& lines = m_messages.lines;
+    const qsizetype inner2 = lines.indexOf(Path("P.g06") + QStringLiteral("\n"));
+    ASSERT_GE(inner2, 0) << m_messages.All().toStdString();
+    EXPECT_EQ(lines.value(inner2 + 1), QStringLiteral("Warning - Power plane needs updating.\n"));
+    EXPECT_EQ(lines.count(QStringLiteral("Warning - Power plane needs updating.\n")), 1);
+    const auto report = CrLfLines(ReadTestFile(Path("P.txt")));
+    EXPECT_EQ(report.mid(report.size() - 2),
+              (QList<QByteArray>{"", "Warning - Power plane needs updating. (Inner 2)"}));
+
+    ASSERT_EQ(planes[1]->Update(), cPlane::UpdateResult::Filled);
+    m_messages.lines.clear();
+    ASSERT_FALSE(Run(entries).refused);
+    EXPECT_FALSE(m_messages.All().contains(QStringLiteral("Warning")));
+    EXPECT_FALSE(ReadTestFile(Path("P.txt")).contains("Warning"));
+}
+
 TEST_F(CamExportTest, FilesAreTheSameUnderAGermanLocale)
 {
     FillBoard(m_doc);
