@@ -440,12 +440,23 @@ struct Window {
     int Height() const { return int(std::lround(area.Height() * dpi / 25400.0)); }
 };
 
+// gerbv reads numbers, in its arguments and in the files, by the user's locale; our files
+// and the arguments are in the C locale whatever the user's.
+std::unique_ptr<QProcess> StartGerbv(const QStringList& arguments)
+{
+    auto gerbv = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    gerbv->setProcessEnvironment(environment);
+    gerbv->start(Gerbv(), arguments);
+    return gerbv;
+}
+
 // gerbv's picture of one file; stderr receives its messages.
 QImage RenderWithGerbv(const QString& file, const Window& w, QByteArray& errors)
 {
     const QString png = file + QStringLiteral(".png");
-    QProcess gerbv;
-    gerbv.start(Gerbv(), {QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png,
+    const auto gerbv = StartGerbv({QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png,
                           QStringLiteral("-D"), QString::number(w.dpi), QStringLiteral("-O"),
                           QStringLiteral("%1x%2").arg(w.area.left / 25400.0, 0, 'f', 6)
                               .arg(w.area.top / 25400.0, 0, 'f', 6),
@@ -454,8 +465,8 @@ QImage RenderWithGerbv(const QString& file, const Window& w, QByteArray& errors)
                           QStringLiteral("-b"), QStringLiteral("#000000"), QStringLiteral("-f"),
                           QStringLiteral("#FFFFFFFF"), QStringLiteral("-B"), QStringLiteral("0"),
                           file});
-    gerbv.waitForFinished(60000);
-    errors = gerbv.readAllStandardError() + gerbv.readAllStandardOutput();
+    gerbv->waitForFinished(60000);
+    errors = gerbv->readAllStandardError() + gerbv->readAllStandardOutput();
     return QImage(png);
 }
 
@@ -512,6 +523,8 @@ protected:
         if (Gerbv().isEmpty())
             GTEST_SKIP() << "gerbv is not installed";
     }
+    // The round and the octagonal pad of side micrometres in A.g01, as gerbv draws them.
+    void CoverTheirArea(std::int32_t side);
 };
 
 // The share of pixels where gerbv's picture of the file and ours of the layer differ, of the
@@ -624,6 +637,27 @@ TEST_F(GerbvTest, RoundAndOctagonalPadsCoverTheirArea)
         CTavopcbDoc::kSetDocument);
     auto entries = CCamExport::DefaultEntries(QStringLiteral("A"));
     ASSERT_FALSE(Run(entries).refused);
+    // gerbv reads numbers by the locale it inherits, so it runs in the C locale whatever
+    // the user's; the German one writes a decimal comma.
+    const bool userSet = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray userLocale = qgetenv("LC_ALL");
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    std::setlocale(LC_ALL, "C");
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        if (!german && locale[0] == 'd')
+            continue;
+        SCOPED_TRACE(locale);
+        qputenv("LC_ALL", locale);
+        CoverTheirArea(side);
+    }
+    if (userSet)
+        qputenv("LC_ALL", userLocale);
+    else
+        qunsetenv("LC_ALL");
+}
+
+void GerbvTest::CoverTheirArea(std::int32_t side)
+{
     const double dpi = 2540; // 10 micrometres a pixel
     const double pixelArea = 10.0 * 10.0;
     const double c = std::floor(side * 0.292893218 + 0.5);
