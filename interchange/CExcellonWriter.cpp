@@ -106,6 +106,30 @@ void CExcellonWriter::Plot(std::int32_t x, std::int32_t y, int operation)
         GetTool(m_current).AddHit(x, y);
 }
 
+bool CExcellonWriter::TrailingSuppressed() const
+{
+    return (m_options & kTrailingZeros) && !(m_options & kLeadingZeros);
+}
+
+QByteArray CExcellonWriter::DrillCoordinate(std::int64_t value) const
+{
+    if (!TrailingSuppressed())
+        return FormatCoordinate(value);
+    // Without its trailing zeros a number's value hangs on its integer digits, which readers
+    // take from their own defaults whatever the header says (gerbv does in millimetre files);
+    // the decimal point after the integer digits leaves nothing to guess. The leading zeros
+    // stay and the trailing ones go, as the header says; one digit stays after the point.
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    const QByteArray digits =
+        QByteArray::number(magnitude).rightJustified(m_integerDigits + m_fractionDigits, '0');
+    QByteArray text = (value < 0 ? "-" : "") + digits.left(digits.size() - m_fractionDigits) +
+                      "." + digits.right(m_fractionDigits);
+    while (text.endsWith('0') && text[text.size() - 2] != '.')
+        text.chop(1);
+    return text;
+}
+
 QByteArray CExcellonWriter::HitLine(std::int32_t x, std::int32_t y)
 {
     const std::int64_t cx = ConvertCoordinate(x, m_originX);
@@ -117,9 +141,9 @@ QByteArray CExcellonWriter::HitLine(std::int32_t x, std::int32_t y)
     const bool writeY = !modal || m_lastY != cy;
     // A hit line always names a coordinate: readers drop an empty line, and its hole with it.
     if (!modal || m_lastX != cx || !writeY)
-        line += "X" + FormatCoordinate(cx);
+        line += "X" + DrillCoordinate(cx);
     if (writeY)
-        line += "Y" + FormatCoordinate(cy);
+        line += "Y" + DrillCoordinate(cy);
     m_lastX = cx;
     m_lastY = cy;
     return line;
@@ -134,8 +158,8 @@ QByteArray CExcellonWriter::SlotLine(std::int32_t x1, std::int32_t y1, std::int3
         CheckRange(c);
     m_lastX = v[2];
     m_lastY = v[3];
-    return "X" + FormatCoordinate(v[0]) + "Y" + FormatCoordinate(v[1]) + "G85X" +
-           FormatCoordinate(v[2]) + "Y" + FormatCoordinate(v[3]);
+    return "X" + DrillCoordinate(v[0]) + "Y" + DrillCoordinate(v[1]) + "G85X" +
+           DrillCoordinate(v[2]) + "Y" + DrillCoordinate(v[3]);
 }
 
 bool CExcellonWriter::Close()
@@ -144,14 +168,16 @@ bool CExcellonWriter::Close()
         return false;
     m_open = false;
     const bool metric = (m_options & kMetric) != 0;
-    const bool leadingKept = (m_options & kTrailingZeros) && !(m_options & kLeadingZeros);
-    // The header states units, zero suppression and the number format, so readers do not
-    // fall back to their own defaults. In Excellon "TZ" means trailing zeros are kept (the
-    // leading ones suppressed), "LZ" that leading zeros are kept.
+    // The header states the number format, units and zero suppression, so readers do not
+    // fall back to their own defaults. The format comes first: readers fix the format when
+    // they reach the units line and take a later comment for the next file, or not at all.
+    // In Excellon "TZ" means trailing zeros are kept (the leading ones suppressed), "LZ" that
+    // leading zeros are kept.
     m_header = "M48\r\n";
-    m_header += QByteArray(metric ? "METRIC" : "INCH") + (leadingKept ? ",LZ" : ",TZ") + "\r\n";
     m_header += ";FILE_FORMAT=" + QByteArray::number(m_integerDigits) + ":" +
                 QByteArray::number(m_fractionDigits) + "\r\n";
+    m_header +=
+        QByteArray(metric ? "METRIC" : "INCH") + (TrailingSuppressed() ? ",LZ" : ",TZ") + "\r\n";
     m_header += metric ? "M71\r\n" : "M72\r\n";
     for (std::int32_t i = 0; i < GetApertureCount(); ++i)
         GetTool(i).WriteDefinition(*this, m_firstDCode + i);

@@ -8,9 +8,10 @@ class CDrillTool;
 
 // Writes one Excellon drill file. Holes reach it as flashes (a round hole a round shape, an
 // elongated hole an obround, which becomes a slot); they are sorted into tools by diameter
-// in the order diameters first appear and written whole on Close: the header with units,
-// zero suppression, number format and tool table, then every tool with its hits and slots.
-// Coordinates are converted and formatted as the Gerber writer's.
+// in the order diameters first appear and written whole on Close: the header with number
+// format, units, zero suppression and tool table, then every tool with its hits and slots.
+// Coordinates are converted and formatted as the Gerber writer's; with trailing zeros
+// suppressed they carry a decimal point after the integer digits.
 class CExcellonWriter : public CGerberWriter {
 public:
     CExcellonWriter();
@@ -37,6 +38,10 @@ public:
 
 private:
     bool m_slotPending = false;
+    // Leading zeros kept, trailing ones suppressed ("LZ" in the header).
+    bool TrailingSuppressed() const;
+    // One coordinate number of a hit or slot line.
+    QByteArray DrillCoordinate(std::int64_t value) const;
     // From the centre of the pending elongated hole to one end of its slot, micrometres after
     // the transform.
     std::int32_t m_halfSlotX = 0;

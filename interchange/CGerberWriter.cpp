@@ -51,6 +51,11 @@ bool CGerberWriter::Open(const QString& path)
         Report(QStringLiteral("Could not open the file : ") + path + QStringLiteral("\n"));
         return false;
     }
+    // The Gerber format allows six digits at most before and after the point, and readers
+    // refuse a format of seven. Six resolve a nanometre or a millionth of an inch, finer than
+    // the design's micrometres, so no coordinate moves for it.
+    m_integerDigits = std::min(m_integerDigits, kMaxDigits);
+    m_fractionDigits = std::min(m_fractionDigits, kMaxDigits);
     const bool trailing = (m_options & kTrailingZeros) && !(m_options & kLeadingZeros);
     const QByteArray digits =
         QByteArray::number(m_integerDigits) + QByteArray::number(m_fractionDigits);

@@ -29,6 +29,8 @@ class CGerberWriter {
 public:
     // Option bits; the same word is the output device's option word.
     static constexpr std::uint32_t kModal = 0x4;
+    // Digits either side of the point that a Gerber file may have (drill files take more).
+    static constexpr std::int32_t kMaxDigits = 6;
     static constexpr std::uint32_t kLeadingZeros = 0x8;  // leading zeros suppressed
     static constexpr std::uint32_t kTrailingZeros = 0x10; // trailing zeros suppressed (without 0x8)
     static constexpr std::uint32_t kMetric = 0x20;

@@ -75,8 +75,9 @@ std::unique_ptr<cArc> ArcOf(CRect box, CPoint start, CPoint end, std::int32_t wi
 
 void AddEveryOtherKind(CTavopcbDoc& doc);
 
-// Pads of every shape, boxes and arcs on a 40 x 30 mm board, then every other kind of object.
-void FillBoard(CTavopcbDoc& doc)
+// Pads of every shape, turned pads, plated and unplated slots and holes on a 40 x 30 mm
+// board; the round pad at (5 mm, 5 mm) comes first.
+void AddPadsAndHoles(CTavopcbDoc& doc)
 {
     doc.SetOutlineRect({0, 0, 40000, 30000});
     doc.SetOrigin(0, 0, false);
@@ -108,6 +109,15 @@ void FillBoard(CTavopcbDoc& doc)
     Rotate(*slot90, 900, 10000, 20000);
     add(std::move(slot90));
     add(Pad(cPad::kThroughHole, cPad::kRound, 15000, 15000, 1500, 3000, 800, 2000)); // plated slot
+}
+
+// The pads and holes, boxes and arcs, then every other kind of object.
+void FillBoard(CTavopcbDoc& doc)
+{
+    AddPadsAndHoles(doc);
+    const auto add = [&](std::unique_ptr<cPCBObject> p) {
+        doc.AddObject(std::move(p), CTavopcbDoc::kSetDocument);
+    };
     auto r = Shape(cRect::kRectangle, {20000, 12000, 24000, 14000}, kLayerTopOverlay);
     Rotate(*r, 200, 22000, 13000);
     add(std::move(r));
@@ -675,55 +685,135 @@ void GerbvTest::CoverTheirArea(std::int32_t side)
     }
 }
 
-// The first flash of gerbv's own RS-274X translation of a drill file, in micrometres.
-bool FirstHitAsGerbvReadsIt(const QString& drill, double& x, double& y, QByteArray& errors)
+// What gerbv makes of a file, read from its own RS-274X translation: the first flash and the
+// box round every coordinate, in micrometres from the file's zero.
+struct GerbvReading {
+    bool ok = false;
+    double firstX = 0, firstY = 0;
+    double left = 1e18, bottom = 1e18, right = -1e18, top = -1e18;
+    QByteArray errors;
+};
+
+GerbvReading ReadGerbvTranslation(const QString& out)
 {
-    const QString out = drill + QStringLiteral(".gbr");
-    QProcess gerbv;
-    gerbv.start(Gerbv(), {QStringLiteral("-x"), QStringLiteral("rs274x"), QStringLiteral("-o"), out,
-                          drill});
-    gerbv.waitForFinished(60000);
-    errors = gerbv.readAllStandardError();
-    const QByteArray text = ReadTestFile(out);
-    const auto fs = QRegularExpression(QStringLiteral("%FSLAX(\\d)(\\d)Y\\d\\d\\*%"))
-                        .match(QString::fromLatin1(text));
-    const auto hit = QRegularExpression(QStringLiteral("X(-?\\d+)Y(-?\\d+)D03"))
-                         .match(QString::fromLatin1(text));
-    if (!fs.hasMatch() || !hit.hasMatch())
-        return false;
-    const double scale = std::pow(10.0, fs.captured(2).toInt());
-    const double unit = text.contains("%MOMM*%") ? 1000.0 : 25400.0;
-    x = hit.captured(1).toDouble() / scale * unit;
-    y = hit.captured(2).toDouble() / scale * unit;
-    return true;
+    GerbvReading r;
+    const QString text = QString::fromLatin1(ReadTestFile(out));
+    const auto fs = QRegularExpression(QStringLiteral("%FSLAX(\\d)(\\d)Y\\d\\d\\*%")).match(text);
+    if (!fs.hasMatch())
+        return r;
+    const double unit = text.contains(QStringLiteral("%MOMM*%")) ? 1000.0 : 25400.0;
+    const double scale = unit / std::pow(10.0, fs.captured(2).toInt());
+    static const QRegularExpression coordinate(
+        QStringLiteral("^G?\\d*(?:X(-?\\d+))?(?:Y(-?\\d+))?D0([123])\\*"),
+        QRegularExpression::MultilineOption);
+    double x = 0, y = 0;
+    bool flashed = false;
+    for (auto it = coordinate.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.capturedLength(1) > 0)
+            x = m.captured(1).toDouble() * scale;
+        if (m.capturedLength(2) > 0)
+            y = m.captured(2).toDouble() * scale;
+        if (m.captured(3) == QStringLiteral("3") && !flashed) {
+            r.firstX = x, r.firstY = y;
+            flashed = true;
+        }
+        r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+        r.bottom = std::min(r.bottom, y), r.top = std::max(r.top, y);
+        r.ok = true;
+    }
+    return r;
 }
 
-TEST_F(GerbvTest, FirstDrillHitReadsBackAtItsPositionInMillimetresAndInches)
+// gerbv's readings of the files, all read at once.
+std::vector<GerbvReading> ReadWithGerbv(const QStringList& files)
 {
-    m_doc.SetEnabledLayers(0);
-    m_doc.SetOrigin(-1000, 2000, false); // file coordinates count from the design origin
-    m_doc.AddObject(Pad(cPad::kThroughHole, cPad::kRound, 12345, 67890, 1600, 1600),
-                    CTavopcbDoc::kSetDocument);
-    m_doc.AddObject(Pad(cPad::kThroughHole, cPad::kRound, 22345, 67890, 1600, 1600),
-                    CTavopcbDoc::kSetDocument);
-    // Leading and no zero suppression: gerbv takes the second number of the format comment
-    // for the integer digits of files that keep leading zeros, so it misreads those.
-    for (const int units : {0, 1}) {
-        for (const int zeros : {0, 2}) {
-            SCOPED_TRACE(units * 10 + zeros);
-            CCamOptions options;
-            options.units = units;
-            options.zeroSuppression = zeros;
-            if (units == 1)
-                options.integerDigitsIndex = 0; // 2.4 inches
-            auto entries = CCamExport::DefaultEntries(QStringLiteral("D"));
-            ASSERT_FALSE(Run(entries, options).refused);
-            double x = 0, y = 0;
-            QByteArray errors;
-            ASSERT_TRUE(FirstHitAsGerbvReadsIt(Path(QStringLiteral("D.drl")), x, y, errors));
-            EXPECT_FALSE(HasErrors(errors)) << errors.constData();
-            EXPECT_NEAR(x, 12345 + 1000, 2.0);
-            EXPECT_NEAR(y, 67890 - 2000, 2.0);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const QString& f : files)
+        runs.push_back(StartGerbv({QStringLiteral("-x"), QStringLiteral("rs274x"),
+                                   QStringLiteral("-o"), f + QStringLiteral(".gbr"), f}));
+    std::vector<GerbvReading> readings;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        runs[i]->waitForFinished(60000);
+        GerbvReading r = ReadGerbvTranslation(files[int(i)] + QStringLiteral(".gbr"));
+        r.errors = runs[i]->readAllStandardError();
+        readings.push_back(r);
+    }
+    return readings;
+}
+
+// A drill file, and a Gerber file as much, is read wrong when a reader takes another number
+// format than the file's: gerbv took the second number of the format comment for the integer
+// digits of drill files that keep leading zeros, and its own default when the comment came
+// after the units line. Every format of the sheet, on a board of every pad shape, turned pads,
+// slots and unplated holes, with the design origin off the board's corner.
+TEST_F(GerbvTest, EveryNumberFormatReadsBackAtTheTruePositions)
+{
+    AddPadsAndHoles(m_doc);
+    m_doc.SetEnabledLayers(kLayers & ~((1u << kLayerTopOverlay) | (1u << kLayerBottomOverlay)));
+    const CPoint origin{-1000, 2000};
+    m_doc.SetOrigin(origin.x, origin.y, false);
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("N"));
+    std::vector<int> files;
+    for (int e = 0; e < CCamExport::kReportEntry; ++e)
+        if (entries[std::size_t(e)].IsExported() &&
+            (e == CCamExport::kUnplatedEntry || (m_doc.GetEnabledLayers() & (1u << e))))
+            files.push_back(e);
+    entries[CCamExport::kReportEntry].SetExported(false);
+    QStringList paths;
+    for (const int e : files)
+        paths << Path(entries[std::size_t(e)].name);
+
+    // The first hit or flash of each file: the round pad first in the board, the first
+    // unplated hole, the outline's first corner.
+    const auto first = [&](int entry) {
+        if (entry == CCamExport::kUnplatedEntry)
+            return CPoint{5000, 15000};
+        if (entry == CCamExport::kOutlineEntry)
+            return CPoint{0, 0};
+        return CPoint{5000, 5000};
+    };
+    ASSERT_FALSE(Run(entries).refused);
+    const std::vector<GerbvReading> reference = ReadWithGerbv(paths);
+    for (int units = 0; units < 2; ++units) {
+        for (int zeros = 0; zeros < 3; ++zeros) {
+            for (int intIndex = 0; intIndex < 6; ++intIndex) {
+                for (int fracIndex = 0; fracIndex < 6; ++fracIndex) {
+                    CCamOptions options;
+                    options.units = units;
+                    options.zeroSuppression = zeros;
+                    options.integerDigitsIndex = intIndex;
+                    options.fractionDigitsIndex = fracIndex;
+                    SCOPED_TRACE(options.FormatLine().toStdString());
+                    const auto result = Run(entries, options);
+                    ASSERT_FALSE(result.refused);
+                    ASSERT_TRUE(result.failed.isEmpty());
+                    // One unit of the last digit, and what gerbv's translation keeps (a
+                    // millionth of an inch).
+                    const double digit = (units == 0 ? 1000.0 : 25400.0) /
+                                         std::pow(10.0, options.FractionDigits());
+                    const double tolerance = digit + 0.03;
+                    const std::vector<GerbvReading> readings = ReadWithGerbv(paths);
+                    for (std::size_t i = 0; i < files.size(); ++i) {
+                        SCOPED_TRACE(paths[int(i)].toStdString());
+                        const GerbvReading& r = readings[i];
+                        const GerbvReading& ref = reference[i];
+                        ASSERT_TRUE(r.ok);
+                        EXPECT_FALSE(HasErrors(r.errors)) << r.errors.constData();
+                        const CPoint p = first(files[i]);
+                        if (files[i] != CCamExport::kOutlineEntry) {
+                            EXPECT_NEAR(r.firstX, p.x - origin.x, tolerance);
+                            EXPECT_NEAR(r.firstY, p.y - origin.y, tolerance);
+                        }
+                        EXPECT_NEAR(r.left, ref.left, tolerance + 0.1);
+                        EXPECT_NEAR(r.right, ref.right, tolerance + 0.1);
+                        EXPECT_NEAR(r.bottom, ref.bottom, tolerance + 0.1);
+                        EXPECT_NEAR(r.top, ref.top, tolerance + 0.1);
+                    }
+                    if (HasFailure())
+                        return;
+                }
+            }
         }
     }
 }

@@ -51,7 +51,7 @@ TEST_F(ExcellonWriterTest, ToolsInOrderOfFirstUseWithUnitsAndZerosInTheHeader)
     Hole(*w, 800, 20000, 5000);
     Hole(*w, 1000, 10000, 15000);
     Hole(*w, 800, 20000, 5000); // the same place again: still a written coordinate
-    EXPECT_EQ(Lines(*w), (QList<QByteArray>{"M48", "METRIC,TZ", ";FILE_FORMAT=3:4", "M71",
+    EXPECT_EQ(Lines(*w), (QList<QByteArray>{"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71",
                                             "T01C1.000", "T02C0.800", "%", "T01",
                                             "X100000Y50000", "Y150000", "T02", "X200000Y50000",
                                             "X200000", "M30"}));
@@ -64,13 +64,13 @@ TEST_F(ExcellonWriterTest, UnitsAndZeroSuppressionTable)
         QList<QByteArray> head; // header lines up to the tool
         const char* hit;
     } cases[] = {
-        {kMetricOptions, {"M48", "METRIC,TZ", ";FILE_FORMAT=3:4", "M71", "T01C0.800"}, "X123400Y0"},
+        {kMetricOptions, {"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "T01C0.800"}, "X123400Y0"},
         {(kMetricOptions & ~CGerberWriter::kLeadingZeros) | CGerberWriter::kTrailingZeros,
-         {"M48", "METRIC,LZ", ";FILE_FORMAT=3:4", "M71", "T01C0.800"}, "X01234Y0"},
+         {"M48", ";FILE_FORMAT=3:4", "METRIC,LZ", "M71", "T01C0.800"}, "X012.34Y000.0"},
         {kMetricOptions & ~CGerberWriter::kLeadingZeros,
-         {"M48", "METRIC,TZ", ";FILE_FORMAT=3:4", "M71", "T01C0.800"}, "X0123400Y0000000"},
+         {"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "T01C0.800"}, "X0123400Y0000000"},
         {kMetricOptions & ~CGerberWriter::kMetric,
-         {"M48", "INCH,TZ", ";FILE_FORMAT=3:4", "M72", "T01C0.0315"}, "X4858Y0"},
+         {"M48", ";FILE_FORMAT=3:4", "INCH,TZ", "M72", "T01C0.0315"}, "X4858Y0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hit);
@@ -101,7 +101,7 @@ TEST_F(ExcellonWriterTest, EmptyFileAndHolesOfNoDiameter)
 {
     auto w = Make();
     Hole(*w, 0, 1000, 1000);
-    EXPECT_EQ(Lines(*w), (QList<QByteArray>{"M48", "METRIC,TZ", ";FILE_FORMAT=3:4", "M71", "%",
+    EXPECT_EQ(Lines(*w), (QList<QByteArray>{"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "%",
                                             "M30"}));
     EXPECT_TRUE(m_messages.All().contains("1 hole(s) of diameter 0 left out"));
 }
