@@ -341,10 +341,128 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
 
 void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)
 {
+    // A bridged outline runs twice along each bridge, so an inset of it crosses itself.
+    if (polygon.Next() && (flags & kFill) && !(m_options & kRegions)) {
+        StrokeFillRings(polygon, flags);
+        return;
+    }
     if (polygon.Next())
         polygon.MergeHoles();
     const auto pts = polygon.Points();
     Polygon(pts.data(), polygon.GetCount(), flags);
+}
+
+namespace {
+
+// The ring moved by d to the left of its edges. Where the ring turns more tightly than d
+// (a finely curved glyph), the moved edges turn back on themselves; the vertex that makes
+// such an edge is dropped until none is left, which loses no more than the curve's sagitta.
+CPointArray InsetRing(CPointArray ring, std::int32_t d)
+{
+    for (;;) {
+        const std::int32_t n = ring.GetCount();
+        if (n < 3)
+            return CPointArray();
+        CPointArray inset = ring;
+        inset.Offset(d);
+        std::int32_t reversed = -1;
+        for (std::int32_t i = 0; i < n && reversed < 0; ++i) {
+            const CPoint a = ring[i], b = ring[(i + 1) % n];
+            const CPoint c = inset[i], e = inset[(i + 1) % n];
+            const std::int64_t dot = std::int64_t(b.x - a.x) * (e.x - c.x) +
+                                     std::int64_t(b.y - a.y) * (e.y - c.y);
+            if (dot < 0)
+                reversed = (i + 1) % n;
+        }
+        if (reversed < 0)
+            return inset;
+        std::vector<CPoint> kept(ring.Points().begin(), ring.Points().end());
+        kept.erase(kept.begin() + reversed);
+        ring.SetPoints(kept.data(), std::int32_t(kept.size()));
+    }
+}
+
+} // namespace
+
+void CGerberWriter::StrokeFillRings(const CPointArray& polygon, int flags)
+{
+    if (m_current < 0)
+        return;
+    // The outline counter-clockwise and the holes clockwise, so that moving the edges to
+    // their left takes every ring into the copper.
+    std::vector<CPointArray> rings;
+    for (const CPointArray* p = &polygon; p; p = p->Next()) {
+        CPointArray ring = *p;
+        if (ring.Clean() == 2 || ring.Orientation() < 0)
+            continue;
+        if ((ring.Orientation() == 1) == (p == &polygon))
+            ring.Reverse();
+        if (p == &polygon || !rings.empty())
+            rings.push_back(ring);
+    }
+    if (rings.empty())
+        return;
+    std::int32_t inset = 0;
+    const std::int32_t w = m_apertures[std::size_t(m_current)]->m_width;
+    if (w >= 100) {
+        if (!(flags & kOutline))
+            inset = w / 2;
+    } else {
+        // As for a plain outline: the widest of the narrower pens that keeps the outline whole.
+        for (const std::int32_t d : {500, 250, 125, 62}) {
+            if (InsetRing(rings.front(), d).GetCount() >= 3) {
+                inset = d;
+                break;
+            }
+        }
+        if (inset == 0)
+            return;
+        GetAperture(CGerberAperture::kRound, 2 * inset, 0, nullptr);
+        if (m_current < 0)
+            return;
+    }
+    std::vector<CPointArray> insets;
+    for (const CPointArray& ring : rings) {
+        CPointArray moved = inset > 0 ? InsetRing(ring, inset) : ring;
+        // A hole whose ring grew out of the outline is clipped by the scan lines' pairing;
+        // an outline that vanished takes nothing with it but itself.
+        if (moved.GetCount() >= 3)
+            insets.push_back(std::move(moved));
+    }
+    if (insets.empty())
+        return;
+    std::int64_t low = insets.front()[0].y, high = low;
+    for (const CPointArray& ring : insets)
+        for (const CPoint& p : ring.Points())
+            low = std::min<std::int64_t>(low, p.y), high = std::max<std::int64_t>(high, p.y);
+    const std::int32_t spacing = m_apertures[std::size_t(m_current)]->m_width - 50;
+    std::vector<std::int64_t> crossings;
+    for (std::int64_t k = spacing > 0 ? CeilDiv(low, spacing) : 1;
+         spacing > 0 && k <= FloorDiv(high, spacing); ++k) {
+        const std::int64_t y = k * spacing;
+        crossings.clear();
+        for (const CPointArray& ring : insets) {
+            const std::int32_t n = ring.GetCount();
+            for (std::int32_t i = 0; i < n; ++i) {
+                const CPoint a = ring[i], b = ring[(i + 1) % n];
+                // Each edge counts from its lower end, so a vertex on the line counts once.
+                if ((a.y <= y) == (b.y <= y))
+                    continue;
+                crossings.push_back(a.x + std::int64_t(b.x - a.x) * (y - a.y) / (b.y - a.y));
+            }
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            Plot(std::int32_t(crossings[i]), std::int32_t(y), kMove);
+            Plot(std::int32_t(crossings[i + 1]), std::int32_t(y), kDraw);
+        }
+    }
+    for (const CPointArray& ring : insets) {
+        Plot(ring[0].x, ring[0].y, kMove);
+        for (std::int32_t i = 1; i < ring.GetCount(); ++i)
+            Plot(ring[i].x, ring[i].y, kDraw);
+        Plot(ring[0].x, ring[0].y, kDraw);
+    }
 }
 
 void CGerberWriter::StrokeFill(const CPoint* pPoints, std::int32_t count, int flags)
@@ -370,8 +488,8 @@ void CGerberWriter::StrokeFill(const CPoint* pPoints, std::int32_t count, int fl
     const std::int32_t w = m_apertures[std::size_t(m_current)]->m_width;
     if (w >= 100) {
         if (!(flags & kOutline)) {
-            outline.Offset(w / 2);
-            if (outline.Clean() != 0)
+            outline = InsetRing(outline, w / 2);
+            if (outline.GetCount() < 3 || outline.Clean() != 0)
                 return;
         }
     } else {

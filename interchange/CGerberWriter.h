@@ -136,6 +136,10 @@ private:
 
     void WriteSelect(std::int32_t index);
     void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
+    // The stroke fill of an outline with holes, which are not bridged: each ring is inset
+    // by half the aperture, the scan lines run between the rings' crossings taken in pairs,
+    // and the rings are stroked; so it covers what the region covers.
+    void StrokeFillRings(const CPointArray& polygon, int flags);
     void HatchEdge(const CPointArray& outline, CPoint q, CPoint p, std::int32_t spacing);
     bool ScanLineCrossing(const CPointArray& outline, std::int32_t x, std::int32_t y,
                           std::int32_t& crossing) const;

@@ -822,6 +822,81 @@ TEST_F(GerbvTest, EveryNumberFormatReadsBackAtTheTruePositions)
 
 namespace {
 
+// The lit pixels of a that have no lit pixel of b within one pixel.
+std::int64_t LitBeyondAPixel(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                             int width, int height)
+{
+    std::int64_t count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!a[std::size_t(y * width + x)])
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    near = nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                           b[std::size_t(ny * width + nx)] != 0;
+                }
+            count += near ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+// With fills stroked, outline glyphs with counters came out garbled or were lost without a
+// word ("Hello 8" as a broken "Hell"): the inset of a glyph bridged into one outline crossed
+// itself. Texts with counters in either font, upright and turned, plotted with fills as
+// regions and as strokes, light the same pixels in gerbv's pictures.
+TEST_F(GerbvTest, TextWithCountersPlotsAlikeWithFillsStrokedOrAsRegions)
+{
+    QPainterPath probe;
+    probe.addText(0, 0, QFont(QStringLiteral("DejaVu Sans")), QStringLiteral("o"));
+    if (probe.isEmpty())
+        GTEST_SKIP() << "no outline font on this machine";
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    m_doc.SetOutlineRect({0, 0, 40000, 30000});
+    m_doc.SetOrigin(0, 0, false);
+    m_doc.SetEnabledLayers(1u << kLayerTopOverlay);
+    std::int32_t y = 1000;
+    for (const char* text : {"Hello 8", "ABDOPQR 0469"}) {
+        for (const bool strokeFont : {false, true}) {
+            m_doc.AddObject(TextOf(text, strokeFont, 1000, y, 0, 2500, kLayerTopOverlay),
+                            CTavopcbDoc::kSetDocument);
+            y += 3500;
+        }
+    }
+    m_doc.AddObject(TextOf("Hello 8", false, 36000, 2000, 900, 2500, kLayerTopOverlay),
+                    CTavopcbDoc::kSetDocument);
+    auto entries = CCamExport::DefaultEntries(QStringLiteral("T"));
+    for (CCamFileEntry& e : entries)
+        e.SetExported(false);
+    entries[kLayerTopOverlay].SetExported(true);
+    const Window w{{0, 0, 40000, 16000}, 1000};
+    std::vector<std::uint8_t> masks[2];
+    for (const bool stroke : {false, true}) {
+        CCamOptions options;
+        options.strokePolygons = stroke;
+        m_messages.lines.clear();
+        ASSERT_TRUE(Run(entries, options).failed.isEmpty());
+        EXPECT_FALSE(m_messages.All().contains(QStringLiteral("Error"))) << m_messages.All().toStdString();
+        const QString path = Path(QStringLiteral("T%1.g03").arg(stroke));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(Path(entries[kLayerTopOverlay].name), path));
+        QByteArray errors;
+        const QImage picture = RenderWithGerbv(path, w, errors);
+        EXPECT_FALSE(HasErrors(errors)) << errors.constData();
+        ASSERT_FALSE(picture.isNull());
+        masks[stroke ? 1 : 0] = LitMask(picture);
+    }
+    const std::int64_t lit = std::count(masks[0].begin(), masks[0].end(), std::uint8_t(1));
+    EXPECT_GT(lit, 10000);
+    // Nothing is added; what the strokes leave out is the tips of acute corners, which a
+    // round pen of 100 micrometres rounds off (a few pixels at the ends of a Q's tail or a 6).
+    EXPECT_EQ(LitBeyondAPixel(masks[1], masks[0], w.Width(), w.Height()), 0);
+    EXPECT_LT(LitBeyondAPixel(masks[0], masks[1], w.Width(), w.Height()), lit / 1000);
+}
+
 TEST_F(GerbvTest, LetterOHasItsHoleOpenAndTheLetterIHasItsDot)
 {
     QPainterPath probe;
