@@ -178,6 +178,21 @@ std::unique_ptr<cText> TextOf(const char* text, bool stroke, std::int32_t x, std
     return t;
 }
 
+// A new plane over the box, 400 micrometre spokes and 500 micrometre clearances; not filled.
+std::unique_ptr<cPlane> PlaneOf(std::int32_t layer, CRect box)
+{
+    auto plane = std::make_unique<cPlane>();
+    plane->SetLayer(layer);
+    plane->SetSpokeWidth(400);
+    plane->SetClearance(500);
+    plane->SetFlags(cPlane::kRemoveIslands | cPlane::kNewPlane, 0xFF);
+    const CPoint outline[4] = {
+        {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+    plane->SetPoints(outline);
+    plane->RecalcBounds(nullptr);
+    return plane;
+}
+
 // Every further kind of object on the board of FillBoard: tracks, polygons, a filled plane
 // with thermal spokes on Inner 1, stroke and outline texts (turned, mirrored), a bitmap, a
 // footprint turned with its children and a dimension line.
@@ -237,15 +252,7 @@ void AddEveryOtherKind(CTavopcbDoc& doc)
 
     // The plane over the whole board: clearances round every other pad and hole, spokes to
     // the pads that connect to it.
-    auto plane = std::make_unique<cPlane>();
-    plane->SetLayer(kLayerInner1);
-    plane->SetSpokeWidth(400);
-    plane->SetClearance(500);
-    plane->SetFlags(cPlane::kRemoveIslands | cPlane::kNewPlane, 0xFF);
-    const CPoint outline[4] = {{1000, 1000}, {39000, 1000}, {39000, 27500}, {1000, 27500}};
-    plane->SetPoints(outline);
-    plane->RecalcBounds(nullptr);
-    auto* pPlane = static_cast<cPlane*>(add(std::move(plane)));
+    auto* pPlane = static_cast<cPlane*>(add(PlaneOf(kLayerInner1, {1000, 1000, 39000, 27500})));
     auto thermal = Pad(cPad::kThroughHole, cPad::kRound, 20000, 22000, 1600, 1600);
     thermal->SetPlaneConnections(cPad::kPlaneInner1);
     add(std::move(thermal));
@@ -373,16 +380,8 @@ TEST_F(CamExportTest, PlanesThatPlotNoCopperAreWarnedOf)
                            (1u << kLayerBoard));
     cPlane* planes[2] = {};
     for (const std::int32_t layer : {kLayerInner1, kLayerInner1 + 1}) {
-        auto plane = std::make_unique<cPlane>();
-        plane->SetLayer(layer);
-        plane->SetSpokeWidth(400);
-        plane->SetClearance(500);
-        plane->SetFlags(cPlane::kRemoveIslands | cPlane::kNewPlane, 0xFF);
-        const CPoint outline[4] = {{1000, 1000}, {19000, 1000}, {19000, 19000}, {1000, 19000}};
-        plane->SetPoints(outline);
-        plane->RecalcBounds(nullptr);
-        planes[layer == kLayerInner1 ? 0 : 1] = static_cast<cPlane*>(
-            m_doc.AddObject(std::move(plane), CTavopcbDoc::kSetDocument));
+        planes[layer == kLayerInner1 ? 0 : 1] = static_cast<cPlane*>(m_doc.AddObject(
+            PlaneOf(layer, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
     }
     auto pad = Pad(cPad::kThroughHole, cPad::kRound, 10000, 10000, 1600, 1600);
     pad->SetPlaneConnections(cPad::kPlaneInner1 | (cPad::kPlaneInner1 << 1));
