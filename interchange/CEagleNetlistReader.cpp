@@ -73,8 +73,7 @@ bool CEagleNetlistReader::Parse(std::ostream& out)
     return true;
 }
 
-bool CEagleNetlistReader::ParsePinLine(std::ostream& out, const QString& netName,
-                                       std::int32_t line)
+bool CEagleNetlistReader::ParsePinLine(std::ostream& out, const QString& netName, std::int32_t line)
 {
     SkipBlanks();
     const QString component = ReadUntil(" \t");

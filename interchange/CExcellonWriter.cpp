@@ -123,8 +123,8 @@ QByteArray CExcellonWriter::DrillCoordinate(std::int64_t value) const
         value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
     const QByteArray digits =
         QByteArray::number(magnitude).rightJustified(m_integerDigits + m_fractionDigits, '0');
-    QByteArray text = (value < 0 ? "-" : "") + digits.left(digits.size() - m_fractionDigits) +
-                      "." + digits.right(m_fractionDigits);
+    QByteArray text = (value < 0 ? "-" : "") + digits.left(digits.size() - m_fractionDigits) + "." +
+                      digits.right(m_fractionDigits);
     while (text.endsWith('0') && text[text.size() - 2] != '.')
         text.chop(1);
     return text;

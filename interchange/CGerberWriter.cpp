@@ -369,8 +369,8 @@ CPointArray InsetRing(CPointArray ring, std::int32_t d)
         for (std::int32_t i = 0; i < n && reversed < 0; ++i) {
             const CPoint a = ring[i], b = ring[(i + 1) % n];
             const CPoint c = inset[i], e = inset[(i + 1) % n];
-            const std::int64_t dot = std::int64_t(b.x - a.x) * (e.x - c.x) +
-                                     std::int64_t(b.y - a.y) * (e.y - c.y);
+            const std::int64_t dot =
+                std::int64_t(b.x - a.x) * (e.x - c.x) + std::int64_t(b.y - a.y) * (e.y - c.y);
             if (dot < 0)
                 reversed = (i + 1) % n;
         }

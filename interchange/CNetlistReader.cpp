@@ -205,8 +205,7 @@ bool CNetlistReader::StartsWithRecords(std::ostream& out)
         m_line = posLine;
     }
     if (!ours)
-        out << "Error: line " << line << " - not a " << GetName().toStdString()
-            << " netlist.\n";
+        out << "Error: line " << line << " - not a " << GetName().toStdString() << " netlist.\n";
     return ours;
 }
 

@@ -380,8 +380,8 @@ TEST_F(CamExportTest, PlanesThatPlotNoCopperAreWarnedOf)
                            (1u << kLayerBoard));
     cPlane* planes[2] = {};
     for (const std::int32_t layer : {kLayerInner1, kLayerInner1 + 1}) {
-        planes[layer == kLayerInner1 ? 0 : 1] = static_cast<cPlane*>(m_doc.AddObject(
-            PlaneOf(layer, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
+        planes[layer == kLayerInner1 ? 0 : 1] = static_cast<cPlane*>(
+            m_doc.AddObject(PlaneOf(layer, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
     }
     auto pad = Pad(cPad::kThroughHole, cPad::kRound, 10000, 10000, 1600, 1600);
     pad->SetPlaneConnections(cPad::kPlaneInner1 | (cPad::kPlaneInner1 << 1));
@@ -465,15 +465,15 @@ std::unique_ptr<QProcess> StartGerbv(const QStringList& arguments)
 QImage RenderWithGerbv(const QString& file, const Window& w, QByteArray& errors)
 {
     const QString png = file + QStringLiteral(".png");
-    const auto gerbv = StartGerbv({QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png,
-                          QStringLiteral("-D"), QString::number(w.dpi), QStringLiteral("-O"),
-                          QStringLiteral("%1x%2").arg(w.area.left / 25400.0, 0, 'f', 6)
-                              .arg(w.area.top / 25400.0, 0, 'f', 6),
-                          QStringLiteral("-w"),
-                          QStringLiteral("%1x%2").arg(w.Width()).arg(w.Height()),
-                          QStringLiteral("-b"), QStringLiteral("#000000"), QStringLiteral("-f"),
-                          QStringLiteral("#FFFFFFFF"), QStringLiteral("-B"), QStringLiteral("0"),
-                          file});
+    const auto gerbv =
+        StartGerbv({QStringLiteral("-x"), QStringLiteral("png"), QStringLiteral("-o"), png,
+                    QStringLiteral("-D"), QString::number(w.dpi), QStringLiteral("-O"),
+                    QStringLiteral("%1x%2")
+                        .arg(w.area.left / 25400.0, 0, 'f', 6)
+                        .arg(w.area.top / 25400.0, 0, 'f', 6),
+                    QStringLiteral("-w"), QStringLiteral("%1x%2").arg(w.Width()).arg(w.Height()),
+                    QStringLiteral("-b"), QStringLiteral("#000000"), QStringLiteral("-f"),
+                    QStringLiteral("#FFFFFFFF"), QStringLiteral("-B"), QStringLiteral("0"), file});
     gerbv->waitForFinished(60000);
     errors = gerbv->readAllStandardError() + gerbv->readAllStandardOutput();
     return QImage(png);
@@ -789,8 +789,8 @@ TEST_F(GerbvTest, EveryNumberFormatReadsBackAtTheTruePositions)
                     ASSERT_TRUE(result.failed.isEmpty());
                     // One unit of the last digit, and what gerbv's translation keeps (a
                     // millionth of an inch).
-                    const double digit = (units == 0 ? 1000.0 : 25400.0) /
-                                         std::pow(10.0, options.FractionDigits());
+                    const double digit =
+                        (units == 0 ? 1000.0 : 25400.0) / std::pow(10.0, options.FractionDigits());
                     const double tolerance = digit + 0.03;
                     const std::vector<GerbvReading> readings = ReadWithGerbv(paths);
                     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -878,7 +878,8 @@ TEST_F(GerbvTest, TextWithCountersPlotsAlikeWithFillsStrokedOrAsRegions)
         options.strokePolygons = stroke;
         m_messages.lines.clear();
         ASSERT_TRUE(Run(entries, options).failed.isEmpty());
-        EXPECT_FALSE(m_messages.All().contains(QStringLiteral("Error"))) << m_messages.All().toStdString();
+        EXPECT_FALSE(m_messages.All().contains(QStringLiteral("Error")))
+            << m_messages.All().toStdString();
         const QString path = Path(QStringLiteral("T%1.g03").arg(stroke));
         QFile::remove(path);
         ASSERT_TRUE(QFile::rename(Path(entries[kLayerTopOverlay].name), path));

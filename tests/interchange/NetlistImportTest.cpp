@@ -107,10 +107,10 @@ TEST_F(NetlistImportTest, NothingReadLeavesTheBoardAlone)
         int format;
         QByteArray text;
     };
-    for (const Case& c : {Case{1, "[\nC1\n"}, Case{1, ""}, Case{6, "( ( 1 DIP8 U1 x\n"},
-                          Case{7, "GND C1 2\n"}, Case{3, "*PART*\n*SIG"},
-                          Case{7, ";\nSIGNAL 'GND'\n   'R1' '2'\n   'U1' '4'\n;\n"},
-                          Case{1, "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nC1\nFOOTPRINT\nRAD\n]\n"}}) {
+    for (const Case& c :
+         {Case{1, "[\nC1\n"}, Case{1, ""}, Case{6, "( ( 1 DIP8 U1 x\n"}, Case{7, "GND C1 2\n"},
+          Case{3, "*PART*\n*SIG"}, Case{7, ";\nSIGNAL 'GND'\n   'R1' '2'\n   'U1' '4'\n;\n"},
+          Case{1, "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nC1\nFOOTPRINT\nRAD\n]\n"}}) {
         SCOPED_TRACE(c.text.toStdString());
         m_host.m_out.str({});
         const QString path = Write("nothing.net", c.text);
