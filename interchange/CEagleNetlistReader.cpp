@@ -4,7 +4,6 @@
 
 namespace {
 
-// Script commands quote their names; the netlist form never does.
 bool IsQuoted(const QString& word)
 {
     return word.startsWith(QLatin1Char('\''));
@@ -79,8 +78,11 @@ bool CEagleNetlistReader::ParsePinLine(std::ostream& out, const QString& netName
     const QString component = ReadUntil(" \t");
     SkipBlanks();
     const QString pin = ReadUntil(" \t");
+    const QString rest = ReadUntil("");
     SkipLine();
-    if (IsQuoted(netName) || IsQuoted(component) || IsQuoted(pin)) {
+    // A script quotes its names and ends each statement with ";".
+    if (IsQuoted(netName) || IsQuoted(component) || IsQuoted(pin) ||
+        (pin + rest).trimmed().endsWith(QLatin1Char(';'))) {
         Error(out, line, "a script of commands, not a netlist.");
         return false;
     }

@@ -147,6 +147,9 @@ const std::vector<Sample>& Samples()
          ";\nADD 'R_0805@resistors' 'R1' R0 (0 0);\nADD 'SO8@ic' 'U1' R0 (0 0);\n"
          "SIGNAL 'GND'\n   'R1' '2'\n   'U1' '4'\n;\nSIGNAL 'VCC'\n   'U1' '8'\n;\n",
          false, {}, {}, 0, "Error: line 2 - a script of commands, not a netlist.\n"},
+        {"eagle script without quotes refused", 7,
+         ";\nADD R_0805@resistors R1 R0 (0 0);\nSIGNAL GND\n   R1 2\n;\n", false, {}, {}, 0,
+         "Error: line 2 - a script of commands, not a netlist.\n"},
         {"eagle without separator", 7, "GND C1 2\n", false, {}, {}, 0,
          "Error: line 1 - missing net name.\n"},
     };
