@@ -258,6 +258,33 @@ TEST_F(GerberWriterTest, StrokeFillHatchesInsideAndDropsWhatIsTooNarrow)
     EXPECT_TRUE(m_messages.All().contains("Error - Polygon contains loops\n"));
 }
 
+// Stroked, an outline with a hole was bridged into one contour whose inset crossed itself:
+// the fill was garbled or dropped. A 2 mm square with a 0.4 mm square hole and a 250 pen: the
+// outline is inset and the hole grown by 125, the scan lines stop at the grown hole, and
+// both rings are stroked.
+TEST_F(GerberWriterTest, StrokeFillOfAnOutlineWithAHoleHatchesAroundTheHole)
+{
+    auto w = Make(kDefaultOptions & ~CGerberWriter::kRegions);
+    w->GetAperture(0, 250, 0, nullptr);
+    const CPoint square[4] = {{0, 0}, {2000, 0}, {2000, 2000}, {0, 2000}};
+    const CPoint hole[4] = {{800, 800}, {1200, 800}, {1200, 1200}, {800, 1200}}; // either turn
+    CPointArray a(square, 4);
+    a.AddHole(std::make_unique<CPointArray>(hole, 4));
+    w->PolygonWithHoles(a, CGerberWriter::kFill);
+    const auto lines = Lines(*w);
+    EXPECT_TRUE(m_messages.lines.isEmpty()) << m_messages.All().toStdString();
+    const QByteArray all = lines.join("|");
+    // The scan line through the hole: two pieces, left and right of it.
+    EXPECT_TRUE(all.contains("|X1250Y10000D02*|X6750D01*|X13250D02*|X18750D01*|")) << all.constData();
+    // Below the hole one piece across.
+    EXPECT_TRUE(all.contains("|X1250Y4000D02*|X18750D01*|")) << all.constData();
+    // The inset outline and the grown hole, each closed.
+    EXPECT_TRUE(all.contains("X1250Y1250D02*")) << all.constData();
+    EXPECT_TRUE(all.contains("X6750Y6750D02*") || all.contains("X13250Y6750D02*") ||
+                all.contains("X13250Y13250D02*") || all.contains("X6750Y13250D02*"))
+        << all.constData();
+}
+
 TEST_F(GerberWriterTest, BoardBeyondTheNumberFormatIsRefusedNotWrittenWrong)
 {
     auto w = Make(kDefaultOptions, 3, 4);
