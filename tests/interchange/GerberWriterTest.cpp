@@ -110,6 +110,14 @@ TEST_F(GerberWriterTest, CoordinateNumberFormats)
         auto w = Make(CGerberWriter::kMetric | zeros, 2, 2);
         EXPECT_EQ(Lines(*w).front(), QByteArray(fs));
     }
+    // Seven digits either side, which the sheet offers, are more than a Gerber reader takes
+    // (gerbv refuses the file); six resolve a nanometre, and the flash stays where it was.
+    auto seven = Make(CGerberWriter::kMetric | CGerberWriter::kLeadingZeros, 7, 7);
+    seven->GetAperture(0, 100, 0, nullptr);
+    seven->Plot(1500, 2, CGerberWriter::kFlash);
+    const auto sevenLines = Lines(*seven);
+    EXPECT_EQ(sevenLines.front(), QByteArray("%FSLAX66Y66*%"));
+    EXPECT_TRUE(sevenLines.contains("X1500000Y2000D03*"));
     // Inches: 1 inch is 10^fraction digits.
     CGerberWriter inch;
     inch.SetOptions(CGerberWriter::kLeadingZeros);
