@@ -355,8 +355,8 @@ void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)
 namespace {
 
 // The ring moved by d to the left of its edges. Where the ring turns more tightly than d
-// (a finely curved glyph), the moved edges turn back on themselves; the vertex that makes
-// such an edge is dropped until none is left, which loses no more than the curve's sagitta.
+// (a finely curved glyph), the moved edges turn back on themselves; the vertices that make
+// such edges are dropped until none is left, which loses no more than the curve's sagitta.
 CPointArray InsetRing(CPointArray ring, std::int32_t d)
 {
     for (;;) {
@@ -365,42 +365,47 @@ CPointArray InsetRing(CPointArray ring, std::int32_t d)
             return CPointArray();
         CPointArray inset = ring;
         inset.Offset(d);
-        std::int32_t reversed = -1;
-        for (std::int32_t i = 0; i < n && reversed < 0; ++i) {
-            const CPoint a = ring[i], b = ring[(i + 1) % n];
-            const CPoint c = inset[i], e = inset[(i + 1) % n];
+        std::vector<CPoint> kept;
+        kept.reserve(std::size_t(n));
+        for (std::int32_t i = 0; i < n; ++i) {
+            const CPoint a = ring[(i + n - 1) % n], b = ring[i];
+            const CPoint c = inset[(i + n - 1) % n], e = inset[i];
             const std::int64_t dot =
                 std::int64_t(b.x - a.x) * (e.x - c.x) + std::int64_t(b.y - a.y) * (e.y - c.y);
-            if (dot < 0)
-                reversed = (i + 1) % n;
+            if (dot >= 0)
+                kept.push_back(b);
         }
-        if (reversed < 0)
+        if (std::int32_t(kept.size()) == n)
             return inset;
-        std::vector<CPoint> kept(ring.Points().begin(), ring.Points().end());
-        kept.erase(kept.begin() + reversed);
         ring.SetPoints(kept.data(), std::int32_t(kept.size()));
     }
+}
+
+// The outline counter-clockwise and its holes clockwise, so that moving the edges to their
+// left takes every ring into the copper; nothing when the outline is degenerate.
+std::vector<CPointArray> OrientedRings(const CPointArray& polygon)
+{
+    std::vector<CPointArray> rings;
+    for (const CPointArray* p = &polygon; p; p = p->Next()) {
+        CPointArray ring = *p;
+        if (ring.Clean() == 2 || ring.Orientation() < 0) {
+            if (p == &polygon)
+                break;
+            continue;
+        }
+        if ((ring.Orientation() == 1) == (p == &polygon))
+            ring.Reverse();
+        rings.push_back(ring);
+    }
+    return rings;
 }
 
 } // namespace
 
 void CGerberWriter::StrokeFillRings(const CPointArray& polygon, int flags)
 {
-    if (m_current < 0)
-        return;
-    // The outline counter-clockwise and the holes clockwise, so that moving the edges to
-    // their left takes every ring into the copper.
-    std::vector<CPointArray> rings;
-    for (const CPointArray* p = &polygon; p; p = p->Next()) {
-        CPointArray ring = *p;
-        if (ring.Clean() == 2 || ring.Orientation() < 0)
-            continue;
-        if ((ring.Orientation() == 1) == (p == &polygon))
-            ring.Reverse();
-        if (p == &polygon || !rings.empty())
-            rings.push_back(ring);
-    }
-    if (rings.empty())
+    const std::vector<CPointArray> rings = OrientedRings(polygon);
+    if (m_current < 0 || rings.empty())
         return;
     std::int32_t inset = 0;
     const std::int32_t w = m_apertures[std::size_t(m_current)]->m_width;
@@ -424,24 +429,34 @@ void CGerberWriter::StrokeFillRings(const CPointArray& polygon, int flags)
     std::vector<CPointArray> insets;
     for (const CPointArray& ring : rings) {
         CPointArray moved = inset > 0 ? InsetRing(ring, inset) : ring;
-        // A hole whose ring grew out of the outline is clipped by the scan lines' pairing;
-        // an outline that vanished takes nothing with it but itself.
+        // A hole grown out of the outline is clipped by the scan lines' pairing.
         if (moved.GetCount() >= 3)
             insets.push_back(std::move(moved));
     }
     if (insets.empty())
         return;
-    std::int64_t low = insets.front()[0].y, high = low;
-    for (const CPointArray& ring : insets)
+    HatchRings(insets, m_apertures[std::size_t(m_current)]->m_width - 50);
+    for (const CPointArray& ring : insets) {
+        Plot(ring[0].x, ring[0].y, kMove);
+        for (std::int32_t i = 1; i < ring.GetCount(); ++i)
+            Plot(ring[i].x, ring[i].y, kDraw);
+        Plot(ring[0].x, ring[0].y, kDraw);
+    }
+}
+
+void CGerberWriter::HatchRings(const std::vector<CPointArray>& rings, std::int32_t spacing)
+{
+    if (spacing <= 0)
+        return;
+    std::int64_t low = rings.front()[0].y, high = low;
+    for (const CPointArray& ring : rings)
         for (const CPoint& p : ring.Points())
             low = std::min<std::int64_t>(low, p.y), high = std::max<std::int64_t>(high, p.y);
-    const std::int32_t spacing = m_apertures[std::size_t(m_current)]->m_width - 50;
     std::vector<std::int64_t> crossings;
-    for (std::int64_t k = spacing > 0 ? CeilDiv(low, spacing) : 1;
-         spacing > 0 && k <= FloorDiv(high, spacing); ++k) {
+    for (std::int64_t k = CeilDiv(low, spacing); k <= FloorDiv(high, spacing); ++k) {
         const std::int64_t y = k * spacing;
         crossings.clear();
-        for (const CPointArray& ring : insets) {
+        for (const CPointArray& ring : rings) {
             const std::int32_t n = ring.GetCount();
             for (std::int32_t i = 0; i < n; ++i) {
                 const CPoint a = ring[i], b = ring[(i + 1) % n];
@@ -456,12 +471,6 @@ void CGerberWriter::StrokeFillRings(const CPointArray& polygon, int flags)
             Plot(std::int32_t(crossings[i]), std::int32_t(y), kMove);
             Plot(std::int32_t(crossings[i + 1]), std::int32_t(y), kDraw);
         }
-    }
-    for (const CPointArray& ring : insets) {
-        Plot(ring[0].x, ring[0].y, kMove);
-        for (std::int32_t i = 1; i < ring.GetCount(); ++i)
-            Plot(ring[i].x, ring[i].y, kDraw);
-        Plot(ring[0].x, ring[0].y, kDraw);
     }
 }
 

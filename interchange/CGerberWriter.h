@@ -140,6 +140,9 @@ private:
     // by half the aperture, the scan lines run between the rings' crossings taken in pairs,
     // and the rings are stroked; so it covers what the region covers.
     void StrokeFillRings(const CPointArray& polygon, int flags);
+    // Scan lines on the grid of the spacing between the rings' crossings, taken in pairs
+    // from the left.
+    void HatchRings(const std::vector<CPointArray>& rings, std::int32_t spacing);
     void HatchEdge(const CPointArray& outline, CPoint q, CPoint p, std::int32_t spacing);
     bool ScanLineCrossing(const CPointArray& outline, std::int32_t x, std::int32_t y,
                           std::int32_t& crossing) const;
