@@ -341,8 +341,9 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
 
 void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)
 {
-    // A bridged outline runs twice along each bridge, so an inset of it crosses itself.
-    if (polygon.Next() && (flags & kFill) && !(m_options & kRegions)) {
+    // Stroked, the rings stay apart: a bridged outline runs twice along each bridge, so an
+    // inset of it crosses itself.
+    if ((flags & kFill) && !(m_options & kRegions)) {
         StrokeFillRings(polygon, flags);
         return;
     }
@@ -354,31 +355,58 @@ void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)
 
 namespace {
 
-// The ring moved by d to the left of its edges. Where the ring turns more tightly than d
-// (a finely curved glyph), the moved edges turn back on themselves; the vertices that make
-// such edges are dropped until none is left, which loses no more than the curve's sagitta.
-CPointArray InsetRing(CPointArray ring, std::int32_t d)
+// The ring moved by d to the left of its edges: the moved edges' lines meet in the new
+// vertices. Where the ring turns more tightly than d (a finely curved glyph, a short cut), a
+// moved edge comes out reversed: its line lies wholly outside the others' and is left out,
+// so its neighbours meet instead, until no edge is reversed.
+CPointArray InsetRing(const CPointArray& ring, std::int32_t d)
 {
-    for (;;) {
-        const std::int32_t n = ring.GetCount();
-        if (n < 3)
-            return CPointArray();
-        CPointArray inset = ring;
-        inset.Offset(d);
-        std::vector<CPoint> kept;
-        kept.reserve(std::size_t(n));
-        for (std::int32_t i = 0; i < n; ++i) {
-            const CPoint a = ring[(i + n - 1) % n], b = ring[i];
-            const CPoint c = inset[(i + n - 1) % n], e = inset[i];
-            const std::int64_t dot =
-                std::int64_t(b.x - a.x) * (e.x - c.x) + std::int64_t(b.y - a.y) * (e.y - c.y);
-            if (dot >= 0)
-                kept.push_back(b);
-        }
-        if (std::int32_t(kept.size()) == n)
-            return inset;
-        ring.SetPoints(kept.data(), std::int32_t(kept.size()));
+    struct Line {
+        double x, y, dx, dy; // a point and the unit direction
+    };
+    std::vector<Line> lines;
+    const std::int32_t n = ring.GetCount();
+    for (std::int32_t i = 0; i < n; ++i) {
+        const CPoint a = ring[i], b = ring[(i + 1) % n];
+        const double len = std::hypot(double(b.x - a.x), double(b.y - a.y));
+        if (len < 1)
+            continue;
+        const double dx = (b.x - a.x) / len, dy = (b.y - a.y) / len;
+        lines.push_back({a.x - dy * d, a.y + dx * d, dx, dy});
     }
+    std::vector<CPoint> points;
+    while (lines.size() >= 3) {
+        const std::size_t m = lines.size();
+        // Vertex j starts line j: where line j - 1 meets it.
+        std::vector<double> vx(m), vy(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            const Line& p = lines[(j + m - 1) % m];
+            const Line& q = lines[j];
+            const double cross = p.dx * q.dy - p.dy * q.dx;
+            if (std::fabs(cross) < 1e-9) {
+                vx[j] = q.x, vy[j] = q.y;
+                continue;
+            }
+            const double t = ((q.x - p.x) * q.dy - (q.y - p.y) * q.dx) / cross;
+            vx[j] = p.x + p.dx * t, vy[j] = p.y + p.dy * t;
+        }
+        std::vector<Line> kept;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t k = (j + 1) % m;
+            if ((vx[k] - vx[j]) * lines[j].dx + (vy[k] - vy[j]) * lines[j].dy >= 0)
+                kept.push_back(lines[j]);
+        }
+        if (kept.size() == m) {
+            for (std::size_t j = 0; j < m; ++j)
+                points.push_back({RoundToInt(vx[j]), RoundToInt(vy[j])});
+            break;
+        }
+        lines = std::move(kept);
+    }
+    CPointArray inset(points.data(), std::int32_t(points.size()));
+    if (inset.GetCount() >= 3)
+        inset.Clean();
+    return inset;
 }
 
 // The outline counter-clockwise and its holes clockwise, so that moving the edges to their
@@ -436,12 +464,90 @@ void CGerberWriter::StrokeFillRings(const CPointArray& polygon, int flags)
     if (insets.empty())
         return;
     HatchRings(insets, m_apertures[std::size_t(m_current)]->m_width - 50);
-    for (const CPointArray& ring : insets) {
-        Plot(ring[0].x, ring[0].y, kMove);
-        for (std::int32_t i = 1; i < ring.GetCount(); ++i)
-            Plot(ring[i].x, ring[i].y, kDraw);
-        Plot(ring[0].x, ring[0].y, kDraw);
+    for (const CPointArray& ring : insets)
+        StrokeRing(ring);
+    if (inset > 0)
+        FillCornerTips(rings, inset);
+}
+
+void CGerberWriter::StrokeRing(const CPointArray& ring)
+{
+    Plot(ring[0].x, ring[0].y, kMove);
+    for (std::int32_t i = 1; i < ring.GetCount(); ++i)
+        Plot(ring[i].x, ring[i].y, kDraw);
+    Plot(ring[0].x, ring[0].y, kDraw);
+}
+
+namespace {
+
+// The points of the ring from vertex i along the given direction (+1 or -1) until the path
+// is length long, the last one on the edge where it ends; vertex i is not included.
+std::vector<CPoint> PathAlong(const CPointArray& ring, std::int32_t i, int direction,
+                              double length)
+{
+    const std::int32_t n = ring.GetCount();
+    std::vector<CPoint> path;
+    CPoint from = ring[i];
+    for (std::int32_t k = 1; k < n && length > 0; ++k) {
+        const CPoint to = ring[((i + direction * k) % n + n) % n];
+        const double edge = std::hypot(double(to.x - from.x), double(to.y - from.y));
+        if (edge >= length) {
+            const double f = length / edge;
+            path.push_back({RoundToInt(from.x + (to.x - from.x) * f),
+                            RoundToInt(from.y + (to.y - from.y) * f)});
+            break;
+        }
+        path.push_back(to);
+        length -= edge;
+        from = to;
     }
+    return path;
+}
+
+} // namespace
+
+void CGerberWriter::FillCornerTips(const std::vector<CPointArray>& rings, std::int32_t radius)
+{
+    const std::int32_t pen = m_current;
+    const std::int32_t fine = std::max(radius / 5, 5); // radius of the finer pen
+    bool selected = false;
+    for (const CPointArray& ring : rings) {
+        const std::int32_t n = ring.GetCount();
+        for (std::int32_t i = 0; i < n; ++i) {
+            const CPoint p = ring[(i + n - 1) % n], v = ring[i], q = ring[(i + 1) % n];
+            const double ux = p.x - v.x, uy = p.y - v.y, wx = q.x - v.x, wy = q.y - v.y;
+            const double lu = std::hypot(ux, uy), lw = std::hypot(wx, wy);
+            // The copper lies left of the edges: a left turn is a corner of copper.
+            if (lu < 1 || lw < 1 || (v.x - p.x) * wy - (v.y - p.y) * wx <= 0)
+                continue;
+            const double cosine = (ux * wx + uy * wy) / (lu * lw);
+            // Blunter corners lose less than a sixth of the pen's radius.
+            if (cosine < -0.5)
+                continue;
+            // The tip: the outline from where the pen's circle touches it before the corner
+            // to where it touches it after, closed by the chord; it may follow a curve.
+            const double t = radius * std::sqrt((1 + cosine) / (1 - cosine));
+            std::vector<CPoint> tip = PathAlong(ring, i, -1, t);
+            std::reverse(tip.begin(), tip.end());
+            tip.push_back(v);
+            const std::vector<CPoint> after = PathAlong(ring, i, 1, t);
+            tip.insert(tip.end(), after.begin(), after.end());
+            CPointArray outline(tip.data(), std::int32_t(tip.size()));
+            if (outline.Clean() != 0 || outline.Orientation() != 0)
+                continue;
+            CPointArray inner = InsetRing(outline, fine);
+            if (inner.GetCount() < 3 || inner.Orientation() != 0)
+                continue;
+            if (!selected) {
+                GetAperture(CGerberAperture::kRound, 2 * fine, 0, nullptr);
+                selected = true;
+            }
+            HatchRings({inner}, fine);
+            StrokeRing(inner);
+        }
+    }
+    if (selected)
+        SelectAperture(pen);
 }
 
 void CGerberWriter::HatchRings(const std::vector<CPointArray>& rings, std::int32_t spacing)

@@ -136,13 +136,20 @@ private:
 
     void WriteSelect(std::int32_t index);
     void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
-    // The stroke fill of an outline with holes, which are not bridged: each ring is inset
-    // by half the aperture, the scan lines run between the rings' crossings taken in pairs,
-    // and the rings are stroked; so it covers what the region covers.
+    // The stroke fill of an outline and its holes, which are not bridged: each ring is
+    // inset by half the aperture, the scan lines run between the rings' crossings taken in
+    // pairs, the rings are stroked and the tips of sharp corners filled; so it covers what
+    // the region covers.
     void StrokeFillRings(const CPointArray& polygon, int flags);
     // Scan lines on the grid of the spacing between the rings' crossings, taken in pairs
     // from the left.
     void HatchRings(const std::vector<CPointArray>& rings, std::int32_t spacing);
+    // Move to the first point, draw through the others and back to it.
+    void StrokeRing(const CPointArray& ring);
+    // A round pen of the radius rounds off the corners of the copper; the tips of the
+    // sharper ones are filled with a pen a fifth as wide, so the strokes come within a few
+    // micrometres of every corner.
+    void FillCornerTips(const std::vector<CPointArray>& rings, std::int32_t radius);
     void HatchEdge(const CPointArray& outline, CPoint q, CPoint p, std::int32_t spacing);
     bool ScanLineCrossing(const CPointArray& outline, std::int32_t x, std::int32_t y,
                           std::int32_t& crossing) const;

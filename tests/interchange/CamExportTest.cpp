@@ -891,10 +891,10 @@ TEST_F(GerbvTest, TextWithCountersPlotsAlikeWithFillsStrokedOrAsRegions)
     }
     const std::int64_t lit = std::count(masks[0].begin(), masks[0].end(), std::uint8_t(1));
     EXPECT_GT(lit, 10000);
-    // Nothing is added; what the strokes leave out is the tips of acute corners, which a
-    // round pen of 100 micrometres rounds off (a few pixels at the ends of a Q's tail or a 6).
+    // Nothing added, nothing left out: not the tips of the sharp corners at the ends of a Q's
+    // tail or a 6, which the round pen of 100 micrometres would round off.
     EXPECT_EQ(LitBeyondAPixel(masks[1], masks[0], w.Width(), w.Height()), 0);
-    EXPECT_LT(LitBeyondAPixel(masks[0], masks[1], w.Width(), w.Height()), lit / 1000);
+    EXPECT_EQ(LitBeyondAPixel(masks[0], masks[1], w.Width(), w.Height()), 0);
 }
 
 TEST_F(GerbvTest, LetterOHasItsHoleOpenAndTheLetterIHasItsDot)
