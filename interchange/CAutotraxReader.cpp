@@ -157,17 +157,8 @@ bool CAutotraxReader::ReadAutotraxBody(CTextLineReader& lines, CTavopcbDoc& doc)
     while (NextLine(lines, line)) {
         SplitKeyword(line, keyword, rest);
         std::unique_ptr<cPCBObject> pObject;
-        if (keyword == "FA") {
-            if (DataLine(lines, rest, data))
-                pObject = ReadAutotraxArc(data);
-        } else if (keyword == "FF") {
-            if (DataLine(lines, rest, data))
-                pObject = ReadAutotraxFill(data);
-        } else if (keyword == "FS") {
-            pObject = ReadStringRecord(lines, rest);
-        } else if (keyword == "FT") {
-            if (DataLine(lines, rest, data))
-                pObject = ReadAutotraxTrack(data);
+        if (IsPrimitive(keyword, 'F')) {
+            pObject = ReadPrimitive(lines, keyword[1], rest);
         } else if (keyword == "FV") {
             if (DataLine(lines, rest, data))
                 pObject = ReadAutotraxVia(data);
@@ -391,14 +382,44 @@ bool CAutotraxReader::ReadAutotraxPad(CTextLineReader& lines, const QByteArray& 
     return true;
 }
 
+bool CAutotraxReader::StringLines(CTextLineReader& lines, const QByteArray& rest,
+                                  QByteArray& data, QByteArray& text)
+{
+    if (!DataLine(lines, rest, data))
+        return false;
+    // The text line may be empty: an empty string.
+    if (!lines.ReadLine(text))
+        text.clear();
+    return true;
+}
+
+bool CAutotraxReader::IsPrimitive(const QByteArray& keyword, char first)
+{
+    return keyword.size() == 2 && keyword[0] == first &&
+           (keyword[1] == 'A' || keyword[1] == 'F' || keyword[1] == 'T' || keyword[1] == 'S');
+}
+
+std::unique_ptr<cPCBObject> CAutotraxReader::ReadPrimitive(CTextLineReader& lines, char kind,
+                                                           const QByteArray& rest)
+{
+    if (kind == 'S')
+        return ReadStringRecord(lines, rest);
+    QByteArray data;
+    if (!DataLine(lines, rest, data))
+        return nullptr;
+    if (kind == 'A')
+        return ReadAutotraxArc(data);
+    if (kind == 'F')
+        return ReadAutotraxFill(data);
+    return ReadAutotraxTrack(data);
+}
+
 std::unique_ptr<cText> CAutotraxReader::ReadStringRecord(CTextLineReader& lines,
                                                          const QByteArray& rest)
 {
     QByteArray data, text;
-    if (!DataLine(lines, rest, data))
+    if (!StringLines(lines, rest, data, text))
         return nullptr;
-    if (!lines.ReadLine(text))
-        text.clear();
     return ReadAutotraxString(data, text);
 }
 
@@ -474,7 +495,7 @@ bool CAutotraxReader::ReadAutotraxComponent(CTextLineReader& lines, OwnedObjects
     auto pFootprint = std::make_unique<cFootPrint>();
     bool whole = ReadComponentHeader(lines, *pFootprint, list);
     bool ended = false;
-    QByteArray line, keyword, rest, data;
+    QByteArray line, keyword, rest;
     OwnedObjects pads;
     while (whole && NextLine(lines, line)) {
         SplitKeyword(line, keyword, rest);
@@ -483,17 +504,8 @@ bool CAutotraxReader::ReadAutotraxComponent(CTextLineReader& lines, OwnedObjects
             ended = true;
             break;
         }
-        if (keyword == "CA") {
-            if (DataLine(lines, rest, data))
-                pChild = ReadAutotraxArc(data);
-        } else if (keyword == "CF") {
-            if (DataLine(lines, rest, data))
-                pChild = ReadAutotraxFill(data);
-        } else if (keyword == "CT") {
-            if (DataLine(lines, rest, data))
-                pChild = ReadAutotraxTrack(data);
-        } else if (keyword == "CS") {
-            pChild = ReadStringRecord(lines, rest);
+        if (IsPrimitive(keyword, 'C')) {
+            pChild = ReadPrimitive(lines, keyword[1], rest);
         } else if (keyword == "CP") {
             pads.clear();
             ReadAutotraxPad(lines, rest, pads, pFootprint.get());

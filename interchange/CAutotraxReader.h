@@ -55,6 +55,15 @@ protected:
     // The next line that is not blank; false at the end.
     static bool NextLine(CTextLineReader& lines, QByteArray& line);
 
+    // The data line and the text line of a string record.
+    static bool StringLines(CTextLineReader& lines, const QByteArray& rest, QByteArray& data,
+                            QByteArray& text);
+    // "FA", "FF", "FT", "FS" (first 'F') and "CA", "CF", "CT", "CS" (first 'C').
+    static bool IsPrimitive(const QByteArray& keyword, char first);
+    // An arc, fill, track or string record by the keyword's second letter.
+    std::unique_ptr<cPCBObject> ReadPrimitive(CTextLineReader& lines, char kind,
+                                              const QByteArray& rest);
+
     std::unique_ptr<cArc> ReadAutotraxArc(const QByteArray& data);
     std::unique_ptr<cRect> ReadAutotraxFill(const QByteArray& data);
     std::unique_ptr<cPad> ReadAutotraxVia(const QByteArray& data);

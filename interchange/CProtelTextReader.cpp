@@ -71,10 +71,8 @@ std::unique_ptr<cText> CProtelTextReader::ReadStringRecord(CTextLineReader& line
                                                            const QByteArray& rest)
 {
     QByteArray data, text;
-    if (!DataLine(lines, rest, data))
+    if (!StringLines(lines, rest, data, text))
         return nullptr;
-    if (!lines.ReadLine(text))
-        text.clear();
     // 17 numbers, the sixth a real: the rotation in degrees.
     const QList<QByteArray> fields = data.simplified().split(' ');
     if (fields.size() < kStringNumbers)

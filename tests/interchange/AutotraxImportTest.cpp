@@ -35,27 +35,11 @@ QByteArray Lines(std::initializer_list<const char*> lines, const char* eol = "\n
     return text;
 }
 
-template <class T> std::vector<const T*> OfType(const CTavopcbDoc& doc, std::int32_t type)
-{
-    std::vector<const T*> out;
-    for (const auto& p : doc.GetObjects())
-        if (p->GetType() == type)
-            out.push_back(static_cast<const T*>(p.get()));
-    return out;
-}
-
-struct Read {
-    bool ok;
-    std::string log;
-};
+using Read = ImportRead;
 
 Read ReadAutotrax(CTavopcbDoc& doc, const QByteArray& text)
 {
-    // Positions relative to a zero design origin.
-    doc.SetOrigin(0, 0, false);
-    std::ostringstream out;
-    const bool ok = CBoardImport::ReadText(Format::Autotrax, text, doc, out);
-    return {ok, out.str()};
+    return ReadBoard(CBoardImport::Format::Autotrax, doc, text);
 }
 
 std::vector<CPoint> PointsOf(const cTrack& t)

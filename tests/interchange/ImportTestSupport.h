@@ -2,6 +2,7 @@
 
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
+#include "interchange/CBoardImport.h"
 #include "interchange/INetlistHost.h"
 #include "model/cCompData.h"
 
@@ -28,6 +29,33 @@ private:
     std::ostringstream m_out;
     INetlistHost* m_pPrevious;
 };
+
+// What a board import gave, and what it wrote.
+struct ImportRead {
+    bool ok;
+    std::string log;
+};
+
+// The format's reader on the text, with positions relative to a zero design origin.
+inline ImportRead ReadBoard(CBoardImport::Format format, CTavopcbDoc& doc, const QByteArray& text)
+{
+    doc.SetOrigin(0, 0, false);
+    std::ostringstream out;
+    const bool ok = CBoardImport::ReadText(format, text, doc, out);
+    return {ok, out.str()};
+}
+
+// The board's objects of one type, in list order.
+template <class T = cPCBObject>
+std::vector<const T*> OfType(const CTavopcbDoc& doc, std::int32_t type)
+{
+    std::vector<const T*> out;
+    for (const auto& p : doc.GetObjects()) {
+        if (p->GetType() == type)
+            out.push_back(static_cast<const T*>(p.get()));
+    }
+    return out;
+}
 
 // The folder of the committed fixtures.
 inline QString ImportDataDir()

@@ -7,6 +7,7 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "tests/interchange/BoardSamples.h"
+#include "tests/interchange/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,11 @@
 
 namespace {
 
-struct Read {
-    bool ok;
-    std::string log;
-};
+using Read = ImportRead;
 
 Read ReadProtel(CTavopcbDoc& doc, const QByteArray& text)
 {
-    // Positions relative to a zero design origin.
-    doc.SetOrigin(0, 0, false);
-    std::ostringstream out;
-    const bool ok = CBoardImport::ReadText(CBoardImport::Format::ProtelText, text, doc, out);
-    return {ok, out.str()};
-}
-
-template <class T> std::vector<const T*> OfType(const CTavopcbDoc& doc, std::int32_t type)
-{
-    std::vector<const T*> out;
-    for (const auto& p : doc.GetObjects())
-        if (p->GetType() == type)
-            out.push_back(static_cast<const T*>(p.get()));
-    return out;
+    return ReadBoard(CBoardImport::Format::ProtelText, doc, text);
 }
 
 TEST(ProtelTextImport, TheSampleAsTheFormatsReaderComputesIt)

@@ -11,6 +11,7 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "tests/interchange/BoardSamples.h"
+#include "tests/interchange/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,11 @@
 
 namespace {
 
-struct Read {
-    bool ok;
-    std::string log;
-};
+using Read = ImportRead;
 
 Read ReadTango(CTavopcbDoc& doc, const QByteArray& text)
 {
-    std::ostringstream out;
-    const bool ok = CBoardImport::ReadText(CBoardImport::Format::Tango, text, doc, out);
-    return {ok, out.str()};
-}
-
-std::vector<const cPCBObject*> OfType(const CTavopcbDoc& doc, std::int32_t type)
-{
-    std::vector<const cPCBObject*> out;
-    for (const auto& p : doc.GetObjects())
-        if (p->GetType() == type)
-            out.push_back(p.get());
-    return out;
+    return ReadBoard(CBoardImport::Format::Tango, doc, text);
 }
 
 const cFootPrint& OnlyFootprint(const CTavopcbDoc& doc, const char* id)
