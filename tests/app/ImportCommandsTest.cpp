@@ -32,20 +32,27 @@ protected:
         m_pBoard = FirstBoard();
         ASSERT_NE(m_pBoard, nullptr);
     }
-    QAction* Item(const QString& menu, const QString& text) const
+    QMenu* SubMenu(const QString& menu) const
     {
         for (QAction* pTop : Frame()->menuBar()->actions()) {
             if (!pTop->menu() || pTop->text() != QStringLiteral("&File"))
                 continue;
             Q_EMIT pTop->menu()->aboutToShow();
             for (QAction* pSub : pTop->menu()->actions()) {
-                if (!pSub->menu() || pSub->text() != menu)
-                    continue;
-                Q_EMIT pSub->menu()->aboutToShow();
-                for (QAction* pItem : pSub->menu()->actions())
-                    if (pItem->text() == text)
-                        return pItem;
+                if (pSub->menu() && pSub->text() == menu) {
+                    Q_EMIT pSub->menu()->aboutToShow();
+                    return pSub->menu();
+                }
             }
+        }
+        return nullptr;
+    }
+    QAction* Item(const QString& menu, const QString& text) const
+    {
+        if (QMenu* pMenu = SubMenu(menu)) {
+            for (QAction* pItem : pMenu->actions())
+                if (pItem->text() == text)
+                    return pItem;
         }
         return nullptr;
     }
@@ -106,6 +113,15 @@ TEST_F(ImportCommands, EachBoardFormatOpensANewBoardNamedAfterTheFile)
         EXPECT_EQ(m_pBoard->GetObjectCount(), 0u);
     }
     Frame()->grab().save(QStringLiteral("%1/import-autotrax.png").arg(TAVO_BUILD_DIR));
+    for (const char* name : {"&Import", "&Export"}) {
+        QMenu* pMenu = SubMenu(QString::fromLatin1(name));
+        ASSERT_NE(pMenu, nullptr);
+        pMenu->popup(Frame()->mapToGlobal(QPoint(200, 60)));
+        QCoreApplication::processEvents();
+        pMenu->grab().save(
+            QStringLiteral("%1/file-menu-%2.png").arg(TAVO_BUILD_DIR).arg(name + 1));
+        pMenu->close();
+    }
 }
 
 TEST_F(ImportCommands, ADamagedFileSaysSoAndTheNewBoardKeepsWhatWasRead)

@@ -62,6 +62,13 @@ QByteArray SampleBoard(const char* eol)
 
 TEST(AutotraxImport, TheMergedTrackOfTheSample)
 {
+    // Easytrax files say "PCB FILE 5" and read alike.
+    CTavopcbDoc easytrax;
+    EXPECT_TRUE(ReadAutotrax(easytrax, Lines({"PCB FILE 5", "FP", "0 0 60 60 1 0 0 13", "1",
+                                              "ENDPCB"}))
+                    .ok);
+    ASSERT_EQ(easytrax.GetObjectCount(), 1u);
+    EXPECT_EQ(static_cast<const cPad&>(*easytrax.GetObjects().front()).GetHoleWidth(), 762);
     CTavopcbDoc doc;
     const Read r = ReadAutotrax(
         doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "FT", "100 0 100 100 10 1 0",
