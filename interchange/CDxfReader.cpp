@@ -40,6 +40,17 @@ void CDxfInsertRecord::Replay(CDxfSink& sink, const DxfPlacement& placement,
     replay.Insert(sink, m_insert, placement);
 }
 
+bool CDxfReplay::Count(CDxfSink& sink)
+{
+    if (++m_entities <= kMaxEntities)
+        return true;
+    if (!m_limitReported)
+        sink.OnMessage("Error : the block insertions give more than " +
+                       std::to_string(kMaxEntities) + " entities; the rest is skipped.\n");
+    m_limitReported = true;
+    return false;
+}
+
 void CDxfReplay::Insert(CDxfSink& sink, const DxfInsert& insert, const DxfPlacement& placement)
 {
     const auto it = m_blocks.find(insert.name);
@@ -68,13 +79,13 @@ void CDxfReplay::Insert(CDxfSink& sink, const DxfInsert& insert, const DxfPlacem
             const DxfPlacement cell =
                 placement.Then(insert.point.x + cs * dx - sn * dy, insert.point.y + sn * dx + cs * dy,
                                insert.rotation, insert.xScale, insert.yScale);
+            // Each cell counts, so an array of an empty block is bounded too.
+            if (!Count(sink)) {
+                m_active.pop_back();
+                return;
+            }
             for (const auto& pRecord : pBlock->Records()) {
-                if (++m_entities > kMaxEntities) {
-                    if (!m_limitReported)
-                        sink.OnMessage("Error : the block insertions give more than " +
-                                       std::to_string(kMaxEntities) +
-                                       " entities; the rest is skipped.\n");
-                    m_limitReported = true;
+                if (!Count(sink)) {
                     m_active.pop_back();
                     return;
                 }

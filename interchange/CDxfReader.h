@@ -33,6 +33,9 @@ public:
     void Reset() { m_entities = 0; m_limitReported = false; }
 
 private:
+    // One more entity or array cell replayed; false (reported once) beyond the bound.
+    bool Count(CDxfSink& sink);
+
     const BlockTable& m_blocks;
     std::vector<QByteArray> m_active; // the blocks being replayed, outermost first
     std::int64_t m_entities = 0;

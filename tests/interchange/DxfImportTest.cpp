@@ -143,6 +143,21 @@ TEST(DxfImport, SelfInsertingBlocksEndWithAMessage)
     }
 }
 
+// An array of 30,000 by 30,000 insertions of a block that is itself such an array of an empty
+// block: the replay stops at its bound with a message instead of running for days.
+TEST(DxfImport, HugeInsertionArraysAreBounded)
+{
+    const QByteArray text =
+        Dxf({{0, "BLOCK"}, {2, "Z"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "E"}, {0, "INSERT"},
+             {2, "Z"}, {70, "30000"}, {71, "30000"}, {0, "ENDBLK"}, {0, "INSERT"}, {2, "E"},
+             {70, "30000"}, {71, "30000"}, {0, "EOF"}});
+    std::string log;
+    EXPECT_TRUE(Import(text, &log).empty());
+    EXPECT_NE(log.find("Error : the block insertions give more than 2000000 entities; the rest "
+                       "is skipped.\n"),
+              std::string::npos);
+}
+
 // Lines were read 1,023 characters at a time, so a longer value shifted the code/value
 // pairing for the rest of the file.
 TEST(DxfImport, LongLinesAndIndentedCodesKeepThePairsInStep)
