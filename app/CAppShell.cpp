@@ -392,6 +392,15 @@ void CAppShell::PlaceComponents(CTavopcbDoc& doc,
     placement.PlaceComponents(components);
 }
 
+CTavopcbDoc* CAppShell::NewBoard()
+{
+    CDocument* pDocument = m_app.OnFileNew();
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(pDocument);
+    if (pDocument && !pBoard)
+        pDocument->OnCloseDocument();
+    return pBoard;
+}
+
 CFootPrintDoc* CAppShell::NewFootprintEditor()
 {
     CDocTemplate* pTemplate = m_app.GetDocTemplate(CTavopcbApp::kFootprints);

@@ -67,6 +67,7 @@ public:
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;
     void OutputMessage(const QString& text) override;
     CFootPrintDoc* NewFootprintEditor() override;
+    CTavopcbDoc* NewBoard() override;
 
     // The design-rule check's DRC page (nothing without one).
     void ClearDRCReport() override;

@@ -22,6 +22,9 @@ public:
     virtual void OutputMessage(const QString& text) { (void)text; }
     // A new, empty footprint editor in a window of its own; nullptr when none can be made.
     virtual CFootPrintDoc* NewFootprintEditor() { return nullptr; }
+    // A new, untitled board from the board template in a window of its own, as File New
+    // makes it (the board imports fill it); nullptr when none can be made.
+    virtual CTavopcbDoc* NewBoard() { return nullptr; }
 };
 
 // The installed one, or nullptr.

@@ -1,6 +1,7 @@
 #include "interchange/CNetlistImport.h"
 
 #include "interchange/CEagleNetlistReader.h"
+#include "interchange/CImportOutput.h"
 #include "interchange/COrcadNetlistReader.h"
 #include "interchange/CPads2000NetlistReader.h"
 #include "interchange/CPadsPcbNetlistReader.h"
@@ -12,17 +13,9 @@
 #include "model/cCompData.h"
 #include "model/cNet.h"
 
-#include <streambuf>
-
 namespace {
 
 INetlistHost* g_pHost = nullptr;
-
-// Where the messages go without a host.
-class CNullBuf : public std::streambuf {
-protected:
-    int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
-};
 
 } // namespace
 
@@ -67,9 +60,8 @@ bool CNetlistImport::ReadNetlist(CTavopcbDoc& doc, std::int32_t format, const QS
     if (!pReader)
         return false;
     INetlistHost* pHost = GetNetlistHost();
-    CNullBuf nullBuf;
-    std::ostream nullStream(&nullBuf);
-    std::ostream& out = pHost ? pHost->OpenOutput() : nullStream;
+    CImportOutput output;
+    std::ostream& out = output.Stream();
     out << "\fFormat : " << pReader->GetName().toStdString() << "\n";
     out << "Reading " << path.toStdString() << " ...\n";
     const bool ok = pReader->Read(path, out);
@@ -91,8 +83,5 @@ bool CNetlistImport::ReadNetlist(CTavopcbDoc& doc, std::int32_t format, const QS
     } else {
         out << "Could not read netlist.\n";
     }
-    out.flush();
-    if (pHost)
-        pHost->CloseOutput();
     return ok;
 }

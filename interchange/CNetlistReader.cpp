@@ -1,5 +1,7 @@
 #include "interchange/CNetlistReader.h"
 
+#include "interchange/CTextLineReader.h"
+
 #include "model/cCompData.h"
 #include "platform/CUiServices.h"
 
@@ -36,9 +38,7 @@ bool CNetlistReader::Read(const QString& path, std::ostream& out)
 
 bool CNetlistReader::ReadText(const QByteArray& text, std::ostream& out)
 {
-    m_text = text;
-    m_text.replace("\r\n", "\n");
-    m_text.replace('\r', '\n');
+    m_text = CTextLineReader::NormalizeLineEnds(text);
     m_pos = 0;
     m_line = 1;
     m_lastLine = static_cast<std::int32_t>(m_text.count('\n')) + (m_text.endsWith('\n') ? 0 : 1);

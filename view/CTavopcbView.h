@@ -162,6 +162,10 @@ public:
     void OnViewBoard();
     // File > Import > Netlist: the replace question, the file and its format, the import.
     void OnImportNetlist();
+    // File > Import > DXF: the drawing's polylines as tracks on Top, one undoable step.
+    void OnImportDxf();
+    // File > Export > Autotrax: the board's plain rectangles as Autotrax fill records.
+    void OnExportAutotrax();
     // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
     // it writes them back as one step of this board's history.
     void OnEditFootprint();

@@ -2,6 +2,9 @@
 #include "view/CTavopcbView.h"
 
 #include "document/CTavopcbDoc.h"
+#include "interchange/CAutotraxWriter.h"
+#include "interchange/CBoardImport.h"
+#include "interchange/CDxfImportSink.h"
 #include "interchange/CNetlistImport.h"
 #include "model/CAppSettings.h"
 #include "platform/CUiServices.h"
@@ -12,12 +15,75 @@ const QString kSettings = QStringLiteral("Settings");
 // The format last chosen, as its id; the dialog's filter index is the same number.
 const QString kNetlistFormatEntry = QStringLiteral("Netlist Format");
 constexpr std::uint32_t kIdImportNetlist = 32806;
+constexpr std::uint32_t kIdImportDxf = 33180;
+constexpr std::uint32_t kIdImportAutotrax = 33182;
+constexpr std::uint32_t kIdImportTango = 33183;
+constexpr std::uint32_t kIdExportAutotrax = 33186;
+constexpr std::uint32_t kIdImportProtelText = 33202;
+
+constexpr const char* kAutotraxFilter = "Protel Autotrax Files (*.pcb)|*.pcb|All Files (*.*)|*.*|";
+
+// The file the user picks for an import, or an empty path when cancelled.
+QString AskImportFile(const char* filter, const char* defaultExt)
+{
+    FileDialogRequest request;
+    request.filter = QString::fromLatin1(filter);
+    request.defaultExt = QString::fromLatin1(defaultExt);
+    request.mustExist = true;
+    const FileDialogResult result = GetUiServices().OpenFileDialog(request);
+    return result.accepted ? result.Path() : QString();
+}
+
+// File > Import of a board format: the file, then a new board with what it holds.
+void ImportBoard(CBoardImport::Format format, const char* filter)
+{
+    const QString path = AskImportFile(filter, "pcb");
+    if (!path.isEmpty())
+        CBoardImport::ImportFile(format, path);
+}
 
 } // namespace
 
 void CTavopcbView::RegisterImportCommands()
 {
     OnCommand(kIdImportNetlist, [this] { OnImportNetlist(); }, Kind::changesDocument);
+    OnCommand(kIdImportDxf, [this] { OnImportDxf(); }, Kind::changesDocument);
+    OnCommand(kIdImportAutotrax, [] {
+        ImportBoard(CBoardImport::Format::Autotrax, kAutotraxFilter);
+    });
+    OnCommand(kIdImportProtelText, [] {
+        ImportBoard(CBoardImport::Format::ProtelText,
+                      "Protel 2.80 PCB text files (*.pcb)|*.pcb|All Files (*.*)|*.*|");
+    });
+    OnCommand(kIdImportTango, [] {
+        ImportBoard(CBoardImport::Format::Tango,
+                      "Tango PCB Files (*.pcb)|*.pcb|All Files (*.*)|*.*|");
+    });
+    OnCommand(kIdExportAutotrax, [this] { OnExportAutotrax(); });
+}
+
+void CTavopcbView::OnImportDxf()
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    const QString path = AskImportFile("DXF Files (*.dxf)|*.dxf|All Files (*.*)|*.*|", "dxf");
+    if (!path.isEmpty())
+        CDxfImportSink::ImportDxfFile(*pDoc, path);
+}
+
+void CTavopcbView::OnExportAutotrax()
+{
+    CTavopcbDoc* pDoc = GetDocument();
+    if (!pDoc)
+        return;
+    FileDialogRequest request;
+    request.filter = QString::fromLatin1(kAutotraxFilter);
+    request.defaultExt = QStringLiteral("pcb");
+    request.overwritePrompt = true;
+    const FileDialogResult result = GetUiServices().SaveFileDialog(request);
+    if (result.accepted)
+        CAutotraxWriter::ExportAutotraxFile(*pDoc, result.Path());
 }
 
 void CTavopcbView::OnImportNetlist()

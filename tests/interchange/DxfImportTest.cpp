@@ -1,0 +1,280 @@
+#include "document/CTavopcbDoc.h"
+#include "interchange/CDxfImportSink.h"
+#include "interchange/CDxfReader.h"
+#include "model/LayerTable.h"
+#include "model/cTrack.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/interchange/ImportTestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+using Group = std::pair<int, const char*>;
+
+// A drawing as its code and value lines.
+QByteArray Dxf(std::initializer_list<Group> groups, const char* eol = "\n")
+{
+    QByteArray text;
+    for (const auto& [code, value] : groups)
+        text += QByteArray::number(code) + eol + value + eol;
+    return text;
+}
+
+struct Track {
+    std::int32_t width;
+    std::vector<CPoint> points;
+    friend bool operator==(const Track&, const Track&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Track& t)
+{
+    os << "{w " << t.width << ":";
+    for (const CPoint& p : t.points)
+        os << " (" << p.x << "," << p.y << ")";
+    return os << "}";
+}
+
+// The tracks a drawing gives on a board with the origin, and what the output window shows.
+std::vector<Track> Import(const QByteArray& text, std::string* pLog = nullptr,
+                          CPoint origin = {})
+{
+    std::ostringstream out;
+    CDxfImportSink sink(out, origin);
+    CDxfReader reader;
+    EXPECT_EQ(reader.ReadDxfText(text, sink), CDxfReader::Result::kRead);
+    std::vector<Track> tracks;
+    for (const auto& pObject : sink.TakeTracks()) {
+        const auto& track = static_cast<const cTrack&>(*pObject);
+        EXPECT_EQ(track.GetLayer(), kLayerTop);
+        tracks.push_back({track.GetWidth(), {track.Points().begin(), track.Points().end()}});
+    }
+    if (pLog)
+        *pLog = out.str();
+    return tracks;
+}
+
+const std::initializer_list<Group> kBlockWithPolyline = {
+    {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "POLYLINE"}, {40, "0.01"},
+    {0, "VERTEX"}, {10, "1"}, {20, "0"}, {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"},
+    {0, "ENDBLK"}, {0, "ENDSEC"}};
+
+TEST(DxfImport, PolylineWidthAndVerticesInInchesWithTheOrigin)
+{
+    std::string log;
+    const auto tracks = Import(Dxf({{0, "POLYLINE"}, {40, "0.01"}, {0, "VERTEX"}, {10, "1"},
+                                    {20, "2"}, {0, "VERTEX"}, {10, "3"}, {20, "2"},
+                                    {0, "SEQEND"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"},
+                                    {20, "0"}, {0, "VERTEX"}, {10, "1"}, {20, "0"}, {0, "EOF"}}),
+                               &log, {1000, 2000});
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0], (Track{254, {{26400, 52800}, {77200, 52800}}}));
+    // No width given: 0, whatever an earlier polyline gave.
+    EXPECT_EQ(tracks[1].width, 0);
+    EXPECT_EQ(log, "polyline\nvertex (X, Y) 1, 2\nvertex (X, Y) 3, 2\npolyline\n"
+                   "vertex (X, Y) 0, 0\nvertex (X, Y) 1, 0\n"
+                   "Units : inch (the file gives no $INSUNITS)\n");
+}
+
+TEST(DxfImport, OtherEntitiesOnlyLogAndStrayVerticesAddNothing)
+{
+    std::string log;
+    EXPECT_TRUE(Import(Dxf({{999, "a comment"}, {-1, "x"}, {0, "VERTEX"}, {10, "1"},
+                            {20, "1"}, {0, "LINE"}, {10, "0"}, {11, "1"}, {0, "ARC"},
+                            {40, "1"}, {0, "CIRCLE"}, {40, "2"}, {0, "POINT"}, {0, "EOF"}}),
+                       &log)
+                    .empty());
+    EXPECT_EQ(log, "vertex (X, Y) 1, 1\nline\narc\ncircle\npoint\n"
+                   "Units : inch (the file gives no $INSUNITS)\n");
+}
+
+TEST(DxfImport, BlockInsertedTwiceWithItsScalesAndFirstDefinitionKept)
+{
+    QByteArray text = Dxf(kBlockWithPolyline);
+    // A second definition of B with another polyline is dropped.
+    text += Dxf({{0, "BLOCK"}, {2, "B"}, {0, "POLYLINE"}, {40, "1"}, {0, "VERTEX"}, {10, "9"},
+                 {20, "9"}, {0, "VERTEX"}, {10, "8"}, {20, "9"}, {0, "ENDBLK"}});
+    text += Dxf({{0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "B"},
+                 {10, "5"}, {20, "0"}, {41, "2"}, {0, "EOF"}});
+    const auto tracks = Import(text);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0], (Track{254, {{25400, 0}, {50800, 0}}}));
+    EXPECT_EQ(tracks[1], (Track{508, {{177800, 0}, {228600, 0}}}));
+}
+
+// Rotation turned only arc angles and MINSERT rows and columns were never applied, so turned
+// and arrayed blocks landed in the wrong place: a block turned by 90 degrees in a 2 x 2 array.
+TEST(DxfImport, InsertRotationAndArraysPlacePositions)
+{
+    QByteArray text = Dxf(kBlockWithPolyline);
+    text += Dxf({{0, "INSERT"}, {2, "B"}, {10, "10"}, {20, "0"}, {50, "90"}, {70, "2"},
+                 {71, "2"}, {44, "3"}, {45, "1"}, {0, "EOF"}});
+    const auto tracks = Import(text);
+    ASSERT_EQ(tracks.size(), 4u);
+    // Columns run along the turned x axis (up), rows along the turned y axis (left).
+    EXPECT_EQ(tracks[0], (Track{254, {{254000, 25400}, {254000, 50800}}}));
+    EXPECT_EQ(tracks[1], (Track{254, {{254000, 101600}, {254000, 127000}}}));
+    EXPECT_EQ(tracks[2], (Track{254, {{228600, 25400}, {228600, 50800}}}));
+    EXPECT_EQ(tracks[3], (Track{254, {{228600, 101600}, {228600, 127000}}}));
+}
+
+// A block that inserted itself recursed until the stack overflowed: directly, and A through B.
+TEST(DxfImport, SelfInsertingBlocksEndWithAMessage)
+{
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct);
+        QByteArray text = Dxf(kBlockWithPolyline);
+        text += Dxf({{0, "BLOCK"}, {2, "A"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"},
+                     {0, "VERTEX"}, {10, "1"}, {0, "INSERT"}, {2, direct ? "A" : "C"},
+                     {0, "ENDBLK"}, {0, "BLOCK"}, {2, "C"}, {0, "INSERT"}, {2, "A"},
+                     {0, "ENDBLK"}, {0, "INSERT"}, {2, "A"}, {0, "EOF"}});
+        std::string log;
+        const auto tracks = Import(text, &log);
+        EXPECT_EQ(tracks.size(), 1u);
+        EXPECT_NE(log.find("Error : block \"A\" inserts itself; the insertion is skipped.\n"),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// An array of 30,000 by 30,000 insertions of a block that is itself such an array of an empty
+// block: the replay stops at its bound with a message instead of running for days.
+TEST(DxfImport, HugeInsertionArraysAreBounded)
+{
+    const QByteArray text =
+        Dxf({{0, "BLOCK"}, {2, "Z"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "E"}, {0, "INSERT"},
+             {2, "Z"}, {70, "30000"}, {71, "30000"}, {0, "ENDBLK"}, {0, "INSERT"}, {2, "E"},
+             {70, "30000"}, {71, "30000"}, {0, "EOF"}});
+    std::string log;
+    EXPECT_TRUE(Import(text, &log).empty());
+    EXPECT_NE(log.find("Error : the block insertions give more than 2000000 entities; the rest "
+                       "is skipped.\n"),
+              std::string::npos);
+}
+
+// Lines were read 1,023 characters at a time, so a longer value shifted the code/value
+// pairing for the rest of the file.
+TEST(DxfImport, LongLinesAndIndentedCodesKeepThePairsInStep)
+{
+    const QByteArray longValue(5000, 'x');
+    QByteArray text = Dxf({{999, longValue.constData()}});
+    // Codes right-aligned in three columns, as KiCad writes them, and CRLF line ends.
+    text += "  0\r\nPOLYLINE\r\n  8\r\nF.Cu\r\n 40\r\n0.01\r\n  0\r\nVERTEX\r\n 10\r\n1\r\n"
+            " 20\r\n0\r\n  0\r\nVERTEX\r\n 10\r\n2\r\n 20\r\n0\r\n  0\r\nSEQEND\r\n  0\r\nEOF\r\n";
+    EXPECT_EQ(Import(text), (std::vector<Track>{{254, {{25400, 0}, {50800, 0}}}}));
+}
+
+// LWPOLYLINE imported nothing, the closed flag was ignored and $INSUNITS too, so millimetre
+// drawings came in 25.4 times too large.
+TEST(DxfImport, LightweightClosedPolylinesInTheDrawingUnits)
+{
+    struct Case {
+        const char* units;
+        std::int32_t factor;
+        const char* line;
+    };
+    for (const Case& c : {Case{"1", 25400, "Units : inch ($INSUNITS 1)\n"},
+                          Case{"4", 1000, "Units : millimetre ($INSUNITS 4)\n"},
+                          Case{"5", 10000, "Units : centimetre ($INSUNITS 5)\n"},
+                          Case{"6", 1000000, "Units : metre ($INSUNITS 6)\n"},
+                          Case{"2", 25400, "Units : inch ($INSUNITS 2 is not supported)\n"}}) {
+        SCOPED_TRACE(c.units);
+        std::string log;
+        const auto tracks =
+            Import(Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
+                        {9, "$INSUNITS"}, {70, c.units}, {9, "$MEASUREMENT"}, {70, "0"},
+                        {0, "ENDSEC"}, {0, "LWPOLYLINE"}, {90, "3"}, {70, "1"}, {43, "0.5"},
+                        {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"},
+                        {0, "LWPOLYLINE"}, {10, "7"}, {20, "7"}, {0, "EOF"}}),
+                   &log);
+        const std::int32_t f = c.factor;
+        EXPECT_EQ(tracks,
+                  (std::vector<Track>{{f / 2, {{0, 0}, {f, 0}, {f, f}, {0, 0}}}}));
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        // The one-vertex polyline is dropped and said so.
+        EXPECT_NE(log.find("1 polyline of fewer than 2 vertices dropped.\n"), std::string::npos);
+    }
+}
+
+TEST(DxfImport, BinaryFilesAndValuesBeyondTheBoardAreRefused)
+{
+    std::ostringstream out;
+    CDxfImportSink sink(out, {});
+    CDxfReader reader;
+    EXPECT_EQ(reader.ReadDxfText(QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk", sink),
+              CDxfReader::Result::kBinary);
+    std::string log;
+    const auto tracks = Import(Dxf({{0, "POLYLINE"}, {0, "VERTEX"}, {10, "1e9"}, {0, "VERTEX"},
+                                    {10, "nan"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"},
+                                    {10, "2"}, {0, "EOF"}}),
+                               &log);
+    EXPECT_EQ(tracks, (std::vector<Track>{{0, {{25400, 0}, {50800, 0}}}}));
+    EXPECT_NE(log.find("2 values outside the board's limits dropped.\n"), std::string::npos);
+}
+
+// One output line per vertex flooded the output window's 800 lines.
+TEST(DxfImport, LogsAFewHundredEntityLinesThenACount)
+{
+    QByteArray text = Dxf({{0, "POLYLINE"}});
+    for (int i = 0; i < 2000; ++i)
+        text += Dxf({{0, "VERTEX"}, {10, "0.001"}});
+    std::string log;
+    text += Dxf({{0, "EOF"}});
+    Import(text, &log);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 302);
+    EXPECT_NE(log.find("... 1701 more entity lines not shown.\n"), std::string::npos);
+}
+
+// The same drawing written by python3-ezdxf as R12 (POLYLINE) and R2000 (LWPOLYLINE), in
+// inches and millimetres (tests/interchange/data/make_dxf_fixtures.py).
+TEST(DxfImport, EzdxfFilesGiveTheSameTracksInEveryVersionAndUnit)
+{
+    const std::vector<Track> expected = {
+        {254, {{0, 0}, {25400, 0}, {25400, 12700}}},
+        {254, {{50800, 0}, {76200, 0}, {76200, 25400}, {50800, 25400}, {50800, 0}}},
+        {254, {{101600, 12700}, {101600, 19050}}}};
+    for (const char* name :
+         {"ezdxf_r12_inch.dxf", "ezdxf_r2000_inch.dxf", "ezdxf_r2000_mm.dxf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray text = ReadTestFile(QDir(ImportDataDir()).filePath(name));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(Import(text), expected);
+        QByteArray crlf = text;
+        crlf.replace("\n", "\r\n");
+        EXPECT_EQ(Import(crlf), expected);
+    }
+}
+
+TEST(DxfImport, TheImportIsOneUndoStepOnTheBoard)
+{
+    CImportOutputHost host;
+    CTavopcbDoc doc;
+    doc.SetOrigin(500, 0, false);
+    const QString path = QDir(TestSettingsDir()).filePath(QStringLiteral("two.dxf"));
+    ASSERT_TRUE(WriteTestFile(path, ReadTestFile(QDir(ImportDataDir()).filePath(
+                                        QStringLiteral("ezdxf_r2000_mm.dxf")))));
+    ASSERT_TRUE(CDxfImportSink::ImportDxfFile(doc, path));
+    EXPECT_EQ(doc.GetObjectCount(), 3u);
+    EXPECT_EQ(static_cast<const cTrack&>(*doc.GetObjects().front()).PointAt(0), (CPoint{500, 0}));
+    const std::string log = host.Text();
+    EXPECT_EQ(log.rfind("\nReading file " + path.toStdString() + " ...\nUnits : millimetre ($INSUNITS 4)\npolyline\n", 0),
+              0u);
+    EXPECT_EQ(log.substr(log.size() - 5), "\nOK.\n");
+    ASSERT_TRUE(doc.GetHistory().CanUndo());
+    doc.GetHistory().Undo();
+    EXPECT_EQ(doc.GetObjectCount(), 0u);
+    EXPECT_FALSE(doc.GetHistory().CanUndo());
+
+    host.Clear();
+    EXPECT_FALSE(CDxfImportSink::ImportDxfFile(doc, path + "-missing"));
+    EXPECT_EQ(host.Text(), "\nReading file " + path.toStdString() + "-missing ...\n" +
+                               path.toStdString() + "-missing\ncould not be opened.\n");
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "document/CTavopcbDoc.h"
+#include "interchange/CBoardConversion.h"
+#include "interchange/CBoardImport.h"
+#include "interchange/CDxfImportSink.h"
+#include "interchange/CDxfReader.h"
+#include "model/cFootPrint.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/interchange/BoardSamples.h"
+#include "tests/interchange/ImportTestSupport.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using Format = CBoardImport::Format;
+
+struct Sample {
+    const char* name;
+    bool dxf;
+    Format format;
+    QByteArray bytes;
+};
+
+QByteArray Fixture(const char* name)
+{
+    return ReadTestFile(QDir(ImportDataDir()).filePath(QString::fromLatin1(name)));
+}
+
+std::vector<Sample> Samples()
+{
+    return {{"dxf-r12", true, Format::Autotrax, Fixture("ezdxf_r12_inch.dxf")},
+            {"dxf-r2000", true, Format::Autotrax, Fixture("ezdxf_r2000_mm.dxf")},
+            {"autotrax", false, Format::Autotrax, AutotraxSample()},
+            {"tango-text", false, Format::Tango, TangoTextSample()},
+            {"tango-binary", false, Format::Tango, TangoBinarySample()},
+            {"protel-2.80", false, Format::ProtelText, ProtelTextSample()}};
+}
+
+// What any import must leave: objects only on board layers, inside the coordinate limits.
+void ExpectSound(const CTavopcbDoc& doc)
+{
+    const auto check = [](const cPCBObject& object) {
+        EXPECT_TRUE(CBoardConversion::IsObjectLayer(object.GetLayer())) << object.GetLayer();
+        const CRect r = object.GetBoundingRect().Normalized();
+        EXPECT_GE(r.left, -2 * CTavopcbDoc::kCoordinateLimit);
+        EXPECT_LE(r.right, 2 * CTavopcbDoc::kCoordinateLimit);
+    };
+    for (const auto& pObject : doc.GetObjects()) {
+        check(*pObject);
+        if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+            for (const auto& pChild : static_cast<const cFootPrint&>(*pObject).GetChildren())
+                check(*pChild);
+        }
+    }
+}
+
+void Import(const Sample& sample, const QByteArray& bytes, CTavopcbDoc& doc)
+{
+    std::ostringstream out;
+    if (sample.dxf) {
+        CDxfImportSink sink(out, doc.GetOrigin());
+        CDxfReader reader;
+        reader.ReadDxfText(bytes, sink);
+        CTavopcbDoc::OwnedObjects tracks = sink.TakeTracks();
+        if (!tracks.empty())
+            doc.AddWithUndo(tracks);
+    } else {
+        CBoardImport::ReadText(sample.format, bytes, doc, out);
+    }
+}
+
+// The board saves, and what was saved opens again.
+void ExpectSavesAndReopens(CTavopcbDoc& doc, const QString& path)
+{
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CTavopcbDoc reopened;
+    EXPECT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(reopened.GetObjectCount(), doc.GetObjectCount());
+}
+
+TEST(ImportRobustness, EveryTruncationOfEverySample)
+{
+    QTemporaryDir dir;
+    for (const Sample& sample : Samples()) {
+        SCOPED_TRACE(sample.name);
+        ASSERT_FALSE(sample.bytes.isEmpty());
+        CTavopcbDoc doc;
+        for (qsizetype n = 0; n <= sample.bytes.size(); ++n) {
+            doc.DeleteContents();
+            Import(sample, sample.bytes.left(n), doc);
+            ExpectSound(doc);
+            if (n == sample.bytes.size() || n % 97 == 0)
+                ExpectSavesAndReopens(doc, dir.filePath(QStringLiteral("t.pcb")));
+            if (testing::Test::HasFailure())
+                FAIL() << "cut at " << n;
+        }
+    }
+}
+
+TEST(ImportRobustness, TenThousandRandomByteChangesOfEverySample)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(4711);
+    for (const Sample& sample : Samples()) {
+        SCOPED_TRACE(sample.name);
+        std::uniform_int_distribution<qsizetype> place(0, sample.bytes.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255), count(1, 8);
+        // Digits, signs, line ends and keyword letters are the changes that reach the number
+        // and record paths; any byte value is drawn as often.
+        const char special[] = "0123456789-+.eE \r\n\t\"|yFTPCAS";
+        std::uniform_int_distribution<std::size_t> pick(0, sizeof special - 2);
+        CTavopcbDoc doc;
+        for (int i = 0; i < 10000; ++i) {
+            doc.DeleteContents();
+            QByteArray bytes = sample.bytes;
+            for (int k = count(random); k > 0; --k)
+                bytes[place(random)] =
+                    static_cast<char>(byte(random) < 128 ? byte(random) : special[pick(random)]);
+            Import(sample, bytes, doc);
+            ExpectSound(doc);
+            if (i % 1000 == 0)
+                ExpectSavesAndReopens(doc, dir.filePath(QStringLiteral("r.pcb")));
+            if (testing::Test::HasFailure())
+                FAIL() << "change " << i << ": " << bytes.toStdString();
+        }
+    }
+}
+
+TEST(ImportRobustness, ImportsUnderAGermanLocaleGiveTheSameBoardBytes)
+{
+    QTemporaryDir dir;
+    std::vector<QByteArray> saved;
+    for (const bool german : {false, true}) {
+        if (german) {
+            if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+                GTEST_SKIP() << "de_DE.UTF-8 is not generated on this machine";
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        }
+        std::size_t i = 0;
+        for (const Sample& sample : Samples()) {
+            CTavopcbDoc doc;
+            Import(sample, sample.bytes, doc);
+            const QString path = dir.filePath(QStringLiteral("l%1.pcb").arg(i));
+            doc.OnSaveDocument(path);
+            if (!german)
+                saved.push_back(ReadTestFile(path));
+            else
+                EXPECT_EQ(ReadTestFile(path), saved[i]) << sample.name;
+            ++i;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace
