@@ -412,6 +412,12 @@ constexpr MenuEntry kBitmapObjectMenu[] = {
     {1, 33187, "&Convert to Objects"},
     {1, 33188, "&Invert"},
 };
+constexpr MenuEntry kRulerUnitsMenu[] = {
+    {0, 0, "Units"},
+    {1, 32813, "mm"},
+    {1, 32814, "inches"},
+    {1, 32815, "mil"},
+};
 const MenuData kMenus[] = {
     {128, kMainMenu},
     {129, kBoardMenu},
@@ -425,6 +431,7 @@ const MenuData kMenus[] = {
     {363, kPolygonObjectMenu},
     {461, kBitmapObjectMenu},
     {311, kFootprintMenu},
+    {267, kRulerUnitsMenu},
 };
 
 } // namespace
