@@ -1,6 +1,7 @@
 #include "app/CAppShell.h"
 
 #include "app/CChildFrame.h"
+#include "app/CSplashWnd.h"
 #include "app/CDRCPane.h"
 #include "app/CLayerComboBox.h"
 #include "app/CMainFrame.h"
@@ -228,6 +229,7 @@ bool CAppShell::CreateMainFrame()
         delete pFrame;
         return false;
     }
+    CSplashWnd::ShowSplashScreen(pFrame);
     m_app.GetOutputStreamBuf().SetSink(pFrame->GetOutputBar()->GetEdit());
     pFrame->InstallRoute(GetCommandRouter(), &m_app);
     // A command that changes a document first cancels what the current tool is doing, so the

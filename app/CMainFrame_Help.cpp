@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/CAboutDlg.h"
 #include "app/CTavopcbApp.h"
 #include "app/HelpTopics.h"
 #include "platform/CCommandManager.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr std::uint32_t kIdAppAbout = 57664;
 constexpr std::uint32_t kIdHelpIndex = 57666;
 constexpr std::uint32_t kIdHelpFinder = 57667;
 constexpr std::uint32_t kIdContextHelp = 57669;
@@ -67,6 +69,10 @@ private:
 
 void CMainFrame::AddHelpCommands()
 {
+    OnCommand(kIdAppAbout, [this] {
+        CAboutDlg dlg(this);
+        dlg.exec();
+    });
     OnCommand(kIdHelpIndex, [this] { WinHelp(0, kHelpIndex); });
     OnCommand(kIdHelpFinder, [this] { WinHelp(0, kHelpFinder); });
     OnCommand(kIdHelpTopics, [this] { WinHelp(0, kHelpFinder); });

@@ -9,6 +9,7 @@ namespace {
 // included: users' notes, scripts and other programs look for them as they are.
 constexpr StringEntry kStrings[] = {
     {100, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
+    {101, TAVO_VERSION}, // the program's version, from the project
     {130, "Drag the mouse to zoom to rectangle."},
     {131, "Click the left mouse button to zoom in. Shift + click to zoom out. Press and hold down "
           "left mouse button to zoom to area."},
