@@ -49,6 +49,14 @@ void CAppCommandLineInfo::Parse(const QStringList& arguments)
 
 void CAppCommandLineInfo::ParseParam(const QString& param, bool flag, bool last)
 {
+    if (flag && (param.compare(QLatin1String("Automation"), Qt::CaseInsensitive) == 0 ||
+                 param.compare(QLatin1String("Embedding"), Qt::CaseInsensitive) == 0)) {
+        m_bRunAutomated = true;
+        m_bShowSplash = false;
+        m_nShellCommand = FileNothing;
+        m_bReopen = false;
+        return;
+    }
     if (flag && IsNetlistSwitch(param)) {
         // Only the first digit counts.
         m_nNetlistFormat = param[1].digitValue();

@@ -8,6 +8,7 @@
 // The command line of the program: the standard start-up requests plus the netlist switch.
 //   tavopcb [board.pcb]
 //   tavopcb -n<digit> netlist.net [board.pcb ...]   (also /n<digit>)
+//   tavopcb -Automation                             (also -Embedding)
 // The digit names the netlist format (1 Protel .. 7 Eagle; the reader judges other digits).
 // After the switch the first file is the netlist and each later one a board to open (the last
 // one wins). Options start with "-"; an argument starting with "/" is a path unless it is
@@ -31,4 +32,8 @@ public:
     std::int32_t m_nNetlistFormat = -1; // -1: no netlist switch
     QString m_strNetlistFile;
     bool m_bReopen = false;           // reopen the boards of the last session
+    // "-Automation" or "-Embedding": started by another program through the automation
+    // object, so no splash, no window and no new board.
+    bool m_bRunAutomated = false;
+    bool m_bShowSplash = true;
 };

@@ -1,6 +1,9 @@
 #include "app/CAppShell.h"
 
+#include "app/CAutomationBus.h"
 #include "app/CChildFrame.h"
+#include "app/CSplashWnd.h"
+#include "app/CTavoPCBAutomation.h"
 #include "app/CDRCPane.h"
 #include "app/CLayerComboBox.h"
 #include "app/CMainFrame.h"
@@ -143,7 +146,26 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     services.SetDialogParent(shell.GetMainFrame());
     services.SetStatusBar(shell.GetMainFrame()->statusBar());
     services.SetOutputSink([&app](const QString& text) { app.OutputMessage(text); });
-    return app.ExitInstance(QApplication::exec());
+
+    CMainFrame* pFrame = shell.GetMainFrame();
+    CTavoPCBAutomation::SetShowHandler([pFrame] {
+        if (pFrame->isMinimized())
+            pFrame->showNormal();
+        else
+            pFrame->show();
+        pFrame->raise();
+        pFrame->activateWindow();
+    });
+    CAutomationBus automation(app);
+    automation.Publish(QDBusConnection::sessionBus());
+    // Started for automation, the program ends with its last caller unless it was shown.
+    automation.SetLastCallerGone([&app, pFrame] {
+        if (app.IsRunAutomated() && !pFrame->isVisible())
+            QCoreApplication::quit();
+    });
+    const int result = QApplication::exec();
+    CTavoPCBAutomation::SetShowHandler({});
+    return app.ExitInstance(result);
 }
 
 void CAppShell::RepaintToolbarButton(std::int32_t commandId)
@@ -228,6 +250,7 @@ bool CAppShell::CreateMainFrame()
         delete pFrame;
         return false;
     }
+    CSplashWnd::ShowSplashScreen(pFrame);
     m_app.GetOutputStreamBuf().SetSink(pFrame->GetOutputBar()->GetEdit());
     pFrame->InstallRoute(GetCommandRouter(), &m_app);
     // A command that changes a document first cancels what the current tool is doing, so the

@@ -90,9 +90,13 @@ CMainFrame::CMainFrame(CTavopcbApp& app)
     setAcceptDrops(true);
     resize(1024, 768);
     AddCommands();
+    AddHelpCommands();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    LeaveContextHelp();
+}
 
 bool CMainFrame::Create()
 {

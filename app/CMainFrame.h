@@ -54,6 +54,18 @@ public:
     // Writes "WindowPos" and the bar layout.
     void SaveWindowPlacement();
 
+    // Shows the help: command 1 the page of the context id, 3 and 11 the contents, 4
+    // the page about the help; any other command nothing. A failure says so in a message box.
+    void WinHelp(std::uint32_t contextId, std::uint32_t command);
+    // The help context of what the user works in now: the active board or footprint window,
+    // else the main window.
+    std::uint32_t CurrentHelpContext() const;
+    // Context help: the next click names the command or window to show help for.
+    void EnterContextHelp();
+    // The help context of a widget the user clicked in context help.
+    std::uint32_t CurrentHelpContextAt(QWidget* pWidget) const;
+    bool InContextHelp() const { return m_pContextHelp != nullptr; }
+
     CCommandManager& Commands() const { return *m_pCommands; }
     CLayerComboBox* GetLayerCombo() const { return m_pLayerCombo; }
     CToolbarComboBox* GetZoomCombo() const { return m_pZoomCombo; }
@@ -93,6 +105,8 @@ protected:
 
 private:
     QMetaObject::Connection m_positionConnection;
+    // While context help waits for its click: the filter that takes it (a child of the frame).
+    QObject* m_pContextHelp = nullptr;
     CTavopcbApp& m_app;
     CCommandManager* m_pCommands;
     QToolBar* m_pMainToolBar = nullptr;
@@ -120,6 +134,9 @@ private:
     void CreateStatusBar();
     void CreateBars();
     void AddCommands();
+    void AddHelpCommands();
+    void LeaveContextHelp();
+
     void ToggleWidget(QWidget* pWidget);
     // The menu bar of the resource (kept while it is the one shown).
     void SetMenuResource(std::uint32_t resourceId);

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class CTavopcbApp;
 
 // The program's automation object ("tavopcb.AppControl"): plain properties a client sets,
-// then a method that acts on them. Setting a property changes nothing else.
+// then a method that acts on them. Setting a property changes nothing else. Its methods keep
+// the dispatch order clients rely on: ImportNetlist, HighlightObject, OpenDocument, Show.
 class CTavoPCBAutomation : public CCmdTarget {
 public:
     explicit CTavoPCBAutomation(CTavopcbApp& app);
@@ -24,6 +26,17 @@ public:
     // board stays open whatever the result. False when no board could be made or the netlist
     // was not read.
     bool ImportNetlist();
+    // Highlights the first footprint of the active board whose ID is csID; false without an
+    // active board or such a footprint.
+    bool HighlightObject();
+    // Opens csFileName (a board already open is handed back as it is), or makes a new untitled
+    // board when it is empty: the board's id, 0 when none was opened.
+    std::int32_t OpenDocument();
+    // Brings the main window to the front, restored when minimised.
+    void Show();
+
+    // How Show reaches the main window; the shell installs it.
+    static void SetShowHandler(std::function<void()> handler);
 
 private:
     CTavopcbApp& m_app;

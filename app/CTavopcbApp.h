@@ -89,6 +89,11 @@ public:
     // The folder of the program's installed data (libraries, templates): "share/tavopcb" beside
     // the program's "bin" folder when it exists, else the program's own folder.
     static QString ProgramDataDir();
+    // The folder of the program's help pages: "help" in the data folder unless set.
+    QString GetHelpFolder() const;
+    void SetHelpFolder(const QString& folder) { m_helpFolder = folder; }
+    // Started with "-Automation" (or "-Embedding").
+    bool IsRunAutomated() const { return m_bRunAutomated; }
 
     // Appends the text to the output window ("\f" empties it first) and shows the Output bar.
     void OutputMessage(const QString& text);
@@ -124,6 +129,8 @@ private:
     CDocManager m_docManager;
     std::array<CDocTemplate*, kTemplateKinds> m_templates{};
     COutputStreamBuf m_outputBuf;
+    QString m_helpFolder;
+    bool m_bRunAutomated = false;
     CTavopcbApp* m_pPrevious; // the application object that was current before this one
 };
 

@@ -35,6 +35,11 @@ QString CTavopcbApp::ProgramDataDir()
     return ::ProgramDataDir();
 }
 
+QString CTavopcbApp::GetHelpFolder() const
+{
+    return m_helpFolder.isEmpty() ? ProgramDataDir() + QStringLiteral("/help") : m_helpFolder;
+}
+
 QString CTavopcbApp::DirectoryValue(const char* entry)
 {
     const QString name = QString::fromLatin1(entry);

@@ -1,6 +1,7 @@
 #include "app/CTavopcbApp.h"
 
 #include "app/CAppCommandLineInfo.h"
+#include "app/CSplashWnd.h"
 #include "app/IAppShell.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CNetlistImport.h"
@@ -48,6 +49,8 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
 {
     CAppCommandLineInfo cmdInfo;
     cmdInfo.Parse(arguments);
+    CSplashWnd::EnableSplashScreen(cmdInfo.m_bShowSplash);
+    m_bRunAutomated = cmdInfo.m_bRunAutomated;
 
     m_docManager.LoadStdProfileSettings();
     if (m_pShell)
@@ -58,6 +61,9 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
     m_pShell->RegisterDocTemplates(*this);
     if (!m_pShell->CreateMainFrame())
         return false;
+    // Started for automation: no window and no board until a client asks.
+    if (m_bRunAutomated)
+        return true;
 
     if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileNew) {
         if (!OnFileNew())

@@ -18,7 +18,12 @@ void CChildFrameBase::SetView(CScrollView* pView)
 {
     m_pView = pView;
     pView->SetParentFrame(this);
-    setWidget(pView);
+    setWidget(MakeClient(pView));
+}
+
+QWidget* CChildFrameBase::MakeClient(CScrollView* pView)
+{
+    return pView;
 }
 
 CDocument* CChildFrameBase::GetActiveDocument() const

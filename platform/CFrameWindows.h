@@ -35,6 +35,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    // The frame's client for a view: the view itself, or a widget holding it with what a
+    // frame adds around it (rulers).
+    virtual QWidget* MakeClient(CScrollView* pView);
 
 private:
     CScrollView* m_pView = nullptr; // owned as a widget child

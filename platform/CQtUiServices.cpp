@@ -1,5 +1,6 @@
 #include "platform/CQtUiServices.h"
 
+#include "platform/CHelpWindow.h"
 #include "resources/CStringTable.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ CQtUiServices::~CQtUiServices()
 {
     while (m_waitDepth > 0)
         EndWaitCursor();
+    delete m_pHelp;
 }
 
 MsgResult CQtUiServices::MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
@@ -198,6 +200,21 @@ bool CQtUiServices::PageSetup(QPageLayout& layout)
         return false;
     layout = printer.pageLayout();
     return true;
+}
+
+bool CQtUiServices::ShowHelp(const QString& page, bool search)
+{
+    if (!m_pHelp) {
+        m_pHelp = new CHelpWindow;
+        m_pHelp->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    const bool shown = search ? m_pHelp->ShowSearch(page) : m_pHelp->ShowPage(page);
+    if (shown) {
+        m_pHelp->show();
+        m_pHelp->raise();
+        m_pHelp->activateWindow();
+    }
+    return shown;
 }
 
 bool CQtUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CHelpWindow;
 class QWidget;
 
 // The UI services on Qt's widgets: message boxes, file and colour dialogs, the desktop's
@@ -33,6 +34,7 @@ public:
     bool PageSetup(QPageLayout& layout) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;
+    bool ShowHelp(const QString& page, bool search) override;
     void SetClipboard(std::unique_ptr<QMimeData> data) override;
     const QMimeData* Clipboard() override;
     void BeginWaitCursor() override;
@@ -51,6 +53,7 @@ private:
     std::function<void(const QString&)> m_outputSink;
     QPointer<QWidget> m_pParent;
     QPointer<QStatusBar> m_pStatusBar;
+    QPointer<CHelpWindow> m_pHelp; // made on first use, a window of its own
     int m_waitDepth = 0;
 
     FileDialogResult RunFileDialog(const FileDialogRequest& request, bool save);

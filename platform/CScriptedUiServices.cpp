@@ -1,5 +1,7 @@
 #include "platform/CScriptedUiServices.h"
 
+#include <QFileInfo>
+
 namespace {
 
 MsgResult FirstButton(MsgButtons buttons)
@@ -38,6 +40,7 @@ void CScriptedUiServices::ClearRecord()
     m_fileDialogs.clear();
     m_opened.clear();
     m_openedInEditor.clear();
+    m_help.clear();
     m_prompts.clear();
     m_output.clear();
     m_waitBegins = 0;
@@ -120,6 +123,12 @@ bool CScriptedUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)
 {
     m_opened.append(fileOrUrl);
     return true;
+}
+
+bool CScriptedUiServices::ShowHelp(const QString& page, bool search)
+{
+    m_help.append(search ? QStringLiteral("search:") + page : page);
+    return QFileInfo::exists(page.section(QLatin1Char('#'), 0, 0));
 }
 
 bool CScriptedUiServices::OpenInTextEditor(const QString& file)

@@ -38,6 +38,8 @@ public:
     const std::vector<FileDialogRequest>& FileDialogs() const { return m_fileDialogs; }
     const QStringList& OpenedWithDefaultProgram() const { return m_opened; }
     const QStringList& OpenedInTextEditor() const { return m_openedInEditor; }
+    // Help pages shown, a search as "search:" and the page.
+    const QStringList& HelpShown() const { return m_help; }
     const QStringList& StatusPrompts() const { return m_prompts; }
     // Title and starting folder of each folder choice.
     const std::vector<std::pair<QString, QString>>& FolderChoices() const { return m_folderChoices; }
@@ -59,6 +61,8 @@ public:
     bool PageSetup(QPageLayout& layout) override;
     bool OpenWithDefaultProgram(const QString& fileOrUrl) override;
     bool OpenInTextEditor(const QString& file) override;
+    // Recorded; true when the page's file exists.
+    bool ShowHelp(const QString& page, bool search) override;
     void SetClipboard(std::unique_ptr<QMimeData> data) override;
     const QMimeData* Clipboard() override { return m_clipboard.get(); }
     void BeginWaitCursor() override;
@@ -81,6 +85,7 @@ private:
     std::vector<FileDialogRequest> m_fileDialogs;
     QStringList m_opened;
     QStringList m_openedInEditor;
+    QStringList m_help;
     QStringList m_prompts;
     std::unique_ptr<QMimeData> m_clipboard;
     int m_waitDepth = 0;

@@ -78,6 +78,15 @@ public:
     virtual bool OpenWithDefaultProgram(const QString& fileOrUrl) = 0;
     // Opens a file in the desktop's text editor (reports).
     virtual bool OpenInTextEditor(const QString& file) = 0;
+    // Shows a page of the program's help (an HTML file, "#anchor" allowed) in the help window;
+    // with search, the help window's search over the folder of that page. False when it
+    // cannot be shown.
+    virtual bool ShowHelp(const QString& page, bool search)
+    {
+        (void)page;
+        (void)search;
+        return false;
+    }
 
     // The clipboard: the data offered (several formats at once) and what it holds now.
     virtual void SetClipboard(std::unique_ptr<QMimeData> data) = 0;

@@ -20,6 +20,8 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {kIdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kIdEditRedo, Qt::CTRL | Qt::Key_Y},
     {kIdCancelTool, QKeyCombination(Qt::Key_Escape)},
+    {57670, QKeyCombination(Qt::Key_F1)},       // help
+    {57669, Qt::SHIFT | Qt::Key_F1},            // context help
     {32776, QKeyCombination(Qt::Key_G)},        // snap to grid
     {32785, Qt::ALT | Qt::Key_Return},          // properties
     {32858, Qt::SHIFT | Qt::Key_V},             // via
@@ -118,6 +120,8 @@ constexpr MenuEntry kMainMenu[] = {
         {1, 32822, "&Output"},
     {0, 0, "&Help"},
         {1, 57666, "&Help Topics"},
+        {1, 33123, "&Search..."},
+        {1, 33199, "&Tutorial"},
         {1, 0, nullptr},
         {1, 57664, "&About Tavo PCB..."},
 };
@@ -320,6 +324,8 @@ constexpr MenuEntry kBoardMenu[] = {
         {1, 57651, "&Tile"},
     {0, 0, "&Help"},
         {1, 57666, "&Help Topics"},
+        {1, 33123, "&Search..."},
+        {1, 33199, "&Tutorial"},
         {1, 0, nullptr},
         {1, 57664, "&About Tavo PCB..."},
 };
@@ -414,6 +420,12 @@ constexpr MenuEntry kBitmapObjectMenu[] = {
     {1, 33187, "&Convert to Objects"},
     {1, 33188, "&Invert"},
 };
+constexpr MenuEntry kRulerUnitsMenu[] = {
+    {0, 0, "Units"},
+    {1, 32813, "mm"},
+    {1, 32814, "inches"},
+    {1, 32815, "mil"},
+};
 const MenuData kMenus[] = {
     {128, kMainMenu},
     {129, kBoardMenu},
@@ -427,6 +439,7 @@ const MenuData kMenus[] = {
     {363, kPolygonObjectMenu},
     {461, kBitmapObjectMenu},
     {311, kFootprintMenu},
+    {267, kRulerUnitsMenu},
 };
 
 } // namespace

@@ -9,6 +9,7 @@ namespace {
 // included: users' notes, scripts and other programs look for them as they are.
 constexpr StringEntry kStrings[] = {
     {100, "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
+    {101, TAVO_VERSION}, // the program's version, from the project
     {130, "Drag the mouse to zoom to rectangle."},
     {131, "Click the left mouse button to zoom in. Shift + click to zoom out. Press and hold down "
           "left mouse button to zoom to area."},
@@ -61,6 +62,11 @@ constexpr StringEntry kStrings[] = {
     {32794, "Snap grid settings\nSnap grid"},
     {32808, "Export Gerber and Excellon files for manufacture\nCAM Files"},
     {32809, "Place track\nTrack"},
+    {32813, "Select units of mm"},
+    {32814, "Select units of inches"},
+    {32815, "Select units of mils"},
+    {32816, "Click here to change the units"},
+    {32820, "Hide rulers"},
     {32897, "Displays the pad dialog box\nCurrent Pad..."},
     {32903, "Paste an object to this button\nPaste"},
     {32904, "dhfgdhfgfdg"},

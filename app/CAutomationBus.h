@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+class CTavoPCBAutomation;
+class CTavopcbApp;
+class QDBusServiceWatcher;
+
+// The automation object on the session bus: service and interface "tavopcb.AppControl",
+// object "/AppControl", with the properties csNetlist (s), nNetlistFormat (n), csID (s) and
+// csFileName (s) and the methods ImportNetlist (b), HighlightObject (b), OpenDocument (i) and
+// Show. Each calling connection has an object of its own, as each client made its own; it is
+// dropped when that connection leaves the bus. A method that changes documents waits while
+// the program runs a nested loop (a modal dialog, a popup) and replies when it ends; no call
+// shows a message box before it has replied.
+class CAutomationBus : public QDBusVirtualObject {
+    Q_OBJECT
+
+public:
+    static inline const QString kService = QStringLiteral("tavopcb.AppControl");
+    static inline const QString kInterface = QStringLiteral("tavopcb.AppControl");
+    static inline const QString kPath = QStringLiteral("/AppControl");
+
+    explicit CAutomationBus(CTavopcbApp& app);
+    ~CAutomationBus() override;
+
+    // Registers the object and takes the service name on the connection; false when the bus
+    // cannot be reached or another program holds the name.
+    bool Publish(const QDBusConnection& connection);
+    // Called once no caller is left (the program then ends when nothing else keeps it).
+    void SetLastCallerGone(std::function<void()> handler) { m_lastCallerGone = std::move(handler); }
+    std::size_t CallerCount() const { return m_objects.size(); }
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    struct PendingCall {
+        QDBusMessage message;
+        QDBusConnection connection;
+    };
+
+    CTavoPCBAutomation& ObjectFor(const QString& caller);
+    void OnCallerGone(const QString& caller);
+    bool HandleProperties(const QDBusMessage& message, const QDBusConnection& connection);
+    // Runs a method call now; its reply goes before any message box it raised.
+    void RunMethod(const QDBusMessage& message, const QDBusConnection& connection);
+    void RunPending();
+    static bool InNestedLoop();
+
+    CTavopcbApp& m_app;
+    std::map<QString, std::unique_ptr<CTavoPCBAutomation>> m_objects; // by caller
+    QDBusServiceWatcher* m_pWatcher = nullptr;
+    std::deque<PendingCall> m_pending;
+    QTimer m_pendingTimer;
+    std::function<void()> m_lastCallerGone;
+};

@@ -1,0 +1,338 @@
+#include "app/CAutomationBus.h"
+#include "app/CTavoPCBAutomation.h"
+#include "model/cFootPrint.h"
+#include "model/cText.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/app/AppShellFixture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// A session bus of the test's own: dbus-daemon started for the test and ended with it.
+class PrivateBus {
+public:
+    explicit PrivateBus(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        m_daemon.setProcessEnvironment(environment);
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        QElapsedTimer t;
+        t.start();
+        while (!m_daemon.canReadLine() && t.elapsed() < 5000)
+            m_daemon.waitForReadyRead(100);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished(3000);
+    }
+    const QString& Address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+bool HaveDaemon()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+}
+
+// Waits for a call while this thread goes on serving the bus.
+QDBusMessage Wait(const QDBusPendingCall& call, int ms = 10000)
+{
+    QDBusPendingCallWatcher watcher(call);
+    QElapsedTimer t;
+    t.start();
+    while (!watcher.isFinished() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return watcher.reply();
+}
+
+class Automation : public AppShellFixture {
+protected:
+    void SetUp() override
+    {
+        if (!HaveDaemon())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_FALSE(m_bus.Address().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
+        m_server = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_bus.Address(), QStringLiteral("tavo-server")));
+        m_automation = std::make_unique<CAutomationBus>(*m_app);
+        ASSERT_TRUE(m_automation->Publish(*m_server));
+    }
+    void TearDown() override
+    {
+        m_automation.reset();
+        m_server.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("tavo-server"));
+        for (const QString& name : m_clients)
+            QDBusConnection::disconnectFromBus(name);
+        AppShellFixture::TearDown();
+    }
+    QDBusConnection Client(const QString& name)
+    {
+        m_clients.append(name);
+        return QDBusConnection::connectToBus(m_bus.Address(), name);
+    }
+    static QDBusMessage Call(const QString& method, const QVariantList& args = {},
+                             const QString& interface = CAutomationBus::kInterface)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(CAutomationBus::kService,
+                                                        CAutomationBus::kPath, interface, method);
+        m.setArguments(args);
+        return m;
+    }
+    static QDBusMessage Set(const QString& property, const QVariant& value)
+    {
+        return Call(QStringLiteral("Set"),
+                    {CAutomationBus::kInterface, property, QVariant::fromValue(QDBusVariant(value))},
+                    QStringLiteral("org.freedesktop.DBus.Properties"));
+    }
+    static QDBusMessage Get(const QString& property)
+    {
+        return Call(QStringLiteral("Get"), {CAutomationBus::kInterface, property},
+                    QStringLiteral("org.freedesktop.DBus.Properties"));
+    }
+    static QVariant First(const QDBusMessage& reply)
+    {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        QVariant v = reply.arguments().front();
+        if (v.canConvert<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        return v;
+    }
+    int Boards() const
+    {
+        return static_cast<int>(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().size());
+    }
+
+    PrivateBus m_bus;
+    std::unique_ptr<QDBusConnection> m_server;
+    std::unique_ptr<CAutomationBus> m_automation;
+    QStringList m_clients;
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+};
+
+TEST_F(Automation, IntrospectionShowsTheFourPropertiesAndFourMethodsWithTheirTypes)
+{
+    QDBusConnection client = Client(QStringLiteral("c1"));
+    const QString xml = First(Wait(client.asyncCall(
+        Call(QStringLiteral("Introspect"), {}, QStringLiteral("org.freedesktop.DBus.Introspectable")))))
+                            .toString();
+    for (const char* part : {"<property name=\"csNetlist\" type=\"s\"",
+                             "<property name=\"nNetlistFormat\" type=\"n\"",
+                             "<property name=\"csID\" type=\"s\"",
+                             "<property name=\"csFileName\" type=\"s\"",
+                             "<method name=\"ImportNetlist\"><arg type=\"b\" direction=\"out\"/>",
+                             "<method name=\"HighlightObject\"><arg type=\"b\" direction=\"out\"/>",
+                             "<method name=\"OpenDocument\"><arg type=\"i\" direction=\"out\"/>",
+                             "<method name=\"Show\"/>"})
+        EXPECT_TRUE(xml.contains(QString::fromLatin1(part))) << part;
+    EXPECT_EQ(xml.count(QStringLiteral("<property ")), 4);
+    const int start = xml.indexOf(QStringLiteral("<interface name=\"tavopcb.AppControl\">"));
+    const int end = xml.indexOf(QStringLiteral("</interface>"), start);
+    EXPECT_EQ(xml.mid(start, end - start).count(QStringLiteral("<method ")), 4);
+}
+
+TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.pcb"));
+    ASSERT_TRUE(FirstBoard()->OnSaveDocument(path));
+    m_app->GetDocManager().CloseAllDocuments();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Boards(), 0);
+
+    QDBusConnection client = Client(QStringLiteral("c1"));
+    ASSERT_EQ(Wait(client.asyncCall(Set(QStringLiteral("csFileName"), path))).type(),
+              QDBusMessage::ReplyMessage);
+    const int id = First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt();
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(Boards(), 1);
+    // The board already open comes back as it is, with its id.
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), id);
+    EXPECT_EQ(Boards(), 1);
+
+    Wait(client.asyncCall(Set(QStringLiteral("csFileName"), QString())));
+    const int untitled = First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt();
+    EXPECT_NE(untitled, 0);
+    EXPECT_NE(untitled, id);
+    EXPECT_EQ(Boards(), 2);
+
+    Wait(client.asyncCall(Set(QStringLiteral("csFileName"), dir.filePath(QStringLiteral("none.pcb")))));
+    m_ui.ClearRecord();
+    QDBusPendingCall pending = client.asyncCall(Call(QStringLiteral("OpenDocument")));
+    // The failure's message waits for the reply: nothing is shown while the call runs.
+    const QDBusMessage reply = Wait(pending);
+    EXPECT_EQ(First(reply).toInt(), 0);
+    EXPECT_FALSE(m_ui.Messages().empty());
+}
+
+TEST_F(Automation, HighlightObjectFindsTheComponentOfTheActiveBoard)
+{
+    QDBusConnection client = Client(QStringLiteral("c1"));
+    m_app->GetDocManager().CloseAllDocuments();
+    QCoreApplication::processEvents();
+    Wait(client.asyncCall(Set(QStringLiteral("csID"), QStringLiteral("U1"))));
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(), false);
+
+    ASSERT_NE(m_app->OnFileNew(), nullptr);
+    QCoreApplication::processEvents();
+    auto* pBoard = FirstBoard();
+    auto pFootprint = std::make_unique<cFootPrint>();
+    pFootprint->SetId(QStringLiteral("U1"));
+    cFootPrint* pU1 = pFootprint.get();
+    pBoard->AddObject(std::move(pFootprint), 0);
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(), true);
+    EXPECT_NE(pU1->GetFlags() & cPCBObject::kFlagDRCError, 0u);
+    Wait(client.asyncCall(Set(QStringLiteral("csID"), QStringLiteral("U99"))));
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(), false);
+}
+
+TEST_F(Automation, ImportNetlistMakesABoardWhateverTheResult)
+{
+    QTemporaryDir dir;
+    const QString netlist = dir.filePath(QStringLiteral("eagle.net"));
+    ASSERT_TRUE(WriteTestFile(netlist, "Netlist\n;\nGND C1 2\n    U1 7\n;\nVCC U1 14\n   C1 1\n"));
+    QDBusConnection client = Client(QStringLiteral("c1"));
+    const int before = Boards();
+    Wait(client.asyncCall(Set(QStringLiteral("csNetlist"), netlist)));
+    Wait(client.asyncCall(Set(QStringLiteral("nNetlistFormat"), QVariant::fromValue<qint16>(9))));
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("ImportNetlist"))))).toBool(), false);
+    EXPECT_EQ(Boards(), before + 1);
+    Wait(client.asyncCall(Set(QStringLiteral("nNetlistFormat"), QVariant::fromValue<qint16>(7))));
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("ImportNetlist"))))).toBool(), true);
+    EXPECT_EQ(Boards(), before + 2);
+}
+
+TEST_F(Automation, EachConnectionHasItsOwnPropertiesDroppedWhenItLeaves)
+{
+    // A connection closes once no object refers to it.
+    std::optional<QDBusConnection> a = Client(QStringLiteral("ca"));
+    std::optional<QDBusConnection> b = Client(QStringLiteral("cb"));
+    Wait(a->asyncCall(Set(QStringLiteral("csID"), QStringLiteral("R1"))));
+    Wait(b->asyncCall(Set(QStringLiteral("csID"), QStringLiteral("C7"))));
+    EXPECT_EQ(First(Wait(a->asyncCall(Get(QStringLiteral("csID"))))).toString(), QStringLiteral("R1"));
+    EXPECT_EQ(First(Wait(b->asyncCall(Get(QStringLiteral("csID"))))).toString(), QStringLiteral("C7"));
+    EXPECT_EQ(m_automation->CallerCount(), 2u);
+
+    bool gone = false;
+    m_automation->SetLastCallerGone([&gone] { gone = true; });
+    a.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("ca"));
+    QElapsedTimer t;
+    t.start();
+    while (m_automation->CallerCount() != 1 && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_automation->CallerCount(), 1u);
+    EXPECT_FALSE(gone);
+    b.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("cb"));
+    t.restart();
+    while (!gone && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(Automation, ACallDuringAModalDialogIsAnsweredAfterItCloses)
+{
+    QDBusConnection client = Client(QStringLiteral("c1"));
+    Wait(client.asyncCall(Set(QStringLiteral("csFileName"), QString())));
+    const int before = Boards();
+    QDialog dialog(Frame());
+    bool answeredWhileOpen = false;
+    int boardsWhileOpen = -1;
+    QDBusPendingCall pending = client.asyncCall(Call(QStringLiteral("OpenDocument")));
+    auto* pWatcher = new QDBusPendingCallWatcher(pending, &dialog);
+    QTimer::singleShot(400, &dialog, [&] {
+        answeredWhileOpen = pWatcher->isFinished();
+        boardsWhileOpen = Boards();
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_FALSE(answeredWhileOpen);
+    EXPECT_EQ(boardsWhileOpen, before);
+    const QDBusMessage reply = Wait(pending);
+    EXPECT_NE(First(reply).toInt(), 0);
+    EXPECT_EQ(Boards(), before + 1);
+}
+
+// The program itself, started for automation on a bus of the test's own: its service file
+// starts it at the first call, and it ends once its callers have left.
+TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
+{
+    if (!HaveDaemon())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    const QString share = QStringLiteral(TAVO_BUILD_DIR "/share");
+    ASSERT_TRUE(QFileInfo::exists(share + QStringLiteral("/dbus-1/services/tavopcb.AppControl.service")));
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), share);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    PrivateBus bus(env);
+    ASSERT_FALSE(bus.Address().isEmpty());
+    std::optional<QDBusConnection> a = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pa"));
+    std::optional<QDBusConnection> b = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pb"));
+    QDBusMessage set = QDBusMessage::createMethodCall(
+        CAutomationBus::kService, CAutomationBus::kPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    set.setArguments({CAutomationBus::kInterface, QStringLiteral("csID"),
+                      QVariant::fromValue(QDBusVariant(QStringLiteral("A")))});
+    EXPECT_EQ(a->call(set, QDBus::Block, 20000).type(), QDBusMessage::ReplyMessage);
+    set.setArguments({CAutomationBus::kInterface, QStringLiteral("csID"),
+                      QVariant::fromValue(QDBusVariant(QStringLiteral("B")))});
+    EXPECT_EQ(b->call(set, QDBus::Block, 20000).type(), QDBusMessage::ReplyMessage);
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        CAutomationBus::kService, CAutomationBus::kPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get.setArguments({CAutomationBus::kInterface, QStringLiteral("csID")});
+    const QDBusMessage got = a->call(get, QDBus::Block, 5000);
+    ASSERT_FALSE(got.arguments().isEmpty());
+    EXPECT_EQ(got.arguments().front().value<QDBusVariant>().variant().toString(), QStringLiteral("A"));
+
+    const QString owner = a->interface()->serviceOwner(CAutomationBus::kService).value();
+    EXPECT_FALSE(owner.isEmpty());
+    a.reset();
+    b.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("pa"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("pb"));
+    // Once both have left, the program ends and gives up its name.
+    QDBusConnection watcher = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pw"));
+    QElapsedTimer t;
+    t.start();
+    while (watcher.interface()->isServiceRegistered(CAutomationBus::kService).value() &&
+           t.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value());
+    QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
+}
+
+} // namespace

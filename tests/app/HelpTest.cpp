@@ -1,0 +1,115 @@
+#include "app/CMainFrame.h"
+#include "app/HelpTopics.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CHelpWindow.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/app/AppShellFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The help pages as the build installs them beside the program.
+const QString kBuiltHelp = QStringLiteral(TAVO_BUILD_DIR "/help");
+
+class Help : public AppShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
+        m_app->SetHelpFolder(kBuiltHelp);
+    }
+    QString Page(const QString& name) const { return QDir(kBuiltHelp).filePath(name); }
+
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+};
+
+TEST_F(Help, EachCommandOpensItsPage)
+{
+    struct Case {
+        std::uint32_t id;
+        QString shown;
+    };
+    const Case cases[] = {
+        {57666, Page(kHelpContents)},
+        {57667, Page(kHelpContents)},
+        {57671, Page(kHelpContents)},
+        {33123, QStringLiteral("search:") + Page(kHelpContents)},
+        {33199, Page(kHelpTutorial)},
+        // F1 in a board window: the board window's page.
+        {57670, Page(QStringLiteral("board.htm"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_ui.ClearRecord();
+        ASSERT_TRUE(GetCommandRouter().SendCommand(c.id));
+        EXPECT_EQ(m_ui.HelpShown(), QStringList{c.shown});
+        EXPECT_TRUE(m_ui.Messages().empty());
+        EXPECT_TRUE(QFileInfo::exists(c.shown.section(QLatin1Char(':'), -1)));
+    }
+}
+
+TEST_F(Help, ContextIdsMapToThePagesOfTheirMenusAndWindows)
+{
+    EXPECT_EQ(HelpPageForContext(kHelpCommandBase + 32809), QStringLiteral("placing.htm"));
+    EXPECT_EQ(HelpPageForContext(kHelpCommandBase + 57603), QStringLiteral("files.htm"));
+    EXPECT_EQ(HelpPageForContext(kHelpResourceBase + 311), QStringLiteral("footprints.htm"));
+    EXPECT_EQ(HelpPageForContext(kHelpResourceBase + 128), kHelpContents);
+    EXPECT_EQ(HelpPageForContext(kHelpCommandBase + 1), kHelpContents);
+    // Every page a context leads to is installed.
+    for (const char* page : {"placing.htm", "files.htm", "footprints.htm", "board.htm",
+                             "editing.htm", "viewing.htm", "tools.htm", "libraries.htm",
+                             "help.htm", "workspace.htm"})
+        EXPECT_TRUE(QFileInfo::exists(Page(QString::fromLatin1(page)))) << page;
+}
+
+TEST_F(Help, ContextHelpShowsThePageOfTheClickedWindowAndEscLeavesIt)
+{
+    ASSERT_TRUE(GetCommandRouter().SendCommand(57669));
+    ASSERT_TRUE(Frame()->InContextHelp());
+    QWidget* pView = Frame()->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    QTest::mouseClick(pView, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(Frame()->InContextHelp());
+    EXPECT_EQ(m_ui.HelpShown(), QStringList{Page(QStringLiteral("board.htm"))});
+
+    ASSERT_TRUE(GetCommandRouter().SendCommand(57669));
+    QTest::keyClick(pView, Qt::Key_Escape);
+    EXPECT_FALSE(Frame()->InContextHelp());
+    EXPECT_EQ(m_ui.HelpShown().size(), 1);
+}
+
+TEST_F(Help, AMissingHelpFolderSaysSoExceptForTheTutorial)
+{
+    QTemporaryDir empty;
+    m_app->SetHelpFolder(empty.filePath(QStringLiteral("none")));
+    for (const std::uint32_t id : {57666u, 57670u, 33123u}) {
+        SCOPED_TRACE(id);
+        m_ui.ClearRecord();
+        ASSERT_TRUE(GetCommandRouter().SendCommand(id));
+        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to launch help."));
+    }
+    m_ui.ClearRecord();
+    ASSERT_TRUE(GetCommandRouter().SendCommand(33199));
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
+TEST(HelpWindow, ShowsPagesAndFindsThePagesHoldingEveryWord)
+{
+    CHelpWindow window;
+    EXPECT_FALSE(window.ShowPage(QDir(kBuiltHelp).filePath(QStringLiteral("missing.htm"))));
+    ASSERT_TRUE(window.ShowPage(QDir(kBuiltHelp).filePath(kHelpTutorial)));
+    EXPECT_EQ(QFileInfo(window.CurrentPage()).fileName(), kHelpTutorial);
+    const QStringList found = CHelpWindow::Search(kBuiltHelp, QStringLiteral("RULER guide"));
+    EXPECT_TRUE(found.contains(QStringLiteral("board.htm")));
+    EXPECT_FALSE(found.contains(QStringLiteral("tutorial.htm")));
+    window.resize(600, 400);
+    window.grab().save(QDir::temp().filePath(QStringLiteral("tavo-help.png")));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "app/CAboutDlg.h"
+#include "app/CHyperLink.h"
+#include "app/CSplashWnd.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CScriptedUiServices.h"
+#include "resources/CStringTable.h"
+#include "tests/app/AppShellFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the mouse presses a widget receives.
+class PressSpy : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+class Splash : public AppShellFixture {
+protected:
+    void StartWith(const QStringList& arguments)
+    {
+        ClearTestSettings();
+        m_app = std::make_unique<CTavopcbApp>();
+        m_shell = std::make_unique<CAppShell>(*m_app, BoardKinds());
+        ASSERT_TRUE(m_app->InitInstance(arguments));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Splash, ANormalStartShowsItAndAClickHidesItWhileReachingItsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith({}));
+    CSplashWnd* pSplash = CSplashWnd::Current();
+    ASSERT_NE(pSplash, nullptr);
+    EXPECT_TRUE(pSplash->isVisible());
+    pSplash->grab().save(QDir::temp().filePath(QStringLiteral("tavo-splash.png")));
+
+    QWidget* pView = Frame()->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    QWidget* pTarget = static_cast<QAbstractScrollArea*>(pView)->viewport();
+    PressSpy spy;
+    pTarget->installEventFilter(&spy);
+    QTest::mouseClick(pTarget, Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(spy.presses, 1);
+    pTarget->removeEventFilter(&spy);
+}
+
+TEST_F(Splash, ItGoesByItselfAfterItsTime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith({}));
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QTest::qWait(CSplashWnd::kTimeoutMs + 300);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+}
+
+TEST_F(Splash, AnAutomationStartShowsNoSplashNoWindowAndNoBoard)
+{
+    for (const char* option : {"-Automation", "-Embedding"}) {
+        SCOPED_TRACE(option);
+        ASSERT_NO_FATAL_FAILURE(StartWith({QString::fromLatin1(option)}));
+        EXPECT_EQ(CSplashWnd::Current(), nullptr);
+        EXPECT_FALSE(Frame()->isVisible());
+        EXPECT_TRUE(m_app->GetDocManager().GetDocuments().empty());
+        EXPECT_TRUE(m_app->IsRunAutomated());
+        TearDown();
+    }
+    CSplashWnd::EnableSplashScreen(true);
+}
+
+class About : public AppShellFixture {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(Start(BoardKinds())); }
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+};
+
+TEST_F(About, TheCommandShowsTheVersionAndTheLinkTurnsBlueUnderThePointer)
+{
+    QString version;
+    QTimer::singleShot(0, [&version] {
+        auto* pDlg = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (!pDlg)
+            return;
+        version = pDlg->VersionText();
+        pDlg->grab().save(QDir::temp().filePath(QStringLiteral("tavo-about.png")));
+        pDlg->accept();
+    });
+    ASSERT_TRUE(GetCommandRouter().SendCommand(57664));
+    EXPECT_EQ(version, CStringTable::Load(101));
+    EXPECT_FALSE(version.isEmpty());
+
+    CAboutDlg dlg(Frame());
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    CHyperLink* pLink = dlg.Link();
+    EXPECT_FALSE(pLink->IsHovered());
+    // Moves through the dialog's window, as the pointer does.
+    QCursor::setPos(pLink->mapToGlobal(pLink->rect().center()));
+    QTest::mouseMove(dlg.windowHandle(), pLink->mapTo(&dlg, pLink->rect().center()));
+    EXPECT_TRUE(pLink->IsHovered());
+    QImage hovered = pLink->grab().toImage();
+    bool blue = false;
+    for (int y = 0; y < hovered.height() && !blue; ++y)
+        for (int x = 0; x < hovered.width() && !blue; ++x)
+            blue = QColor(hovered.pixel(x, y)) == CHyperLink::kHoverColour;
+    EXPECT_TRUE(blue);
+
+    QCursor::setPos(dlg.mapToGlobal(QPoint(2, 2)));
+    QTest::mouseMove(dlg.windowHandle(), QPoint(2, 2));
+    QTest::qWait(CHyperLink::kHoverPollMs * 3);
+    EXPECT_FALSE(pLink->IsHovered());
+
+    QTest::mouseClick(pLink, Qt::LeftButton);
+    EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{CAboutDlg::LinkTarget()});
+}
+
+} // namespace
