@@ -174,7 +174,8 @@ double CAutoPlacer::ComputeCost(std::int32_t k)
         if (outside)
             boundary += kOutsidePenalty;
     const double net =
-        m_terms.pFootprint == &footprint ? NetLengthOf(m_terms) : NetLength(footprint);
+        m_terms.pFootprint == &footprint ? NetLengthOf(m_terms, footprint.GetMatrix())
+                                         : NetLength(footprint);
     return boundary + kOverlapWeight * Overlap(r, &footprint) + m_netWeight * net;
 }
 
@@ -182,53 +183,67 @@ CAutoPlacer::NetTerms CAutoPlacer::GatherNetTerms(const cFootPrint& footprint)
 {
     NetTerms terms;
     terms.pFootprint = &footprint;
+    struct Partner {
+        double x, y, weight;
+    };
+    std::vector<Partner> partners;
     for (const auto& pChild : footprint.GetChildren()) {
         if (pChild->GetType() != cPCBObject::kTypePad)
             continue;
         const auto& pad = static_cast<const cPad&>(*pChild);
         if (!pad.GetNet())
             continue;
-        terms.pads.push_back(&pad);
+        partners.clear();
+        double weight = 0, sx = 0, sy = 0;
         for (const cPad* pOther : pad.GetNet()->GetPads()) {
             const cPCBObject* pOwner = pOther->GetFootprint();
             if (pOwner == &footprint)
                 continue;
             // A pad outside any footprint counts as one on an unlocked footprint.
-            const bool locked = pOwner && (pOwner->GetFlags() & cPCBObject::kFlagLocked);
+            const double w =
+                pOwner && (pOwner->GetFlags() & cPCBObject::kFlagLocked) ? 4.0 : 1.0;
             const CPoint c = pOther->GetCenter();
-            terms.partners.push_back({double(c.x), double(c.y), locked ? 4.0 : 1.0});
+            partners.push_back({double(c.x), double(c.y), w});
+            weight += w;
+            sx += w * c.x;
+            sy += w * c.y;
         }
-        terms.ends.push_back(terms.partners.size());
+        PadTerm term{};
+        // The centre as GetCenter finds it, before the footprint's own placement.
+        const CRect& r = pad.GetRect();
+        term.local = {static_cast<std::int32_t>((std::int64_t(r.left) + r.right) / 2),
+                      static_cast<std::int32_t>((std::int64_t(r.top) + r.bottom) / 2)};
+        pad.LocalToWorld(&term.local, 1);
+        term.weight = weight;
+        if (weight > 0) {
+            term.cx = sx / weight;
+            term.cy = sy / weight;
+        }
+        for (const Partner& q : partners) {
+            const double dx = q.x - term.cx, dy = q.y - term.cy;
+            term.spread += q.weight * (dx * dx + dy * dy);
+        }
+        const double m = 1.0 + double(partners.size());
+        term.divisor = m * m;
+        terms.pads.push_back(term);
     }
     return terms;
 }
 
-double CAutoPlacer::NetLengthOf(const NetTerms& terms)
+double CAutoPlacer::NetLengthOf(const NetTerms& terms, const Matrix& placement)
 {
-    double n = 1.0;
     double total = 0.0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < terms.pads.size(); ++i) {
-        n += 1.0;
-        const CPoint p = terms.pads[i]->GetCenter();
-        const double px = p.x, py = p.y;
-        double s = 0.0;
-        double m = 1.0;
-        for (std::size_t j = first; j < terms.ends[i]; ++j) {
-            const NetPartner& q = terms.partners[j];
-            const double dx = px - q.x, dy = py - q.y;
-            s += (dx * dx + dy * dy) * q.weight;
-            m += 1.0;
-        }
-        first = terms.ends[i];
-        total += s / (m * m);
+    for (const PadTerm& term : terms.pads) {
+        const CPoint p = placement.Apply(term.local);
+        const double dx = p.x - term.cx, dy = p.y - term.cy;
+        total += (term.weight * (dx * dx + dy * dy) + term.spread) / term.divisor;
     }
-    return total / n;
+    return total / (1.0 + double(terms.pads.size()));
 }
 
 double CAutoPlacer::NetLength(const cFootPrint& footprint) const
 {
-    return NetLengthOf(GatherNetTerms(footprint));
+    return NetLengthOf(GatherNetTerms(footprint), footprint.GetMatrix());
 }
 
 void CAutoPlacer::OptimiseOne(std::int32_t trials, std::int32_t k)

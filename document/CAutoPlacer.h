@@ -103,20 +103,21 @@ public:
     const std::vector<double>& GetCosts() const { return m_costs; }
 
 private:
-    // One pad of another footprint on a net: its centre and its weight (4 on a locked
-    // footprint).
-    struct NetPartner {
-        double x;
-        double y;
-        double weight;
+    // One net pad of a footprint with the pads of other footprints on its net, summed once
+    // while only that footprint moves: the weighted squared distances from a point P to the
+    // partners q (weight 4 on a locked footprint) add up to W |P - c|^2 + spread, with W the
+    // weights' sum, c their weighted centre and spread the sum about c, so a trial costs the
+    // same however many pads the net holds.
+    struct PadTerm {
+        CPoint local;  // the pad's centre in the footprint's coordinates
+        double weight; // W
+        double cx, cy; // c
+        double spread;
+        double divisor; // (1 + number of partners)^2
     };
-    // The partners of each net pad of one footprint, gathered once while only that footprint
-    // moves.
     struct NetTerms {
         const cFootPrint* pFootprint = nullptr;
-        std::vector<const cPad*> pads;
-        std::vector<std::size_t> ends; // pads[i]'s partners end at partners[ends[i]]
-        std::vector<NetPartner> partners;
+        std::vector<PadTerm> pads;
     };
 
     CTavopcbDoc& m_doc;
@@ -139,7 +140,7 @@ private:
     NetTerms m_terms;
 
     static NetTerms GatherNetTerms(const cFootPrint& footprint);
-    static double NetLengthOf(const NetTerms& terms);
+    static double NetLengthOf(const NetTerms& terms, const Matrix& placement);
     // The translation that brings the rectangle inside the box on each side it sticks out.
     CPoint PullInside(const CRect& rect) const;
     double Overlap(const CRect& rect, const cFootPrint* pSelf) const;
