@@ -39,6 +39,9 @@ bool CDlgReportOptions::UpdateData(bool save)
 
 void CDlgReportOptions::OnInitDialog()
 {
+    if (m_initialised)
+        return;
+    m_initialised = true;
     Ui::CDlgReportOptions& ui = *m_pUi;
     if (m_solderPaste) {
         setWindowTitle(QStringLiteral("Solder Paste Locations Report"));

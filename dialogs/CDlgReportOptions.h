@@ -23,7 +23,7 @@ public:
     explicit CDlgReportOptions(QWidget* pParent = nullptr);
     ~CDlgReportOptions() override;
 
-    // After the fields are set; exec() does it too.
+    // Once, after the fields are set; exec() does it too.
     void OnInitDialog();
     int exec() override;
     // Reads the controls; closes only when they are valid.
@@ -45,4 +45,5 @@ public:
 
 private:
     std::unique_ptr<Ui::CDlgReportOptions> m_pUi;
+    bool m_initialised = false;
 };

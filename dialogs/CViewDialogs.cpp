@@ -111,6 +111,7 @@ bool CViewDialogs::RunReportOptions(CTavopcbView& view, ReportOptions& options)
     dlg.m_smdOnly = options.smdOnly ? 1 : 0;
     dlg.m_mirror = options.mirror ? 1 : 0;
     dlg.m_units = options.units;
+    dlg.OnInitDialog();
     if (m_runDialog(dlg) != QDialog::Accepted)
         return false;
     options.path = dlg.m_fileName;
