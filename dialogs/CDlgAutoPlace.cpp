@@ -18,8 +18,7 @@ CDlgAutoPlace::CDlgAutoPlace(QWidget* pMainWindow)
     connect(m_pUi->startButton, &QPushButton::clicked, this, &CDlgAutoPlace::OnStart);
     connect(m_pUi->stopButton, &QPushButton::clicked, this, &CDlgAutoPlace::OnStop);
     connect(m_pUi->closeButton, &QPushButton::clicked, this, &CDlgAutoPlace::OnClose);
-    connect(m_pUi->computeCostButton, &QPushButton::clicked, this,
-            &CDlgAutoPlace::OnComputeCost);
+    connect(m_pUi->computeCostButton, &QPushButton::clicked, this, &CDlgAutoPlace::OnComputeCost);
     UpdateData(false);
 }
 

@@ -75,8 +75,7 @@ void CDlgReportOptions::OnBrowse()
                                         "(*.spb)|*.spb|All Files (*.*)|*.*||");
     } else {
         request.defaultExt = QStringLiteral("pck");
-        request.filter =
-            QStringLiteral("Pick and Place Files (*.pck)|*.pck|All Files (*.*)|*.*||");
+        request.filter = QStringLiteral("Pick and Place Files (*.pck)|*.pck|All Files (*.*)|*.*||");
     }
     // The report replaces what it is written over, and a new file needs no confirmation.
     request.overwritePrompt = false;

@@ -168,14 +168,12 @@ double CAutoPlacer::ComputeCost(std::int32_t k)
     const cFootPrint& footprint = *m_footprints[static_cast<std::size_t>(k)];
     const CRect r = InflatedBounds(footprint);
     const CRect& box = m_outlineBox;
-    double boundary = 0.0;
-    for (const bool outside :
-         {r.left < box.left, r.right > box.right, r.top < box.top, r.bottom > box.bottom})
-        if (outside)
-            boundary += kOutsidePenalty;
-    const double net =
-        m_terms.pFootprint == &footprint ? NetLengthOf(m_terms, footprint.GetMatrix())
-                                         : NetLength(footprint);
+    const int outside = int(r.left < box.left) + int(r.right > box.right) + int(r.top < box.top) +
+                        int(r.bottom > box.bottom);
+    const double boundary = outside * kOutsidePenalty;
+    const double net = m_terms.pFootprint == &footprint
+                           ? NetLengthOf(m_terms, footprint.GetMatrix())
+                           : NetLength(footprint);
     return boundary + kOverlapWeight * Overlap(r, &footprint) + m_netWeight * net;
 }
 
@@ -200,8 +198,7 @@ CAutoPlacer::NetTerms CAutoPlacer::GatherNetTerms(const cFootPrint& footprint)
             if (pOwner == &footprint)
                 continue;
             // A pad outside any footprint counts as one on an unlocked footprint.
-            const double w =
-                pOwner && (pOwner->GetFlags() & cPCBObject::kFlagLocked) ? 4.0 : 1.0;
+            const double w = pOwner && (pOwner->GetFlags() & cPCBObject::kFlagLocked) ? 4.0 : 1.0;
             const CPoint c = pOther->GetCenter();
             partners.push_back({double(c.x), double(c.y), w});
             weight += w;

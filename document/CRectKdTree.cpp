@@ -13,8 +13,8 @@ std::int32_t Middle(std::int32_t a, std::int32_t b)
 
 CRectKdTree::~CRectKdTree() = default;
 
-void CRectKdTree::Init(std::int32_t left, std::int32_t top, std::int32_t right,
-                       std::int32_t bottom, std::int32_t axis)
+void CRectKdTree::Init(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                       std::int32_t axis)
 {
     m_bounds = {left, top, right, bottom};
     m_axis = axis;
@@ -72,8 +72,9 @@ bool CRectKdTree::Find(const cPCBObject* pObject, Location& location)
     while (!pending.empty()) {
         CRectKdTree* pNode = pending.back();
         pending.pop_back();
-        const auto it = std::find_if(pNode->m_items.begin(), pNode->m_items.end(),
-                                     [pObject](const Item& item) { return item.pObject == pObject; });
+        const auto it =
+            std::find_if(pNode->m_items.begin(), pNode->m_items.end(),
+                         [pObject](const Item& item) { return item.pObject == pObject; });
         if (it != pNode->m_items.end()) {
             location = {pNode, static_cast<std::int32_t>(it - pNode->m_items.begin())};
             return true;

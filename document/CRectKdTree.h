@@ -35,8 +35,7 @@ public:
     };
     // Called for each item whose rectangle meets the query, with the common part; false ends
     // the walk over the rest of that node's items (its children are still asked).
-    using QueryCallback = bool (*)(cPCBObject* pObject, const CRect& intersection,
-                                   void* pContext);
+    using QueryCallback = bool (*)(cPCBObject* pObject, const CRect& intersection, void* pContext);
 
     CRectKdTree() = default;
     ~CRectKdTree();

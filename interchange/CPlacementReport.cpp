@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 const char* const kUnitNames[] = {"mm %", "mil %", "inches %"};
@@ -74,6 +76,14 @@ void WriteHead(CReportLines& out, const CTavopcbDoc& doc, const ReportOptions& o
     out.EndLine();
 }
 
+// The footprints of the board in its object order.
+void ForEachFootprint(const CTavopcbDoc& doc, const std::function<void(const cFootPrint&)>& fn)
+{
+    for (const auto& pObject : doc.GetObjects())
+        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+            fn(static_cast<const cFootPrint&>(*pObject));
+}
+
 bool OnSide(const ReportOptions& options, bool bottom)
 {
     return options.side == ReportOptions::kBothSides ||
@@ -93,13 +103,10 @@ void WritePickPlace(CReportLines& out, const CTavopcbDoc& doc, const ReportOptio
     out.EndLine();
     out.EndLine();
     const CPoint origin = doc.GetOrigin();
-    for (const auto& pObject : doc.GetObjects()) {
-        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
-            continue;
-        const auto& fp = static_cast<const cFootPrint&>(*pObject);
+    ForEachFootprint(doc, [&](const cFootPrint& fp) {
         const bool smd = fp.AllPadsSurfaceMount();
         if (!OnSide(options, fp.IsBottom()) || (options.smdOnly && !smd))
-            continue;
+            return;
         out.Cell(fp.GetId());
         out.Cell(fp.GetName());
         CPoint points[2] = {fp.GetOrigin(), {fp.GetOrigin().x + 1000, fp.GetOrigin().y}};
@@ -110,8 +117,8 @@ void WritePickPlace(CReportLines& out, const CTavopcbDoc& doc, const ReportOptio
             out.Number(ToDisplayUnits(fp.GetDepth() * 0.01, options.units));
         else
             out.Cell(QString());
-        double rotation = AngleOf(double(points[1].y) - points[0].y,
-                                  double(points[1].x) - points[0].x) * 0.1;
+        double rotation =
+            AngleOf(double(points[1].y) - points[0].y, double(points[1].x) - points[0].x) * 0.1;
         if (rotation < 0)
             rotation += 360;
         out.Number(rotation);
@@ -120,7 +127,7 @@ void WritePickPlace(CReportLines& out, const CTavopcbDoc& doc, const ReportOptio
         if (!options.smdOnly)
             out.Plain(smd ? "SMD" : "Through");
         out.EndLine();
-    }
+    });
 }
 
 void WriteSolderPaste(CReportLines& out, const CTavopcbDoc& doc, const ReportOptions& options)
@@ -133,10 +140,7 @@ void WriteSolderPaste(CReportLines& out, const CTavopcbDoc& doc, const ReportOpt
     out.EndLine();
     out.EndLine();
     const CPoint origin = doc.GetOrigin();
-    for (const auto& pObject : doc.GetObjects()) {
-        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
-            continue;
-        const auto& fp = static_cast<const cFootPrint&>(*pObject);
+    ForEachFootprint(doc, [&](const cFootPrint& fp) {
         for (const auto& pChild : fp.GetChildren()) {
             if (pChild->GetType() != cPCBObject::kTypePad)
                 continue;
@@ -156,7 +160,7 @@ void WriteSolderPaste(CReportLines& out, const CTavopcbDoc& doc, const ReportOpt
                 out.Cell(bottom ? QStringLiteral("Bottom") : QStringLiteral("Top"));
             out.EndLine();
         }
-    }
+    });
 }
 
 } // namespace

@@ -15,13 +15,13 @@ struct ReportOptions {
     static constexpr std::int32_t kTopSide = 1;
     static constexpr std::int32_t kBottomSide = 2;
 
-    bool solderPaste = false;   // the solder-paste report, else pick-and-place
-    bool comma = false;         // cells separated by ", " instead of padded columns
-    bool smdOnly = false;       // pick-and-place: only footprints whose pads are all SMD
-    bool mirror = false;        // solder paste: X of bottom pads negated
-    std::int32_t side = 0;      // kBothSides, kTopSide, kBottomSide
-    std::int32_t units = 0;     // 0 mm, 1 mil, 2 inch
-    QString path;               // the file written
+    bool solderPaste = false; // the solder-paste report, else pick-and-place
+    bool comma = false;       // cells separated by ", " instead of padded columns
+    bool smdOnly = false;     // pick-and-place: only footprints whose pads are all SMD
+    bool mirror = false;      // solder paste: X of bottom pads negated
+    std::int32_t side = 0;    // kBothSides, kTopSide, kBottomSide
+    std::int32_t units = 0;   // 0 mm, 1 mil, 2 inch
+    QString path;             // the file written
 };
 
 // The pick-and-place report (".pck": one line per footprint with identifier, name, position,

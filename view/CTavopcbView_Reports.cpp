@@ -1,10 +1,9 @@
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
 #include "interchange/CPlacementReport.h"
 #include "model/CAppSettings.h"
 #include "platform/AtomicFile.h"
 #include "platform/CUiServices.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
 namespace {

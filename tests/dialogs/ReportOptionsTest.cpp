@@ -27,7 +27,8 @@ TEST_F(ReportOptionsTest, EachModeShowsItsCaptionAndChoice)
         SCOPED_TRACE(paste);
         CDlgReportOptions dlg;
         dlg.m_solderPaste = paste;
-        dlg.m_fileName = paste ? QStringLiteral("/boards/amp.spt") : QStringLiteral("/boards/amp.pck");
+        dlg.m_fileName =
+            paste ? QStringLiteral("/boards/amp.spt") : QStringLiteral("/boards/amp.pck");
         dlg.m_side = 2;
         dlg.m_units = 1;
         dlg.m_comma = 1;

@@ -4,9 +4,8 @@
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/PlacementBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -55,8 +55,7 @@ inline std::unique_ptr<cFootPrint> SmdFootprint(const QString& id, double x, dou
     return fp;
 }
 
-inline std::unique_ptr<cTrack> Track(std::int32_t layer, CPoint a, CPoint b, cPad& start,
-                                     cPad& end)
+inline std::unique_ptr<cTrack> Track(std::int32_t layer, CPoint a, CPoint b, cPad& start, cPad& end)
 {
     auto track = std::make_unique<cTrack>();
     track->SetLayer(layer);

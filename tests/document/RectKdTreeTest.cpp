@@ -1,9 +1,8 @@
 #include "document/CRectKdTree.h"
 #include "model/cRect.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <tuple>
 

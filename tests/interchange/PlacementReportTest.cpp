@@ -1,5 +1,5 @@
-#include "interchange/CPlacementReport.h"
 #include "document/CTavopcbDoc.h"
+#include "interchange/CPlacementReport.h"
 #include "model/LayerTable.h"
 #include "model/Matrix.h"
 #include "model/cFootPrint.h"
@@ -13,9 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -96,11 +95,29 @@ struct PickRow {
     bool smd;
 };
 const PickRow kPickRows[] = {
-    {"U1", "SOIC8", {"12.7", "500", "0.5"}, {"30.48", "1200", "1.2"}, {"", "", ""}, "90", false,
+    {"U1",
+     "SOIC8",
+     {"12.7", "500", "0.5"},
+     {"30.48", "1200", "1.2"},
+     {"", "", ""},
+     "90",
+     false,
      true},
-    {"J2", "HDR2", {"25.4", "1000", "1"}, {"0", "0", "0"}, {"5.08", "200", "0.2"}, "270", false,
+    {"J2",
+     "HDR2",
+     {"25.4", "1000", "1"},
+     {"0", "0", "0"},
+     {"5.08", "200", "0.2"},
+     "270",
+     false,
      false},
-    {"U3", "SOT23", {"-2.54", "-100", "-0.1"}, {"5.08", "200", "0.2"}, {"", "", ""}, "180", true,
+    {"U3",
+     "SOT23",
+     {"-2.54", "-100", "-0.1"},
+     {"5.08", "200", "0.2"},
+     {"", "", ""},
+     "180",
+     true,
      true},
 };
 struct PasteRow {
@@ -122,8 +139,8 @@ public:
     explicit Expected(bool comma) : m_comma(comma) {}
     Expected& Cell(const char* text)
     {
-        m_text += m_comma ? QString::fromUtf8(text) + ", "
-                          : QString::fromUtf8(text).leftJustified(16);
+        m_text +=
+            m_comma ? QString::fromUtf8(text) + ", " : QString::fromUtf8(text).leftJustified(16);
         return *this;
     }
     Expected& Plain(const char* text)
@@ -241,8 +258,8 @@ TEST_F(PlacementReportTest, ReportsInEveryUnitModeAndSideMatchTheirLayout)
                   ExpectedReport(c).toStdString());
     }
     // The example line of a comma list on both sides in millimetres.
-    const QByteArray pck = CPlacementReport::Write(m_doc, OptionsOf({false, 0, true, 0, false}),
-                                                   kDate);
+    const QByteArray pck =
+        CPlacementReport::Write(m_doc, OptionsOf({false, 0, true, 0, false}), kDate);
     EXPECT_TRUE(pck.contains("\r\nU1, SOIC8, 12.7, 30.48, , 90, Top, SMD\r\n"));
 }
 
@@ -313,8 +330,8 @@ TEST(PlacementReportCellsTest, LongAndPunctuatedIdentifiersStaySeparable)
     const QString ids[] = {QStringLiteral("U1234567890123456"), QStringLiteral("U123456789012345"),
                            QStringLiteral("R1,R2"), QStringLiteral("C\"5\"")};
     for (const QString& id : ids)
-        AddFootprint(doc, id, QStringLiteral("SOIC8"), Pads(Pad(cPad::kSurfaceMount, 0, 0)),
-                     {0, 0}, 0, false);
+        AddFootprint(doc, id, QStringLiteral("SOIC8"), Pads(Pad(cPad::kSurfaceMount, 0, 0)), {0, 0},
+                     0, false);
     ReportOptions o;
     const QList<QByteArray> lines = CPlacementReport::Write(doc, o, kDate).split('\n');
     ASSERT_EQ(lines.size(), 10);
@@ -333,13 +350,12 @@ TEST(PlacementReportCellsTest, LongAndPunctuatedIdentifiersStaySeparable)
     if (python.isEmpty())
         GTEST_SKIP() << "python3 is not installed";
     QProcess reader;
-    reader.start(python,
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import csv,sys\n"
-                                 "rows = list(csv.reader(open(sys.argv[1], newline=''),"
-                                 " skipinitialspace=True))\n"
-                                 "for r in rows[5:]: print('|'.join(r))"),
-                  path});
+    reader.start(python, {QStringLiteral("-c"),
+                          QStringLiteral("import csv,sys\n"
+                                         "rows = list(csv.reader(open(sys.argv[1], newline=''),"
+                                         " skipinitialspace=True))\n"
+                                         "for r in rows[5:]: print('|'.join(r))"),
+                          path});
     ASSERT_TRUE(reader.waitForFinished(30000));
     const QStringList rows = QString::fromUtf8(reader.readAllStandardOutput())
                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

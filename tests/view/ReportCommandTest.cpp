@@ -14,9 +14,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -112,11 +111,12 @@ TEST_F(ReportCommand, PresetsFromFlagsStoresThemAndOpensTheReport)
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], "% Tavo PCB Pick and Place Report\r");
-    EXPECT_EQ(lines[1], "% " + m_doc.GetPathName().toUtf8() + "\t" +
-                            QLocale::c()
-                                .toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"))
-                                .toUtf8() +
-                            "\r");
+    EXPECT_EQ(lines[1],
+              "% " + m_doc.GetPathName().toUtf8() + "\t" +
+                  QLocale::c()
+                      .toString(QDate::currentDate(), QStringLiteral("dddd, MMMM dd, yyyy"))
+                      .toUtf8() +
+                  "\r");
     EXPECT_EQ(lines[5], "U1, SOIC8, 12.7, 30.48, , 0, Top, SMD\r");
 
     m_settings.WriteProfileInt(QStringLiteral("SolderPasteReport"), QStringLiteral("Flags"),
@@ -141,9 +141,9 @@ TEST_F(ReportCommand, AnUnwritablePathIsReportedWithTheSettingsAlreadyStored)
     Run(kIdSolderPasteReport);
     EXPECT_EQ(m_services.LastMessage(),
               QStringLiteral("The file %1 could not be opened for writing").arg(path));
-    EXPECT_EQ(m_settings.GetProfileInt(QStringLiteral("SolderPasteReport"), QStringLiteral("Flags"),
-                                       -1),
-              0x14);
+    EXPECT_EQ(
+        m_settings.GetProfileInt(QStringLiteral("SolderPasteReport"), QStringLiteral("Flags"), -1),
+        0x14);
     EXPECT_TRUE(m_services.OpenedInTextEditor().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
 }
