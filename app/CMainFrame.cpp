@@ -12,6 +12,7 @@
 #include "app/CUndoDropButton.h"
 #include "app/CUndoListPopup.h"
 #include "app/CWorkspaceBar.h"
+#include "dialogs/CDlgAutoPlace.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
@@ -65,6 +66,8 @@ constexpr std::uint32_t kIdWindowTile = 57651;
 constexpr std::uint32_t kIdPlacePad = 32810;
 constexpr std::uint32_t kIdGridOptions = 32889;
 constexpr std::uint32_t kIdCurrentPad = 32897;
+// Tools > "Auto Place...": the Auto Place dialog has no command of its own elsewhere.
+constexpr std::uint32_t kIdAutoPlace = 33207;
 constexpr std::uint32_t kStatusPanes[] = {33122, 33104, 33105};
 
 // Status-bar panes are as wide as this text.
@@ -89,6 +92,8 @@ CMainFrame::CMainFrame(CTavopcbApp& app)
     setWindowTitle(QStringLiteral("Tavo PCB"));
     setAcceptDrops(true);
     resize(1024, 768);
+    m_pAutoPlace = new CDlgAutoPlace(this);
+    m_pAutoPlace->SetViewSource([this] { return dynamic_cast<CTavopcbView*>(GetActiveView()); });
     AddCommands();
     AddHelpCommands();
 }
@@ -159,6 +164,10 @@ void CMainFrame::AddCommands()
         cmdUI.Enable(dynamic_cast<CTavopcbView*>(GetActiveView()) != nullptr);
     });
     OnCommand(kIdCurrentPad, [this] { m_pPadButton->EditCurrentPad(); });
+    OnCommand(kIdAutoPlace, [this] { ShowAutoPlace(); });
+    OnUpdateCommand(kIdAutoPlace, [this](CCmdUI& cmdUI) {
+        cmdUI.Enable(dynamic_cast<CTavopcbView*>(GetActiveView()) != nullptr);
+    });
     OnCommand(kIdWindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
     OnCommand(kIdWindowTile, [this] { MdiArea()->tileSubWindows(); });
 
@@ -276,6 +285,13 @@ void CMainFrame::CreateDropButtons()
     place(m_pDrawingToolBar, m_pTrackButton);
     m_pPadButton = new CPadButton(m_pDrawingToolBar);
     place(m_pDrawingToolBar, m_pPadButton);
+}
+
+void CMainFrame::ShowAutoPlace()
+{
+    m_pAutoPlace->show();
+    m_pAutoPlace->raise();
+    m_pAutoPlace->activateWindow();
 }
 
 void CMainFrame::OnGridOptions()
@@ -596,6 +612,8 @@ QRect CMainFrame::PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
+    // A placement still running keeps what it reached as an edit, so closing asks to save it.
+    m_pAutoPlace->OnStop();
     SaveWindowPlacement();
     if (!m_app.SaveAllModified()) {
         pEvent->ignore();

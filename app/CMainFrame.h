@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CCommandManager;
+class CDlgAutoPlace;
 class CDropButton;
 class CGridButton;
 class CPadButton;
@@ -78,6 +79,7 @@ public:
     CPadButton* GetPadButton() const { return m_pPadButton; }
     CTrackButton* GetTrackButton() const { return m_pTrackButton; }
     CGridButton* GetGridButton() const { return m_pGridButton; }
+    CDlgAutoPlace* GetAutoPlaceDialog() const { return m_pAutoPlace; }
     QLabel* GetStatusPane(std::uint32_t id) const;
     void RepaintToolbarButton(std::uint32_t commandId);
     void ShowOutputBar();
@@ -123,11 +125,15 @@ private:
     COutputBar* m_pOutputBar = nullptr;
     std::vector<std::pair<std::uint32_t, QLabel*>> m_panes;
     std::uint32_t m_menuResource = 0;
+    // Made and destroyed with the frame; Tools > "Auto Place..." shows it.
+    CDlgAutoPlace* m_pAutoPlace = nullptr;
 
     bool CreateToolBars();
     void CreateDropButtons();
     // Grid Options: the Snap Grid dialog over the active board view's grid.
     void OnGridOptions();
+    // Tools > "Auto Place...": the frame's Auto Place dialog, in front.
+    void ShowAutoPlace();
     // The drop buttons follow their commands' state, the grid button the active view's grid.
     void UpdateDropButtons();
     QToolBar* CreateToolBar(std::uint32_t barId);

@@ -2,6 +2,8 @@
 
 #include "model/CAppSettings.h"
 #include "dialogs/CCamExportSheet.h"
+#include "dialogs/CDlgReportOptions.h"
+#include "interchange/CPlacementReport.h"
 #include "dialogs/CDlgArrayPaste.h"
 #include "dialogs/CDlgDRCProgress.h"
 #include "dialogs/CDlgCurrentVia.h"
@@ -96,6 +98,28 @@ bool CViewDialogs::RunCamExport(CTavopcbView& view, CCamExportRequest& request)
     if (m_run(sheet.Sheet()) != QDialog::Accepted)
         return false;
     sheet.Apply(request);
+    return true;
+}
+
+bool CViewDialogs::RunReportOptions(CTavopcbView& view, ReportOptions& options)
+{
+    CDlgReportOptions dlg(view.window());
+    dlg.m_solderPaste = options.solderPaste ? 1 : 0;
+    dlg.m_fileName = options.path;
+    dlg.m_side = options.side;
+    dlg.m_comma = options.comma ? 1 : 0;
+    dlg.m_smdOnly = options.smdOnly ? 1 : 0;
+    dlg.m_mirror = options.mirror ? 1 : 0;
+    dlg.m_units = options.units;
+    dlg.OnInitDialog();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    options.path = dlg.m_fileName;
+    options.side = dlg.m_side;
+    options.comma = dlg.m_comma != 0;
+    options.smdOnly = dlg.m_smdOnly != 0;
+    options.mirror = dlg.m_mirror != 0;
+    options.units = dlg.m_units;
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
     void SetFoldersRunner(std::function<int(CDlgFolders&)> runner) { m_runFolders = std::move(runner); }
     // "Export CAM Files" over the request.
     bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
+    // The pick-and-place and solder-paste report options.
+    bool RunReportOptions(CTavopcbView& view, ReportOptions& options) override;
 
     // "Rotation Angle" and "Array Paste".
     bool RunRotateAngle(CTavopcbView& view, double& degrees, bool& clockwise) override;

@@ -167,6 +167,7 @@ void CTavopcbView::RegisterCommands()
     RegisterPrintCommands();
     RegisterPlaneCommands();
     RegisterCamCommands();
+    RegisterReportCommands();
     RegisterDRCCommands();
     RegisterOtherCommands();
     RegisterArrangeCommands();

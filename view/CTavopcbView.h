@@ -152,6 +152,9 @@ public:
     void ZoomToObjects();
     // Export CAM Files: the sheet, then every manufacturing file and the report.
     void OnExportCamFiles();
+    // File > Export > Pick and Place Report or Solder Paste Locations: the options dialog,
+    // then the report, opened in the desktop's text editor.
+    void OnPlacementReport(bool solderPaste);
     // Tools > Design Rule Check: a check of the board under the "Checking..." dialog.
     void OnDesignRuleCheck();
     // The DRC page asks for an error (0-based index in the board's error list): the board's
@@ -469,6 +472,7 @@ private:
     void RegisterPlaneCommands();
     void RegisterOtherCommands();
     void RegisterCamCommands();
+    void RegisterReportCommands();
     void RegisterDisplayCommands();
     std::uint32_t EnabledLayers() const;
     void RegisterDRCCommands();

@@ -11,6 +11,7 @@ struct AppOptionsValues;
 struct CArrayPasteParams;
 struct CCamExportRequest;
 struct PadRenumberChoice;
+struct ReportOptions;
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
 // those commands do nothing, so views work without it (tests install a fake or the real one).
@@ -52,6 +53,14 @@ public:
     {
         (void)view;
         (void)request;
+        return false;
+    }
+    // "Pick and Place Report" or "Solder Paste Locations Report" over the options; true when
+    // it ended with OK, the options then hold the user's choices and file.
+    virtual bool RunReportOptions(CTavopcbView& view, ReportOptions& options)
+    {
+        (void)view;
+        (void)options;
         return false;
     }
     // "Checking...": shows the progress of the run and steps it until it wants no more or

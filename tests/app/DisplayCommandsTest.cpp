@@ -5,6 +5,7 @@
 #include "app/CMainFrame.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
+#include "dialogs/CDlgAutoPlace.h"
 #include "dialogs/CDlgSelectNets.h"
 #include "dialogs/CDlgTrackWidth.h"
 #include "dialogs/CViewDialogs.h"
@@ -25,6 +26,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/document/PlacementBoard.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
@@ -515,6 +517,44 @@ TEST_F(DisplayCommands, WindowCommandsOpenTheWorkspaceBarAndTheProjectSettings)
     EXPECT_TRUE(Frame()->GetWorkspaceBar()->isVisible());
     ASSERT_TRUE(Choose(kView, QStringLiteral("Pro&ject Settings...")));
     EXPECT_EQ(m_projectPages.value_or(0), 7u);
+}
+
+// The reports' options dialog in its two modes from File > Export, and Tools > "Auto Place...":
+// closing the program during a run keeps what the run reached as an edit, so closing asks.
+TEST_F(DisplayCommands, ThePlacementReportsAndAutoPlaceAreReachedFromTheMenus)
+{
+    QStringList captions;
+    m_runDialog = [&captions](QDialog& dlg) {
+        captions << dlg.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    const QString exportMenu = QStringLiteral("&File/&Export");
+    EXPECT_TRUE(Choose(exportMenu, QStringLiteral("&Pick and Place Report...")));
+    EXPECT_TRUE(Choose(exportMenu, QStringLiteral("&Solder Paste Locations...")));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Pick and Place Report"),
+                                     QStringLiteral("Solder Paste Locations Report")}));
+
+    m_pDoc->SetOutlineRect({0, 0, 60000, 40000});
+    Add(placement_board::SmdFootprint(QStringLiteral("U1"), 8000, 30000));
+    Add(placement_board::SmdFootprint(QStringLiteral("U2"), -3000, 12000));
+    CDlgAutoPlace* pDialog = Frame()->GetAutoPlaceDialog();
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_FALSE(pDialog->isVisible());
+    ASSERT_TRUE(Choose(QStringLiteral("&Tools"), QStringLiteral("Auto Place...")));
+    EXPECT_TRUE(pDialog->isVisible());
+    pDialog->SetSeed(1);
+    pDialog->OnStart();
+    ASSERT_TRUE(pDialog->IsRunning());
+    EXPECT_FALSE(Frame()->isEnabled());
+    QCoreApplication::processEvents();
+    const std::size_t asked = m_ui.Messages().size();
+    m_ui.AnswerNextMessage(MsgResult::Cancel);
+    Frame()->close();
+    EXPECT_FALSE(pDialog->IsRunning());
+    EXPECT_TRUE(Frame()->isEnabled());
+    EXPECT_EQ(m_pDoc->GetUndoDescription(), QStringLiteral("auto place"));
+    EXPECT_TRUE(m_pDoc->IsModified());
+    EXPECT_EQ(m_ui.Messages().size(), asked + 1);
 }
 
 } // namespace
