@@ -209,6 +209,34 @@ TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
     EXPECT_EQ(Setting("PadHoleX"), 1000);
 }
 
+// A refused Enter turned the popup's obround into a round pad and its slot into a round hole,
+// so the next Enter stored equal sides; the pad is an obround 1.5 x 2.5 mm with a slot hole.
+TEST_F(Popups, PadPopupRefusalKeepsAnObroundPadAndASlotHole)
+{
+    CPadButton* pButton = Frame()->GetPadButton();
+    pButton->SetPadSettings(2, 0, 0, 1500, 2500, 800, 1200);
+    WithPopup(
+        [&] {
+            CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(p->Form().obroundButton->IsCheckedStyle());
+            ASSERT_TRUE(p->Form().slotButton->IsCheckedStyle());
+            TypeInto(p->Form().holeXEdit, QStringLiteral("2"));
+            QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
+            QTimer::singleShot(50, [p] {
+                TypeInto(p->Form().holeXEdit, QStringLiteral("0.6"));
+                QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
+            });
+        },
+        [&] { pButton->OnDropDown(); });
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(Setting("PadShape"), 0);
+    EXPECT_EQ(Setting("PadX"), 1500);
+    EXPECT_EQ(Setting("PadY"), 2500);
+    EXPECT_EQ(Setting("PadHoleX"), 600);
+    EXPECT_EQ(Setting("PadHoleY"), 1200);
+}
+
 TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
 {
     CTrackButton* pButton = Frame()->GetTrackButton();
