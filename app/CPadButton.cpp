@@ -209,6 +209,7 @@ void CPadButton::EditCurrentPad()
     page.m_padY = m_nPadY;
     page.m_holeX = m_nPadHoleX;
     page.m_holeY = m_nPadHoleY;
+    page.m_checkSizes = true;
     sheet.AddPage(&page);
     if (sheet.exec() != QDialog::Accepted)
         return;

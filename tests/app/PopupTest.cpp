@@ -515,6 +515,36 @@ TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
     EXPECT_EQ(Setting("PadHoleY"), 1200);
 }
 
+// The Current Pad sheet took zero and negative sizes and stored PadX=-5000; it now refuses
+// what the pad popup refuses, with the same message, and stays open.
+TEST_F(Popups, CurrentPadSheetRefusesSizesThePadPopupRefuses)
+{
+    bool refusedStayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* pSheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(pSheet, nullptr);
+        auto* pPage = qobject_cast<CDlgPagePad*>(pSheet->Tabs()->currentWidget());
+        ASSERT_NE(pPage, nullptr);
+        Ui::CDlgPagePad& ui = pPage->Form();
+        TypeInto(ui.padWidthEdit, QStringLiteral("-5"));
+        pSheet->accept();
+        refusedStayedOpen = pSheet->isVisible() && pSheet->result() != QDialog::Accepted;
+        TypeInto(ui.padWidthEdit, QStringLiteral("2"));
+        TypeInto(ui.holeWidthEdit, QStringLiteral("2"));
+        pSheet->accept();
+        TypeInto(ui.holeWidthEdit, QStringLiteral("0.9"));
+        pSheet->accept();
+    });
+    GetCommandRouter().SendCommand(32897);
+    EXPECT_TRUE(refusedStayedOpen);
+    ASSERT_EQ(m_ui.Messages().size(), 2u);
+    EXPECT_EQ(m_ui.Messages()[0].text,
+              QStringLiteral("Please enter a pad width between 0.100000 and 30.000000 mm."));
+    EXPECT_EQ(m_ui.Messages()[1].text, QStringLiteral("Hole width must be less than pad width."));
+    EXPECT_EQ(Setting("PadX"), 2000);
+    EXPECT_EQ(Setting("PadHoleX"), 900);
+}
+
 TEST(PadPages, PowerPlaneChecksLeaveDifferingPadsAlone)
 {
     CPagePadPP page;
