@@ -2,6 +2,8 @@
 
 #include "document/CTavopcbDoc.h"
 #include "document/ProjectSettingsSheet.h"
+
+#include <QApplication>
 #include "model/cNet.h"
 
 #include <algorithm>
@@ -53,7 +55,8 @@ void CProjectSettingsDlg::Read(ProjectSettingsSheet& sheet) const
 bool CProjectSettingsDlg::Run(const CTavopcbDoc& doc, ProjectSettingsSheet& sheet,
                               QWidget* pParent)
 {
-    CProjectSettingsDlg dialog(pParent);
+    // Over the window the command came from, so the sheet and its messages stay in front.
+    CProjectSettingsDlg dialog(pParent ? pParent : QApplication::activeWindow());
     dialog.Fill(doc, sheet);
     if (dialog.Sheet().exec() != QDialog::Accepted)
         return false;
