@@ -367,6 +367,16 @@ TEST(GridSpacing, RefusesTypedSpacingsBelowATenthOfAMillimetre)
     dialog.accept();
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages().front().text, QStringLiteral("Please specify a value greater than 3.93701."));
+    // 1e30 was taken and the grid vanished; above the arrows' 100 mm is refused.
+    TypeInto(form.xEdit, QStringLiteral("1e30"));
+    dialog.accept();
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages().back().text, QStringLiteral("Please specify a value less than 3937.01."));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    TypeInto(form.xEdit, QStringLiteral("3937"));
+    dialog.accept();
+    EXPECT_EQ(ui.Messages().size(), 2u);
+    dialog.setResult(0);
     TypeInto(form.xEdit, QStringLiteral("4"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
