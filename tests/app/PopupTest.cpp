@@ -251,7 +251,8 @@ TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
             TypeInto(p->Form().widthEdit, QStringLiteral("0.3"));
             QTest::mouseClick(p->Form().ninetyButton, Qt::LeftButton);
             // A press on the board view takes the values and goes no further.
-            QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+            QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, {},
+                              m_pView->viewport()->rect().bottomRight() - QPoint(20, 20));
         },
         [&] { pButton->OnDropDown(); });
     EXPECT_EQ(m_app->m_nTrackWidth, 300);
@@ -476,14 +477,43 @@ TEST_F(Popups, UndoListUndoesTheChosenNumberOfCommandsAsUndoingByHandWould)
     EXPECT_EQ(BoardBytes(), byHand);
 }
 
-TEST_F(Popups, ToolbarShowsTheDropButtons)
+// The faces had fixed widths that cut their values ("0.25...", the hole size hidden) and the
+// pad button fell into the drawing bar's overflow at the default window size. A face drawn
+// at its own width must show what it shows when drawn far wider; every button stays on its bar.
+TEST_F(Popups, ToolbarFacesShowTheirWholeValuesOnTheBarsAtTheDefaultSize)
 {
     GetIdleScheduler().RunUntilIdle();
     EXPECT_TRUE(Frame()->GetPadButton()->isEnabled());
     EXPECT_TRUE(Frame()->GetGridButton()->IsChecked()); // snapping is on by default
-    Frame()->resize(1200, 700);
-    Grab(Frame()->GetMainToolBar(), "toolbar-main");
-    Grab(Frame()->GetDrawingToolBar(), "toolbar-drawing");
+    Frame()->GetPadButton()->SetPadSettings(2, 1, 1, 1500, 2540, 800, 1270);
+    m_app->m_nTrackWidth = 254;
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    for (const std::int32_t units : {kUnitsMM, kUnitsMil}) {
+        SCOPED_TRACE(units);
+        m_app->m_nUnits = units;
+        GetIdleScheduler().Kick();
+        GetIdleScheduler().RunUntilIdle();
+        QCoreApplication::processEvents();
+        const char* unitName = units == kUnitsMM ? "mm" : "mil";
+        Grab(Frame()->GetMainToolBar(), QStringLiteral("toolbar-main-%1").arg(unitName).toLatin1().constData());
+        Grab(Frame()->GetDrawingToolBar(),
+             QStringLiteral("toolbar-drawing-%1").arg(unitName).toLatin1().constData());
+        for (CDropButton* pButton : std::initializer_list<CDropButton*>{
+                 Frame()->GetPadButton(), Frame()->GetTrackButton(), Frame()->GetGridButton()}) {
+            SCOPED_TRACE(pButton->GetId());
+            QWidget* pBar = pButton->parentWidget();
+            EXPECT_TRUE(pButton->isVisible()) << "in the overflow";
+            EXPECT_TRUE(pBar->rect().contains(pButton->geometry()));
+            const QSize size = pButton->size();
+            const QRect face(0, 0, size.width() - CDropButton::kArrowWidth - 3, size.height());
+            const QImage own = pButton->grab().toImage().copy(face);
+            pButton->setFixedSize(size.width() + 300, size.height());
+            const QImage wide = pButton->grab().toImage().copy(face);
+            pButton->setFixedSize(size);
+            EXPECT_EQ(own, wide) << "the value is cut";
+        }
+    }
 }
 
 TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
