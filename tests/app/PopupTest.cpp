@@ -28,6 +28,7 @@
 #include "dialogs/ui_CDlgSnapGrid.h"
 #include "dialogs/ui_CDlgTrackPopup.h"
 #include "document/CTavopcbDoc.h"
+#include "model/DisplayUnits.h"
 #include "model/cPad.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
@@ -36,6 +37,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/ToolBitmaps.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
@@ -46,9 +48,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -632,6 +636,63 @@ TEST(BitmapMenus, CommandsGetTheirPicturesWithAnEmbossedDisabledLook)
     EXPECT_FALSE(bitmaps.SetItemText(33333, QStringLiteral("none")));
     bitmaps.Reset();
     EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+// 42 of the 68 entries of the main menu's table had no picture. Each now loads as a 16 x 15
+// picture with something drawn on the transparent grey, and every popup of the menu bar shows
+// them (grabbed for a look).
+TEST_F(Popups, EveryMainMenuCommandHasItsPicture)
+{
+    // All pictures four times their size side by side, for a look at them enabled.
+    const auto table = MainMenuBitmaps();
+    constexpr int kPerRow = 17;
+    QImage sheet(kPerRow * 68, int(table.size() + kPerRow - 1) / kPerRow * 64,
+                 QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int column = 0;
+    for (const MenuBitmapEntry& entry : table) {
+        SCOPED_TRACE(entry.bitmapId);
+        const QImage picture = ToolBitmap(entry.bitmapId);
+        painter.drawImage(QRect(column % kPerRow * 68, column / kPerRow * 64 + 2, 64, 60), picture);
+        ++column;
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(16, 15));
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += (picture.pixel(x, y) & 0xFFFFFF) != kBitmapTransparent;
+        EXPECT_GE(drawn, 12);
+    }
+    painter.end();
+    sheet.save(QStringLiteral("%1/menu-pictures.png").arg(TAVO_BUILD_DIR));
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    GetIdleScheduler().RunUntilIdle();
+    int popups = 0;
+    for (QAction* pTop : Frame()->menuBar()->actions()) {
+        QMenu* pMenu = pTop->menu();
+        if (!pMenu)
+            continue;
+        Q_EMIT pMenu->aboutToShow();
+        pMenu->popup(Frame()->mapToGlobal(QPoint(10, 30)));
+        QCoreApplication::processEvents();
+        QString name = pTop->text();
+        name.remove(QLatin1Char('&'));
+        Grab(pMenu, QStringLiteral("menu-%1").arg(name).toLatin1().constData());
+        pMenu->hide();
+        ++popups;
+        for (QAction* pItem : pMenu->actions())
+            if (QMenu* pSub = pItem->menu()) {
+                pSub->popup(Frame()->mapToGlobal(QPoint(200, 30)));
+                QCoreApplication::processEvents();
+                QString sub = pItem->text();
+                sub.remove(QLatin1Char('&'));
+                Grab(pSub, QStringLiteral("menu-%1-%2").arg(name, sub).toLatin1().constData());
+                pSub->hide();
+            }
+    }
+    EXPECT_GE(popups, 6);
 }
 
 TEST_F(Popups, MovingOntoAnotherDropButtonOfTheBarClosesTheFirstAndOpensIt)
