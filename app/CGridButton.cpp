@@ -23,8 +23,7 @@ CGridButton::CGridButton(QWidget* pParent) : CDropButton(kId, pParent)
 QSize CGridButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {4 + m_face.width() + 3 + metrics.horizontalAdvance(GridText()) + kFaceEnd +
-                kArrowWidth,
+    return {4 + m_face.width() + 3 + metrics.horizontalAdvance(GridText()) + kFaceEnd + kArrowWidth,
             22};
 }
 

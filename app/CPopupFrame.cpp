@@ -144,8 +144,7 @@ int CPopupFrame::TrackPopup()
     QObject::connect(&poll, &QTimer::timeout, &loop, [this] {
         if (!g_bTrackingPopup)
             Finish(kCancelled, false);
-        else if (m_ownerActivated.isValid() &&
-                 m_ownerActivated.hasExpired(kPressAfterActivation))
+        else if (m_ownerActivated.isValid() && m_ownerActivated.hasExpired(kPressAfterActivation))
             Finish(kCancelled, true);
     });
     poll.start(kFlagPollInterval);

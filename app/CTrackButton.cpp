@@ -40,8 +40,7 @@ QSize CTrackButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const int picture = ToolBitmap(ModePicture(GetApp().m_nTrackType)).width();
-    return {4 + picture + 3 + metrics.horizontalAdvance(TrackText()) + kFaceEnd + kArrowWidth,
-            22};
+    return {4 + picture + 3 + metrics.horizontalAdvance(TrackText()) + kFaceEnd + kArrowWidth, 22};
 }
 
 QString CTrackButton::TrackText() const

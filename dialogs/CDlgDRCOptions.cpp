@@ -1,10 +1,10 @@
 #include "dialogs/CDlgDRCOptions.h"
 
-#include "model/CAppSettings.h"
 #include "dialogs/CDlgSaveRuleSet.h"
 #include "dialogs/CUnitFields.h"
 #include "dialogs/DesignRuleTable.h"
 #include "dialogs/ui_CDlgDRCOptions.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/cNet.h"
 #include "platform/CNumber.h"

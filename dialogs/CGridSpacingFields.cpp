@@ -183,8 +183,8 @@ bool CGridSpacingFields::Validate(double& x, double& y, std::int32_t& units)
     const QString message = FormatCString("Please specify a value greater than %g.",
                                           ToDisplayUnits(1.0, m_units));
     // A wider spacing leaves a board without grid points.
-    const QString tooLarge = FormatCString("Please specify a value less than %g.",
-                                           ToDisplayUnits(kMaxSpacing, m_units));
+    const QString tooLarge =
+        FormatCString("Please specify a value less than %g.", ToDisplayUnits(kMaxSpacing, m_units));
     auto check = [&](QLineEdit* pEdit, double value) {
         if (!pEdit->isModified())
             return true;

@@ -2,9 +2,9 @@
 
 #include "document/CTavopcbDoc.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/cNet.h"
 
 #include <QApplication>
-#include "model/cNet.h"
 
 #include <algorithm>
 

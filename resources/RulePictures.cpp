@@ -104,69 +104,82 @@ void Extension(QPainter& p, QPointF from, QPointF to)
 const std::map<std::uint32_t, Painter>& Painters()
 {
     static const std::map<std::uint32_t, Painter> painters = {
-        {317, [](QPainter& p) { // hole to pad edge
+        {317,
+         [](QPainter& p) { // hole to pad edge
              Pad(p, {90, 60}, 42, 18);
              Dimension(p, {108, 60}, {132, 60});
          }},
-        {318, [](QPainter& p) { // track to the edge of an unplated hole
+        {318,
+         [](QPainter& p) { // track to the edge of an unplated hole
              Hole(p, {60, 60}, 24);
              Line(p, {125, -10}, {125, 130}, 18, kCopper);
              Dimension(p, {84, 60}, {116, 60});
          }},
-        {319, [](QPainter& p) { // track width
+        {319,
+         [](QPainter& p) { // track width
              Line(p, {15, 60}, {125, 60}, 24, kCopper);
              Extension(p, {125, 48}, {160, 48});
              Extension(p, {125, 72}, {160, 72});
              Dimension(p, {152, 48}, {152, 72});
          }},
-        {320, [](QPainter& p) { // track to track
+        {320,
+         [](QPainter& p) { // track to track
              Line(p, {15, 30}, {165, 30}, 20, kCopper);
              Line(p, {15, 90}, {165, 90}, 20, kCopper);
              Dimension(p, {90, 40}, {90, 80});
          }},
-        {321, [](QPainter& p) { // track to pad
+        {321,
+         [](QPainter& p) { // track to pad
              Pad(p, {55, 60}, 30, 12);
              Line(p, {135, -10}, {135, 130}, 18, kCopper);
              Dimension(p, {85, 60}, {126, 60});
          }},
-        {322, [](QPainter& p) { // pad to pad
+        {322,
+         [](QPainter& p) { // pad to pad
              Pad(p, {42, 60}, 28, 11);
              Pad(p, {138, 60}, 28, 11);
              Dimension(p, {70, 60}, {110, 60});
          }},
-        {323, [](QPainter& p) { // track to board edge
+        {323,
+         [](QPainter& p) { // track to board edge
              BoardEdge(p, 150);
              Line(p, {85, -10}, {85, 130}, 18, kCopper);
              Dimension(p, {94, 60}, {149, 60});
          }},
-        {324, [](QPainter& p) { // hole edge to board edge
+        {324,
+         [](QPainter& p) { // hole edge to board edge
              BoardEdge(p, 150);
              Pad(p, {75, 60}, 32, 14);
              Dimension(p, {89, 60}, {149, 60});
          }},
-        {325, [](QPainter& p) { // hole size
+        {325,
+         [](QPainter& p) { // hole size
              Pad(p, {90, 55}, 40, 22);
              Extension(p, {68, 55}, {68, 108});
              Extension(p, {112, 55}, {112, 108});
              Dimension(p, {68, 104}, {112, 104});
          }},
-        {329, [](QPainter& p) { // overlay to hole
+        {329,
+         [](QPainter& p) { // overlay to hole
              Hole(p, {65, 60}, 24);
              Line(p, {135, 10}, {135, 110}, 6, kOverlay);
              Dimension(p, {89, 60}, {132, 60});
          }},
-        {333, [](QPainter& p) { // overlay to pad
+        {333,
+         [](QPainter& p) { // overlay to pad
              Pad(p, {60, 60}, 32, 13);
              Line(p, {135, 10}, {135, 110}, 6, kOverlay);
              Dimension(p, {92, 60}, {132, 60});
          }},
-        {334, [](QPainter& p) { // via size
+        {334,
+         [](QPainter& p) { // via size
              Pad(p, {90, 50}, 30, 12);
              Extension(p, {60, 50}, {60, 108});
              Extension(p, {120, 50}, {120, 108});
              Dimension(p, {60, 104}, {120, 104});
          }},
-        {335, [](QPainter& p) { // overlay line and text width
+        {335,
+         [](QPainter& p) { // overlay line and text width
              p.setPen(QPen(kOverlay, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
              p.setBrush(Qt::NoBrush);
              p.drawPolyline(QPolygonF{QPointF(20, 100), QPointF(50, 20), QPointF(80, 100)});
@@ -176,7 +189,8 @@ const std::map<std::uint32_t, Painter>& Painters()
              Extension(p, {135, 66}, {165, 66});
              Dimension(p, {158, 54}, {158, 66});
          }},
-        {336, [](QPainter& p) { // solder mask opening to track
+        {336,
+         [](QPainter& p) { // solder mask opening to track
              Pad(p, {55, 60}, 28, 11);
              p.setPen(QPen(kMask, 2.0));
              p.setBrush(Qt::NoBrush);
@@ -184,14 +198,16 @@ const std::map<std::uint32_t, Painter>& Painters()
              Line(p, {140, -10}, {140, 130}, 18, kCopper);
              Dimension(p, {93, 60}, {131, 60});
          }},
-        {337, [](QPainter& p) { // solder mask opening around a pad
+        {337,
+         [](QPainter& p) { // solder mask opening around a pad
              p.setPen(QPen(kMask, 2.0));
              p.setBrush(QColor(0x30, 0x18, 0x40));
              p.drawEllipse(QPointF(80, 60), 48, 48);
              Pad(p, {80, 60}, 32, 13);
              Dimension(p, {112, 60}, {128, 60});
          }},
-        {355, [](QPainter& p) { // paste mask inside a surface-mount pad
+        {355,
+         [](QPainter& p) { // paste mask inside a surface-mount pad
              p.setPen(Qt::NoPen);
              p.setBrush(kCopper);
              p.drawRect(QRectF(40, 25, 90, 70));
@@ -199,7 +215,8 @@ const std::map<std::uint32_t, Painter>& Painters()
              p.drawRect(QRectF(54, 39, 62, 42));
              Dimension(p, {116, 60}, {130, 60});
          }},
-        {450, [](QPainter& p) { // hole to hole
+        {450,
+         [](QPainter& p) { // hole to hole
              Pad(p, {48, 60}, 32, 16);
              Pad(p, {132, 60}, 32, 16);
              Dimension(p, {64, 60}, {116, 60});

@@ -1,5 +1,6 @@
 #include "app/CAppShell.h"
 #include "app/CAppToolUi.h"
+#include "app/CBitmapMenu.h"
 #include "app/CGridButton.h"
 #include "app/CMainFrame.h"
 #include "app/CPadButton.h"
@@ -11,22 +12,21 @@
 #include "app/CUndoListDlg.h"
 #include "app/CUndoListPopup.h"
 #include "dialogs/CDlgGridPopup.h"
-#include "app/CBitmapMenu.h"
 #include "dialogs/CDlgPadPopup.h"
-#include "dialogs/CHotTrackedButton.h"
 #include "dialogs/CDlgPagePad.h"
-#include "dialogs/CPagePadPP.h"
-#include "dialogs/CPropertySheet.h"
-#include "dialogs/ui_CDlgPagePad.h"
-#include "dialogs/ui_CPagePadPP.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "dialogs/CDlgTrackPopup.h"
 #include "dialogs/CGridSpacingFields.h"
+#include "dialogs/CHotTrackedButton.h"
+#include "dialogs/CPagePadPP.h"
+#include "dialogs/CPropertySheet.h"
 #include "dialogs/StepSpin.h"
 #include "dialogs/ui_CDlgGridPopup.h"
 #include "dialogs/ui_CDlgPadPopup.h"
+#include "dialogs/ui_CDlgPagePad.h"
 #include "dialogs/ui_CDlgSnapGrid.h"
 #include "dialogs/ui_CDlgTrackPopup.h"
+#include "dialogs/ui_CPagePadPP.h"
 #include "document/CTavopcbDoc.h"
 #include "model/DisplayUnits.h"
 #include "model/cPad.h"
@@ -40,27 +40,26 @@
 #include "resources/ToolBitmaps.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
-#include "view/CTavopcbView.h"
 #include "view/CPasteTool.h"
+#include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTabWidget>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -376,7 +375,8 @@ TEST(GridSpacing, RefusesTypedSpacingsBelowATenthOfAMillimetre)
     TypeInto(form.xEdit, QStringLiteral("1e30"));
     dialog.accept();
     ASSERT_EQ(ui.Messages().size(), 2u);
-    EXPECT_EQ(ui.Messages().back().text, QStringLiteral("Please specify a value less than 3937.01."));
+    EXPECT_EQ(ui.Messages().back().text,
+              QStringLiteral("Please specify a value less than 3937.01."));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     TypeInto(form.xEdit, QStringLiteral("3937"));
     dialog.accept();
@@ -500,7 +500,8 @@ TEST_F(Popups, ToolbarFacesShowTheirWholeValuesOnTheBarsAtTheDefaultSize)
         GetIdleScheduler().RunUntilIdle();
         QCoreApplication::processEvents();
         const char* unitName = units == kUnitsMM ? "mm" : "mil";
-        Grab(Frame()->GetMainToolBar(), QStringLiteral("toolbar-main-%1").arg(unitName).toLatin1().constData());
+        Grab(Frame()->GetMainToolBar(),
+             QStringLiteral("toolbar-main-%1").arg(unitName).toLatin1().constData());
         Grab(Frame()->GetDrawingToolBar(),
              QStringLiteral("toolbar-drawing-%1").arg(unitName).toLatin1().constData());
         for (CDropButton* pButton : std::initializer_list<CDropButton*>{

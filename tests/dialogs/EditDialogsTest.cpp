@@ -3,22 +3,22 @@
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CUpDown.h"
 #include "dialogs/CViewDialogs.h"
-#include "document/CTavopcbDoc.h"
-#include "model/CAppSettings.h"
-#include "tests/common/TestEnvironment.h"
-#include "view/CTavopcbView.h"
-#include "view/PadRenumbering.h"
 #include "dialogs/ui_CDlgArrayPaste.h"
 #include "dialogs/ui_CDlgRenumberPads.h"
 #include "dialogs/ui_CDlgRotate.h"
+#include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "view/CTavopcbView.h"
+#include "view/PadRenumbering.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QToolButton>
-#include <QImage>
 
 namespace {
 

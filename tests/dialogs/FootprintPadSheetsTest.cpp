@@ -208,9 +208,14 @@ TEST_F(FootprintPadSheets, OkWithoutChangesRecordsNothing)
             sheet.SetActivePage(i); // every page set up and read back
         EXPECT_TRUE(PressOk(sheet));
     };
-    for (const std::vector<cPCBObject*>& selection :
-         {std::vector<cPCBObject*>{pTop}, {pBottom}, {pTop, pBottom}, {pA}, {pA, pB}, {pOdd},
-          {pTurned}, {pOdd, pTurned}}) {
+    for (const std::vector<cPCBObject*>& selection : {std::vector<cPCBObject*>{pTop},
+                                                      {pBottom},
+                                                      {pTop, pBottom},
+                                                      {pA},
+                                                      {pA, pB},
+                                                      {pOdd},
+                                                      {pTurned},
+                                                      {pOdd, pTurned}}) {
         m_view.SetSelection(selection);
         EXPECT_FALSE(m_view.OnObjectProperties());
     }
@@ -292,13 +297,17 @@ TEST_F(FootprintPadSheets, PadSizesAreRebuiltAboutTheCentreAndTheHoleIsCutToTheP
              Type(f.padWidthEdit, QStringLiteral("1.501"));
              Type(f.padHeightEdit, QStringLiteral("1.501"));
          },
-         {-750, -750, 751, 751}, 800, 800},
+         {-750, -750, 751, 751},
+         800,
+         800},
         {"hole only, 900 round hole",
          [](Ui::CDlgPagePad& f) {
              Choose(f.typeCombo, cPad::kHoleOnly);
              Type(f.holeWidthEdit, QStringLiteral("0.9"));
          },
-         {-450, -450, 450, 450}, 900, 900},
+         {-450, -450, 450, 450},
+         900,
+         900},
         {"hole wider than the pad",
          [](Ui::CDlgPagePad& f) {
              Choose(f.shapeCombo, 2); // rectangle
@@ -307,7 +316,9 @@ TEST_F(FootprintPadSheets, PadSizesAreRebuiltAboutTheCentreAndTheHoleIsCutToTheP
              Type(f.holeWidthEdit, QStringLiteral("1.2"));
              Type(f.holeHeightEdit, QStringLiteral("1.5"));
          },
-         {-500, -1000, 501, 1000}, 1001, 1500},
+         {-500, -1000, 501, 1000},
+         1001,
+         1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

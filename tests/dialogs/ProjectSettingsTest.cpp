@@ -1,12 +1,12 @@
-#include "model/CAppSettings.h"
 #include "dialogs/CProjectSettingsDlg.h"
-#include "dialogs/ui_CDlgBoardLayers.h"
 #include "dialogs/DesignRuleTable.h"
+#include "dialogs/ui_CDlgBoardLayers.h"
 #include "dialogs/ui_CDlgDRCOptions.h"
 #include "dialogs/ui_CPageBoardSize.h"
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/cNet.h"
 #include "platform/CArchive.h"
@@ -399,7 +399,8 @@ TEST_F(ProjectSettingsTest, RefusedValueSelectsTheShownRuleCategoryAndNetAgain)
             Type(rules.minimumEdit, QStringLiteral("2000"));
             pick();
             QCoreApplication::processEvents();
-            EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Please enter a number between 0 and 1000."));
+            EXPECT_EQ(m_ui.LastMessage(),
+                      QStringLiteral("Please enter a number between 0 and 1000."));
             EXPECT_EQ(rules.categoryCombo->currentIndex(), 1);
             EXPECT_EQ(rules.ruleList->currentRow(), 0);
             ASSERT_EQ(rules.ruleList->selectedItems().size(), 1);

@@ -25,9 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -60,8 +59,7 @@ void RealClick(QWidget* pWidget, QPoint point)
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), QString::number(global.x()),
-                   QString::number(global.y()),
-                   QStringLiteral("click"), QStringLiteral("1")});
+                   QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(xdotool.waitForFinished(5000));
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
 }
@@ -98,8 +96,7 @@ template <class T> T* ShownPopup()
 std::vector<PopupCase> PopupCases()
 {
     return {
-        {"pad",
-         [](CMainFrame& frame) { frame.GetPadButton()->OnDropDown(); },
+        {"pad", [](CMainFrame& frame) { frame.GetPadButton()->OnDropDown(); },
          [] {
              CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
              QTest::mouseClick(p->Form().rectButton, Qt::LeftButton);
@@ -120,8 +117,7 @@ std::vector<PopupCase> PopupCases()
              EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("PadY"), 0), 2500);
              EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("PadShape"), 0), 1);
          }},
-        {"track",
-         [](CMainFrame& frame) { frame.GetTrackButton()->OnDropDown(); },
+        {"track", [](CMainFrame& frame) { frame.GetTrackButton()->OnDropDown(); },
          [] {
              CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
              QTest::mouseClick(p->Form().ninetyButton, Qt::LeftButton);
@@ -129,15 +125,13 @@ std::vector<PopupCase> PopupCases()
              return p->Form().widthEdit;
          },
          [] { return ShownPopup<CDlgTrackPopup>()->Form().ninetyButton->IsCheckedStyle(); },
-         QStringLiteral("31"),
-         QStringLiteral("Please enter a width between 0 and 30 mm."),
+         QStringLiteral("31"), QStringLiteral("Please enter a width between 0 and 30 mm."),
          QStringLiteral("0.3"),
          [] {
              EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("TrackWidth"), 0), 300);
              EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("TrackType"), 0), 2);
          }},
-        {"grid",
-         [](CMainFrame& frame) { frame.GetGridButton()->OnDropDown(); },
+        {"grid", [](CMainFrame& frame) { frame.GetGridButton()->OnDropDown(); },
          [] {
              CDlgGridPopup* p = ShownPopup<CDlgGridPopup>();
              p->Form().unitsCombo->setCurrentIndex(0);
@@ -151,8 +145,7 @@ std::vector<PopupCase> PopupCases()
              return p->Form().yEdit->text() == QStringLiteral("2") &&
                     p->Form().independentCheck->isChecked();
          },
-         QStringLiteral("0.05"),
-         QStringLiteral("Please specify a value greater than 0.1."),
+         QStringLiteral("0.05"), QStringLiteral("Please specify a value greater than 0.1."),
          QStringLiteral("1.5"),
          [] {
              EXPECT_EQ(CProfile::GetString(kSettings, QStringLiteral("GridX")),
