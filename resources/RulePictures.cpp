@@ -1,5 +1,7 @@
 #include "resources/RulePictures.h"
 
+#include "resources/ArrowHead.h"
+
 #include <QPainter>
 
 #include <functional>
@@ -61,17 +63,7 @@ void BoardEdge(QPainter& p, qreal x)
 
 void Head(QPainter& p, QPointF from, QPointF tip)
 {
-    constexpr qreal kSize = 7.0;
-    const QLineF back(tip, from);
-    QLineF side1 = back;
-    side1.setLength(kSize);
-    side1.setAngle(back.angle() + 25);
-    QLineF side2 = back;
-    side2.setLength(kSize);
-    side2.setAngle(back.angle() - 25);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kDimension);
-    p.drawPolygon(QPolygonF{tip, side1.p2(), side2.p2()});
+    DrawArrowHead(p, from, tip, kDimension, 7.0, 25);
 }
 
 // The measured distance from a to b: arrows out to both points, or in from outside when the

@@ -1,5 +1,6 @@
 #include "resources/ToolBitmaps.h"
 
+#include "resources/ArrowHead.h"
 #include "resources/CommandIcons.h"
 
 #include <QPainter>
@@ -55,19 +56,9 @@ void Track(QPainter& p, const QPolygonF& line)
     p.drawPolyline(line);
 }
 
-// A filled arrowhead at the tip, pointing away from the point it comes from.
 void ArrowHead(QPainter& p, QPointF from, QPointF tip, const QColor& colour, qreal size = 3.5)
 {
-    const QLineF back(tip, from);
-    QLineF side1 = back;
-    side1.setLength(size);
-    side1.setAngle(back.angle() + 30);
-    QLineF side2 = back;
-    side2.setLength(size);
-    side2.setAngle(back.angle() - 30);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPolygon(QPolygonF{tip, side1.p2(), side2.p2()});
+    DrawArrowHead(p, from, tip, colour, size, 30);
 }
 
 // Three quarters of a turn ending at the bottom, with its arrowhead: anticlockwise when ccw.

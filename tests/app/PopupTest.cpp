@@ -39,6 +39,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "resources/ToolBitmaps.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/app/PopupTestSupport.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CPasteTool.h"
 #include "view/CTavopcbView.h"
@@ -64,16 +65,6 @@
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
-
-// Finds the popup editor of the kind that is showing now.
-template <class T> T* ShownPopup()
-{
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (auto* pFrame = qobject_cast<CPopupFrame*>(pWindow); pFrame && pFrame->isVisible())
-            if (T* p = pFrame->findChild<T*>())
-                return p;
-    return nullptr;
-}
 
 // Runs the drop-down with the user's actions done inside its tracking loop.
 void WithPopup(const std::function<void()>& user, const std::function<void()>& open)
@@ -107,13 +98,6 @@ void Click(QWidget* pWidget, QPoint point)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pWidget, &release);
-}
-
-void TypeInto(QLineEdit* pEdit, const QString& text)
-{
-    pEdit->setFocus();
-    pEdit->selectAll();
-    QTest::keyClicks(pEdit, text);
 }
 
 std::int32_t Setting(const char* entry)

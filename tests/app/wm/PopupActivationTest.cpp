@@ -14,6 +14,7 @@
 #include "platform/CProfile.h"
 #include "platform/CQtUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/app/PopupTestSupport.h"
 #include "view/CTextTool.h"
 #include "view/CTool.h"
 
@@ -42,13 +43,6 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000)
         QTest::qWait(10);
     }
     return true;
-}
-
-void TypeInto(QLineEdit* pEdit, const QString& text)
-{
-    pEdit->setFocus();
-    pEdit->selectAll();
-    QTest::keyClicks(pEdit, text);
 }
 
 // A press and release of the left button through the X server, so the window manager sees it
@@ -82,15 +76,6 @@ struct PopupCase {
 void PrintTo(const PopupCase& c, std::ostream* pOut)
 {
     *pOut << c.name;
-}
-
-template <class T> T* ShownPopup()
-{
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (auto* pFrame = qobject_cast<CPopupFrame*>(pWindow); pFrame && pFrame->isVisible())
-            if (T* p = pFrame->findChild<T*>())
-                return p;
-    return nullptr;
 }
 
 std::vector<PopupCase> PopupCases()
