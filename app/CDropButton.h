@@ -33,6 +33,9 @@ public:
     // Option bit: the whole button is the arrow part.
     static constexpr std::uint32_t kWholeArrow = 0x01;
     static constexpr int kArrowWidth = 14; // pixels
+    // From the end of a value text to the face's right edge: the inner margin, the frame and
+    // the pushed-in offset, pixels.
+    static constexpr int kFaceEnd = 8;
 
     // The event a drop button opens its drop-down on (posted by a neighbour on the same bar).
     static QEvent::Type OpenDropButtonEvent();

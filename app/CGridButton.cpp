@@ -9,6 +9,7 @@
 #include "resources/ToolBitmaps.h"
 #include "view/CTavopcbView.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 
@@ -21,7 +22,9 @@ CGridButton::CGridButton(QWidget* pParent) : CDropButton(kId, pParent)
 
 QSize CGridButton::sizeHint() const
 {
-    return {90, 22};
+    const QFontMetrics metrics(font());
+    return {4 + m_face.width() + 3 + metrics.horizontalAdvance(GridText()) + kFaceEnd + kArrowWidth,
+            22};
 }
 
 void CGridButton::OnSetGrid(const GridRecord& grid)
@@ -45,7 +48,7 @@ void CGridButton::DrawContent(QPainter& painter, const QRect& content)
     const QRect inner = content.adjusted(3, 3, -3, -3);
     DrawBitmapTransparent(painter, inner.left() + 1, inner.top() + 1, m_face, ink);
     DrawFaceText(painter, inner.left() + m_face.width() + 4, inner.top() + 1, GridText(),
-                 inner.left() + m_face.width() + 45, inner.bottom() + 1);
+                 inner.right() + 1, inner.bottom() + 1);
 }
 
 void CGridButton::OnDropDown()

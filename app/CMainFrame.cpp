@@ -231,6 +231,8 @@ bool CMainFrame::CreateToolBars()
     m_pDrawingToolBar = CreateToolBar(59401);
     if (!m_pMainToolBar || !m_pDrawingToolBar)
         return false;
+    // Each bar docks in a row of its own, so the Drawing bar keeps the frame's whole width.
+    insertToolBarBreak(m_pDrawingToolBar);
 
     m_pZoomCombo = new CToolbarComboBox(m_pMainToolBar);
     m_pZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
@@ -315,6 +317,9 @@ void CMainFrame::UpdateDropButtons()
         const bool enabled = state.m_enabled.value_or(false);
         if (pButton->isEnabled() != enabled)
             pButton->setEnabled(enabled);
+        // A face grows and shrinks with its value text, so no value is cut.
+        if (pButton->sizeHint() != pButton->size())
+            pButton->setFixedSize(pButton->sizeHint());
         if (state.m_check)
             pButton->SetCheck(*state.m_check);
     }

@@ -11,6 +11,7 @@
 #include "resources/ToolBitmaps.h"
 #include "view/CTavopcbView.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 
@@ -69,7 +70,13 @@ CPadButton::CPadButton(QWidget* pParent)
 
 QSize CPadButton::sizeHint() const
 {
-    return {150, 22};
+    // The face as DrawContent lays it out, with room for both texts whole.
+    const QFontMetrics metrics(font());
+    const int pad = ToolBitmap(PadPicture(m_nPadShape)).width();
+    const int hole = ToolBitmap(HolePicture(m_nPadHoleShape)).width();
+    const int face = 4 + pad + 3 + metrics.horizontalAdvance(PadSizeText()) + 10 + hole + 3 +
+                     metrics.horizontalAdvance(HoleSizeText()) + kFaceEnd;
+    return {face + kArrowWidth, 22};
 }
 
 void CPadButton::GetPadSettings(std::int32_t& kind, std::int32_t& shape, std::int32_t& holeShape,
@@ -209,6 +216,7 @@ void CPadButton::EditCurrentPad()
     page.m_padY = m_nPadY;
     page.m_holeX = m_nPadHoleX;
     page.m_holeY = m_nPadHoleY;
+    page.m_checkSizes = true;
     sheet.AddPage(&page);
     if (sheet.exec() != QDialog::Accepted)
         return;

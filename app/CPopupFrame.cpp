@@ -15,6 +15,10 @@ namespace {
 
 // How often the loop looks at the flag when nothing else happens, milliseconds.
 constexpr int kFlagPollInterval = 50;
+// A window manager activates the window a press lands on before the press itself arrives: an
+// activation of the owner window is taken for the start of such a press for this long,
+// milliseconds, and ends tracking as cancelled only when no press follows.
+constexpr int kPressAfterActivation = 400;
 
 } // namespace
 
@@ -136,9 +140,12 @@ int CPopupFrame::TrackPopup()
     QPointer<CPopupFrame> self(this);
     qApp->installEventFilter(this);
     QTimer poll;
+    m_ownerActivated.invalidate();
     QObject::connect(&poll, &QTimer::timeout, &loop, [this] {
         if (!g_bTrackingPopup)
             Finish(kCancelled, false);
+        else if (m_ownerActivated.isValid() && m_ownerActivated.hasExpired(kPressAfterActivation))
+            Finish(kCancelled, true);
     });
     poll.start(kFlagPollInterval);
     ++s_runningLoops;
@@ -168,11 +175,22 @@ bool CPopupFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::ApplicationDeactivate:
         Finish(kCancelled, true);
         return false;
-    case QEvent::WindowActivate:
-        // Another top-level window of the program took over (not one opened from ours).
-        if (!ours && static_cast<QWidget*>(pWatched)->isWindow())
+    case QEvent::WindowActivate: {
+        const auto* pWindow = static_cast<QWidget*>(pWatched);
+        if (!pWindow->isWindow())
+            return false;
+        if (ours) {
+            if (pWindow == this)
+                m_ownerActivated.invalidate();
+        } else if (pWindow == parentWidget()) {
+            if (!m_ownerActivated.isValid())
+                m_ownerActivated.start();
+        } else {
+            // Another top-level window of the program took over (not one opened from ours).
             Finish(kCancelled, true);
+        }
         return false;
+    }
     case QEvent::Show:
         // A menu of another window opens.
         if (!ours && qobject_cast<QMenu*>(pWatched))

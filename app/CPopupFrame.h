@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QPoint>
@@ -13,7 +14,8 @@ extern bool g_bTrackingPopup;
 // the undo and redo list or a palette. The owner creates it, puts a child dialog into it,
 // places it and tracks it; the loop ends with 0 (cancelled: Esc, or another window,
 // application or menu took over; the frame is then hidden), 1 (accepted: Enter, or a press
-// outside the frame, which goes no further) or 2 (an end-popup event arrived). After 1 and 2
+// outside the frame, which goes no further, also when the window manager activates the owner
+// window for it first) or 2 (an end-popup event arrived). After 1 and 2
 // the frame is still shown, so the owner can validate and track again.
 class CPopupFrame : public QFrame {
     Q_OBJECT
@@ -54,6 +56,8 @@ private:
     static int s_runningLoops;
     int m_result = kCancelled;
     int m_id = 0;
+    // Since the owner window became active while tracking; invalid when it is not.
+    QElapsedTimer m_ownerActivated;
 
     void Finish(int result, bool hide);
     // The object belongs to this frame's window or to a popup opened from it.

@@ -8,6 +8,7 @@
 #include "platform/CCommandRouter.h"
 #include "resources/ToolBitmaps.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 
@@ -37,7 +38,9 @@ CTrackButton::CTrackButton(QWidget* pParent) : CDropButton(kId, pParent) {}
 
 QSize CTrackButton::sizeHint() const
 {
-    return {95, 22};
+    const QFontMetrics metrics(font());
+    const int picture = ToolBitmap(ModePicture(GetApp().m_nTrackType)).width();
+    return {4 + picture + 3 + metrics.horizontalAdvance(TrackText()) + kFaceEnd + kArrowWidth, 22};
 }
 
 QString CTrackButton::TrackText() const
@@ -58,7 +61,7 @@ void CTrackButton::DrawContent(QPainter& painter, const QRect& content)
         return;
     DrawBitmapTransparent(painter, inner.left() + 1, inner.top() + 1, picture, ink);
     DrawFaceText(painter, inner.left() + picture.width() + 4, inner.top() + 1, TrackText(),
-                 inner.left() + picture.width() + 48, inner.bottom() + 1);
+                 inner.right() + 1, inner.bottom() + 1);
 }
 
 void CTrackButton::OnClicked()

@@ -140,6 +140,15 @@ void CDlgArrayPaste::accept()
 {
     if (!Exchange(true))
         return;
+    if (m_arrangement == kRadial) {
+        if (m_spacing1 < 1.0) {
+            Refuse(QStringLiteral("Minimum Angular displacement is 1 degree."));
+            return;
+        }
+        // The count of a full circle is the one pasted, and the one the limit applies to.
+        if (m_fullCircle)
+            m_count1 = int(std::floor(360.0 / m_spacing1));
+    }
     if (std::int64_t{m_count1} * m_count2 > kMaxCopies) {
         Refuse(QStringLiteral("Array size is limited to 5000"));
         return;
@@ -148,12 +157,6 @@ void CDlgArrayPaste::accept()
         return micrometres < -kMaxExtent || micrometres > kMaxExtent;
     };
     if (m_arrangement == kRadial) {
-        if (m_spacing1 < 1.0) {
-            Refuse(QStringLiteral("Minimum Angular displacement is 1 degree."));
-            return;
-        }
-        if (m_fullCircle)
-            m_count1 = int(std::floor(360.0 / m_spacing1));
         const double sweep = m_count1 * m_spacing1;
         if (sweep < -360.0 || sweep > 360.0) {
             Refuse(QStringLiteral("Angular displacement x count exceeds 360 degrees."));

@@ -1,18 +1,21 @@
 #include "dialogs/CDlgDRCOptions.h"
 
-#include "model/CAppSettings.h"
 #include "dialogs/CDlgSaveRuleSet.h"
 #include "dialogs/CUnitFields.h"
 #include "dialogs/DesignRuleTable.h"
 #include "dialogs/ui_CDlgDRCOptions.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/cNet.h"
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
+#include "resources/RulePictures.h"
 
 #include <QColor>
 #include <QMenu>
+#include <QPixmap>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -250,6 +253,31 @@ std::int32_t CDlgDRCOptions::NetRuleValue(int kind)
     return m_values[kBoardWide[std::clamp(kind, 1, 4) - 1]];
 }
 
+void CDlgDRCOptions::ReselectShownRule()
+{
+    // Back to the rule, its category and the net that were shown.
+    const bool busy = m_busy;
+    m_busy = true;
+    if (m_currentRule >= 0) {
+        for (int c = 0; c < kDesignRuleCategoryCount; ++c)
+            if (m_currentRule >= kDesignRuleCategories[c].first &&
+                m_currentRule <= kDesignRuleCategories[c].last && c != m_currentCategory) {
+                m_pUi->categoryCombo->setCurrentIndex(c);
+                m_currentCategory = c;
+                FillRules();
+            }
+        if (m_pUi->categoryCombo->currentIndex() != m_currentCategory)
+            m_pUi->categoryCombo->setCurrentIndex(m_currentCategory);
+        for (int i = 0; i < m_pUi->ruleList->count(); ++i)
+            if (m_pUi->ruleList->item(i)->data(kRowRole).toInt() == m_currentRule)
+                m_pUi->ruleList->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+    }
+    m_pUi->netCombo->setCurrentIndex(m_currentNet);
+    m_busy = busy;
+    m_pUi->minimumEdit->setFocus();
+    m_pUi->minimumEdit->selectAll();
+}
+
 bool CDlgDRCOptions::SaveCurrentRule()
 {
     CDataExchange dx(true);
@@ -257,25 +285,10 @@ bool CDlgDRCOptions::SaveCurrentRule()
     DDX_Double(dx, m_pUi->minimumEdit, shown);
     DDV_MinMaxDouble(dx, m_pUi->minimumEdit, shown, 0.0, 1000.0);
     if (dx.Failed()) {
-        // Back to the rule, its category and the net that were shown.
-        const bool busy = m_busy;
-        m_busy = true;
-        if (m_currentRule >= 0) {
-            for (int c = 0; c < kDesignRuleCategoryCount; ++c)
-                if (m_currentRule >= kDesignRuleCategories[c].first &&
-                    m_currentRule <= kDesignRuleCategories[c].last && c != m_currentCategory) {
-                    m_pUi->categoryCombo->setCurrentIndex(c);
-                    m_currentCategory = c;
-                    FillRules();
-                }
-            for (int i = 0; i < m_pUi->ruleList->count(); ++i)
-                if (m_pUi->ruleList->item(i)->data(kRowRole).toInt() == m_currentRule)
-                    m_pUi->ruleList->setCurrentRow(i);
-        }
-        m_pUi->netCombo->setCurrentIndex(m_currentNet);
-        m_busy = busy;
-        m_pUi->minimumEdit->setFocus();
-        m_pUi->minimumEdit->selectAll();
+        ReselectShownRule();
+        // A press on the list selects its item after the change signal that got here: the
+        // rule shown is selected again once the press is done.
+        QTimer::singleShot(0, this, &CDlgDRCOptions::ReselectShownRule);
         return false;
     }
     for (int i = 0; i < m_pUi->ruleList->count(); ++i) {
@@ -307,6 +320,19 @@ bool CDlgDRCOptions::SaveCurrentRule()
     return true;
 }
 
+void CDlgDRCOptions::ShowRulePicture(const DesignRuleEntry& rule)
+{
+    // The rule's illustration, centred, or else its help text.
+    const QImage picture = rule.pictureId ? RulePicture(std::uint32_t(rule.pictureId)) : QImage();
+    if (!picture.isNull()) {
+        m_pUi->picture->setAlignment(Qt::AlignCenter);
+        m_pUi->picture->setPixmap(QPixmap::fromImage(picture));
+        return;
+    }
+    m_pUi->picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pUi->picture->setText(QString::fromLatin1(DesignRuleHelpText(rule.helpId)));
+}
+
 void CDlgDRCOptions::ShowCurrentRule()
 {
     const QList<QWidget*> valueControls{m_pUi->minimumEdit, m_pUi->minimumLabel,
@@ -320,7 +346,7 @@ void CDlgDRCOptions::ShowCurrentRule()
         return;
     }
     const DesignRuleEntry& rule = kDesignRuleTable[m_currentRule];
-    m_pUi->picture->setText(QString::fromLatin1(DesignRuleHelpText(rule.helpId)));
+    ShowRulePicture(rule);
     m_pUi->minimumEdit->setModified(false);
     bool valueEnabled = rule.HasValue();
     bool defaultEnabled = false;

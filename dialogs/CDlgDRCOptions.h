@@ -9,6 +9,7 @@
 #include <vector>
 
 class CUnitFields;
+struct DesignRuleEntry;
 class cNet;
 namespace Ui {
 class CDlgDRCOptions;
@@ -48,6 +49,10 @@ private:
     };
 
     bool SaveCurrentRule();
+    // After a refused value: the shown rule, its category and net selected, the value edit
+    // selected with the focus.
+    void ReselectShownRule();
+    void ShowRulePicture(const DesignRuleEntry& rule);
     void ShowCurrentRule();
     void OnCategoryChanged();
     void FillRules();

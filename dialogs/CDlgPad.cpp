@@ -151,22 +151,27 @@ void CDlgPad::Apply(cPad& copy) const
         if (roundHole)
             h = w;
     }
-    // Halves rounded down: -(w / 2) .. w / 2 for sizes that are never negative.
-    const std::int32_t hw = w / 2, hh = h / 2;
     const std::int32_t rotation = pos.m_hasRotation ? pos.m_rotation : place.rotation;
     const std::int32_t x = pos.m_hasX ? pos.m_x : place.centre.x;
     const std::int32_t y = pos.m_hasY ? pos.m_y : place.centre.y;
-    copy.Invalidate(nullptr);
-    copy.SetBox(CRect{-hw, -hh, hw, hh});
-    copy.SetMatrix(Matrix{});
-    copy.Rotate(rotation, 0, 0, nullptr);
-    copy.Offset(x, y);
+    // Rebuilt only for a new size, rotation or place: a rebuilt pad's corners and matrix are
+    // worked out again, which would move an untouched pad by a rounding.
+    if (w != r.Width() || h != r.Height() || rotation != place.rotation || x != place.centre.x ||
+        y != place.centre.y) {
+        // The odd micrometre of a size goes to the right and bottom halves.
+        const std::int32_t hw = w / 2, hh = h / 2;
+        copy.Invalidate(nullptr);
+        copy.SetBox(CRect{-hw, -hh, w - hw, h - hh});
+        copy.SetMatrix(Matrix{});
+        copy.Rotate(rotation, 0, 0, nullptr);
+        copy.Offset(x, y);
+    }
 
     std::int32_t holeW = g.m_hasHoleX ? g.m_holeX : copy.GetHoleWidth();
     std::int32_t holeH = g.m_hasHoleY ? g.m_holeY : copy.GetHoleHeight();
     if (roundHole)
         holeH = holeW;
-    copy.SetHoleSize(std::min(holeW, 2 * hw), std::min(holeH, 2 * hh));
+    copy.SetHoleSize(std::min(holeW, w), std::min(holeH, h));
     copy.SetPlaneConnections(m_planes.Apply(copy.GetPlaneConnections()));
     copy.Invalidate(nullptr);
 }

@@ -1,22 +1,11 @@
 #include "dialogs/CDlgPadPopup.h"
 
 #include "dialogs/CUnitFields.h"
+#include "dialogs/PadSizeRules.h"
 #include "dialogs/StepSpin.h"
 #include "dialogs/ui_CDlgPadPopup.h"
 #include "model/DisplayUnits.h"
 #include "platform/CNumber.h"
-
-namespace {
-
-constexpr std::int32_t kMin = 100;   // micrometres
-constexpr std::int32_t kMax = 30000;
-
-const char* UnitName(std::int32_t units)
-{
-    return units == kUnitsMil ? "mil" : units == kUnitsInch ? "inches" : "mm";
-}
-
-} // namespace
 
 CDlgPadPopup::CDlgPadPopup(QWidget* pParent)
     : CToolPopupDlg(pParent), m_pUi(std::make_unique<Ui::CDlgPadPopup>())
@@ -161,45 +150,19 @@ bool CDlgPadPopup::Validate()
     m_pFields->Save(dx);
     if (dx.Failed())
         return false;
-    const std::int32_t units = Units();
-    const char* name = UnitName(units);
-    const double lo = ToDisplayUnits(1.0, units);
-    const double hi = ToDisplayUnits(300.0, units);
-    auto outside = [](std::int32_t v) { return v < kMin || v > kMax; };
-    if (outside(m_padX))
-        return Fail(ui.padXEdit,
-                    FormatCString("Please enter a pad width between %f and %f %s.", lo, hi, name));
-    if (m_shape == 0)
-        m_padY = m_padX;
-    else if (outside(m_padY))
-        return Fail(ui.padYEdit,
-                    FormatCString("Please enter a pad height between %f and %f %s.", lo, hi, name));
+    // Worked out in copies: after a refusal the popup still holds the shape, the hole shape
+    // and the sizes as the user left them, for the next Enter.
+    std::int32_t padY = m_padY;
+    std::int32_t holeY = m_holeY;
+    const PadSizeRefusal refusal = CheckPadSizes(m_type, m_shape == 0, m_holeShape == 0, m_padX,
+                                                 padY, m_holeX, holeY, Units());
+    QLineEdit* const fields[] = {nullptr, ui.padXEdit, ui.padYEdit, ui.holeXEdit, ui.holeYEdit};
+    if (refusal.field != PadSizeRefusal::kNone)
+        return Fail(fields[refusal.field], refusal.message);
     if (m_shape == kObround)
         m_shape = 0;
-    if (m_holeShape == 0)
-        m_holeY = m_holeX;
+    m_padY = padY;
+    m_holeY = holeY;
     m_holeShape = 0;
-    if (m_type == 3)
-        return true;
-    if (m_type == 0) {
-        if (outside(m_holeX))
-            return Fail(ui.holeXEdit, FormatCString("Please enter a hole width between %f and %f %s.",
-                                                    lo, hi, name));
-        if (outside(m_holeY))
-            return Fail(ui.holeYEdit, FormatCString(
-                                          "Please enter a hole height between %f and %f %s.", lo,
-                                          hi, name));
-        return true;
-    }
-    if (m_holeX >= m_padX)
-        return Fail(ui.holeXEdit, QStringLiteral("Hole width must be less than pad width."));
-    if (m_holeX < kMin)
-        return Fail(ui.holeXEdit,
-                    FormatCString("Hole width cannot be less than %f %s.", lo, name));
-    if (m_holeY >= m_padY)
-        return Fail(ui.holeYEdit, QStringLiteral("Hole height must be less than pad height."));
-    if (m_holeY < kMin)
-        return Fail(ui.holeYEdit,
-                    FormatCString("Hole height cannot be less than %f %s.", lo, name));
     return true;
 }

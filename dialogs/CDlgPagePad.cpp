@@ -1,6 +1,7 @@
 #include "dialogs/CDlgPagePad.h"
 
 #include "dialogs/CUnitFields.h"
+#include "dialogs/PadSizeRules.h"
 #include "dialogs/StepSpin.h"
 #include "dialogs/ui_CDlgPagePad.h"
 #include "model/DisplayUnits.h"
@@ -9,6 +10,8 @@ namespace {
 
 constexpr std::int32_t kHoleOnly = 0;
 constexpr std::int32_t kSurfaceMount = 3;
+// The longest pad identifier the page takes, as the footprint page has it.
+constexpr int kMaxIdentifier = 20;
 
 } // namespace
 
@@ -57,6 +60,8 @@ void CDlgPagePad::UpdateData(bool save)
         return;
     }
     ui.identifierEdit->setText(m_identifier);
+    CDataExchange load(false);
+    DDV_MaxChars(load, ui.identifierEdit, m_identifier, kMaxIdentifier);
     ui.typeCombo->setCurrentIndex(m_kind);
     ui.shapeCombo->setCurrentIndex(m_shape);
     ui.holeShapeCombo->setCurrentIndex(m_holeShape);
@@ -109,7 +114,23 @@ bool CDlgPagePad::OnKillActive()
     if (!m_pFields)
         return true;
     CDataExchange dx(true);
+    DDV_MaxChars(dx, m_pUi->identifierEdit, m_pUi->identifierEdit->text(), kMaxIdentifier);
+    if (dx.Failed())
+        return false;
     UpdateData(true);
     m_pFields->Save(dx);
-    return !dx.Failed();
+    if (dx.Failed())
+        return false;
+    if (!m_checkSizes)
+        return true;
+    Ui::CDlgPagePad& ui = *m_pUi;
+    std::int32_t padY = m_padY;
+    std::int32_t holeY = m_holeY;
+    const PadSizeRefusal refusal = CheckPadSizes(m_kind, m_shape == 0, m_holeShape == 0, m_padX,
+                                                 padY, m_holeX, holeY, m_pFields->Units());
+    QLineEdit* const fields[] = {nullptr, ui.padWidthEdit, ui.padHeightEdit, ui.holeWidthEdit,
+                                 ui.holeHeightEdit};
+    if (refusal.field == PadSizeRefusal::kNone)
+        return true;
+    return CDataExchange::ReportField(fields[refusal.field], refusal.message);
 }

@@ -15,7 +15,8 @@ class CDlgPagePad;
 
 // "General" page of pads: identifier, kind, shape, hole shape and the pad and hole sizes. A
 // value in which several pads differ is -1 (lists), empty (identifier) or absent (sizes) and
-// leaves each pad's own value alone. The page checks no ranges.
+// leaves each pad's own value alone. The page checks sizes only for the current pad, with the
+// pad popup's rules.
 class CDlgPagePad : public CPropertyPage {
     Q_OBJECT
 
@@ -39,6 +40,8 @@ public:
     bool m_hasPadY = true;
     bool m_hasHoleX = true;
     bool m_hasHoleY = true;
+    // The sizes of the next pad placed (the Current Pad sheet): checked on leaving the page.
+    bool m_checkSizes = false;
 
 private:
     std::unique_ptr<Ui::CDlgPagePad> m_pUi;

@@ -22,6 +22,11 @@ CDlgRotate::CDlgRotate(QWidget* pParent)
     m_pSpin = new CUpDown(this);
     m_pUi->angleLayout->addWidget(m_pSpin);
     connect(m_pSpin, &CUpDown::Stepped, this, [this](int direction) {
+        // The arrows step from the angle in the edit, as typed, when it reads as a number.
+        double typed = 0.0;
+        if (ParseFieldNumber(m_pUi->angleEdit->text(), typed) && std::isfinite(typed))
+            m_spinPosition =
+                int(std::trunc(std::clamp(typed, -double(kMaxAngle), double(kMaxAngle))));
         m_spinPosition = std::clamp(m_spinPosition + direction, -kMaxAngle, kMaxAngle);
         m_pUi->angleEdit->setText(QString::number(m_spinPosition));
     });

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The largest spacing taken, in the units of FromDisplayUnits (tenths of a millimetre): 100 mm,
+// where the arrows stop.
+constexpr double kMaxSpacing = 1000.0;
+
 constexpr double kPresets[7][3] = {
     {0.25, 5, 0.005}, {0.5, 10, 0.01}, {1, 25, 0.025}, {2, 50, 0.05},
     {4, 100, 0.1},    {5, 200, 0.2},   {10, 500, 0.5},
@@ -178,10 +182,23 @@ bool CGridSpacingFields::Validate(double& x, double& y, std::int32_t& units)
         return false;
     const QString message = FormatCString("Please specify a value greater than %g.",
                                           ToDisplayUnits(1.0, m_units));
-    if (m_c.pX->isModified() && FromDisplayUnits(m_x, m_units) < 1.0)
-        return CDataExchange::ReportField(m_c.pX, message);
-    if (m_independent && m_c.pY->isModified() && FromDisplayUnits(m_y, m_units) < 1.0)
-        return CDataExchange::ReportField(m_c.pY, message);
+    // A wider spacing leaves a board without grid points.
+    const QString tooLarge =
+        FormatCString("Please specify a value less than %g.", ToDisplayUnits(kMaxSpacing, m_units));
+    auto check = [&](QLineEdit* pEdit, double value) {
+        if (!pEdit->isModified())
+            return true;
+        const double spacing = FromDisplayUnits(value, m_units);
+        if (spacing < 1.0)
+            return CDataExchange::ReportField(pEdit, message);
+        if (spacing > kMaxSpacing)
+            return CDataExchange::ReportField(pEdit, tooLarge);
+        return true;
+    };
+    if (!check(m_c.pX, m_x))
+        return false;
+    if (m_independent && !check(m_c.pY, m_y))
+        return false;
     x = m_x;
     y = m_independent ? m_y : m_x;
     units = m_units;

@@ -4,6 +4,8 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/cNet.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 CProjectSettingsDlg::CProjectSettingsDlg(QWidget* pParent)
@@ -53,7 +55,8 @@ void CProjectSettingsDlg::Read(ProjectSettingsSheet& sheet) const
 bool CProjectSettingsDlg::Run(const CTavopcbDoc& doc, ProjectSettingsSheet& sheet,
                               QWidget* pParent)
 {
-    CProjectSettingsDlg dialog(pParent);
+    // Over the window the command came from, so the sheet and its messages stay in front.
+    CProjectSettingsDlg dialog(pParent ? pParent : QApplication::activeWindow());
     dialog.Fill(doc, sheet);
     if (dialog.Sheet().exec() != QDialog::Accepted)
         return false;

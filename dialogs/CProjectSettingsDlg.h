@@ -21,7 +21,8 @@ public:
     // After OK: what the pages hold.
     void Read(ProjectSettingsSheet& sheet) const;
 
-    // The whole run: fill, show modally, read back on OK.
+    // The whole run: fill, show modally, read back on OK. Without a parent the sheet belongs
+    // to the active window.
     static bool Run(const CTavopcbDoc& doc, ProjectSettingsSheet& sheet,
                     QWidget* pParent = nullptr);
 

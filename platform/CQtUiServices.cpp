@@ -94,9 +94,12 @@ CQtUiServices::~CQtUiServices()
 MsgResult CQtUiServices::MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                                     const QString& caption)
 {
+    // Over the window the user works in (a popup, a sheet), which gets the activation back
+    // when the box closes.
+    QWidget* pActive = QApplication::activeWindow();
     QMessageBox box(QtIcon(icon),
                     caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption, text,
-                    QtButtons(buttons), m_pParent);
+                    QtButtons(buttons), pActive ? pActive : m_pParent.data());
     return FromQt(box.exec(), buttons);
 }
 

@@ -1,5 +1,6 @@
 #include "resources/ToolBitmaps.h"
 
+#include "resources/ArrowHead.h"
 #include "resources/CommandIcons.h"
 
 #include <QPainter>
@@ -19,6 +20,8 @@ const QColor kCopper(0xC0, 0x70, 0x20);
 const QColor kHole(0xFF, 0xFF, 0xFF);
 const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kRed(0xC0, 0x00, 0x00);
+const QColor kBlue(0x20, 0x50, 0xC0);
+const QColor kYellow(0xF0, 0xD0, 0x40);
 
 struct Picture {
     int width;
@@ -51,6 +54,130 @@ void Track(QPainter& p, const QPolygonF& line)
     p.setPen(QPen(kCopper, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(line);
+}
+
+void ArrowHead(QPainter& p, QPointF from, QPointF tip, const QColor& colour, qreal size = 3.5)
+{
+    DrawArrowHead(p, from, tip, colour, size, 30);
+}
+
+// Three quarters of a turn ending at the bottom, with its arrowhead: anticlockwise when ccw.
+void TurnArrow(QPainter& p, bool ccw)
+{
+    p.setPen(QPen(kBlue, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(3, 2.5, 10, 10), ccw ? 0 : 180 * 16, ccw ? 270 * 16 : -270 * 16);
+    const qreal toward = ccw ? 1.0 : -1.0;
+    ArrowHead(p, QPointF(8 - 3 * toward, 12.5), QPointF(8 + 2.5 * toward, 12.5), kBlue, 4.0);
+}
+
+void Box(QPainter& p, const QRectF& r, const QColor& fill)
+{
+    p.setPen(QPen(kBlack, 1.0));
+    p.setBrush(fill);
+    p.drawRect(r);
+}
+
+// A window with its title bar.
+void Window(QPainter& p, const QRectF& r)
+{
+    Box(p, r, kHole);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 0.5, 2.5));
+}
+
+// A closed book standing for a parts library.
+void Book(QPainter& p)
+{
+    Box(p, QRectF(3.5, 1.5, 9, 12), kBlue);
+    p.setPen(QPen(kHole, 1.0));
+    p.drawLine(QPointF(5.5, 2), QPointF(5.5, 13));
+}
+
+void Magnify(QPainter& p, bool in)
+{
+    p.setPen(QPen(kBlack, 1.0));
+    p.setBrush(kHole);
+    p.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
+    p.setPen(QPen(kBlack, 2.0));
+    p.drawLine(QPointF(10, 10), QPointF(14, 14));
+    p.setPen(QPen(kBlack, 1.0));
+    p.drawLine(QPointF(4.5, 6.5), QPointF(8.5, 6.5));
+    if (in)
+        p.drawLine(QPointF(6.5, 4.5), QPointF(6.5, 8.5));
+}
+
+// Three bars lined up against one edge: 0 left, 1 right, 2 top, 3 bottom.
+void Aligned(QPainter& p, int edge)
+{
+    const bool vertical = edge >= 2;
+    const qreal lengths[] = {10, 6, 8};
+    for (int i = 0; i < 3; ++i) {
+        const qreal across = 2.5 + i * 4;
+        const qreal start = (edge == 0 || edge == 2) ? 3 : 13 - lengths[i];
+        Box(p, vertical ? QRectF(across, start, 3, lengths[i]) : QRectF(start, across, lengths[i], 3),
+            kCopper);
+    }
+    p.setPen(QPen(kBlack, 1.0));
+    switch (edge) {
+    case 0:
+        p.drawLine(QPointF(1.5, 0.5), QPointF(1.5, 14.5));
+        break;
+    case 1:
+        p.drawLine(QPointF(14.5, 0.5), QPointF(14.5, 14.5));
+        break;
+    case 2:
+        p.drawLine(QPointF(0.5, 1.5), QPointF(15.5, 1.5));
+        break;
+    default:
+        p.drawLine(QPointF(0.5, 14.5), QPointF(15.5, 14.5));
+        break;
+    }
+}
+
+// Three boxes at equal steps with a double arrow under or beside them.
+void Spaced(QPainter& p, bool down)
+{
+    for (int i = 0; i < 3; ++i)
+        Box(p, down ? QRectF(5.5, 0.5 + i * 5, 5, 3) : QRectF(0.5 + i * 5.5, 5.5, 3, 5), kCopper);
+    p.setPen(QPen(kBlack, 1.0));
+    if (down) {
+        p.drawLine(QPointF(13.5, 2), QPointF(13.5, 12));
+        ArrowHead(p, QPointF(13.5, 7), QPointF(13.5, 0.5), kBlack, 2.5);
+        ArrowHead(p, QPointF(13.5, 7), QPointF(13.5, 13.5), kBlack, 2.5);
+    } else {
+        p.drawLine(QPointF(2, 13.5), QPointF(13, 13.5));
+        ArrowHead(p, QPointF(7, 13.5), QPointF(0.5, 13.5), kBlack, 2.5);
+        ArrowHead(p, QPointF(7, 13.5), QPointF(14.5, 13.5), kBlack, 2.5);
+    }
+}
+
+// Two boxes made the same height, width or both.
+void SameSize(QPainter& p, bool height, bool width)
+{
+    Box(p, QRectF(1.5, 2.5, 5, 10), kCopper);
+    Box(p, QRectF(8.5, width ? 2.5 : 5.5, width ? 5 : 6, height ? 10 : 5), kCopper);
+    p.setPen(QPen(kBlack, 1.0, Qt::DotLine));
+    if (height)
+        p.drawLine(QPointF(0.5, 2.5), QPointF(15.5, 2.5));
+    if (width)
+        p.drawLine(QPointF(0.5, 14.5), QPointF(15.5, 14.5));
+    if (height && !width)
+        p.drawLine(QPointF(0.5, 12.5), QPointF(15.5, 12.5));
+}
+
+// A triangle and its mirror image across the dashed axis.
+void Mirrored(QPainter& p, bool vertical)
+{
+    auto flip = [vertical](QPointF q) { return vertical ? QPointF(q.y(), q.x()) : q; };
+    p.setPen(QPen(kBlack, 1.0));
+    p.setBrush(kCopper);
+    p.drawPolygon(QPolygonF{flip({1.5, 12.5}), flip({6.5, 12.5}), flip({6.5, 3.5})});
+    p.setBrush(kHole);
+    p.drawPolygon(QPolygonF{flip({14.5, 12.5}), flip({9.5, 12.5}), flip({9.5, 3.5})});
+    p.setPen(QPen(kBlack, 1.0, Qt::DashLine));
+    p.drawLine(flip({8, 0.5}), flip({8, 14.5}));
 }
 
 const std::map<std::uint32_t, Picture>& Pictures()
@@ -118,6 +245,182 @@ const std::map<std::uint32_t, Picture>& Pictures()
                    p.drawRoundedRect(QRectF(5, 1.5, 6, 12), 3, 3);
                }}},
         {307, {16, 15, [](QPainter& p) { Pad(p, QRectF(1.5, 3.5, 13, 8), 3); }}},
+        {135, {16, 15, [](QPainter& p) { Magnify(p, true); }}},
+        {136, {16, 15, [](QPainter& p) { Magnify(p, false); }}},
+        {143, {16, 15, [](QPainter& p) { // add to library
+                   Book(p);
+                   p.setPen(QPen(kGreen, 2.0));
+                   p.drawLine(QPointF(12, 8), QPointF(12, 14));
+                   p.drawLine(QPointF(9, 11), QPointF(15, 11));
+               }}},
+        {146, {16, 15, [](QPainter& p) { // delete
+                   p.setPen(QPen(kRed, 2.5, Qt::SolidLine, Qt::RoundCap));
+                   p.drawLine(QPointF(3.5, 3), QPointF(12.5, 12));
+                   p.drawLine(QPointF(12.5, 3), QPointF(3.5, 12));
+               }}},
+        {147, {16, 15, [](QPainter& p) {
+                   Box(p, QRectF(6.5, 5.5, 3, 4), kCopper);
+                   TurnArrow(p, true);
+               }}},
+        {148, {16, 15, [](QPainter& p) {
+                   Box(p, QRectF(6.5, 5.5, 3, 4), kCopper);
+                   TurnArrow(p, false);
+               }}},
+        {150, {16, 15, [](QPainter& p) { // properties: a sheet of fields
+                   Box(p, QRectF(2.5, 1.5, 11, 12), kHole);
+                   p.setPen(QPen(kBlack, 1.0));
+                   for (int i = 0; i < 3; ++i) {
+                       p.drawLine(QPointF(4.5, 4.5 + i * 3), QPointF(6.5, 4.5 + i * 3));
+                       p.drawRect(QRectF(7.5, 3.5 + i * 3, 4, 2));
+                   }
+               }}},
+        {172, {16, 15, [](QPainter& p) { // new library
+                   Book(p);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kYellow);
+                   p.drawPolygon(QPolygonF{QPointF(12, 7), QPointF(13, 10), QPointF(15.5, 10.5),
+                                           QPointF(13.5, 12), QPointF(14.5, 14.5), QPointF(12, 13),
+                                           QPointF(9.5, 14.5), QPointF(10.5, 12), QPointF(8.5, 10.5),
+                                           QPointF(11, 10)});
+               }}},
+        {196, {16, 15, [](QPainter& p) { Mirrored(p, false); }}},
+        {197, {16, 15, [](QPainter& p) { Mirrored(p, true); }}},
+        {291, {16, 15, [](QPainter& p) { // send: an envelope
+                   Box(p, QRectF(1.5, 3.5, 13, 9), kHole);
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.drawPolyline(QPolygonF{QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)});
+               }}},
+        {376, {16, 15, [](QPainter& p) { Aligned(p, 0); }}},
+        {377, {16, 15, [](QPainter& p) { Aligned(p, 1); }}},
+        {378, {16, 15, [](QPainter& p) { Aligned(p, 3); }}},
+        {379, {16, 15, [](QPainter& p) { Aligned(p, 2); }}},
+        {380, {16, 15, [](QPainter& p) { Spaced(p, false); }}},
+        {381, {16, 15, [](QPainter& p) { Spaced(p, true); }}},
+        {382, {16, 15, [](QPainter& p) { SameSize(p, true, false); }}},
+        {383, {16, 15, [](QPainter& p) { SameSize(p, false, true); }}},
+        {384, {16, 15, [](QPainter& p) { SameSize(p, true, true); }}},
+        {388, {16, 15, [](QPainter& p) { // via
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kCopper);
+                   p.drawEllipse(QPointF(8, 7.5), 4.5, 4.5);
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(kHole);
+                   p.drawEllipse(QPointF(8, 7.5), 2, 2);
+               }}},
+        {389, {16, 15, [](QPainter& p) {
+                   p.setPen(QPen(kCopper, 2.0));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawRect(QRectF(2, 3, 12, 9));
+               }}},
+        {390, {16, 15, [](QPainter& p) {
+                   p.setPen(QPen(kCopper, 2.0));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawEllipse(QRectF(1.5, 2.5, 13, 10));
+               }}},
+        {391, {16, 15, [](QPainter& p) {
+                   p.setPen(QPen(kCopper, 2.0));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawRoundedRect(QRectF(1.5, 4, 13, 7), 3.5, 3.5);
+               }}},
+        {392, {16, 15, [](QPainter& p) {
+                   p.setPen(QPen(kCopper, 2.0));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawArc(QRectF(2, 3, 20, 20), 90 * 16, 90 * 16);
+               }}},
+        {393, {16, 15, [](QPainter& p) {
+                   p.setPen(QPen(kCopper, 2.0));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawPolygon(QPolygonF{QPointF(2, 12), QPointF(3, 3), QPointF(9, 6),
+                                           QPointF(14, 2), QPointF(13, 13)});
+               }}},
+        {394, {16, 15, [](QPainter& p) { // power plane: a hatched copper area
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(QBrush(kCopper, Qt::DiagCrossPattern));
+                   p.drawRect(QRectF(1.5, 1.5, 13, 12));
+                   p.setBrush(kHole);
+                   p.drawEllipse(QPointF(8, 7.5), 2.5, 2.5);
+               }}},
+        {395, {16, 15, [](QPainter& p) { // dimension line
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.drawLine(QPointF(1.5, 3), QPointF(1.5, 12));
+                   p.drawLine(QPointF(14.5, 3), QPointF(14.5, 12));
+                   p.drawLine(QPointF(3, 7.5), QPointF(13, 7.5));
+                   ArrowHead(p, QPointF(8, 7.5), QPointF(2, 7.5), kBlack, 3);
+                   ArrowHead(p, QPointF(8, 7.5), QPointF(14, 7.5), kBlack, 3);
+               }}},
+        {396, {16, 15, [](QPainter& p) {
+                   Track(p, QPolygonF{QPointF(2, 4), QPointF(7, 4), QPointF(14, 11)});
+               }}},
+        {397, {16, 15, [](QPainter& p) {
+                   Track(p, QPolygonF{QPointF(3, 13), QPointF(3, 4), QPointF(14, 4)});
+               }}},
+        {400, {16, 15, [](QPainter& p) { // list the library's items
+                   Box(p, QRectF(1.5, 1.5, 13, 12), kHole);
+                   for (int i = 0; i < 3; ++i) {
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(kCopper);
+                       p.drawRect(QRectF(3.5, 3.5 + i * 3.5, 2, 2));
+                       p.setPen(QPen(kBlack, 1.0));
+                       p.drawLine(QPointF(7, 4.5 + i * 3.5), QPointF(12.5, 4.5 + i * 3.5));
+                   }
+               }}},
+        {401, {16, 15, [](QPainter& p) { // cascade
+                   Window(p, QRectF(0.5, 0.5, 9, 8));
+                   Window(p, QRectF(3.5, 3.5, 9, 8));
+                   Window(p, QRectF(6.5, 6.5, 9, 8));
+               }}},
+        {402, {16, 15, [](QPainter& p) { // new window
+                   Window(p, QRectF(0.5, 1.5, 12, 10));
+                   p.setPen(QPen(kGreen, 2.0));
+                   p.drawLine(QPointF(12.5, 8), QPointF(12.5, 15));
+                   p.drawLine(QPointF(9, 11.5), QPointF(16, 11.5));
+               }}},
+        {403, {16, 15, [](QPainter& p) { // tile one above the other
+                   Window(p, QRectF(1.5, 0.5, 13, 6.5));
+                   Window(p, QRectF(1.5, 7.5, 13, 6.5));
+               }}},
+        {404, {16, 15, [](QPainter& p) { // tile side by side
+                   Window(p, QRectF(0.5, 1.5, 7, 12));
+                   Window(p, QRectF(8.5, 1.5, 7, 12));
+               }}},
+        {406, {16, 15, [](QPainter& p) { // web page: a globe
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(QColor(0x60, 0xA0, 0xF0));
+                   p.drawEllipse(QPointF(8, 7.5), 6.5, 6.5);
+                   p.setBrush(Qt::NoBrush);
+                   p.drawEllipse(QPointF(8, 7.5), 2.5, 6.5);
+                   p.drawLine(QPointF(1.5, 7.5), QPointF(14.5, 7.5));
+                   p.drawLine(QPointF(8, 1), QPointF(8, 14));
+               }}},
+        {407, {16, 15, [](QPainter& p) { // group objects
+                   Box(p, QRectF(2.5, 3.5, 5, 4), kCopper);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kCopper);
+                   p.drawEllipse(QPointF(10.5, 9.5), 2.5, 2.5);
+                   p.setPen(QPen(kBlack, 1.0, Qt::DotLine));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawRect(QRectF(0.5, 1.5, 15, 12));
+               }}},
+        {445, {16, 15, [](QPainter& p) { // design rule check: a gap measured between two pads
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kCopper);
+                   p.drawEllipse(QPointF(3.5, 7.5), 3, 3);
+                   p.drawEllipse(QPointF(12.5, 7.5), 3, 3);
+                   p.setPen(QPen(kRed, 1.0));
+                   p.drawLine(QPointF(6.5, 2), QPointF(6.5, 13));
+                   p.drawLine(QPointF(9.5, 2), QPointF(9.5, 13));
+                   p.drawLine(QPointF(6.5, 12.5), QPointF(9.5, 12.5));
+               }}},
+        {446, {16, 15, [](QPainter& p) { // information about the board
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kGreen);
+                   p.drawRect(QRectF(1, 3, 11, 9));
+                   p.setBrush(kBlue);
+                   p.drawEllipse(QPointF(11, 10), 4.5, 4.5);
+                   p.setPen(QPen(kHole, 1.5));
+                   p.drawLine(QPointF(11, 9.5), QPointF(11, 13));
+                   p.drawPoint(QPointF(11, 7.5));
+               }}},
         {224, {23, 15, [](QPainter& p) {
                    Track(p, QPolygonF{QPointF(2, 12), QPointF(7, 7), QPointF(21, 7)});
                }}},
@@ -156,7 +459,7 @@ const std::map<std::uint32_t, Picture>& Pictures()
 const std::map<std::uint32_t, std::uint32_t>& MenuPictureCommands()
 {
     static const std::map<std::uint32_t, std::uint32_t> commands = {
-        {134, 32770}, {135, 33133}, {136, 33134}, {138, 57643}, {139, 57644}, {140, 57637},
+        {134, 32770}, {138, 57643}, {139, 57644}, {140, 57637},
         {141, 32954}, {142, 32901}, {144, 57635}, {145, 57634}, {285, 57600}, {286, 57601},
         {287, 57603}, {288, 57607}, {289, 57609}, {290, 57606}, {385, 32791}, {386, 32792},
         {387, 32778}, {398, 32955}, {399, 32788}, {405, 57664},

@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libpolyclipping-dev
     hershey-fonts-data locales
     gerbv # tests read the manufacturing files back with it
-    xvfb openbox x11-utils # a virtual display with a window manager for the focus tests
+    xvfb openbox x11-utils xdotool # a virtual display with a window manager for the focus tests
     dbus-daemon # a private session bus for the automation tests
 )
 

@@ -1,5 +1,6 @@
 #include "app/CAppShell.h"
 #include "app/CAppToolUi.h"
+#include "app/CBitmapMenu.h"
 #include "app/CGridButton.h"
 #include "app/CMainFrame.h"
 #include "app/CPadButton.h"
@@ -11,23 +12,23 @@
 #include "app/CUndoListDlg.h"
 #include "app/CUndoListPopup.h"
 #include "dialogs/CDlgGridPopup.h"
-#include "app/CBitmapMenu.h"
 #include "dialogs/CDlgPadPopup.h"
-#include "dialogs/CHotTrackedButton.h"
 #include "dialogs/CDlgPagePad.h"
-#include "dialogs/CPagePadPP.h"
-#include "dialogs/CPropertySheet.h"
-#include "dialogs/ui_CDlgPagePad.h"
-#include "dialogs/ui_CPagePadPP.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "dialogs/CDlgTrackPopup.h"
 #include "dialogs/CGridSpacingFields.h"
+#include "dialogs/CHotTrackedButton.h"
+#include "dialogs/CPagePadPP.h"
+#include "dialogs/CPropertySheet.h"
 #include "dialogs/StepSpin.h"
 #include "dialogs/ui_CDlgGridPopup.h"
 #include "dialogs/ui_CDlgPadPopup.h"
+#include "dialogs/ui_CDlgPagePad.h"
 #include "dialogs/ui_CDlgSnapGrid.h"
 #include "dialogs/ui_CDlgTrackPopup.h"
+#include "dialogs/ui_CPagePadPP.h"
 #include "document/CTavopcbDoc.h"
+#include "model/DisplayUnits.h"
 #include "model/cPad.h"
 #include "model/cRect.h"
 #include "platform/CArchive.h"
@@ -36,41 +37,34 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/ToolBitmaps.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/app/PopupTestSupport.h"
 #include "tests/common/TestEnvironment.h"
-#include "view/CTavopcbView.h"
 #include "view/CPasteTool.h"
+#include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
-#include <QTabWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
-
-// Finds the popup editor of the kind that is showing now.
-template <class T> T* ShownPopup()
-{
-    for (QWidget* pWindow : QApplication::topLevelWidgets())
-        if (auto* pFrame = qobject_cast<CPopupFrame*>(pWindow); pFrame && pFrame->isVisible())
-            if (T* p = pFrame->findChild<T*>())
-                return p;
-    return nullptr;
-}
 
 // Runs the drop-down with the user's actions done inside its tracking loop.
 void WithPopup(const std::function<void()>& user, const std::function<void()>& open)
@@ -104,13 +98,6 @@ void Click(QWidget* pWidget, QPoint point)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(pWidget, &release);
-}
-
-void TypeInto(QLineEdit* pEdit, const QString& text)
-{
-    pEdit->setFocus();
-    pEdit->selectAll();
-    QTest::keyClicks(pEdit, text);
 }
 
 std::int32_t Setting(const char* entry)
@@ -209,6 +196,34 @@ TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
     EXPECT_EQ(Setting("PadHoleX"), 1000);
 }
 
+// A refused Enter turned the popup's obround into a round pad and its slot into a round hole,
+// so the next Enter stored equal sides; the pad is an obround 1.5 x 2.5 mm with a slot hole.
+TEST_F(Popups, PadPopupRefusalKeepsAnObroundPadAndASlotHole)
+{
+    CPadButton* pButton = Frame()->GetPadButton();
+    pButton->SetPadSettings(2, 0, 0, 1500, 2500, 800, 1200);
+    WithPopup(
+        [&] {
+            CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(p->Form().obroundButton->IsCheckedStyle());
+            ASSERT_TRUE(p->Form().slotButton->IsCheckedStyle());
+            TypeInto(p->Form().holeXEdit, QStringLiteral("2"));
+            QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
+            QTimer::singleShot(50, [p] {
+                TypeInto(p->Form().holeXEdit, QStringLiteral("0.6"));
+                QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
+            });
+        },
+        [&] { pButton->OnDropDown(); });
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(Setting("PadShape"), 0);
+    EXPECT_EQ(Setting("PadX"), 1500);
+    EXPECT_EQ(Setting("PadY"), 2500);
+    EXPECT_EQ(Setting("PadHoleX"), 600);
+    EXPECT_EQ(Setting("PadHoleY"), 1200);
+}
+
 TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
 {
     CTrackButton* pButton = Frame()->GetTrackButton();
@@ -223,7 +238,8 @@ TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
             TypeInto(p->Form().widthEdit, QStringLiteral("0.3"));
             QTest::mouseClick(p->Form().ninetyButton, Qt::LeftButton);
             // A press on the board view takes the values and goes no further.
-            QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, {}, QPoint(50, 50));
+            QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, {},
+                              m_pView->viewport()->rect().bottomRight() - QPoint(20, 20));
         },
         [&] { pButton->OnDropDown(); });
     EXPECT_EQ(m_app->m_nTrackWidth, 300);
@@ -339,6 +355,17 @@ TEST(GridSpacing, RefusesTypedSpacingsBelowATenthOfAMillimetre)
     dialog.accept();
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages().front().text, QStringLiteral("Please specify a value greater than 3.93701."));
+    // 1e30 was taken and the grid vanished; above the arrows' 100 mm is refused.
+    TypeInto(form.xEdit, QStringLiteral("1e30"));
+    dialog.accept();
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    EXPECT_EQ(ui.Messages().back().text,
+              QStringLiteral("Please specify a value less than 3937.01."));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    TypeInto(form.xEdit, QStringLiteral("3937"));
+    dialog.accept();
+    EXPECT_EQ(ui.Messages().size(), 2u);
+    dialog.setResult(0);
     TypeInto(form.xEdit, QStringLiteral("4"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -438,14 +465,44 @@ TEST_F(Popups, UndoListUndoesTheChosenNumberOfCommandsAsUndoingByHandWould)
     EXPECT_EQ(BoardBytes(), byHand);
 }
 
-TEST_F(Popups, ToolbarShowsTheDropButtons)
+// The faces had fixed widths that cut their values ("0.25...", the hole size hidden) and the
+// pad button fell into the drawing bar's overflow at the default window size. A face drawn
+// at its own width must show what it shows when drawn far wider; every button stays on its bar.
+TEST_F(Popups, ToolbarFacesShowTheirWholeValuesOnTheBarsAtTheDefaultSize)
 {
     GetIdleScheduler().RunUntilIdle();
     EXPECT_TRUE(Frame()->GetPadButton()->isEnabled());
     EXPECT_TRUE(Frame()->GetGridButton()->IsChecked()); // snapping is on by default
-    Frame()->resize(1200, 700);
-    Grab(Frame()->GetMainToolBar(), "toolbar-main");
-    Grab(Frame()->GetDrawingToolBar(), "toolbar-drawing");
+    Frame()->GetPadButton()->SetPadSettings(2, 1, 1, 1500, 2540, 800, 1270);
+    m_app->m_nTrackWidth = 254;
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    for (const std::int32_t units : {kUnitsMM, kUnitsMil}) {
+        SCOPED_TRACE(units);
+        m_app->m_nUnits = units;
+        GetIdleScheduler().Kick();
+        GetIdleScheduler().RunUntilIdle();
+        QCoreApplication::processEvents();
+        const char* unitName = units == kUnitsMM ? "mm" : "mil";
+        Grab(Frame()->GetMainToolBar(),
+             QStringLiteral("toolbar-main-%1").arg(unitName).toLatin1().constData());
+        Grab(Frame()->GetDrawingToolBar(),
+             QStringLiteral("toolbar-drawing-%1").arg(unitName).toLatin1().constData());
+        for (CDropButton* pButton : std::initializer_list<CDropButton*>{
+                 Frame()->GetPadButton(), Frame()->GetTrackButton(), Frame()->GetGridButton()}) {
+            SCOPED_TRACE(pButton->GetId());
+            QWidget* pBar = pButton->parentWidget();
+            EXPECT_TRUE(pButton->isVisible()) << "in the overflow";
+            EXPECT_TRUE(pBar->rect().contains(pButton->geometry()));
+            const QSize size = pButton->size();
+            const QRect face(0, 0, size.width() - CDropButton::kArrowWidth - 3, size.height());
+            const QImage own = pButton->grab().toImage().copy(face);
+            pButton->setFixedSize(size.width() + 300, size.height());
+            const QImage wide = pButton->grab().toImage().copy(face);
+            pButton->setFixedSize(size);
+            EXPECT_EQ(own, wide) << "the value is cut";
+        }
+    }
 }
 
 TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
@@ -485,6 +542,36 @@ TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
     EXPECT_EQ(Setting("PadHoleShape"), 1);
     EXPECT_EQ(Setting("PadHoleX"), 800);
     EXPECT_EQ(Setting("PadHoleY"), 1200);
+}
+
+// The Current Pad sheet took zero and negative sizes and stored PadX=-5000; it now refuses
+// what the pad popup refuses, with the same message, and stays open.
+TEST_F(Popups, CurrentPadSheetRefusesSizesThePadPopupRefuses)
+{
+    bool refusedStayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* pSheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(pSheet, nullptr);
+        auto* pPage = qobject_cast<CDlgPagePad*>(pSheet->Tabs()->currentWidget());
+        ASSERT_NE(pPage, nullptr);
+        Ui::CDlgPagePad& ui = pPage->Form();
+        TypeInto(ui.padWidthEdit, QStringLiteral("-5"));
+        pSheet->accept();
+        refusedStayedOpen = pSheet->isVisible() && pSheet->result() != QDialog::Accepted;
+        TypeInto(ui.padWidthEdit, QStringLiteral("2"));
+        TypeInto(ui.holeWidthEdit, QStringLiteral("2"));
+        pSheet->accept();
+        TypeInto(ui.holeWidthEdit, QStringLiteral("0.9"));
+        pSheet->accept();
+    });
+    GetCommandRouter().SendCommand(32897);
+    EXPECT_TRUE(refusedStayedOpen);
+    ASSERT_EQ(m_ui.Messages().size(), 2u);
+    EXPECT_EQ(m_ui.Messages()[0].text,
+              QStringLiteral("Please enter a pad width between 0.100000 and 30.000000 mm."));
+    EXPECT_EQ(m_ui.Messages()[1].text, QStringLiteral("Hole width must be less than pad width."));
+    EXPECT_EQ(Setting("PadX"), 2000);
+    EXPECT_EQ(Setting("PadHoleX"), 900);
 }
 
 TEST(PadPages, PowerPlaneChecksLeaveDifferingPadsAlone)
@@ -534,6 +621,63 @@ TEST(BitmapMenus, CommandsGetTheirPicturesWithAnEmbossedDisabledLook)
     EXPECT_FALSE(bitmaps.SetItemText(33333, QStringLiteral("none")));
     bitmaps.Reset();
     EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+// 42 of the 68 entries of the main menu's table had no picture. Each now loads as a 16 x 15
+// picture with something drawn on the transparent grey, and every popup of the menu bar shows
+// them (grabbed for a look).
+TEST_F(Popups, EveryMainMenuCommandHasItsPicture)
+{
+    // All pictures four times their size side by side, for a look at them enabled.
+    const auto table = MainMenuBitmaps();
+    constexpr int kPerRow = 17;
+    QImage sheet(kPerRow * 68, int(table.size() + kPerRow - 1) / kPerRow * 64,
+                 QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    int column = 0;
+    for (const MenuBitmapEntry& entry : table) {
+        SCOPED_TRACE(entry.bitmapId);
+        const QImage picture = ToolBitmap(entry.bitmapId);
+        painter.drawImage(QRect(column % kPerRow * 68, column / kPerRow * 64 + 2, 64, 60), picture);
+        ++column;
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(16, 15));
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += (picture.pixel(x, y) & 0xFFFFFF) != kBitmapTransparent;
+        EXPECT_GE(drawn, 12);
+    }
+    painter.end();
+    sheet.save(QStringLiteral("%1/menu-pictures.png").arg(TAVO_BUILD_DIR));
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    GetIdleScheduler().RunUntilIdle();
+    int popups = 0;
+    for (QAction* pTop : Frame()->menuBar()->actions()) {
+        QMenu* pMenu = pTop->menu();
+        if (!pMenu)
+            continue;
+        Q_EMIT pMenu->aboutToShow();
+        pMenu->popup(Frame()->mapToGlobal(QPoint(10, 30)));
+        QCoreApplication::processEvents();
+        QString name = pTop->text();
+        name.remove(QLatin1Char('&'));
+        Grab(pMenu, QStringLiteral("menu-%1").arg(name).toLatin1().constData());
+        pMenu->hide();
+        ++popups;
+        for (QAction* pItem : pMenu->actions())
+            if (QMenu* pSub = pItem->menu()) {
+                pSub->popup(Frame()->mapToGlobal(QPoint(200, 30)));
+                QCoreApplication::processEvents();
+                QString sub = pItem->text();
+                sub.remove(QLatin1Char('&'));
+                Grab(pSub, QStringLiteral("menu-%1-%2").arg(name, sub).toLatin1().constData());
+                pSub->hide();
+            }
+    }
+    EXPECT_GE(popups, 6);
 }
 
 TEST_F(Popups, MovingOntoAnotherDropButtonOfTheBarClosesTheFirstAndOpensIt)

@@ -3,21 +3,22 @@
 #include "dialogs/CDlgRotate.h"
 #include "dialogs/CUpDown.h"
 #include "dialogs/CViewDialogs.h"
-#include "document/CTavopcbDoc.h"
-#include "model/CAppSettings.h"
-#include "tests/common/TestEnvironment.h"
-#include "view/CTavopcbView.h"
-#include "view/PadRenumbering.h"
 #include "dialogs/ui_CDlgArrayPaste.h"
 #include "dialogs/ui_CDlgRenumberPads.h"
 #include "dialogs/ui_CDlgRotate.h"
+#include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "view/CTavopcbView.h"
+#include "view/PadRenumbering.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QPushButton>
 #include <QImage>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -55,6 +56,13 @@ TEST_F(EditDialogs, RotateChecksTheRangeAndGivesAngleAndDirection)
     // The spin steps from the angle's whole part.
     Q_EMIT dlg.Spin()->Stepped(1);
     EXPECT_EQ(dlg.Form().angleEdit->text(), QStringLiteral("46"));
+    // They stepped from the angle at opening, not from a typed one: 100 up gave 46.
+    Type(dlg.Form().angleEdit, QStringLiteral("100.7"));
+    QTest::mouseClick(dlg.Spin()->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.Form().angleEdit->text(), QStringLiteral("101"));
+    Type(dlg.Form().angleEdit, QStringLiteral("-360"));
+    QTest::mouseClick(dlg.Spin()->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(dlg.Form().angleEdit->text(), QStringLiteral("-360"));
 
     Type(dlg.Form().angleEdit, QStringLiteral("360.5"));
     EXPECT_FALSE(PressOk(dlg));
@@ -168,6 +176,16 @@ TEST_F(EditDialogs, ArrayPasteLimitsAndLabels)
         ASSERT_TRUE(PressOk(dlg));
         EXPECT_EQ(dlg.m_count1, 8);
         EXPECT_EQ(f.count1Edit->text(), QStringLiteral("8"));
+        // "360 Degrees" at 1 degree pastes 360 copies per ring: 360 x 600 passed the limit,
+        // which looked at the count shown (8) before it was worked out.
+        Type(f.spacing1Edit, QStringLiteral("1"));
+        Type(f.count2Edit, QStringLiteral("600"));
+        Type(f.spacing2Edit, QStringLiteral("0.1"));
+        EXPECT_FALSE(PressOk(dlg));
+        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Array size is limited to 5000"));
+        Type(f.count2Edit, QStringLiteral("13"));
+        ASSERT_TRUE(PressOk(dlg));
+        EXPECT_EQ(dlg.m_count1, 360);
         Type(f.spacing1Edit, QStringLiteral("0.5"));
         EXPECT_FALSE(PressOk(dlg));
         EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Minimum Angular displacement is 1 degree."));

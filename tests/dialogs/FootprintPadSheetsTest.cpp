@@ -197,20 +197,53 @@ TEST_F(FootprintPadSheets, OkWithoutChangesRecordsNothing)
     cPad* pA = AddPad({-500, -500, 500, 500});
     cPad* pB = AddPad({2000, 0, 4000, 1000});
     pB->SetPlaneConnections(cPad::kPlaneTop);
+    // Odd sizes, also left of and below the origin and turned, lost a micrometre and recorded
+    // a step.
+    cPad* pOdd = AddPad({-3001, -2001, -1500, -500});
+    cPad* pTurned = AddPad({5000, 5000, 6501, 7001});
+    pTurned->Rotate(300, 5000, 5000, nullptr);
     const QByteArray before = m_doc.StoreToBytes();
     m_drive = [](CPropertySheet& sheet) {
         for (int i = 0; i < sheet.Tabs()->count(); ++i)
             sheet.SetActivePage(i); // every page set up and read back
         EXPECT_TRUE(PressOk(sheet));
     };
-    for (const std::vector<cPCBObject*>& selection :
-         {std::vector<cPCBObject*>{pTop}, {pBottom}, {pTop, pBottom}, {pA}, {pA, pB}}) {
+    for (const std::vector<cPCBObject*>& selection : {std::vector<cPCBObject*>{pTop},
+                                                      {pBottom},
+                                                      {pTop, pBottom},
+                                                      {pA},
+                                                      {pA, pB},
+                                                      {pOdd},
+                                                      {pTurned},
+                                                      {pOdd, pTurned}}) {
         m_view.SetSelection(selection);
         EXPECT_FALSE(m_view.OnObjectProperties());
     }
-    EXPECT_EQ(m_captions.size(), 5u);
+    EXPECT_EQ(m_captions.size(), 8u);
     EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
     EXPECT_EQ(m_doc.StoreToBytes(), before);
+}
+
+// The identifier edit cut a longer name to 20 characters when the sheet opened and OK stored
+// the cut name without a word; it now keeps the text and refuses it as the footprint page does.
+TEST_F(FootprintPadSheets, PadIdentifierLongerThanTwentyCharactersIsRefusedNotCut)
+{
+    const QString longName = QStringLiteral("CONNECTOR_PIN_A_0123456");
+    ASSERT_GT(longName.size(), 20);
+    cPad* pPad = AddPad({-500, -500, 500, 500}, longName);
+    m_view.SetSelection({pPad});
+    m_drive = [&](CPropertySheet& sheet) {
+        auto& form = PadPage(sheet);
+        EXPECT_EQ(form.identifierEdit->text(), longName);
+        EXPECT_FALSE(PressOk(sheet));
+        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Enter no more than 20 characters."));
+        Type(form.identifierEdit, longName.left(20));
+        EXPECT_TRUE(PressOk(sheet));
+    };
+    EXPECT_TRUE(RunProperties());
+    ASSERT_EQ(m_view.GetSelection().size(), 1u);
+    EXPECT_EQ(static_cast<const cPad*>(m_view.GetSelection().front())->GetPinName(),
+              longName.left(20));
 }
 
 TEST_F(FootprintPadSheets, AChangeOnSeveralPadsChangesOnlyThemInOneStep)
@@ -257,13 +290,24 @@ TEST_F(FootprintPadSheets, PadSizesAreRebuiltAboutTheCentreAndTheHoleIsCutToTheP
         CRect pad;         // local box afterwards
         std::int32_t holeX, holeY;
     } cases[] = {
-        {"1001 round unchanged", [](Ui::CDlgPagePad&) {}, {-500, -500, 500, 500}, 800, 800},
+        {"1001 round unchanged", [](Ui::CDlgPagePad&) {}, {-500, -500, 501, 501}, 800, 800},
+        {"1001 round made 1.501 mm octagon",
+         [](Ui::CDlgPagePad& f) {
+             Choose(f.shapeCombo, 3);
+             Type(f.padWidthEdit, QStringLiteral("1.501"));
+             Type(f.padHeightEdit, QStringLiteral("1.501"));
+         },
+         {-750, -750, 751, 751},
+         800,
+         800},
         {"hole only, 900 round hole",
          [](Ui::CDlgPagePad& f) {
              Choose(f.typeCombo, cPad::kHoleOnly);
              Type(f.holeWidthEdit, QStringLiteral("0.9"));
          },
-         {-450, -450, 450, 450}, 900, 900},
+         {-450, -450, 450, 450},
+         900,
+         900},
         {"hole wider than the pad",
          [](Ui::CDlgPagePad& f) {
              Choose(f.shapeCombo, 2); // rectangle
@@ -272,7 +316,9 @@ TEST_F(FootprintPadSheets, PadSizesAreRebuiltAboutTheCentreAndTheHoleIsCutToTheP
              Type(f.holeWidthEdit, QStringLiteral("1.2"));
              Type(f.holeHeightEdit, QStringLiteral("1.5"));
          },
-         {-500, -1000, 500, 1000}, 1000, 1500},
+         {-500, -1000, 501, 1000},
+         1001,
+         1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

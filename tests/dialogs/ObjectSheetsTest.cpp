@@ -1,4 +1,3 @@
-#include "model/CAppSettings.h"
 #include "dialogs/BoxMeasure.h"
 #include "dialogs/CDlgArcPage.h"
 #include "dialogs/CObjectSheets.h"
@@ -6,8 +5,16 @@
 #include "dialogs/ui_CDlgArcPage.h"
 #include "dialogs/ui_CPagePosition.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
+#include "model/LayerTable.h"
+#include "model/StrokeFont.h"
 #include "model/cArc.h"
+#include "model/cDimLine.h"
+#include "model/cPlane.h"
+#include "model/cPoly.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SheetTestFixture.h"
@@ -107,6 +114,71 @@ TEST_F(ObjectSheetsTest, OkWithoutChangesRecordsNothingAndCancelChangesNothing)
     EXPECT_NEAR(m.reference.y, 5000, 1);
     EXPECT_EQ(m.rotation, 300);
     EXPECT_EQ(m.width, 21234);
+}
+
+// OK on a sheet with nothing typed must leave the object as it is and record nothing, also for
+// odd sizes left of and below the origin and turned objects (the pad sheet shrank odd pads by
+// a micrometre). One object of each kind with a sheet, each opened alone with every page shown.
+TEST_F(ObjectSheetsTest, OkWithNothingTypedLeavesEveryKindOfObjectAsItIs)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    std::vector<cPCBObject*> objects;
+    cRect* pBox = AddBox({-3001, -2001, 1500, 999});
+    pBox->Rotate(300, -3001, -2001, nullptr);
+    objects.push_back(pBox);
+    objects.push_back(AddArc({-7001, 1001, -2000, 6002}, {-2000, 3501}, {-4500, 1001}, 333));
+    auto track = std::make_unique<cTrack>();
+    track->SetLayer(kLayerTop);
+    track->SetWidth(333);
+    track->SetPoints(std::vector<CPoint>{{-1001, 2001}, {5003, 2001}, {7001, 5999}});
+    track->RecalcBounds(nullptr);
+    objects.push_back(m_doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument));
+    auto poly = std::make_unique<cPoly>();
+    poly->SetLayer(kLayerTopOverlay);
+    poly->SetWidth(201);
+    const CPoint outline[4] = {{-9001, -9001}, {-4000, -8999}, {-4001, -3001}, {-9003, -4000}};
+    poly->SetPoints(outline);
+    poly->RecalcBounds(nullptr);
+    objects.push_back(m_doc.AddObject(std::move(poly), CTavopcbDoc::kSetDocument));
+    auto plane = std::make_unique<cPlane>();
+    plane->SetLayer(kLayerInner1);
+    const CPoint ring[4] = {{10001, -5001}, {20000, -5001}, {20000, 4999}, {10001, 4999}};
+    plane->SetPoints(ring);
+    plane->RecalcBounds(nullptr);
+    objects.push_back(m_doc.AddObject(std::move(plane), CTavopcbDoc::kSetDocument));
+    auto text = std::make_unique<cText>();
+    text->LoadDefaultFont();
+    FontRecord font = text->GetFont();
+    font.SetFace("standard");
+    text->SetFont(font);
+    text->SetFlags(cText::kFlagStroke, cText::kFontFlags);
+    text->SetText("R17");
+    text->SetLayer(kLayerTopOverlay);
+    text->RecalcRect();
+    text->Rotate(450, 0, 0, nullptr);
+    text->Offset(-1234, -567);
+    objects.push_back(m_doc.AddObject(std::move(text), CTavopcbDoc::kSetDocument));
+    auto dimension = std::make_unique<cDimLine>();
+    dimension->SetStart({-5001, -7003});
+    dimension->SetEnd({8002, -7003});
+    dimension->SetLayer(kLayerMechanical);
+    dimension->RecalcBounds(nullptr);
+    objects.push_back(m_doc.AddObject(std::move(dimension), CTavopcbDoc::kSetDocument));
+    const QByteArray before = m_doc.StoreToBytes();
+    m_app.m_nUnits = kUnitsMil;
+    m_drive = [this](CPropertySheet& sheet) {
+        for (int i = 0; i < sheet.Tabs()->count(); ++i)
+            sheet.SetActivePage(i);
+        EXPECT_TRUE(PressOk(sheet)) << m_ui.LastMessage().toStdString();
+    };
+    for (cPCBObject* pObject : objects) {
+        SCOPED_TRACE(pObject->GetType());
+        m_view.SetSelection({pObject});
+        m_view.OnObjectProperties();
+        EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
+    }
+    EXPECT_EQ(m_captions.size(), objects.size());
+    EXPECT_EQ(m_doc.StoreToBytes(), before);
 }
 
 TEST_F(ObjectSheetsTest, SeveralRectanglesShowSharedValuesAndKeepTheirOwn)

@@ -1,11 +1,12 @@
-#include "model/CAppSettings.h"
 #include "dialogs/CProjectSettingsDlg.h"
+#include "dialogs/DesignRuleTable.h"
 #include "dialogs/ui_CDlgBoardLayers.h"
 #include "dialogs/ui_CDlgDRCOptions.h"
 #include "dialogs/ui_CPageBoardSize.h"
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/cNet.h"
 #include "platform/CArchive.h"
@@ -13,6 +14,7 @@
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -383,6 +385,90 @@ TEST_F(ProjectSettingsTest, RuleValuesAreRangeCheckedInThePageUnits)
     m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
     EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 25400);
     EXPECT_EQ(m_doc.GetDesignRules().m_enableMask & 0x20000000u, 0u);
+}
+
+// A click on another rule after a refused value left the clicked rule selected while the edit
+// still belonged to the rule shown, so the next number went to a rule the user did not pick.
+TEST_F(ProjectSettingsTest, RefusedValueSelectsTheShownRuleCategoryAndNetAgain)
+{
+    m_docUi.m_drive = [this](CProjectSettingsDlg& dialog) {
+        auto& rules = dialog.DesignRulesPage().Form();
+        rules.categoryCombo->setCurrentIndex(1); // Signals: Clearance first
+        rules.unitsCombo->setCurrentIndex(kUnitsMil);
+        auto refuseThen = [&](const std::function<void()>& pick) {
+            Type(rules.minimumEdit, QStringLiteral("2000"));
+            pick();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(m_ui.LastMessage(),
+                      QStringLiteral("Please enter a number between 0 and 1000."));
+            EXPECT_EQ(rules.categoryCombo->currentIndex(), 1);
+            EXPECT_EQ(rules.ruleList->currentRow(), 0);
+            ASSERT_EQ(rules.ruleList->selectedItems().size(), 1);
+            EXPECT_EQ(rules.ruleList->selectedItems().front(), rules.ruleList->item(0));
+            EXPECT_EQ(rules.minimumEdit->selectedText(), QStringLiteral("2000"));
+        };
+        const QRect third = rules.ruleList->visualItemRect(rules.ruleList->item(2));
+        refuseThen([&] {
+            QTest::mouseClick(rules.ruleList->viewport(), Qt::LeftButton, {}, third.center());
+        });
+        refuseThen([&] { rules.categoryCombo->setCurrentIndex(3); });
+        Type(rules.minimumEdit, QStringLiteral("10"));
+        EXPECT_TRUE(PressOk(dialog.Sheet()));
+    };
+    const std::int32_t conductor =
+        m_doc.GetDesignRules().m_values[DesignRuleValues::kConductorWidth];
+    m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
+    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 254);
+    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kConductorWidth], conductor);
+}
+
+// The sheet opened with no parent window and hid behind the main window while its messages
+// showed; it now belongs to the window the command came from.
+TEST_F(ProjectSettingsTest, SheetBelongsToTheActiveWindow)
+{
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    QWidget* pOwner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* pSheet = QApplication::activeModalWidget()) {
+            pOwner = pSheet->parentWidget();
+            pSheet->close();
+        }
+    });
+    ProjectSettingsSheet sheet;
+    sheet.m_pages = kAllPages;
+    EXPECT_FALSE(CProjectSettingsDlg::Run(m_doc, sheet));
+    EXPECT_EQ(pOwner, &mainWindow);
+}
+
+// 20 of the 29 rules showed an empty picture panel. Each rule now shows its drawn picture or,
+// without one, its help text; the page is grabbed for every rule.
+TEST_F(ProjectSettingsTest, EveryRuleShowsItsPictureOrItsHelpText)
+{
+    m_docUi.m_drive = [](CProjectSettingsDlg& dialog) {
+        auto& rules = dialog.DesignRulesPage().Form();
+        int shown = 0;
+        for (int category = 0; category < rules.categoryCombo->count(); ++category) {
+            rules.categoryCombo->setCurrentIndex(category);
+            for (int row = 0; row < rules.ruleList->count(); ++row) {
+                rules.ruleList->setCurrentRow(row);
+                const int tableRow = rules.ruleList->item(row)->data(Qt::UserRole).toInt();
+                SCOPED_TRACE(kDesignRuleTable[tableRow].name);
+                const bool hasPicture = kDesignRuleTable[tableRow].pictureId != 0;
+                EXPECT_EQ(!rules.picture->pixmap().isNull(), hasPicture);
+                EXPECT_EQ(rules.picture->text().isEmpty(), hasPicture);
+                dialog.Sheet().grab().save(
+                    QStringLiteral("%1/drc-rule-%2.png").arg(TAVO_BUILD_DIR).arg(tableRow));
+                ++shown;
+            }
+        }
+        EXPECT_EQ(shown, kDesignRuleCount);
+        dialog.Sheet().reject();
+    };
+    m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
 }
 
 TEST_F(ProjectSettingsTest, BoardWithoutNetsDisablesByNetValues)

@@ -1,0 +1,271 @@
+#include "app/CGridButton.h"
+#include "app/CMainFrame.h"
+#include "app/CPadButton.h"
+#include "app/CPopupFrame.h"
+#include "app/CTrackButton.h"
+#include "dialogs/CDlgGridPopup.h"
+#include "dialogs/CDlgPadPopup.h"
+#include "dialogs/CDlgTrackPopup.h"
+#include "dialogs/ui_CDlgGridPopup.h"
+#include "dialogs/ui_CDlgPadPopup.h"
+#include "dialogs/ui_CDlgTrackPopup.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CIdleScheduler.h"
+#include "platform/CProfile.h"
+#include "platform/CQtUiServices.h"
+#include "tests/app/AppShellFixture.h"
+#include "tests/app/PopupTestSupport.h"
+#include "view/CTextTool.h"
+#include "view/CTool.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+
+// Waits, handling events, until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// A press and release of the left button through the X server, so the window manager sees it
+// and activates the window under the pointer as it does for the user.
+void RealClick(QWidget* pWidget, QPoint point)
+{
+    const QPoint global = pWidget->mapToGlobal(point);
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(global.x()),
+                   QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
+// One drop-down editor: how to open it, a typed value it refuses beside one it keeps, and the
+// value that then passes.
+struct PopupCase {
+    const char* name;
+    std::function<void(CMainFrame&)> open;
+    // The editor's refused edit after typing into it and into another control; Enter follows.
+    std::function<QLineEdit*()> typeRefused;
+    // What the other control still shows after the refusal.
+    std::function<bool()> otherKept;
+    QString refusedText;
+    QString message;
+    QString accepted;
+    std::function<void()> checkStored;
+};
+
+void PrintTo(const PopupCase& c, std::ostream* pOut)
+{
+    *pOut << c.name;
+}
+
+std::vector<PopupCase> PopupCases()
+{
+    return {
+        {"pad", [](CMainFrame& frame) { frame.GetPadButton()->OnDropDown(); },
+         [] {
+             CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+             QTest::mouseClick(p->Form().rectButton, Qt::LeftButton);
+             TypeInto(p->Form().padYEdit, QStringLiteral("2.5"));
+             TypeInto(p->Form().padXEdit, QStringLiteral("0.05"));
+             return p->Form().padXEdit;
+         },
+         [] {
+             CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
+             return p->Form().padYEdit->text() == QStringLiteral("2.5") &&
+                    p->Form().rectButton->IsCheckedStyle();
+         },
+         QStringLiteral("0.05"),
+         QStringLiteral("Please enter a pad width between 0.100000 and 30.000000 mm."),
+         QStringLiteral("2"),
+         [] {
+             EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("PadX"), 0), 2000);
+             EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("PadY"), 0), 2500);
+             EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("PadShape"), 0), 1);
+         }},
+        {"track", [](CMainFrame& frame) { frame.GetTrackButton()->OnDropDown(); },
+         [] {
+             CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+             QTest::mouseClick(p->Form().ninetyButton, Qt::LeftButton);
+             TypeInto(p->Form().widthEdit, QStringLiteral("31"));
+             return p->Form().widthEdit;
+         },
+         [] { return ShownPopup<CDlgTrackPopup>()->Form().ninetyButton->IsCheckedStyle(); },
+         QStringLiteral("31"), QStringLiteral("Please enter a width between 0 and 30 mm."),
+         QStringLiteral("0.3"),
+         [] {
+             EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("TrackWidth"), 0), 300);
+             EXPECT_EQ(CProfile::GetInt(kSettings, QStringLiteral("TrackType"), 0), 2);
+         }},
+        {"grid", [](CMainFrame& frame) { frame.GetGridButton()->OnDropDown(); },
+         [] {
+             CDlgGridPopup* p = ShownPopup<CDlgGridPopup>();
+             p->Form().unitsCombo->setCurrentIndex(0);
+             QTest::mouseClick(p->Form().independentCheck, Qt::LeftButton);
+             TypeInto(p->Form().yEdit, QStringLiteral("2"));
+             TypeInto(p->Form().xEdit, QStringLiteral("0.05"));
+             return p->Form().xEdit;
+         },
+         [] {
+             CDlgGridPopup* p = ShownPopup<CDlgGridPopup>();
+             return p->Form().yEdit->text() == QStringLiteral("2") &&
+                    p->Form().independentCheck->isChecked();
+         },
+         QStringLiteral("0.05"), QStringLiteral("Please specify a value greater than 0.1."),
+         QStringLiteral("1.5"),
+         [] {
+             EXPECT_EQ(CProfile::GetString(kSettings, QStringLiteral("GridX")),
+                       QStringLiteral("1.500000"));
+             EXPECT_EQ(CProfile::GetString(kSettings, QStringLiteral("GridY")),
+                       QStringLiteral("2.000000"));
+         }},
+    };
+}
+
+class PopupsUnderWindowManager : public AppShellFixture,
+                                 public testing::WithParamInterface<PopupCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
+        // Real message boxes over the program's windows, as the program has them.
+        m_ui.SetDialogParent(Frame());
+        Frame()->resize(1024, 768);
+        Frame()->show();
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        GetIdleScheduler().RunUntilIdle();
+        m_pView = dynamic_cast<CTavopcbView*>(m_app->GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+    }
+
+    QWidget* RunWithTextTool(const std::function<void()>& user);
+
+    CQtUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+    CTavopcbView* m_pView = nullptr;
+};
+
+// Runs the popup of the case with the Text tool in the board view, whose click opens a Text
+// Properties sheet; the user's actions start once the popup is active. Returns the sheet a
+// click that reached the tool opened, closed again.
+QWidget* PopupsUnderWindowManager::RunWithTextTool(const std::function<void()>& user)
+{
+    EXPECT_TRUE(GetCommandRouter().SendCommand(32778));
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTextTool::kId);
+    QTimer::singleShot(0, [&] {
+        if (!WaitFor([] { return qobject_cast<CPopupFrame*>(QApplication::activeWindow()); })) {
+            ADD_FAILURE() << "the popup never became active";
+            return;
+        }
+        user();
+    });
+    QWidget* pStraySheet = nullptr;
+    QTimer sheetWatch;
+    QObject::connect(&sheetWatch, &QTimer::timeout, [&] {
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (pModal && !qobject_cast<QMessageBox*>(pModal)) {
+            pStraySheet = pModal;
+            pModal->close();
+        }
+    });
+    sheetWatch.start(20);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { g_bTrackingPopup = false; });
+    guard.start(8000);
+    GetParam().open(*Frame());
+    guard.stop();
+    // A press that reached the view would show itself a moment later.
+    QTest::qWait(300);
+    sheetWatch.stop();
+    CTool::SetCurrentToolId(CTool::kSelectTool);
+    EXPECT_FALSE(g_bTrackingPopup);
+    EXPECT_EQ(m_pView->GetDocument()->GetObjectCount(), 0u);
+    return pStraySheet;
+}
+
+// Under a window manager a press on the board activated the main window before the press
+// arrived; the activation cancelled the popup and the press went on to the tool.
+TEST_P(PopupsUnderWindowManager, BoardClickAcceptsAndGoesNoFurther)
+{
+    const PopupCase& c = GetParam();
+    QWidget* pStraySheet = RunWithTextTool([&] {
+        QLineEdit* pEdit = c.typeRefused();
+        TypeInto(pEdit, c.accepted);
+        RealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
+    });
+    EXPECT_EQ(pStraySheet, nullptr) << "the click on the board reached the tool";
+    c.checkStored();
+}
+
+// The box of a refusal, parented to the main window, took the activation there when it closed,
+// which ended tracking as cancelled and lost the typed values.
+TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
+{
+    const PopupCase& c = GetParam();
+    QString shownMessage;
+    bool keptAfterRefusal = false;
+    bool selectedAfterRefusal = false;
+    bool trackingAfterRefusal = false;
+    // The refusal's box: read, then closed with Enter.
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isActiveWindow())
+            return;
+        boxWatch.stop();
+        shownMessage = pBox->text();
+        pBox->grab().save(QStringLiteral("%1/wm-refusal-%2.png").arg(TAVO_BUILD_DIR, c.name));
+        QTest::keyClick(pBox, Qt::Key_Return);
+        // Longer than the window manager needs to hand the activation back.
+        QTimer::singleShot(800, [&] {
+            trackingAfterRefusal = g_bTrackingPopup;
+            auto* pEdit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            selectedAfterRefusal = pEdit && pEdit->selectedText() == c.refusedText &&
+                                   qobject_cast<CPopupFrame*>(QApplication::activeWindow());
+            keptAfterRefusal = trackingAfterRefusal && c.otherKept();
+            if (pEdit && trackingAfterRefusal) {
+                QTest::keyClicks(pEdit, c.accepted);
+                RealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
+            }
+        });
+    });
+    QWidget* pStraySheet = RunWithTextTool([&] {
+        QTest::keyClick(c.typeRefused(), Qt::Key_Return);
+        boxWatch.start(20);
+    });
+    EXPECT_EQ(shownMessage, c.message);
+    EXPECT_TRUE(trackingAfterRefusal) << "the popup closed after the refusal";
+    EXPECT_TRUE(selectedAfterRefusal) << "the refused field is not selected in the active popup";
+    EXPECT_TRUE(keptAfterRefusal) << "the other typed values were lost";
+    EXPECT_EQ(pStraySheet, nullptr);
+    c.checkStored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Popups, PopupsUnderWindowManager, testing::ValuesIn(PopupCases()),
+                         [](const testing::TestParamInfo<PopupCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+} // namespace
