@@ -1,6 +1,5 @@
 #include "app/CMainFrame.h"
 
-#include "app/CBitmapMenu.h"
 #include "app/CDRCPane.h"
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
@@ -12,6 +11,7 @@
 #include "app/CUndoDropButton.h"
 #include "app/CUndoListPopup.h"
 #include "app/CWorkspaceBar.h"
+#include "dialogs/CBitmapMenu.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"

@@ -11,7 +11,7 @@
 #include "app/CUndoListDlg.h"
 #include "app/CUndoListPopup.h"
 #include "dialogs/CDlgGridPopup.h"
-#include "app/CBitmapMenu.h"
+#include "dialogs/CBitmapMenu.h"
 #include "dialogs/CDlgPadPopup.h"
 #include "dialogs/CHotTrackedButton.h"
 #include "dialogs/CDlgPagePad.h"
