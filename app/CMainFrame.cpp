@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CDRCPane.h"
+#include "app/CFilesPane.h"
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
 #include "app/COutputBar.h"
@@ -332,6 +333,7 @@ void CMainFrame::CreateBars()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     m_pWorkspaceBar = new CWorkspaceBar(this);
+    m_pWorkspaceBar->AddFilesPage(new CFilesPane);
     m_pWorkspaceBar->AddDRCPage(new CDRCPane([this]() -> CViewBase* { return GetActiveView(); }));
     addDockWidget(Qt::LeftDockWidgetArea, m_pWorkspaceBar);
     m_pOutputBar = new COutputBar(this);
