@@ -1,10 +1,13 @@
 #include "librarypane/CBrowserMenuSink.h"
 
+#include "document/CObjectArchive.h"
+#include "library/BrowserEntries.h"
 #include "librarypane/ShellItems.h"
 #include "platform/CUiServices.h"
 #include "resources/CStringTable.h"
 
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -52,6 +55,20 @@ QAction* CBrowserMenuSink::AddOwnItem(QMenu& menu, int id, bool enabled) const
     pAction->setStatusTip(GetMenuText(id));
     pAction->setEnabled(enabled);
     return pAction;
+}
+
+void CBrowserMenuSink::BuildContextMenu(QMenu& menu, std::int32_t kind)
+{
+    if (kind == kBrowserLibrary) {
+        AddOwnItem(menu, kRenameItem);
+        const QMimeData* pData = GetUiServices().Clipboard();
+        AddOwnItem(menu, kPasteObject,
+                   pData && pData->hasFormat(CObjectArchive::kFormatName));
+        return;
+    }
+    AddOwnItem(menu, kNewFolder);
+    AddOwnItem(menu, kNewLibrary);
+    AddOwnItem(menu, kRenameItem);
 }
 
 int CBrowserMenuSink::TrackShellMenu(QWidget* pOwner, const QStringList& paths,

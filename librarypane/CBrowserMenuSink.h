@@ -26,8 +26,10 @@ public:
     static constexpr int kDeleted = 257;
 
     virtual ~CBrowserMenuSink() = default;
-    // Adds the own items for an entry of the kind.
-    virtual void BuildContextMenu(QMenu& menu, std::int32_t kind) = 0;
+    // Adds the own items for an entry of the kind: Rename Item and Paste Object (greyed unless
+    // the clipboard holds board objects) for a library, else New Folder, New Library and
+    // Rename Item.
+    virtual void BuildContextMenu(QMenu& menu, std::int32_t kind);
     // The status prompt of an own item.
     virtual QString GetMenuText(int id) const;
     // Runs an own item; its result is the menu's.

@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -33,7 +32,6 @@ constexpr std::uint32_t kStrCannotRead = 281;
 constexpr std::uint32_t kStrItemExists = 307;
 constexpr int kLibraryTipLength = 79;
 constexpr int kItemTipLength = 259;
-const char* const kBoardClipboardFormat = "Tavo PCB Format";
 
 // Where the kinds stand in the entry order: folders, libraries, boards, pads, footprints,
 // fragments, other files.
@@ -540,20 +538,6 @@ void CFileListCtrl::keyPressEvent(QKeyEvent* pEvent)
         return;
     }
     QListWidget::keyPressEvent(pEvent);
-}
-
-void CFileListCtrl::BuildContextMenu(QMenu& menu, std::int32_t kind)
-{
-    if (kind == kBrowserLibrary) {
-        AddOwnItem(menu, kRenameItem);
-        const QMimeData* pData = GetUiServices().Clipboard();
-        AddOwnItem(menu, kPasteObject,
-                   pData && pData->hasFormat(QString::fromLatin1(kBoardClipboardFormat)));
-        return;
-    }
-    AddOwnItem(menu, kNewFolder);
-    AddOwnItem(menu, kNewLibrary);
-    AddOwnItem(menu, kRenameItem);
 }
 
 int CFileListCtrl::OnMenuCommand(int id)

@@ -87,7 +87,6 @@ public:
     // Entry order of two entries with a sort mode: negative, 0 or positive.
     static int CompareEntries(const BrowserEntry& a, const BrowserEntry& b, int sortMode);
 
-    void BuildContextMenu(QMenu& menu, std::int32_t kind) override;
     int OnMenuCommand(int id) override;
 
 Q_SIGNALS:

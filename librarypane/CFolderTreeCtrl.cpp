@@ -397,18 +397,6 @@ void CFolderTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* pItem, const QString& text
         this, [this, pParent] { RefreshChildren(pParent); }, Qt::QueuedConnection);
 }
 
-void CFolderTreeCtrl::BuildContextMenu(QMenu& menu, std::int32_t kind)
-{
-    if (kind == kBrowserLibrary) {
-        AddOwnItem(menu, kRenameItem);
-        AddOwnItem(menu, kPasteObject, false);
-        return;
-    }
-    AddOwnItem(menu, kNewFolder);
-    AddOwnItem(menu, kNewLibrary);
-    AddOwnItem(menu, kRenameItem);
-}
-
 int CFolderTreeCtrl::OnMenuCommand(int id)
 {
     Q_EMIT Code(id);

@@ -50,7 +50,6 @@ public:
     // The folders being watched for changes (the open ones).
     QStringList WatchedFolders() const { return m_watcher.directories(); }
 
-    void BuildContextMenu(QMenu& menu, std::int32_t kind) override;
     int OnMenuCommand(int id) override;
 
 Q_SIGNALS:

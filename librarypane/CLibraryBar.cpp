@@ -56,7 +56,6 @@ constexpr std::uint32_t kIdCopyItems = 32924;
 
 constexpr std::uint32_t kStrReplaceItem = 136;
 constexpr std::uint32_t kStrCannotWrite = 137;
-constexpr std::uint32_t kStrConfirmDelete = 138;
 
 constexpr int kDividerSpace = 2 * CDividerWnd::kThickness;
 
@@ -591,29 +590,7 @@ bool CLibraryBar::CopyItemsToClipboard()
 
 void CLibraryBar::DeleteItems()
 {
-    const std::vector<int> rows = m_pList->SelectedRows();
-    if (rows.empty())
-        return;
-    if (GetUiServices().MessageBoxId(kStrConfirmDelete, MsgButtons::OkCancel, MsgIcon::Warning) !=
-        MsgResult::Ok)
-        return;
-    std::vector<BrowserEntry> entries;
-    for (int row : rows)
-        entries.push_back(*m_pList->EntryAt(row));
-    CLibraryFile lib;
-    if (!lib.Open(entries.front().path, CLibraryFile::kModeReadWrite)) {
-        ShowPaneMessage(kStrCannotWrite, {entries.front().path});
-        return;
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::int32_t index = entries[i].index;
-        if (index < 0 || !lib.DeleteItem(index))
-            continue;
-        for (std::size_t j = i + 1; j < entries.size(); ++j)
-            if (entries[j].index > index)
-                --entries[j].index;
-        entries[i].index = -1;
-    }
+    m_pList->DeleteLibraryItems(m_pList->SelectedRows());
 }
 
 void CLibraryBar::EditItemProperties()

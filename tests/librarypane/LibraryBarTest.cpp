@@ -6,6 +6,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/librarypane/PaneFixture.h"
 
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -262,6 +263,46 @@ TEST_F(LibraryBar, AFileMadeByAnotherProgramAppearsAfterTheWatchWithTheSelection
     QTRY_VERIFY_WITH_TIMEOUT(ListTexts(m_pBar->List()).contains(QStringLiteral("d.txt")), 8000);
     EXPECT_EQ(ListTexts(m_pBar->List()), (QStringList{"a.txt", "c.txt", "d.txt", "e.txt"}));
     ASSERT_EQ(m_pBar->List().SelectedRows(), std::vector<int>{1});
+}
+
+} // namespace
+
+namespace {
+
+class LibraryBarMenus : public PaneFixture {
+protected:
+    void RightClick(int row)
+    {
+        CFileListCtrl& list = m_pBar->List();
+        const QPoint at = list.visualItemRect(list.item(row)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+};
+
+TEST_F(LibraryBarMenus, FilesOpenWithTheDesktopAndGoToTheTrashAfterAsking)
+{
+    MakeFile(QStringLiteral("notes.txt"));
+    MakeFile(QStringLiteral("keep.txt"));
+    ShowInPane(m_root);
+    const int row = ListTexts(m_pBar->List()).indexOf(QStringLiteral("notes.txt"));
+    MenuScript::Choice() = QStringLiteral("Open");
+    RightClick(row);
+    EXPECT_EQ(MenuScript::Shown().back(),
+              (QStringList{"Open", "-", "New Folder", "New Library", "Rename Item", "-",
+                           "Delete"}));
+    EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{Path(QStringLiteral("notes.txt"))});
+
+    MenuScript::Choice() = QStringLiteral("Delete");
+    m_ui.AnswerNextMessage(MsgResult::No);
+    RightClick(row);
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("notes.txt"))));
+    m_ui.AnswerNextMessage(MsgResult::Yes);
+    RightClick(row);
+    EXPECT_EQ(m_ui.LastMessage(),
+              QStringLiteral("Are you sure you want to move \"notes.txt\" to the trash?"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("notes.txt"))));
+    EXPECT_EQ(ListTexts(m_pBar->List()), QStringList{"keep.txt"});
 }
 
 } // namespace
