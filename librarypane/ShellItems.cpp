@@ -9,6 +9,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -56,6 +57,9 @@ bool ShellDeleteItems(const QStringList& paths)
     if (GetUiServices().MessageBox(question, MsgButtons::YesNo, MsgIcon::Warning) !=
         MsgResult::Yes)
         return false;
+    // The trash lives in the user's data folder; Qt makes only its last level, and without the
+    // folder it would put the trash in the current folder.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     bool all = true;
     for (const QString& path : paths) {
         QFile file(path);

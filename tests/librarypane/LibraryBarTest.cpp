@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 
 #include <csignal>
@@ -303,6 +304,12 @@ TEST_F(LibraryBarMenus, FilesOpenWithTheDesktopAndGoToTheTrashAfterAsking)
               QStringLiteral("Are you sure you want to move \"notes.txt\" to the trash?"));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("notes.txt"))));
     EXPECT_EQ(ListTexts(m_pBar->List()), QStringList{"keep.txt"});
+    // In the trash of the user's data folder, which need not exist beforehand, and nowhere
+    // else.
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/notes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("files/notes.txt"))));
 }
 
 } // namespace
