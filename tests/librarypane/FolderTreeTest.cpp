@@ -1,6 +1,7 @@
 #include "librarypane/CFolderTreeCtrl.h"
 #include "tests/librarypane/FolderFixture.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 
 namespace {
@@ -140,6 +141,37 @@ TEST_F(FolderTree, TheSelectionIsStoredWhenTheTreeGoes)
     EXPECT_EQ(GetSettings().GetProfileString(QStringLiteral("Settings"),
                                              QStringLiteral("BrowserDirectory")),
               Path(QStringLiteral("keep")));
+}
+
+} // namespace
+
+namespace {
+
+class FolderTreeKeys : public FolderFixture {};
+
+TEST_F(FolderTreeKeys, DeleteRemovesAFolderAfterAskingAndRootsHaveNoMenu)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("old/inner"))));
+    CFolderTreeCtrl tree;
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.Populate(m_root, m_root);
+    QTreeWidgetItem* pRoot = tree.topLevelItem(1);
+    const QPoint rootAt = tree.visualItemRect(pRoot).center();
+    QContextMenuEvent onRoot(QContextMenuEvent::Mouse, rootAt, tree.viewport()->mapToGlobal(rootAt));
+    QApplication::sendEvent(tree.viewport(), &onRoot);
+    EXPECT_TRUE(MenuScript::Shown().isEmpty());
+    EXPECT_EQ(tree.currentItem(), pRoot);
+
+    ASSERT_TRUE(tree.SelectPath(Path(QStringLiteral("old"))));
+    m_ui.AnswerNextMessage(MsgResult::No);
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("old"))).isDir());
+    m_ui.AnswerNextMessage(MsgResult::Yes);
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("old"))));
+    EXPECT_EQ(tree.ChildOf(pRoot, Path(QStringLiteral("old"))), nullptr);
 }
 
 } // namespace
