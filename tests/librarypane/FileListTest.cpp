@@ -104,23 +104,24 @@ TEST_F(FileList, RefreshInsertsAnotherProgramsFileInOrderAndKeepsSelectionAndScr
 // holding "/" or ".." moved the file into another folder. Such names are refused.
 TEST_F(FileList, RenamesThatWouldLeaveTheFolderAreRefusedAndTheFileStays)
 {
-    ASSERT_TRUE(QDir(m_root).mkdir(QStringLiteral("a")));
-    MakeFile(QStringLiteral("part.txt"));
-    ShowRoot();
+    // The list shows a folder of the fixture's own, so nothing else writes beside it.
+    const QString work = Path(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work + QStringLiteral("/a")));
+    ASSERT_TRUE(QFile(work + QStringLiteral("/part.txt")).open(QIODevice::WriteOnly));
+    m_pList->ShowFolder({work, kBrowserFolder});
     const int row = ListTexts(*m_pList).indexOf(QStringLiteral("part.txt"));
-    const QStringList outside = QDir(m_root + QStringLiteral("/..")).entryList();
     for (const char* name : {"../x", "a/b", "..", "a"}) {
         SCOPED_TRACE(name);
         m_ui.ClearRecord();
         EXPECT_FALSE(m_pList->OnEndLabelEdit(row, QString::fromLatin1(name)));
         EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Cannot rename part.txt\nReason: ")));
-        EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("part.txt"))));
+        EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/part.txt")));
     }
-    EXPECT_EQ(QDir(m_root + QStringLiteral("/..")).entryList(), outside);
-    EXPECT_EQ(QDir(Path(QStringLiteral("a"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    EXPECT_EQ(QDir(m_root).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"work"});
+    EXPECT_EQ(QDir(work + QStringLiteral("/a")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList());
     EXPECT_TRUE(m_pList->OnEndLabelEdit(row, QStringLiteral("renamed.txt")));
-    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("renamed.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/renamed.txt")));
 }
 
 TEST_F(FileList, AnItemRenamedToATakenNameShowsTheClashAndKeepsItsLabel)
