@@ -5,6 +5,9 @@
 #include "app/CSplashWnd.h"
 #include "app/CTavoPCBAutomation.h"
 #include "app/CDRCPane.h"
+#include "app/CFilesPane.h"
+#include "librarypane/CFolderTreeCtrl.h"
+#include "librarypane/CLibraryBar.h"
 #include "app/CLayerComboBox.h"
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
@@ -338,7 +341,58 @@ CDRCPane* DRCPageOf(CMainFrame* pFrame)
     return pFrame && pFrame->GetWorkspaceBar() ? pFrame->GetWorkspaceBar()->GetDRCPage() : nullptr;
 }
 
+CLibraryBar* FilesPageOf(CMainFrame* pFrame)
+{
+    CFilesPane* pPage =
+        pFrame && pFrame->GetWorkspaceBar() ? pFrame->GetWorkspaceBar()->GetFilesPage() : nullptr;
+    return pPage ? &pPage->GetLibraryBar() : nullptr;
+}
+
 } // namespace
+
+void CAppShell::ShowFilesPage()
+{
+    if (!m_pMainFrame || !m_pMainFrame->GetWorkspaceBar())
+        return;
+    CWorkspaceBar* pBar = m_pMainFrame->GetWorkspaceBar();
+    if (!pBar->isVisible())
+        pBar->show();
+    if (pBar->GetFilesPage())
+        pBar->SelectPage(pBar->GetFilesPage());
+}
+
+void CAppShell::ShowPathInFiles(const QString& path)
+{
+    ShowFilesPage();
+    if (CLibraryBar* pPage = FilesPageOf(m_pMainFrame))
+        pPage->ShowPath(path);
+}
+
+void CAppShell::RefreshFolderTree()
+{
+    if (CLibraryBar* pPage = FilesPageOf(m_pMainFrame))
+        pPage->RebuildTree();
+}
+
+void CAppShell::RefreshLibraryFiles()
+{
+    if (m_pMainFrame && m_pMainFrame->GetWorkspaceBar())
+        m_pMainFrame->GetWorkspaceBar()->RefreshFiles();
+}
+
+void CAppShell::RefreshSelectedFolder()
+{
+    if (CLibraryBar* pPage = FilesPageOf(m_pMainFrame)) {
+        pPage->Tree().RefreshParent(pPage->Tree().currentItem());
+        pPage->StartRefreshTimer();
+    }
+}
+
+int CAppShell::OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
+{
+    CLibraryBar* pPage = FilesPageOf(m_pMainFrame);
+    return pPage ? pPage->OpenSelectedLibrary(pLibrary, mode) : 0;
+}
 
 void CAppShell::ClearDRCReport()
 {

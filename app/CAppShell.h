@@ -62,6 +62,12 @@ public:
     CViewBase* GetActiveView() const override;
     bool WorkspaceIdle(int idleCount) override;
     CLayerComboBox* GetLayerCombo() const override;
+    void ShowFilesPage() override;
+    void ShowPathInFiles(const QString& path) override;
+    void RefreshFolderTree() override;
+    void RefreshLibraryFiles() override;
+    void RefreshSelectedFolder() override;
+    int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode) override;
 
     void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;

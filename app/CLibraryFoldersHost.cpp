@@ -8,3 +8,8 @@ QString CLibraryFoldersHost::ExpandPathMacros(const QString& text)
     GetApp().ExpandPathMacros(expanded);
     return expanded;
 }
+
+void CLibraryFoldersHost::RefreshFolderTree()
+{
+    GetApp().RefreshFolderTree();
+}

@@ -6,6 +6,6 @@
 class CLibraryFoldersHost : public CDlgFolders::IHost {
 public:
     QString ExpandPathMacros(const QString& text) override;
-    // The program shows no library folder tree, so there is nothing to rebuild.
-    void RefreshFolderTree() override {}
+    // The Files page's folder tree is built again.
+    void RefreshFolderTree() override;
 };

@@ -1,7 +1,7 @@
 #include "app/CMainFrame.h"
 
-#include "app/CBitmapMenu.h"
 #include "app/CDRCPane.h"
+#include "app/CFilesPane.h"
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
 #include "app/COutputBar.h"
@@ -13,6 +13,7 @@
 #include "app/CUndoListPopup.h"
 #include "app/CWorkspaceBar.h"
 #include "dialogs/CDlgAutoPlace.h"
+#include "dialogs/CBitmapMenu.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
@@ -357,6 +358,7 @@ void CMainFrame::CreateBars()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     m_pWorkspaceBar = new CWorkspaceBar(this);
+    m_pWorkspaceBar->AddFilesPage(new CFilesPane);
     m_pWorkspaceBar->AddDRCPage(new CDRCPane([this]() -> CViewBase* { return GetActiveView(); }));
     addDockWidget(Qt::LeftDockWidgetArea, m_pWorkspaceBar);
     m_pOutputBar = new COutputBar(this);

@@ -88,3 +88,38 @@ void CTavopcbApp::SetTrackType(std::int32_t type)
     Repaint(kCmdRouteTrack);
 }
 
+
+void CTavopcbApp::ShowFilesPage()
+{
+    if (m_pShell)
+        m_pShell->ShowFilesPage();
+}
+
+void CTavopcbApp::ShowPathInFiles(const QString& path)
+{
+    if (m_pShell)
+        m_pShell->ShowPathInFiles(path);
+}
+
+void CTavopcbApp::RefreshFolderTree()
+{
+    if (m_pShell)
+        m_pShell->RefreshFolderTree();
+}
+
+void CTavopcbApp::RefreshLibraryFiles()
+{
+    if (m_pShell)
+        m_pShell->RefreshLibraryFiles();
+}
+
+void CTavopcbApp::RefreshSelectedFolder()
+{
+    if (m_pShell)
+        m_pShell->RefreshSelectedFolder();
+}
+
+int CTavopcbApp::OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
+{
+    return m_pShell ? m_pShell->OpenSelectedLibrary(pLibrary, mode) : 0;
+}

@@ -17,6 +17,7 @@ class CDocument;
 class CLayerComboBox;
 class CViewBase;
 class IAppShell;
+class CLibraryFile;
 
 // The application object: start-up and shut-down, the document templates, the settings that
 // hold for the whole program (CAppSettings), the profile functions, path macros, the output window's stream
@@ -107,6 +108,17 @@ public:
     CViewBase* GetActiveView() const;
     // The layer list of the Drawing toolbar, or nullptr without a main window.
     CLayerComboBox* GetLayerCombo() const;
+
+    // The Files page of the workspace bar: shown (the bar too), showing a path in its folder
+    // tree, its tree built again after the library folders changed, a refresh of its tree
+    // and list, a refresh of the selected folder's parent with the delayed list refresh, and
+    // the library selected in it (0 without one; 1 with a null library; else its Open).
+    void ShowFilesPage();
+    void ShowPathInFiles(const QString& path);
+    void RefreshFolderTree();
+    void RefreshLibraryFiles();
+    void RefreshSelectedFolder();
+    int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode);
 
     // Not owned; nullptr removes it.
     void SetShell(IAppShell* shell) { m_pShell = shell; }

@@ -1,12 +1,26 @@
 #include "app/CWorkspaceBar.h"
 
 #include "app/CDRCPane.h"
+#include "app/CFilesPane.h"
+#include "librarypane/CLibraryBar.h"
 #include "app/CWorkspacePane.h"
 
 CWorkspaceBar::CWorkspaceBar(QWidget* pParent)
     : CTabbedDialogBar(QStringLiteral("Workspace"), QStringLiteral("Workspace"), pParent)
 {
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+}
+
+void CWorkspaceBar::AddFilesPage(CFilesPane* pPage)
+{
+    AddPage(pPage, QStringLiteral("Files"));
+    m_pFilesPage = pPage;
+}
+
+void CWorkspaceBar::RefreshFiles()
+{
+    if (m_pFilesPage)
+        m_pFilesPage->GetLibraryBar().RefreshAll();
 }
 
 void CWorkspaceBar::AddNetlistPage(CWorkspacePane* pPage)

@@ -3,6 +3,7 @@
 #include "app/CTabbedDialogBar.h"
 
 class CDRCPane;
+class CFilesPane;
 
 // The workspace bar: docked on the left or right, its pages in the order Files, Layers,
 // Netlist, DRC as they are added.
@@ -14,6 +15,11 @@ public:
 
     explicit CWorkspaceBar(QWidget* pParent);
 
+    // Appends the Files page under its title; the bar keeps a pointer to it.
+    void AddFilesPage(CFilesPane* pPage);
+    CFilesPane* GetFilesPage() const { return m_pFilesPage; }
+    // The Files page refreshes its folder tree and list; nothing without one.
+    void RefreshFiles();
     // Appends the Netlist page under its title; the bar keeps a pointer to it.
     void AddNetlistPage(CWorkspacePane* pPage);
     CWorkspacePane* GetNetlistPage() const { return m_pNetlistPage; }
@@ -25,6 +31,7 @@ public:
     void UpdateNetlistPane(int flag);
 
 private:
-    CWorkspacePane* m_pNetlistPage = nullptr; // owned by the bar as its page
+    CFilesPane* m_pFilesPage = nullptr;       // owned by the bar as its page
+    CWorkspacePane* m_pNetlistPage = nullptr; // likewise
     CDRCPane* m_pDRCPage = nullptr;            // likewise
 };

@@ -2,9 +2,12 @@
 
 #include "platform/UpdateHint.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CLayerComboBox;
+class CLibraryFile;
 class CTavopcbApp;
 class CViewBase;
 
@@ -35,4 +38,17 @@ public:
     // The workspace pages' idle call in tab order; true: a page wants more.
     virtual bool WorkspaceIdle(int idleCount) { (void)idleCount; return false; }
     virtual CLayerComboBox* GetLayerCombo() const { return nullptr; }
+
+    // The Files page; each does nothing without a main window or a Files page.
+    virtual void ShowFilesPage() {}
+    virtual void ShowPathInFiles(const QString& path) { (void)path; }
+    virtual void RefreshFolderTree() {}
+    virtual void RefreshLibraryFiles() {}
+    virtual void RefreshSelectedFolder() {}
+    virtual int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
+    {
+        (void)pLibrary;
+        (void)mode;
+        return 0;
+    }
 };

@@ -383,7 +383,8 @@ bool CLibraryFile::Commit(const QByteArray& image, std::int64_t position)
     return written;
 }
 
-bool CLibraryFile::Append(CLibraryItemHeader& header, const QByteArray& data, int replaceIndex)
+bool CLibraryFile::Append(CLibraryItemHeader& header, const QByteArray& data,
+                          const std::vector<int>& dropIndexes)
 {
     if (header.m_name.size() + header.m_description.size() + data.size() >
         std::numeric_limits<std::int32_t>::max() - kRecordHeaderSize)
@@ -393,8 +394,11 @@ bool CLibraryFile::Append(CLibraryItemHeader& header, const QByteArray& data, in
     if (!WalkRecords(records))
         return false;
     std::vector<std::int64_t> dropped;
-    if (replaceIndex >= 0 && replaceIndex < static_cast<int>(records.size()))
-        dropped.push_back(records[static_cast<std::size_t>(replaceIndex)].position);
+    for (int index : dropIndexes)
+        if (index >= 0 && index < static_cast<int>(records.size()) &&
+            std::find(dropped.begin(), dropped.end(),
+                      records[static_cast<std::size_t>(index)].position) == dropped.end())
+            dropped.push_back(records[static_cast<std::size_t>(index)].position);
     const QByteArray record = RecordBytes(header, data);
     const std::int32_t count = m_count + 1 - static_cast<std::int32_t>(dropped.size());
     const QByteArray image = Compose(m_description, count, records, dropped, record);
@@ -418,7 +422,7 @@ bool CLibraryFile::AddItem(CLibraryItemHeader& header, QIODevice& source, std::i
     const QByteArray data = source.read(length);
     if (data.size() != length)
         return false;
-    return Append(header, data, -1);
+    return Append(header, data, {});
 }
 
 bool CLibraryFile::AddItemFromMemFile(CLibraryItemHeader& header, const QByteArray& data)
@@ -426,7 +430,7 @@ bool CLibraryFile::AddItemFromMemFile(CLibraryItemHeader& header, const QByteArr
     CLibraryItemHeader found;
     if (FindItem(found, header.m_name) != -1)
         return false;
-    return Append(header, data, -1);
+    return Append(header, data, {});
 }
 
 bool CLibraryFile::ReplaceItem(CLibraryItemHeader& header, const QByteArray& data)
@@ -435,7 +439,13 @@ bool CLibraryFile::ReplaceItem(CLibraryItemHeader& header, const QByteArray& dat
     const int index = FindItem(found, header.m_name);
     if (index == kFindBadLibrary)
         return false;
-    return Append(header, data, index);
+    return Append(header, data, {index});
+}
+
+bool CLibraryFile::ReplaceItems(CLibraryItemHeader& header, const QByteArray& data,
+                                const std::vector<int>& dropIndexes)
+{
+    return Append(header, data, dropIndexes);
 }
 
 bool CLibraryFile::DeleteItem(int index)

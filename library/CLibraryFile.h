@@ -83,6 +83,10 @@ public:
     // Appends the item in place of the item of the same name, if any, in one change: the old
     // item stays until the new one is stored.
     bool ReplaceItem(CLibraryItemHeader& header, const QByteArray& data);
+    // Appends the item and drops the records at the indexes in the same change, so a failure
+    // keeps every one of them.
+    bool ReplaceItems(CLibraryItemHeader& header, const QByteArray& data,
+                      const std::vector<int>& dropIndexes);
     bool DeleteItem(int index);
     // An empty description is refused: the header must hold at least one byte of it.
     bool SetDescription(const QByteArray& text);
@@ -124,7 +128,8 @@ private:
     QByteArray Compose(const QByteArray& description, std::int32_t count,
                        const std::vector<Record>& records,
                        const std::vector<std::int64_t>& dropped, const QByteArray& appended);
-    bool Append(CLibraryItemHeader& header, const QByteArray& data, int replaceIndex);
+    bool Append(CLibraryItemHeader& header, const QByteArray& data,
+                const std::vector<int>& dropIndexes);
     static QByteArray HeaderBytes(const QByteArray& description, std::int32_t count);
     static QByteArray RecordBytes(const CLibraryItemHeader& header, const QByteArray& data);
 

@@ -70,6 +70,11 @@ std::uint32_t CCommandManager::IdOf(const QAction* pAction)
     return pAction ? pAction->property(kIdProperty).value<std::uint32_t>() : 0;
 }
 
+void CCommandManager::SetIdOf(QAction* pAction, std::uint32_t id)
+{
+    pAction->setProperty(kIdProperty, QVariant::fromValue(id));
+}
+
 void CCommandManager::Apply(const CCmdUI& cmdUI, QAction* pAction)
 {
     if (cmdUI.m_enabled)

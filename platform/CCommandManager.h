@@ -36,6 +36,8 @@ public:
     QAction* Action(std::uint32_t id);
     // The id of an action made here, or 0.
     static std::uint32_t IdOf(const QAction* pAction);
+    // Gives an action made elsewhere (a pane's own menu) its command id.
+    static void SetIdOf(QAction* pAction, std::uint32_t id);
 
     // Applies an update to an action.
     static void Apply(const CCmdUI& cmdUI, QAction* pAction);

@@ -29,6 +29,22 @@ struct Picture {
     Painter paint;
 };
 
+// Cancel and delete.
+void RedCross(QPainter& p)
+{
+    p.setPen(QPen(kRed, 2.0));
+    p.drawLine(QPointF(4, 3), QPointF(12, 11));
+    p.drawLine(QPointF(12, 3), QPointF(4, 11));
+}
+
+// The plus of the commands that make something new.
+void NewMark(QPainter& p)
+{
+    p.setPen(QPen(kRed, 1.5));
+    p.drawLine(QPointF(13, 1), QPointF(13, 6));
+    p.drawLine(QPointF(10.5, 3.5), QPointF(15.5, 3.5));
+}
+
 void Pad(QPainter& p, const QRectF& r, int shape)
 {
     p.setPen(Qt::NoPen);
@@ -439,10 +455,34 @@ const std::map<std::uint32_t, Picture>& Pictures()
                    p.setPen(QPen(kGreen, 2.0));
                    p.drawPolyline(QPolygonF{QPointF(3, 7), QPointF(7, 11), QPointF(13, 3)});
                }}},
-        {231, {16, 15, [](QPainter& p) {
-                   p.setPen(QPen(kRed, 2.0));
-                   p.drawLine(QPointF(4, 3), QPointF(12, 11));
-                   p.drawLine(QPointF(12, 3), QPointF(4, 11));
+        {231, {16, 15, RedCross}},
+        // The library pane's menus: delete, properties, new folder, new library, filter.
+        {146, {16, 15, RedCross}},
+        {150, {16, 15, [](QPainter& p) {
+                   p.setPen(kBlack);
+                   p.setBrush(kHole);
+                   p.drawRect(QRectF(3.5, 1.5, 9, 12));
+                   for (int y = 4; y < 12; y += 3)
+                       p.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
+               }}},
+        {171, {16, 15, [](QPainter& p) {
+                   p.setPen(kBlack);
+                   p.setBrush(QColor(0xE8, 0xC0, 0x40));
+                   p.drawRect(QRectF(1.5, 4.5, 11, 8));
+                   p.drawRect(QRectF(1.5, 3.5, 4, 1));
+                   NewMark(p);
+               }}},
+        {172, {16, 15, [](QPainter& p) {
+                   p.setPen(kBlack);
+                   p.setBrush(QColor(0x96, 0x4B, 0x96));
+                   p.drawRect(QRectF(2.5, 3.5, 8, 10));
+                   NewMark(p);
+               }}},
+        {173, {16, 15, [](QPainter& p) {
+                   p.setPen(kBlack);
+                   p.setBrush(kHole);
+                   p.drawPolygon(QPolygonF{QPointF(2, 2), QPointF(14, 2), QPointF(9, 8),
+                                           QPointF(9, 13), QPointF(7, 13), QPointF(7, 8)});
                }}},
         {232, {16, 15, [](QPainter& p) {
                    p.setPen(Qt::NoPen);

@@ -12,6 +12,7 @@
 #include "app/CUndoListDlg.h"
 #include "app/CUndoListPopup.h"
 #include "dialogs/CDlgGridPopup.h"
+#include "dialogs/CBitmapMenu.h"
 #include "dialogs/CDlgPadPopup.h"
 #include "dialogs/CDlgPagePad.h"
 #include "dialogs/CDlgSnapGrid.h"

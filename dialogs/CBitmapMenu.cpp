@@ -1,4 +1,4 @@
-#include "app/CBitmapMenu.h"
+#include "dialogs/CBitmapMenu.h"
 
 #include "dialogs/BitmapDrawing.h"
 #include "platform/CCommandManager.h"
