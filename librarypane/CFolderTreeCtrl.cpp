@@ -1,0 +1,446 @@
+#include "librarypane/CFolderTreeCtrl.h"
+
+#include "librarypane/BrowserPictures.h"
+#include "librarypane/PaneText.h"
+#include "librarypane/ShellItems.h"
+#include "model/CAppSettings.h"
+#include "platform/CUiServices.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kKindRole = Qt::UserRole + 1;
+constexpr int kFilledRole = Qt::UserRole + 2;
+constexpr int kRootRole = Qt::UserRole + 3;
+
+class CFolderTreeItem : public QTreeWidgetItem {
+public:
+    explicit CFolderTreeItem(CFolderTreeCtrl* pTree) : m_pTree(pTree) {}
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        // An edit ends with the editor's text; the tree renames and then shows the real name.
+        if (role == Qt::EditRole) {
+            if (value.toString() != text(0))
+                m_pTree->OnEndLabelEdit(this, value.toString());
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    CFolderTreeCtrl* m_pTree;
+};
+
+} // namespace
+
+CFolderTreeCtrl::CFolderTreeCtrl(QWidget* pParent) : QTreeWidget(pParent)
+{
+    setObjectName(QStringLiteral("folderTree"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setIconSize(QSize(16, 16));
+    connect(this, &QTreeWidget::itemExpanded, this, &CFolderTreeCtrl::OnItemExpanded);
+    connect(this, &QTreeWidget::currentItemChanged, this, &CFolderTreeCtrl::OnCurrentChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            &CFolderTreeCtrl::FolderChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CFolderTreeCtrl::FolderChanged);
+}
+
+CFolderTreeCtrl::~CFolderTreeCtrl()
+{
+    const QTreeWidgetItem* pItem = currentItem();
+    const bool desktop = pItem && pItem == topLevelItem(0);
+    GetSettings().WriteProfileString(QStringLiteral("Settings"),
+                                     QStringLiteral("BrowserDirectory"),
+                                     pItem && !desktop ? pItem->data(0, kPathRole).toString()
+                                                       : QString());
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::MakeItem(const QString& text, const QString& path,
+                                           std::int32_t kind, bool hasChildren)
+{
+    auto* pItem = new CFolderTreeItem(this);
+    pItem->setText(0, text);
+    pItem->setData(0, kPathRole, path);
+    pItem->setData(0, kKindRole, kind);
+    pItem->setData(0, kFilledRole, false);
+    if (kind == kBrowserLibrary) {
+        pItem->setIcon(0, BrowserKindIcon(kBrowserLibrary));
+        pItem->setForeground(0, BrowserKindColour(kBrowserLibrary));
+    } else {
+        pItem->setIcon(0, ShellIcon(path));
+    }
+    pItem->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                               : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    pItem->setFlags(pItem->flags() | Qt::ItemIsEditable);
+    return pItem;
+}
+
+void CFolderTreeCtrl::Populate(const QString& standardFolder, const QString& userFolder)
+{
+    for (const QString& folder : m_watcher.directories())
+        m_watcher.removePath(folder);
+    for (const QString& file : m_watcher.files())
+        m_watcher.removePath(file);
+    clear();
+    const QString home = QDir::homePath();
+    QTreeWidgetItem* pHome = MakeItem(QStringLiteral("Home"), home, kBrowserFolder, true);
+    pHome->setData(0, kRootRole, true);
+    addTopLevelItem(pHome);
+    const QString standard = QDir::cleanPath(standardFolder);
+    if (!standardFolder.isEmpty() && QFileInfo(standard).isDir()) {
+        QTreeWidgetItem* pItem = MakeItem(QStringLiteral("Libraries"), standard, kBrowserFolder,
+                                          HasSubFolders(standard, FolderChainOf(standard)));
+        pItem->setData(0, kRootRole, true);
+        addTopLevelItem(pItem);
+    }
+    const QString user = QDir::cleanPath(userFolder);
+    if (!userFolder.isEmpty() && QFileInfo(user).isDir() &&
+        !(!standardFolder.isEmpty() && PathContains(user, standard))) {
+        QTreeWidgetItem* pItem = MakeItem(QStringLiteral("User Libraries"), user, kBrowserFolder,
+                                          HasSubFolders(user, FolderChainOf(user)));
+        pItem->setData(0, kRootRole, true);
+        addTopLevelItem(pItem);
+    }
+}
+
+bool CFolderTreeCtrl::HasSubFolders(const QString& folder, const std::vector<FolderIdentity>& chain)
+{
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const BrowserKind kind = EntryKindOf(it.fileInfo());
+        if (kind == kBrowserLibrary)
+            return true;
+        if (kind != kBrowserFolder)
+            continue;
+        FolderIdentity id;
+        if (FolderIdentityOf(it.filePath(), id) &&
+            std::find(chain.begin(), chain.end(), id) == chain.end())
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<QString, std::int32_t>>
+CFolderTreeCtrl::ReadChildren(const QTreeWidgetItem* pItem) const
+{
+    std::vector<std::pair<QString, std::int32_t>> children;
+    const QString folder = pItem->data(0, kPathRole).toString();
+    const std::vector<FolderIdentity> chain = FolderChainOf(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const BrowserKind kind = EntryKindOf(it.fileInfo());
+        if (kind != kBrowserFolder && kind != kBrowserLibrary)
+            continue;
+        if (kind == kBrowserFolder) {
+            // A link back into a folder on the way here would never end.
+            FolderIdentity id;
+            if (!FolderIdentityOf(it.filePath(), id) ||
+                std::find(chain.begin(), chain.end(), id) != chain.end())
+                continue;
+        }
+        children.emplace_back(it.fileName(), kind);
+    }
+    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+        if ((a.second == kBrowserFolder) != (b.second == kBrowserFolder))
+            return a.second == kBrowserFolder;
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    return children;
+}
+
+void CFolderTreeCtrl::AddChildren(QTreeWidgetItem* pItem)
+{
+    const QString folder = pItem->data(0, kPathRole).toString();
+    const std::vector<FolderIdentity> chain = FolderChainOf(folder);
+    QList<QTreeWidgetItem*> items;
+    for (const auto& [name, kind] : ReadChildren(pItem)) {
+        const QString path = QDir(folder).filePath(name);
+        std::vector<FolderIdentity> childChain = chain;
+        FolderIdentity id;
+        if (FolderIdentityOf(path, id))
+            childChain.push_back(id);
+        items.push_back(MakeItem(name, path, kind,
+                                 kind == kBrowserFolder && HasSubFolders(path, childChain)));
+    }
+    pItem->addChildren(items);
+    pItem->setData(0, kFilledRole, true);
+    if (pItem->childCount() == 0)
+        pItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+}
+
+void CFolderTreeCtrl::Watch(QTreeWidgetItem* pItem)
+{
+    const QString path = pItem->data(0, kPathRole).toString();
+    if (!m_watcher.directories().contains(path) && !m_watcher.files().contains(path))
+        m_watcher.addPath(path);
+}
+
+void CFolderTreeCtrl::OnItemExpanded(QTreeWidgetItem* pItem)
+{
+    if (pItem->data(0, kKindRole).toInt() != kBrowserFolder)
+        return;
+    // The folder is read anew each time it opens.
+    qDeleteAll(pItem->takeChildren());
+    AddChildren(pItem);
+    Watch(pItem);
+}
+
+void CFolderTreeCtrl::OnCurrentChanged(QTreeWidgetItem* pCurrent, QTreeWidgetItem* pPrevious)
+{
+    if (pPrevious && pPrevious->data(0, kKindRole).toInt() == kBrowserLibrary)
+        pPrevious->setIcon(0, BrowserKindIcon(kBrowserLibrary, false));
+    if (!pCurrent)
+        return;
+    // The list shows the selected folder or library: changes to it refresh the page.
+    Watch(pCurrent);
+    if (pCurrent->data(0, kKindRole).toInt() == kBrowserLibrary)
+        pCurrent->setIcon(0, BrowserKindIcon(kBrowserLibrary, true));
+    else if (!pCurrent->data(0, kFilledRole).toBool() &&
+             pCurrent->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator)
+        AddChildren(pCurrent);
+}
+
+BrowserSource CFolderTreeCtrl::SourceOf(const QTreeWidgetItem* pItem) const
+{
+    if (!pItem)
+        return {};
+    return {pItem->data(0, kPathRole).toString(), pItem->data(0, kKindRole).toInt()};
+}
+
+bool CFolderTreeCtrl::GetSelectedFolderPath(QString& path) const
+{
+    const BrowserSource source = GetSelectedSource();
+    if (source.kind != kBrowserFolder || source.path.isEmpty())
+        return false;
+    path = source.path;
+    return true;
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::ChildOf(QTreeWidgetItem* pItem, const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    for (int i = 0; pItem && i < pItem->childCount(); ++i)
+        if (pItem->child(i)->data(0, kPathRole).toString() == clean)
+            return pItem->child(i);
+    return nullptr;
+}
+
+bool CFolderTreeCtrl::SelectPath(const QString& path)
+{
+    QString target = QDir::cleanPath(path);
+    while (!target.isEmpty() && !QFileInfo::exists(target)) {
+        const QString parent = QFileInfo(target).path();
+        if (parent == target)
+            return false;
+        target = parent;
+    }
+    // The library roots first: the standard folder may lie inside the home folder.
+    QTreeWidgetItem* pRoot = nullptr;
+    for (int i = topLevelItemCount() - 1; i >= 0 && !pRoot; --i)
+        if (PathContains(topLevelItem(i)->data(0, kPathRole).toString(), target))
+            pRoot = topLevelItem(i);
+    if (!pRoot)
+        return false;
+    QTreeWidgetItem* pItem = pRoot;
+    QString reached = pRoot->data(0, kPathRole).toString();
+    const QStringList rest =
+        QDir(reached).relativeFilePath(target).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& component : rest) {
+        if (component == QLatin1String("."))
+            continue;
+        if (!pItem->isExpanded())
+            pItem->setExpanded(true);
+        reached = QDir(reached).filePath(component);
+        pItem = ChildOf(pItem, reached);
+        if (!pItem)
+            return false;
+    }
+    setCurrentItem(pItem);
+    scrollToItem(pItem);
+    return true;
+}
+
+bool CFolderTreeCtrl::NavigateInto(QTreeWidgetItem* pItem, const QString& childPath)
+{
+    if (!pItem)
+        return false;
+    if (!pItem->isExpanded())
+        pItem->setExpanded(true);
+    QTreeWidgetItem* pChild = childPath.isEmpty() ? pItem : ChildOf(pItem, childPath);
+    if (!pChild)
+        return false;
+    setCurrentItem(pChild);
+    scrollToItem(pChild);
+    return true;
+}
+
+void CFolderTreeCtrl::RefreshParent(QTreeWidgetItem* pItem)
+{
+    if (!pItem)
+        return;
+    RefreshChildren(pItem->parent() ? pItem->parent() : pItem);
+}
+
+void CFolderTreeCtrl::RefreshChildren(QTreeWidgetItem* pItem)
+{
+    if (!pItem) {
+        for (int i = 0; i < topLevelItemCount(); ++i)
+            RefreshChildren(topLevelItem(i));
+        return;
+    }
+    if (!pItem->data(0, kFilledRole).toBool())
+        return;
+    const QString folder = pItem->data(0, kPathRole).toString();
+    const auto children = ReadChildren(pItem);
+    QStringList present;
+    for (const auto& entry : children)
+        present.push_back(QDir(folder).filePath(entry.first));
+    for (int i = pItem->childCount() - 1; i >= 0; --i)
+        if (!present.contains(pItem->child(i)->data(0, kPathRole).toString()))
+            delete pItem->takeChild(i);
+    const std::vector<FolderIdentity> chain = FolderChainOf(folder);
+    for (const auto& [name, kind] : children) {
+        const QString path = QDir(folder).filePath(name);
+        QTreeWidgetItem* pChild = ChildOf(pItem, path);
+        if (pChild && pChild->data(0, kKindRole).toInt() == kind)
+            continue;
+        delete pChild;
+        std::vector<FolderIdentity> childChain = chain;
+        FolderIdentity id;
+        if (FolderIdentityOf(path, id))
+            childChain.push_back(id);
+        pItem->addChild(MakeItem(name, path, kind,
+                                 kind == kBrowserFolder && HasSubFolders(path, childChain)));
+    }
+    pItem->sortChildren(0, Qt::AscendingOrder);
+    // Folders ahead of libraries, as when the node opened.
+    QList<QTreeWidgetItem*> all = pItem->takeChildren();
+    std::stable_sort(all.begin(), all.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const bool fa = a->data(0, kKindRole).toInt() == kBrowserFolder;
+        const bool fb = b->data(0, kKindRole).toInt() == kBrowserFolder;
+        if (fa != fb)
+            return fa;
+        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
+    });
+    pItem->addChildren(all);
+    pItem->setChildIndicatorPolicy(pItem->childCount() ? QTreeWidgetItem::ShowIndicator
+                                                       : QTreeWidgetItem::DontShowIndicator);
+    for (int i = 0; i < pItem->childCount(); ++i)
+        if (pItem->child(i)->isExpanded())
+            RefreshChildren(pItem->child(i));
+}
+
+bool CFolderTreeCtrl::NewFolder()
+{
+    QString folder;
+    if (!GetSelectedFolderPath(folder))
+        return false;
+    const QString name = CreateNewFolder(folder);
+    if (name.isEmpty())
+        return false;
+    const QDir dir(folder);
+    QTreeWidgetItem* pItem = currentItem();
+    if (!pItem->data(0, kFilledRole).toBool())
+        AddChildren(pItem);
+    RefreshChildren(pItem);
+    pItem->setExpanded(true);
+    QTreeWidgetItem* pChild = ChildOf(pItem, dir.filePath(name));
+    if (!pChild)
+        return false;
+    setCurrentItem(pChild);
+    return EditSelectedLabel();
+}
+
+bool CFolderTreeCtrl::EditSelectedLabel()
+{
+    QTreeWidgetItem* pItem = currentItem();
+    if (!pItem || !pItem->parent() || pItem->data(0, kPathRole).toString().isEmpty())
+        return false;
+    editItem(pItem);
+    return state() == QAbstractItemView::EditingState;
+}
+
+bool CFolderTreeCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent)
+{
+    // Roots keep their names.
+    const QTreeWidgetItem* pItem = itemFromIndex(index);
+    if (!pItem || !pItem->parent() || pItem->data(0, kPathRole).toString().isEmpty())
+        return false;
+    return QTreeWidget::edit(index, trigger, pEvent);
+}
+
+void CFolderTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* pItem, const QString& text)
+{
+    RenamePath(pItem->data(0, kPathRole).toString(), pItem->text(0), text);
+    // The label shows what the folder is called now, renamed or not.
+    QTreeWidgetItem* pParent = pItem->parent();
+    QMetaObject::invokeMethod(
+        this, [this, pParent] { RefreshChildren(pParent); }, Qt::QueuedConnection);
+}
+
+void CFolderTreeCtrl::BuildContextMenu(QMenu& menu, std::int32_t kind)
+{
+    if (kind == kBrowserLibrary) {
+        AddOwnItem(menu, kRenameItem);
+        AddOwnItem(menu, kPasteObject, false);
+        return;
+    }
+    AddOwnItem(menu, kNewFolder);
+    AddOwnItem(menu, kNewLibrary);
+    AddOwnItem(menu, kRenameItem);
+}
+
+int CFolderTreeCtrl::OnMenuCommand(int id)
+{
+    Q_EMIT Code(id);
+    return id;
+}
+
+void CFolderTreeCtrl::keyPressEvent(QKeyEvent* pEvent)
+{
+    QTreeWidgetItem* pItem = currentItem();
+    if (pEvent->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState && pItem &&
+        pItem->parent()) {
+        QTreeWidgetItem* pParent = pItem->parent();
+        if (ShellDeleteItems({pItem->data(0, kPathRole).toString()})) {
+            RefreshChildren(pParent);
+            Q_EMIT Code(CFileListCtrl::kCodeRefreshAll);
+        }
+        pEvent->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(pEvent);
+}
+
+void CFolderTreeCtrl::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    QTreeWidgetItem* pItem = itemAt(pEvent->pos());
+    pEvent->accept();
+    if (!pItem)
+        return;
+    setCurrentItem(pItem);
+    if (!pItem->parent())
+        return;
+    const BrowserSource source = SourceOf(pItem);
+    TrackShellMenu(this, {source.path}, pEvent->globalPos(), source.kind);
+    Q_EMIT Code(CFileListCtrl::kCodeRefreshAll);
+}

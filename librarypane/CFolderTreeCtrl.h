@@ -1,0 +1,78 @@
+#pragma once
+
+#include "library/BrowserEntries.h"
+#include "librarypane/CBrowserMenuSink.h"
+#include "librarypane/CFileListCtrl.h"
+
+#include <QFileSystemWatcher>
+#include <QTreeWidget>
+
+#include <vector>
+
+// The top control of the library pane: the user's home folder and the two library folders as
+// roots, with the folders and libraries below them read when a node opens. Its selection
+// decides what the list shows; its last selection is kept in Settings "BrowserDirectory".
+class CFolderTreeCtrl : public QTreeWidget, public CBrowserMenuSink {
+    Q_OBJECT
+
+public:
+    static constexpr int kControlId = 1004;
+
+    explicit CFolderTreeCtrl(QWidget* pParent = nullptr);
+    // Writes the selection to Settings "BrowserDirectory".
+    ~CFolderTreeCtrl() override;
+
+    // Deletes every item and builds the roots: the home folder, "Libraries" (the standard
+    // folder) and "User Libraries" (left out when it is the standard folder or holds it).
+    void Populate(const QString& standardFolder, const QString& userFolder);
+    // Opens the tree along the path and selects its item: the root that contains it, or the
+    // root itself when they are equal. A path that does not exist selects the deepest folder
+    // on it that does. False when no root contains it or a level is missing.
+    bool SelectPath(const QString& path);
+    // Opens the item and selects its child of the path (none: the item); false without one.
+    bool NavigateInto(QTreeWidgetItem* pItem, const QString& childPath);
+    // RefreshChildren of the item's parent, or of the item when it is a root.
+    void RefreshParent(QTreeWidgetItem* pItem);
+    // Reads an open item's folder again (none: every root); closed items are left alone.
+    void RefreshChildren(QTreeWidgetItem* pItem);
+    bool NewFolder();
+    bool EditSelectedLabel();
+    // The end of a label edit; the label always shows the folder's name afterwards.
+    void OnEndLabelEdit(QTreeWidgetItem* pItem, const QString& text);
+
+    BrowserSource SourceOf(const QTreeWidgetItem* pItem) const;
+    BrowserSource GetSelectedSource() const { return SourceOf(currentItem()); }
+    // The selected folder's path; false unless a folder is selected.
+    bool GetSelectedFolderPath(QString& path) const;
+    QTreeWidgetItem* ChildOf(QTreeWidgetItem* pItem, const QString& path) const;
+    // True when the folder holds a folder or a library; folders on chain do not count.
+    static bool HasSubFolders(const QString& folder, const std::vector<FolderIdentity>& chain);
+    // The folders being watched for changes (the open ones).
+    QStringList WatchedFolders() const { return m_watcher.directories(); }
+
+    void BuildContextMenu(QMenu& menu, std::int32_t kind) override;
+    int OnMenuCommand(int id) override;
+
+Q_SIGNALS:
+    void Code(int code);
+    // An open folder changed on disk.
+    void FolderChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) override;
+
+private:
+    QTreeWidgetItem* MakeItem(const QString& text, const QString& path, std::int32_t kind,
+                              bool hasChildren);
+    void AddChildren(QTreeWidgetItem* pItem);
+    void OnItemExpanded(QTreeWidgetItem* pItem);
+    void OnCurrentChanged(QTreeWidgetItem* pCurrent, QTreeWidgetItem* pPrevious);
+    void Watch(QTreeWidgetItem* pItem);
+    // The entries of the item's folder that the tree shows, sorted; folders already on the
+    // item's path are left out.
+    std::vector<std::pair<QString, std::int32_t>> ReadChildren(const QTreeWidgetItem* pItem) const;
+
+    QFileSystemWatcher m_watcher;
+};
