@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CAboutDlg.h"
+#include "app/CNewFromTemplateDlg.h"
 #include "app/CTavopcbApp.h"
 #include "app/HelpTopics.h"
 #include "platform/CCommandManager.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr std::uint32_t kIdFileNewFromTemplate = 33096;
 constexpr std::uint32_t kIdAppAbout = 57664;
 constexpr std::uint32_t kIdHelpIndex = 57666;
 constexpr std::uint32_t kIdHelpFinder = 57667;
@@ -69,6 +71,7 @@ private:
 
 void CMainFrame::AddHelpCommands()
 {
+    OnCommand(kIdFileNewFromTemplate, [this] { CNewFromTemplateDlg::Run(m_app, this); });
     OnCommand(kIdAppAbout, [this] {
         CAboutDlg dlg(this);
         dlg.exec();

@@ -1,0 +1,182 @@
+#include "app/CNewFromTemplateDlg.h"
+#include "app/CTemplatePreview.h"
+#include "document/CTemplateDoc.h"
+#include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
+#include "model/cPad.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/app/AppShellFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::int32_t kBoardColour = 26;
+constexpr std::int32_t kBackgroundColour = 33;
+
+class NewFromTemplate : public AppShellFixture {
+protected:
+    void SetUp() override
+    {
+        CDocumentKinds kinds = BoardKinds();
+        kinds.boardTemplate = [] {
+            return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
+        };
+        ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Analog")));
+    }
+    // A template: a board of the size (micrometres) at the origin with one pad in the middle.
+    QString WriteTemplate(const QString& relative, std::int32_t width, std::int32_t height,
+                          bool withPad = true)
+    {
+        CTavopcbDoc doc;
+        doc.SetOutlineRect({0, 0, width, height});
+        if (withPad) {
+            auto pad = std::make_unique<cPad>();
+            pad->SetBox({width / 2 - 500, height / 2 - 500, width / 2 + 500, height / 2 + 500});
+            doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+        }
+        doc.RecalcExtents();
+        const QString path = QDir(m_dir.path()).filePath(relative);
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        return path;
+    }
+    static QStringList Labels(const QListWidget& list)
+    {
+        QStringList labels;
+        for (int i = 0; i < list.count(); ++i)
+            labels << list.item(i)->text();
+        labels.sort();
+        return labels;
+    }
+    int OpenDocuments() const { return static_cast<int>(m_app->GetDocManager().GetDocuments().size()); }
+    static QColor Colour(int index)
+    {
+        return CDrawContext::ToQColor(GetSettings().m_screenColours[index]);
+    }
+
+    QTemporaryDir m_dir;
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+};
+
+TEST_F(NewFromTemplate, TabsListTheFoldersAndSelectionLoadsOneTemplate)
+{
+    WriteTemplate(QStringLiteral("a.btm"), 20000, 10000);
+    WriteTemplate(QStringLiteral("my.board.btm"), 20000, 10000);
+    WriteTemplate(QStringLiteral("Analog/c.btm"), 20000, 10000);
+    const int before = OpenDocuments();
+    CNewFromTemplateDlg dlg(*m_app, Frame(), m_dir.path());
+    ASSERT_EQ(dlg.Tabs()->count(), 2);
+    EXPECT_EQ(dlg.Tabs()->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(dlg.Tabs()->tabText(1), QStringLiteral("Analog"));
+    EXPECT_EQ(Labels(*dlg.List()), QStringList({"a", "my.board"}));
+    EXPECT_FALSE(dlg.IsOkEnabled());
+    dlg.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(Labels(*dlg.List()), QStringList({"c"}));
+    dlg.Tabs()->setCurrentIndex(0);
+
+    dlg.List()->item(0)->setSelected(true);
+    EXPECT_TRUE(dlg.IsOkEnabled());
+    EXPECT_EQ(OpenDocuments(), before + 1);
+    // Two selected: nothing is loaded and OK is off.
+    dlg.List()->item(1)->setSelected(true);
+    EXPECT_FALSE(dlg.IsOkEnabled());
+    EXPECT_EQ(dlg.LoadedDocument(), nullptr);
+    EXPECT_TRUE(dlg.Preview()->GetPicture().isNull());
+    EXPECT_EQ(OpenDocuments(), before);
+}
+
+TEST_F(NewFromTemplate, ADamagedTemplateSaysSoAndLoadsNothing)
+{
+    ASSERT_TRUE(WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("bad.btm")), "garbage"));
+    CNewFromTemplateDlg dlg(*m_app, Frame(), m_dir.path());
+    ASSERT_EQ(dlg.List()->count(), 1);
+    dlg.List()->item(0)->setSelected(true);
+    // The open's own report, then the dialog's.
+    EXPECT_EQ(m_ui.LastMessage(),
+              QStringLiteral("Could not load file:\n %1").arg(QDir(m_dir.path()).filePath("bad.btm")));
+    EXPECT_FALSE(dlg.IsOkEnabled());
+}
+
+TEST_F(NewFromTemplate, ThePreviewCentresTheBoardAndStopsAtZoom20)
+{
+    WriteTemplate(QStringLiteral("board.btm"), 40000, 20000);
+    WriteTemplate(QStringLiteral("tiny.btm"), 1000, 1000, false);
+    CNewFromTemplateDlg dlg(*m_app, Frame(), m_dir.path());
+    dlg.resize(600, 400);
+    dlg.show();
+    const QList<QListWidgetItem*> items = dlg.List()->findItems(QStringLiteral("board"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    items.front()->setSelected(true);
+    QImage picture = dlg.Preview()->GetPicture();
+    ASSERT_FALSE(picture.isNull());
+    picture.save(QDir::temp().filePath(QStringLiteral("tavo-template-preview.png")));
+    dlg.grab().save(QDir::temp().filePath(QStringLiteral("tavo-template-dialog.png")));
+    // The pad sits in the board's middle; a quarter in is the board colour, the corners the
+    // background.
+    const QPoint c = picture.rect().center();
+    EXPECT_EQ(QColor(picture.pixel(c.x() + picture.width() / 4, c.y())), Colour(kBoardColour));
+    EXPECT_EQ(QColor(picture.pixel(1, 1)), Colour(kBackgroundColour));
+
+    items.front()->setSelected(false);
+    dlg.List()->findItems(QStringLiteral("tiny"), Qt::MatchExactly).front()->setSelected(true);
+    picture = dlg.Preview()->GetPicture();
+    // 1 mm at zoom 20 is 2 mm of screen, not the 95 % of the preview: a small square in the
+    // middle.
+    QRect drawn;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (QColor(picture.pixel(x, y)) != Colour(kBackgroundColour))
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_LE(drawn.width(), picture.logicalDpiX() * 2 / 25.4 + 2);
+    EXPECT_LE(std::abs(drawn.center().x() - c.x()), 1);
+    EXPECT_LE(std::abs(drawn.center().y() - c.y()), 1);
+}
+
+TEST_F(NewFromTemplate, ABoardWithoutExtentsShowsOnlyTheBackground)
+{
+    CTavopcbDoc doc;
+    doc.SetOutlineRect({0, 0, 0, 5000});
+    doc.RecalcExtents();
+    const QImage picture = CTemplatePreview::RenderBoard(doc, QSize(50, 40));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(QColor(picture.pixel(x, y)), Colour(kBackgroundColour));
+}
+
+TEST_F(NewFromTemplate, OkMakesAnUntitledBoardAndLeavesTheTemplateAsItWas)
+{
+    const QString path = WriteTemplate(QStringLiteral("a.btm"), 20000, 10000);
+    const QByteArray bytes = ReadTestFile(path);
+    const int before = OpenDocuments();
+    QTimer::singleShot(0, [] {
+        auto* pDlg = qobject_cast<CNewFromTemplateDlg*>(QApplication::activeModalWidget());
+        if (!pDlg)
+            return;
+        pDlg->List()->item(0)->setSelected(true);
+        pDlg->accept();
+    });
+    CNewFromTemplateDlg::Run(*m_app, Frame(), m_dir.path());
+    QCoreApplication::processEvents();
+    // One more board, untitled, holding the template's pad; no hidden board stays.
+    ASSERT_EQ(OpenDocuments(), before + 1);
+    auto* pBoard = dynamic_cast<CTavopcbDoc*>(m_app->GetDocManager().GetDocuments().back());
+    ASSERT_NE(pBoard, nullptr);
+    EXPECT_TRUE(pBoard->GetPathName().isEmpty());
+    EXPECT_EQ(pBoard->GetObjects().size(), 1u);
+    EXPECT_EQ(pBoard->GetDocTemplate(), m_app->GetDocTemplate(CTavopcbApp::kBoards));
+    EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kHiddenBoards)->GetDocuments().empty());
+    EXPECT_EQ(ReadTestFile(path), bytes);
+}
+
+} // namespace
