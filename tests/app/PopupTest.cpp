@@ -1,6 +1,5 @@
 #include "app/CAppShell.h"
 #include "app/CAppToolUi.h"
-#include "app/CBitmapMenu.h"
 #include "app/CGridButton.h"
 #include "app/CMainFrame.h"
 #include "app/CPadButton.h"
