@@ -169,6 +169,7 @@ void CTavopcbView::RegisterCommands()
     RegisterCamCommands();
     RegisterDRCCommands();
     RegisterOtherCommands();
+    RegisterLibraryCommands();
     RegisterArrangeCommands();
     RegisterPropertiesCommands();
     RegisterDisplayCommands();
