@@ -12,6 +12,7 @@
 #include "dialogs/CDlgLibraryItemProps.h"
 #include "dialogs/CDlgRenumberPads.h"
 #include "dialogs/CDlgRotate.h"
+#include "dialogs/CDlgSearchLibraries.h"
 #include "dialogs/CDlgSelectNets.h"
 #include "dialogs/CDlgTools.h"
 #include "dialogs/CDlgTrackWidth.h"
@@ -51,6 +52,15 @@ bool CViewDialogs::RunLibraryDescription(CTavopcbView& view, CLibraryFile& libra
 {
     (void)view;
     return CDlgLibraryDescription::EditDescription(library);
+}
+
+bool CViewDialogs::RunLibrarySearch(CTavopcbView& view, std::vector<LibrarySearchResult>& results)
+{
+    CDlgSearchLibraries dlg([this](const QString& text) { return ExpandPathMacros(text); },
+                            view.window());
+    m_runDialog(dlg);
+    results = dlg.m_results;
+    return !results.empty();
 }
 
 void CViewDialogs::RunLibraryFolders(CTavopcbView& view)

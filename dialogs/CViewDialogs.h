@@ -29,6 +29,8 @@ public:
     // "Library Item Properties" over the selection, and the library's description.
     bool RunLibraryItem(CTavopcbView& view, LibraryItemRequest& request) override;
     bool RunLibraryDescription(CTavopcbView& view, CLibraryFile& library) override;
+    // "Search Libraries"; true when rows were chosen.
+    bool RunLibrarySearch(CTavopcbView& view, std::vector<LibrarySearchResult>& results) override;
     // "Export CAM Files" over the request.
     bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
 
