@@ -394,6 +394,12 @@ int CAppShell::OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
     return pPage ? pPage->OpenSelectedLibrary(pLibrary, mode) : 0;
 }
 
+QString CAppShell::SelectedLibraryPath() const
+{
+    CLibraryBar* pPage = FilesPageOf(m_pMainFrame);
+    return pPage ? pPage->SelectedLibraryPath() : QString();
+}
+
 void CAppShell::ClearDRCReport()
 {
     if (CDRCPane* pPage = DRCPageOf(m_pMainFrame))

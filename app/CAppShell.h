@@ -68,6 +68,7 @@ public:
     void RefreshLibraryFiles() override;
     void RefreshSelectedFolder() override;
     int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode) override;
+    QString SelectedLibraryPath() const override;
 
     void UpdateNetlistPane(CTavopcbDoc* pDoc) override;
     bool RunProjectSettings(CTavopcbDoc& doc, ProjectSettingsSheet& sheet) override;

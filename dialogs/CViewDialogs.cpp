@@ -10,8 +10,11 @@
 #include "dialogs/CDlgTrack.h"
 #include "dialogs/CDlgFindComponent.h"
 #include "dialogs/CDlgKeys.h"
+#include "dialogs/CDlgLibraryDescription.h"
+#include "dialogs/CDlgLibraryItemProps.h"
 #include "dialogs/CDlgRenumberPads.h"
 #include "dialogs/CDlgRotate.h"
+#include "dialogs/CDlgSearchLibraries.h"
 #include "dialogs/CDlgSelectNets.h"
 #include "dialogs/CDlgTools.h"
 #include "dialogs/CDlgTrackWidth.h"
@@ -29,6 +32,37 @@ CViewDialogs::CViewDialogs()
       m_runFolders([](CDlgFolders& dlg) { return dlg.exec(); }),
       m_runDRCProgress([](CDlgDRCProgress& dlg) { dlg.RunModalLoop(); })
 {
+}
+
+bool CViewDialogs::RunLibraryItem(CTavopcbView& view, LibraryItemRequest& request)
+{
+    CDlgLibraryItemProps dlg(view.window());
+    dlg.m_objects = request.objects;
+    dlg.m_pTarget = request.pTarget;
+    dlg.m_flags = 0;
+    dlg.InitDialog();
+    if (m_runDialog(dlg) != QDialog::Accepted)
+        return false;
+    request.name = dlg.m_name;
+    request.description = dlg.m_description;
+    request.type = dlg.m_type;
+    request.replacesExisting = dlg.ReplacesExisting();
+    return true;
+}
+
+bool CViewDialogs::RunLibraryDescription(CTavopcbView& view, CLibraryFile& library)
+{
+    (void)view;
+    return CDlgLibraryDescription::EditDescription(library);
+}
+
+bool CViewDialogs::RunLibrarySearch(CTavopcbView& view, std::vector<LibrarySearchResult>& results)
+{
+    CDlgSearchLibraries dlg([this](const QString& text) { return ExpandPathMacros(text); },
+                            view.window());
+    m_runDialog(dlg);
+    results = dlg.m_results;
+    return !results.empty();
 }
 
 void CViewDialogs::RunLibraryFolders(CTavopcbView& view)

@@ -26,6 +26,11 @@ public:
     void SetFoldersHost(CDlgFolders::IHost* pHost) { m_pFoldersHost = pHost; }
     // How the Folders dialog is shown; exec unless a test drives it.
     void SetFoldersRunner(std::function<int(CDlgFolders&)> runner) { m_runFolders = std::move(runner); }
+    // "Library Item Properties" over the selection, and the library's description.
+    bool RunLibraryItem(CTavopcbView& view, LibraryItemRequest& request) override;
+    bool RunLibraryDescription(CTavopcbView& view, CLibraryFile& library) override;
+    // "Search Libraries"; true when rows were chosen.
+    bool RunLibrarySearch(CTavopcbView& view, std::vector<LibrarySearchResult>& results) override;
     // "Export CAM Files" over the request.
     bool RunCamExport(CTavopcbView& view, CCamExportRequest& request) override;
     // The pick-and-place and solder-paste report options.

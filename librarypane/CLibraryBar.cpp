@@ -276,18 +276,19 @@ void CLibraryBar::OnTimer()
     RefreshList(false);
 }
 
+QString CLibraryBar::SelectedLibraryPath() const
+{
+    const BrowserSource tree = m_pTree->GetSelectedSource();
+    if (tree.kind == kBrowserLibrary)
+        return tree.path;
+    const std::vector<int> rows = m_pList->SelectedRows();
+    const BrowserEntry* pEntry = rows.size() == 1 ? m_pList->EntryAt(rows.front()) : nullptr;
+    return pEntry && pEntry->kind == kBrowserLibrary ? pEntry->path : QString();
+}
+
 int CLibraryBar::OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
 {
-    QString path;
-    const BrowserSource tree = m_pTree->GetSelectedSource();
-    if (tree.kind == kBrowserLibrary) {
-        path = tree.path;
-    } else {
-        const std::vector<int> rows = m_pList->SelectedRows();
-        const BrowserEntry* pEntry = rows.size() == 1 ? m_pList->EntryAt(rows.front()) : nullptr;
-        if (pEntry && pEntry->kind == kBrowserLibrary)
-            path = pEntry->path;
-    }
+    const QString path = SelectedLibraryPath();
     if (path.isEmpty())
         return 0;
     if (!pLibrary)

@@ -60,6 +60,9 @@ public:
     void OnTimer();
     // The selected library: 0 without one; 1 with a null library; else its Open.
     int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode);
+    // The tree's selected library, else the one selected library entry of the list; empty
+    // without one.
+    QString SelectedLibraryPath() const;
 
     void OnCommand(std::uint32_t id);
     void OnListCode(int code);

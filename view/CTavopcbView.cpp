@@ -170,6 +170,7 @@ void CTavopcbView::RegisterCommands()
     RegisterReportCommands();
     RegisterDRCCommands();
     RegisterOtherCommands();
+    RegisterLibraryCommands();
     RegisterArrangeCommands();
     RegisterPropertiesCommands();
     RegisterDisplayCommands();

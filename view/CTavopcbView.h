@@ -26,6 +26,7 @@
 #include <vector>
 
 class CDrawContext;
+class CLibraryFile;
 class CPrintSettings;
 class CTavopcbDoc;
 class CTool;
@@ -33,6 +34,7 @@ class IRulerFrame;
 class QPrinter;
 class cFootPrint;
 class cPCBObject;
+struct LibrarySearchResult;
 
 // One print job: its own copy of the printing settings, the page range and the page being
 // printed, and the printer's page in pixels and millimetres.
@@ -155,6 +157,19 @@ public:
     // File > Export > Pick and Place Report or Solder Paste Locations: the options dialog,
     // then the report, opened in the desktop's text editor.
     void OnPlacementReport(bool solderPaste);
+
+    // The Library menu (view/CTavopcbView_Library.cpp): a new library, a library listed in
+    // the Files page, the search whose results are added in one undo step, the selected
+    // library's description, and the selection added to a chosen or the selected library.
+    void OnLibraryNew();
+    void OnLibraryListItems();
+    void OnLibrarySearch();
+    void OnLibraryProperties();
+    void OnAddToLibrary();
+    void OnAddToCurrentLibrary();
+    // The selection as a new item of the library (open read-write) through the item dialog;
+    // true when it was written.
+    bool AddSelectionToLibrary(CLibraryFile& library);
     // Tools > Design Rule Check: a check of the board under the "Checking..." dialog.
     void OnDesignRuleCheck();
     // The DRC page asks for an error (0-based index in the board's error list): the board's
@@ -476,6 +491,10 @@ private:
     void RegisterDisplayCommands();
     std::uint32_t EnabledLayers() const;
     void RegisterDRCCommands();
+    void RegisterLibraryCommands();
+    // Appends the objects of the result's item; false, after a message, when it is gone.
+    bool LoadSearchResult(const LibrarySearchResult& result,
+                          std::vector<std::unique_ptr<cPCBObject>>& collected);
     // Current Via and Convert to Objects (view/CTavopcbView_ViaAndBitmap.cpp).
     void RegisterViaAndBitmapCommands();
     void OnCurrentVia();

@@ -2,7 +2,11 @@
 
 #include "model/COLORREF.h"
 
+#include <QString>
+
 #include <cstdint>
+
+class CLibraryFile;
 
 // What the board view's display commands need of the application shell: the program-wide
 // units and track settings (which repaint the toolbar buttons), the workspace bar and the
@@ -21,6 +25,19 @@ public:
                                   std::uint32_t layerMask) = 0;
     // The layer chosen in it, or -1.
     virtual std::int32_t GetLayerComboLayer() const = 0;
+
+    // The Files page: shown, showing a path, refreshed; its selected library (0 without one;
+    // 1 with a null library; else the library's Open) and that library's path.
+    virtual void ShowFilesPage() {}
+    virtual void ShowPathInFiles(const QString& path) { (void)path; }
+    virtual void RefreshLibraryFiles() {}
+    virtual int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
+    {
+        (void)pLibrary;
+        (void)mode;
+        return 0;
+    }
+    virtual QString SelectedLibraryPath() const { return {}; }
 };
 
 // The installed one, or nullptr.

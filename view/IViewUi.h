@@ -1,10 +1,15 @@
 #pragma once
 
+#include "library/LibrarySearchResult.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class CDRCProgress;
+class CLibraryFile;
+class cPCBObject;
 class CHoleSizeList;
 class CTavopcbView;
 struct AppOptionsValues;
@@ -12,6 +17,19 @@ struct CArrayPasteParams;
 struct CCamExportRequest;
 struct PadRenumberChoice;
 struct ReportOptions;
+
+// What "Library Item Properties" works on when the board view adds its selection to a
+// library: the objects (not owned), the library (open read-write) and, after OK, the name,
+// description and type (the stored item type - 4) the user gave.
+struct LibraryItemRequest {
+    std::vector<cPCBObject*> objects;
+    CLibraryFile* pTarget = nullptr;
+    QString name;
+    QString description;
+    std::int32_t type = -1;
+    // True after OK over an existing item of the name that the user agreed to replace.
+    bool replacesExisting = false;
+};
 
 // The dialogs the board view's own commands open. The dialogs layer installs one; without one
 // those commands do nothing, so views work without it (tests install a fake or the real one).
@@ -33,6 +51,27 @@ public:
     }
     // "Folders": the standard and user library folders.
     virtual void RunLibraryFolders(CTavopcbView& view) { (void)view; }
+    // "Library Item Properties" over the request; true after OK.
+    virtual bool RunLibraryItem(CTavopcbView& view, LibraryItemRequest& request)
+    {
+        (void)view;
+        (void)request;
+        return false;
+    }
+    // The library's description dialog; true when the new description was written.
+    virtual bool RunLibraryDescription(CTavopcbView& view, CLibraryFile& library)
+    {
+        (void)view;
+        (void)library;
+        return false;
+    }
+    // The library search; true with at most 20 results.
+    virtual bool RunLibrarySearch(CTavopcbView& view, std::vector<LibrarySearchResult>& results)
+    {
+        (void)view;
+        (void)results;
+        return false;
+    }
     // "Select Net(s)" over the view's document; true when it ended with OK (the nets then
     // carry the choice).
     virtual bool RunSelectNets(CTavopcbView& view)

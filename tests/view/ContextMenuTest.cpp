@@ -220,7 +220,8 @@ TEST_F(ContextMenu, ObjectAndEmptyBoardMenusListTheirCommands)
                                "Track Object|Insert Corner",
                                "Track Object|Change Segment...",
                                "Add to &Library...",
-                               "Add to <library>.."};
+                               // No library is selected in a Files page: the item says so.
+                               "Add to.."};
     // Which of them are enabled, and the Properties item's text, are their update handlers'
     // business.
     QStringList shown = Plain(track.items);
