@@ -27,13 +27,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <clocale>
 
 // Turns bound function keys into their commands before any widget or shortcut sees them.
 class CAppShell::FunctionKeyFilter : public QObject {
 public:
-    explicit FunctionKeyFilter(CTavopcbApp& app) : m_app(app) {}
+    explicit FunctionKeyFilter(CTavopcbApp& app, QPointer<CMainFrame>& frame)
+        : m_app(app), m_frame(frame)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
@@ -44,7 +48,18 @@ protected:
         // Keys of a modal dialog stay with it.
         if (QApplication::activeModalWidget())
             return QObject::eventFilter(pWatched, pEvent);
+        // So do the keys of an open menu: its letters choose its items, before any
+        // accelerator of the same key (E is also the Top Overlay layer key, X Mirror).
+        if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (type == QEvent::ShortcutOverride) {
+                pEvent->accept();
+                return true;
+            }
+            return QObject::eventFilter(pWatched, pEvent);
+        }
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (type == QEvent::ShortcutOverride)
+            RefreshAccelerator(*pKey);
         if (const std::uint32_t id = AltAccelerator(*pKey)) {
             // Alt+key accelerators come before the menu bar's mnemonics (Alt+T is also the
             // Tools menu): the key press comes to us instead of a shortcut.
@@ -76,16 +91,34 @@ protected:
 
 private:
     CTavopcbApp& m_app;
+    QPointer<CMainFrame>& m_frame;
 
-    // The command of an Alt+key accelerator that something on the route handles now, or 0.
-    static std::uint32_t AltAccelerator(const QKeyEvent& key)
+    static QKeyCombination Combination(const QKeyEvent& key)
     {
         const Qt::KeyboardModifiers modifiers =
             key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                Qt::MetaModifier);
-        if (modifiers != Qt::AltModifier)
+        return QKeyCombination(modifiers, Qt::Key(key.key()));
+    }
+    // The key's accelerator action takes the state its update handler gives it now, before
+    // the shortcut is looked at: a command that became possible since the menus and bars
+    // were last updated (Redo right after Undo) is not refused for a stale state.
+    void RefreshAccelerator(const QKeyEvent& key)
+    {
+        if (!m_frame)
+            return;
+        const QKeyCombination combination = Combination(key);
+        for (const AcceleratorEntry& accelerator : Accelerators())
+            if (accelerator.key == combination)
+                m_frame->Commands().UpdateAction(accelerator.id);
+    }
+
+    // The command of an Alt+key accelerator that something on the route handles now, or 0.
+    static std::uint32_t AltAccelerator(const QKeyEvent& key)
+    {
+        const QKeyCombination combination = Combination(key);
+        if (combination.keyboardModifiers() != Qt::AltModifier)
             return 0;
-        const QKeyCombination combination(modifiers, Qt::Key(key.key()));
         for (const AcceleratorEntry& accelerator : Accelerators())
             if (accelerator.key == combination && GetCommandRouter().HasHandler(accelerator.id))
                 return accelerator.id;
@@ -94,7 +127,8 @@ private:
 };
 
 CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
-    : m_app(app), m_kinds(std::move(kinds)), m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app))
+    : m_app(app), m_kinds(std::move(kinds)),
+      m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame))
 {
     m_app.SetShell(this);
     m_pPreviousDocumentUi = SetDocumentUi(this);
