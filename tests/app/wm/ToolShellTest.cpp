@@ -2,6 +2,7 @@
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CIdleScheduler.h"
+#include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
 #include "tests/common/ImageCompare.h"
 #include "view/CPasteTool.h"
@@ -446,4 +447,18 @@ TEST_F(ToolShell, RouteAndFloatingPastePictures)
     Frame()->grab().save(QStringLiteral("%1/floating-paste.png").arg(TAVO_BUILD_DIR));
     EXPECT_EQ(Tool(), CPasteTool::kId);
     Key(Qt::Key_Escape);
+}
+
+TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
+{
+    Settle();
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(Frame()->Commands().Action(kIdFilePrint)->isEnabled());
+    Frame()->Commands().Action(kIdWindowClose)->trigger();
+    Settle();
+    GetIdleScheduler().RunUntilIdle();
+    for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Frame()->Commands().Action(id)->isEnabled());
+    }
 }
