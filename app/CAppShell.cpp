@@ -29,7 +29,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <clocale>
+#include <vector>
 
 // Turns bound function keys into their commands before any widget or shortcut sees them.
 class CAppShell::FunctionKeyFilter : public QObject {
@@ -50,11 +52,13 @@ protected:
             return QObject::eventFilter(pWatched, pEvent);
         // So do the keys of an open menu: its letters choose its items, before any
         // accelerator of the same key (E is also the Top Overlay layer key, X Mirror).
-        if (qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             if (type == QEvent::ShortcutOverride) {
                 pEvent->accept();
                 return true;
             }
+            if (NextOfSharedLetter(*pMenu, *static_cast<QKeyEvent*>(pEvent)))
+                return true;
             return QObject::eventFilter(pWatched, pEvent);
         }
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
@@ -92,6 +96,36 @@ protected:
 private:
     CTavopcbApp& m_app;
     QPointer<CMainFrame>& m_frame;
+
+    // A letter that several items of the open menu underline moves to the next of them
+    // without opening it (a pop-up opened there would take the next press); Enter chooses
+    // it. A letter of one item is the menu's own business: it chooses or opens the item.
+    static bool NextOfSharedLetter(QMenu& menu, const QKeyEvent& key)
+    {
+        if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier) ||
+            key.text().size() != 1)
+            return false;
+        const QChar letter = key.text().at(0).toUpper();
+        std::vector<QAction*> sharing;
+        for (QAction* pAction : menu.actions()) {
+            if (pAction->isSeparator() || !pAction->isVisible())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(pAction->text());
+            if (!mnemonic.isEmpty() && QChar(mnemonic[0].key()).toUpper() == letter)
+                sharing.push_back(pAction);
+        }
+        if (sharing.size() < 2)
+            return false;
+        const auto at = std::find(sharing.begin(), sharing.end(), menu.activeAction());
+        QAction* pNext = at == sharing.end() || at + 1 == sharing.end() ? sharing.front() : *(at + 1);
+        // The way the arrow keys go, which move the highlight and open nothing.
+        for (qsizetype step = 0; step <= menu.actions().size() && menu.activeAction() != pNext;
+             ++step) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&menu, &down);
+        }
+        return true;
+    }
 
     static QKeyCombination Combination(const QKeyEvent& key)
     {

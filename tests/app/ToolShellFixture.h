@@ -10,6 +10,7 @@
 #include "model/cPad.h"
 #include "model/cRect.h"
 #include "model/cTrack.h"
+#include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "view/CTavopcbView.h"
@@ -89,7 +90,6 @@ protected:
         auto pRect = std::make_unique<cRect>();
         pRect->SetLayer(kLayerTopOverlay);
         pRect->SetBox({20000, -26000, 30000, -22000});
-        pRect->RecalcBounds(nullptr);
         m_pRect = pRect.get();
         objects.push_back(std::move(pRect));
         m_pDoc->AddObjects(std::move(objects), CTavopcbDoc::kSetDocument);
@@ -202,7 +202,12 @@ protected:
         for (int i = 1; i <= steps; ++i)
             Move(from + (to - from) * i / steps, Qt::LeftButton);
     }
-    QByteArray Bytes() const { return m_pDoc->StoreToBytes(); }
+    // The board as a file stores it, once the idle work (connectivity) has settled.
+    QByteArray Bytes() const
+    {
+        GetIdleScheduler().RunUntilIdle();
+        return m_pDoc->StoreToBytes();
+    }
     CCommandHistory& History() const { return m_pDoc->GetHistory(); }
     std::int32_t Tool() const { return CTool::GetCurrentToolId(); }
     QMdiSubWindow* BoardWindow() const

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -62,17 +63,31 @@ TEST_F(MenuLetters, EveryUnderlinedLetterOfEveryMenuReachesItsItem)
     ASSERT_FALSE(tops.empty());
     GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
     int reached = 0;
-    for (QAction* pTop : tops) {
+    // A menu opens with Alt and its letter; Alt+V and Alt+T are accelerators of the board
+    // window, so those menus open from the menu before them with the right arrow.
+    std::function<void(int)> open = [&](int index) {
+        const QChar letter = Letter(tops[index]->text());
+        const QKeyCombination alt(Qt::AltModifier, Qt::Key(letter.unicode()));
+        bool accelerator = false;
+        for (const AcceleratorEntry& entry : Accelerators())
+            accelerator = accelerator || entry.key == alt;
+        if (accelerator && index > 0) {
+            open(index - 1);
+            Press(Qt::Key_Right);
+            return;
+        }
+        Frame()->activateWindow();
+        m_pView->setFocus();
+        Press(letter.unicode(), Qt::AltModifier);
+    };
+    for (int index = 0; index < tops.size(); ++index) {
+        QAction* pTop = tops[index];
         QMenu* pMenu = pTop->menu();
         if (!pMenu)
             continue;
         SCOPED_TRACE(pTop->text().toStdString());
-        const QChar top = Letter(pTop->text());
-        ASSERT_FALSE(top.isNull());
         // The letters of the items as the menu shows them once it has opened.
-        Frame()->activateWindow();
-        m_pView->setFocus();
-        Press(top.unicode(), Qt::AltModifier);
+        open(index);
         ASSERT_EQ(OpenMenu(), pMenu);
         std::map<QChar, std::vector<QAction*>> byLetter;
         for (QAction* pItem : pMenu->actions())
@@ -85,14 +100,14 @@ TEST_F(MenuLetters, EveryUnderlinedLetterOfEveryMenuReachesItsItem)
                 QAction* pItem = items[n];
                 SCOPED_TRACE(pItem->text().toStdString());
                 m_recorder.m_ids.clear();
-                Frame()->activateWindow();
-                m_pView->setFocus();
-                Press(top.unicode(), Qt::AltModifier);
+                open(index);
                 ASSERT_EQ(OpenMenu(), pMenu);
-                // A letter that several items share moves from one to the next; Enter takes it.
+                // A letter that several items share moves from one to the next without
+                // opening any; Enter takes it.
                 for (std::size_t k = 0; k <= n; ++k)
                     Press(letter.unicode());
                 if (items.size() > 1) {
+                    EXPECT_EQ(OpenMenu(), pMenu);
                     EXPECT_EQ(pMenu->activeAction(), pItem);
                     Press(Qt::Key_Return);
                 }

@@ -281,13 +281,15 @@ TEST_F(ToolShell, DocumentCommandsDuringAToolEndItFirstAndUndoTakesBackOnlyThem)
         QCoreApplication::processEvents();
         EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
         EXPECT_EQ(Tool(), CTool::kSelectTool);
+        EXPECT_EQ(History().GetCount(), count2 + (work == Work::route ? 0u : 1u));
         if (History().GetCount() > count2) {
             EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("change layer"));
             m_pView->setFocus();
             Key(Qt::Key_Z, Qt::ControlModifier);
         }
-        if (work == Work::route)
+        if (work == Work::route) {
             EXPECT_TRUE(Bytes() == before2);
+        }
     }
 }
 
@@ -407,8 +409,9 @@ TEST_F(ToolShell, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
         SCOPED_TRACE(step);
         Move(pad + QPoint(20 * step, 12 * step), Qt::LeftButton);
         const QImage now = picture();
-        if (step > 1) // the first step stays within the drag threshold
+        if (step > 1) { // the first step stays within the drag threshold
             EXPECT_GT(DifferingPixels(now, last), 0);
+        }
         last = now;
         if (step == 3)
             now.save(QStringLiteral("%1/drag-in-progress.png").arg(TAVO_BUILD_DIR));
@@ -416,7 +419,10 @@ TEST_F(ToolShell, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
     Release(pad + QPoint(100, 60));
     ASSERT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
     const QImage dropped = picture();
-    EXPECT_EQ(DifferingPixels(dropped, fullPicture()), 0);
+    const QImage full = fullPicture();
+    dropped.save(QStringLiteral("%1/drag-dropped.png").arg(TAVO_BUILD_DIR));
+    full.save(QStringLiteral("%1/drag-dropped-full.png").arg(TAVO_BUILD_DIR));
+    EXPECT_EQ(DifferingPixels(dropped, full), 0);
     Key(Qt::Key_Z, Qt::ControlModifier);
     const QImage undone = picture();
     EXPECT_EQ(DifferingPixels(undone, fullPicture()), 0);
