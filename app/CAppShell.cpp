@@ -6,6 +6,7 @@
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
 #include "app/COutputEdit.h"
+#include "app/CPopupFrame.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
 #include "document/CFootPrintDoc.h"
@@ -50,6 +51,15 @@ protected:
         // Keys of a modal dialog stay with it.
         if (QApplication::activeModalWidget())
             return QObject::eventFilter(pWatched, pEvent);
+        // So do the keys of a drop-down editor while it runs (Esc closes it, digits go into
+        // its fields), before the main window's accelerators.
+        if (g_bTrackingPopup) {
+            if (type == QEvent::ShortcutOverride) {
+                pEvent->accept();
+                return true;
+            }
+            return QObject::eventFilter(pWatched, pEvent);
+        }
         // So do the keys of an open menu: its letters choose its items, before any
         // accelerator of the same key (E is also the Top Overlay layer key, X Mirror).
         if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
