@@ -9,11 +9,11 @@
 #include "view/CTrackTool.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QWheelEvent>
-
-#include <functional>
+#include <QPrintPreviewDialog>
+#include <QTimer>
 
 namespace {
 
@@ -458,4 +458,38 @@ TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
         SCOPED_TRACE(id);
         EXPECT_FALSE(Frame()->Commands().Action(id)->isEnabled());
     }
+}
+
+TEST_F(ToolShell, PrintPreviewAtFitDropsNoThinLine)
+{
+    int shown = 0;
+    QTimer::singleShot(300, [&] {
+        auto* pPreview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pPreview, nullptr);
+        pPreview->resize(900, 700);
+        QCoreApplication::processEvents();
+        QGraphicsView* pPages = pPreview->findChild<QGraphicsView*>();
+        ASSERT_NE(pPages, nullptr);
+        const auto inked = [pPages] {
+            pPages->viewport()->repaint();
+            const QImage page = pPages->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    n += qGray(page.pixel(x, y)) < 160 ? 1 : 0;
+            return n;
+        };
+        pPreview->grab().save(QStringLiteral("%1/print-preview-fit.png").arg(TAVO_BUILD_DIR));
+        const int smooth = inked();
+        pPages->setRenderHint(QPainter::Antialiasing, false);
+        const int plain = inked();
+        // Drawn faint where they are thinner than a pixel, the lines keep at least the ink
+        // that whole pixels give them.
+        EXPECT_GT(smooth, 0);
+        EXPECT_GE(smooth, plain);
+        shown = smooth;
+        pPreview->reject();
+    });
+    Frame()->Commands().Action(kIdFilePrintPreview)->trigger();
+    EXPECT_GT(shown, 0);
 }
