@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -305,6 +306,10 @@ TEST_F(ToolShell, RedoRightAfterUndoIsNeverRefused)
         Key(Qt::Key_Delete);
         const QByteArray deleted = Bytes();
         ASSERT_TRUE(History().CanUndo());
+        // The Edit menu was looked at: it offered no Redo then.
+        QMenu* pEdit = Menu(QStringLiteral("&Edit"));
+        ASSERT_NE(pEdit, nullptr);
+        Q_EMIT pEdit->aboutToShow();
         // Keys one after the other, with no idle time between them.
         QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(Focused(), Qt::Key_Y, Qt::ControlModifier);
@@ -454,9 +459,16 @@ TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
     Frame()->Commands().Action(kIdWindowClose)->trigger();
     Settle();
     GetIdleScheduler().RunUntilIdle();
-    for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview}) {
+    Frame()->grab().save(QStringLiteral("%1/no-board.png").arg(TAVO_BUILD_DIR));
+    for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview, kIdAppAbout}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(Frame()->Commands().Action(id)->isEnabled());
+        QAction* pAction = Frame()->Commands().Action(id);
+        EXPECT_FALSE(pAction->isEnabled());
+        for (QToolBar* pBar : Frame()->findChildren<QToolBar*>()) {
+            if (QWidget* pButton = pBar->widgetForAction(pAction)) {
+                EXPECT_FALSE(pButton->isEnabled());
+            }
+        }
     }
 }
 
