@@ -13,6 +13,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/model/PadTestSupport.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
@@ -71,7 +72,8 @@ protected:
             pFootprint->SetId(QString::fromLatin1(id));
             pFootprint->SetName(QStringLiteral("PAIR"));
             for (int pin = 0; pin < 2; ++pin) {
-                auto pPad = RoundPad(cPad::kThroughHole, 0, -pin * kPinPitch, 2000, 900);
+                auto pPad = MakePad(cPad::kThroughHole, cPad::kRound, 0, -pin * kPinPitch,
+                                    2000, 2000, 900);
                 pPad->SetPinName(QString::number(pin + 1));
                 pFootprint->AddChild(std::move(pPad));
             }
@@ -82,7 +84,7 @@ protected:
             m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
                                                              QStringLiteral("PAIR"), QString()));
         }
-        auto pVia = RoundPad(cPad::kVia, kViaX, kRowY, 1200, 600);
+        auto pVia = MakePad(cPad::kVia, cPad::kRound, kViaX, kRowY, 1200, 1200, 600);
         m_pVia = pVia.get();
         m_pTopTrack = AddTrack(objects, kLayerTop, kU1X, kViaX, *Pin(m_pU1, 1), *m_pVia);
         m_pBottomTrack = AddTrack(objects, kLayerBottom, kViaX, kU2X, *m_pVia, *Pin(m_pU2, 1));
@@ -110,17 +112,6 @@ protected:
         m_pDoc->RecalcExtents();
         m_pDoc->SetModifiedFlag(false);
         m_pDoc->UpdateAllViews(nullptr, UpdateHint::RedrawAll);
-    }
-    static std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y,
-                                          std::int32_t size, std::int32_t hole)
-    {
-        auto pPad = std::make_unique<cPad>();
-        pPad->SetPadKind(kind);
-        pPad->SetKind(cPad::kRound);
-        pPad->SetLayer(0);
-        pPad->SetBox({x - size / 2, y - size / 2, x + size / 2, y + size / 2});
-        pPad->SetHoleSize(hole, hole);
-        return pPad;
     }
     static cTrack* AddTrack(CTavopcbDoc::OwnedObjects& objects, std::int32_t layer,
                             std::int32_t x1, std::int32_t x2, cPad& start, cPad& end)
