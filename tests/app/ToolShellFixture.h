@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/CCommandHistory.h"
+#include "document/CFootPrintDoc.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/LayerTable.h"
@@ -14,6 +15,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/model/PadTestSupport.h"
+#include "view/CFootPrintView.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
@@ -40,6 +42,8 @@ protected:
     void SetUp() override
     {
         CDocumentKinds kinds = BoardKinds();
+        kinds.footprint = [] { return std::make_unique<CFootPrintDoc>(); };
+        kinds.footprintView = [] { return new CFootPrintView; };
         ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
         m_pDoc = FirstBoard();
         ASSERT_NE(m_pDoc, nullptr);

@@ -505,3 +505,45 @@ TEST_F(ToolShell, PrintPreviewAtFitDropsNoThinLine)
     Frame()->Commands().Action(kIdFilePrintPreview)->trigger();
     EXPECT_GT(shown, 0);
 }
+
+TEST_F(ToolShell, AlignPadsDuringAPasteInTheFootprintEditorEndsThePasteFirst)
+{
+    GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
+    Click(PinAt(m_pU1, 1));
+    ASSERT_EQ(m_pView->GetDominantObject(), m_pU1);
+    Frame()->Commands().Action(33086)->trigger(); // Edit Footprint
+    QCoreApplication::processEvents();
+    GetIdleScheduler().RunUntilIdle();
+    auto* pEditView = dynamic_cast<CFootPrintView*>(Frame()->GetActiveView());
+    ASSERT_NE(pEditView, nullptr);
+    m_pView = pEditView;
+    m_pView->OnViewBoard();
+    m_pView->setFocus();
+    QCoreApplication::processEvents();
+    CTavopcbDoc* pEditor = m_pView->GetDocument();
+    ASSERT_NE(pEditor, nullptr);
+    const cPad* pPad = nullptr;
+    for (const auto& p : pEditor->GetObjects())
+        if (p->GetType() == cPCBObject::kTypePad)
+            pPad = static_cast<const cPad*>(p.get());
+    ASSERT_NE(pPad, nullptr);
+    const QPoint pad = At(pPad->GetCenter());
+    Click(pad);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Tool(), CPasteTool::kId);
+    Move(pad + QPoint(37, 23));
+    CCommandHistory& history = pEditor->GetHistory();
+    const QString pasted = history.GetUndoDescription();
+    const std::size_t count = history.GetCount();
+    Frame()->Commands().Action(CFootPrintView::kIdAlignPadsToGrid)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+    ASSERT_EQ(history.GetCount(), count + 1);
+    EXPECT_EQ(history.GetUndoDescription(), QStringLiteral("align pads to grid"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(history.GetUndoDescription(), pasted);
+    EXPECT_EQ(pEditor->GetObjectCount(), 3u); // the pasted pad stays where it was placed
+}
