@@ -127,7 +127,8 @@ private:
         if (sharing.size() < 2)
             return false;
         const auto at = std::find(sharing.begin(), sharing.end(), menu.activeAction());
-        QAction* pNext = at == sharing.end() || at + 1 == sharing.end() ? sharing.front() : *(at + 1);
+        QAction* pNext =
+            at == sharing.end() || at + 1 == sharing.end() ? sharing.front() : *(at + 1);
         // The way the arrow keys go, which move the highlight and open nothing.
         for (qsizetype step = 0; step <= menu.actions().size() && menu.activeAction() != pNext;
              ++step) {

@@ -30,7 +30,9 @@ void CTavopcbView::RegisterHistoryAndGridCommands()
     });
     // The grid button and Edit > Snap to Grid (G) both toggle snapping and show it checked.
     for (const std::uint32_t id : {kIdSnapGrid, kIdSnapToGrid}) {
-        OnCommand(id, [this] { m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap); });
+        OnCommand(id, [this] {
+            m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap);
+        });
         OnUpdateCommand(id, [this](CCmdUI& ui) {
             ui.Enable(true);
             ui.SetCheck(m_grid.IsSnapOn() ? 1 : 0);

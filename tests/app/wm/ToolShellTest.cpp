@@ -437,7 +437,8 @@ TEST_F(ToolShell, RouteAndFloatingPastePictures)
     Click(At({25000, -21000}));
     Move(At({35000, -21000}));
     m_pView->viewport()->repaint();
-    m_pView->viewport()->grab().save(QStringLiteral("%1/route-in-progress.png").arg(TAVO_BUILD_DIR));
+    m_pView->viewport()->grab().save(
+        QStringLiteral("%1/route-in-progress.png").arg(TAVO_BUILD_DIR));
     Key(Qt::Key_Escape);
     GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
     Click(PinAt(m_pU2, 2));
