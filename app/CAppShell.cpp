@@ -12,6 +12,7 @@
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
 #include "app/COutputEdit.h"
+#include "app/CPopupFrame.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
 #include "document/CFootPrintDoc.h"
@@ -33,13 +34,19 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 
+#include <algorithm>
 #include <clocale>
+#include <vector>
 
 // Turns bound function keys into their commands before any widget or shortcut sees them.
 class CAppShell::FunctionKeyFilter : public QObject {
 public:
-    explicit FunctionKeyFilter(CTavopcbApp& app) : m_app(app) {}
+    explicit FunctionKeyFilter(CTavopcbApp& app, QPointer<CMainFrame>& frame)
+        : m_app(app), m_frame(frame)
+    {
+    }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
@@ -50,7 +57,29 @@ protected:
         // Keys of a modal dialog stay with it.
         if (QApplication::activeModalWidget())
             return QObject::eventFilter(pWatched, pEvent);
+        // So do the keys of a drop-down editor while it runs (Esc closes it, digits go into
+        // its fields), before the main window's accelerators.
+        if (g_bTrackingPopup) {
+            if (type == QEvent::ShortcutOverride) {
+                pEvent->accept();
+                return true;
+            }
+            return QObject::eventFilter(pWatched, pEvent);
+        }
+        // So do the keys of an open menu: its letters choose its items, before any
+        // accelerator of the same key (E is also the Top Overlay layer key, X Mirror).
+        if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            if (type == QEvent::ShortcutOverride) {
+                pEvent->accept();
+                return true;
+            }
+            if (NextOfSharedLetter(*pMenu, *static_cast<QKeyEvent*>(pEvent)))
+                return true;
+            return QObject::eventFilter(pWatched, pEvent);
+        }
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (type == QEvent::ShortcutOverride)
+            RefreshAccelerator(*pKey);
         if (const std::uint32_t id = AltAccelerator(*pKey)) {
             // Alt+key accelerators come before the menu bar's mnemonics (Alt+T is also the
             // Tools menu): the key press comes to us instead of a shortcut.
@@ -82,16 +111,65 @@ protected:
 
 private:
     CTavopcbApp& m_app;
+    QPointer<CMainFrame>& m_frame;
 
-    // The command of an Alt+key accelerator that something on the route handles now, or 0.
-    static std::uint32_t AltAccelerator(const QKeyEvent& key)
+    // A letter that several items of the open menu underline moves to the next of them
+    // without opening it (a pop-up opened there would take the next press); Enter chooses
+    // it. A letter of one item is the menu's own business: it chooses or opens the item.
+    static bool NextOfSharedLetter(QMenu& menu, const QKeyEvent& key)
+    {
+        if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier) ||
+            key.text().size() != 1)
+            return false;
+        const QChar letter = key.text().at(0).toUpper();
+        std::vector<QAction*> sharing;
+        for (QAction* pAction : menu.actions()) {
+            if (pAction->isSeparator() || !pAction->isVisible())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(pAction->text());
+            if (!mnemonic.isEmpty() && QChar(mnemonic[0].key()).toUpper() == letter)
+                sharing.push_back(pAction);
+        }
+        if (sharing.size() < 2)
+            return false;
+        const auto at = std::find(sharing.begin(), sharing.end(), menu.activeAction());
+        QAction* pNext =
+            at == sharing.end() || at + 1 == sharing.end() ? sharing.front() : *(at + 1);
+        // The way the arrow keys go, which move the highlight and open nothing.
+        for (qsizetype step = 0; step <= menu.actions().size() && menu.activeAction() != pNext;
+             ++step) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&menu, &down);
+        }
+        return true;
+    }
+
+    static QKeyCombination Combination(const QKeyEvent& key)
     {
         const Qt::KeyboardModifiers modifiers =
             key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
                                Qt::MetaModifier);
-        if (modifiers != Qt::AltModifier)
+        return QKeyCombination(modifiers, Qt::Key(key.key()));
+    }
+    // The key's accelerator action takes the state its update handler gives it now, before
+    // the shortcut is looked at: a command that became possible since the menus and bars
+    // were last updated (Redo right after Undo) is not refused for a stale state.
+    void RefreshAccelerator(const QKeyEvent& key)
+    {
+        if (!m_frame)
+            return;
+        const QKeyCombination combination = Combination(key);
+        for (const AcceleratorEntry& accelerator : Accelerators())
+            if (accelerator.key == combination)
+                m_frame->Commands().UpdateAction(accelerator.id);
+    }
+
+    // The command of an Alt+key accelerator that something on the route handles now, or 0.
+    static std::uint32_t AltAccelerator(const QKeyEvent& key)
+    {
+        const QKeyCombination combination = Combination(key);
+        if (combination.keyboardModifiers() != Qt::AltModifier)
             return 0;
-        const QKeyCombination combination(modifiers, Qt::Key(key.key()));
         for (const AcceleratorEntry& accelerator : Accelerators())
             if (accelerator.key == combination && GetCommandRouter().HasHandler(accelerator.id))
                 return accelerator.id;
@@ -100,7 +178,8 @@ private:
 };
 
 CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
-    : m_app(app), m_kinds(std::move(kinds)), m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app))
+    : m_app(app), m_kinds(std::move(kinds)),
+      m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame))
 {
     m_app.SetShell(this);
     m_pPreviousDocumentUi = SetDocumentUi(this);

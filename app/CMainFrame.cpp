@@ -111,10 +111,11 @@ bool CMainFrame::Create()
     CreateStatusBar();
     CreateBars();
     SetMenuResource(128);
-    // The layer menus are filled only when they open, so the frame carries the layer keys.
+    // Every key of the accelerator table works whether or not a menu shows its command (Esc
+    // has no menu item; the layer menus are filled only when they open): the frame carries
+    // all of them.
     for (const AcceleratorEntry& accelerator : Accelerators())
-        if (KindOfFirstId(accelerator.id) != kNotLayerMenu)
-            addAction(m_pCommands->Action(accelerator.id));
+        addAction(m_pCommands->Action(accelerator.id));
     // The board window's menu while a board or footprint window is active.
     QObject::connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         UpdateMenuBar();

@@ -114,6 +114,7 @@ bool CFootPrintDoc::SourceIsOpen() const
 
 bool CFootPrintDoc::SaveModified()
 {
+    EndViewInteraction();
     Hint(UpdateHint::ClearSelection);
     if (!m_pSource)
         return CTavopcbDoc::SaveModified();

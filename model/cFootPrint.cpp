@@ -501,8 +501,11 @@ cPCBObject* cFootPrint::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t&
     return pFound;
 }
 
-int cFootPrint::HitTest(std::int32_t x, std::int32_t y, const IBoardView*, bool) const
+int cFootPrint::HitTest(std::int32_t x, std::int32_t y, const IBoardView*, bool selected) const
 {
+    // A footprint has no handles: a selected one is moved, never resized.
+    if (selected)
+        return 0;
     CPoint p{x, y};
     WorldToLocal(&p, 1);
     const CRect r = m_rect.Normalized();

@@ -53,7 +53,9 @@ QAction* CCommandManager::Action(std::uint32_t id)
     const QList<QKeySequence> keys = AcceleratorsFor(id);
     if (!keys.isEmpty()) {
         pAction->setShortcuts(keys);
-        pAction->setShortcutContext(Qt::ApplicationShortcut);
+        // The keys of the main window; a pop-up editor or a dialog keeps its own (Esc closes
+        // it rather than cancelling the board's tool).
+        pAction->setShortcutContext(Qt::WindowShortcut);
     }
     QObject::connect(pAction, &QAction::triggered, this, [this, id] {
         if (m_postTriggered)

@@ -62,6 +62,10 @@ void CDocument::AddView(CViewBase* pView)
 
 void CDocument::RemoveView(CViewBase* pView)
 {
+    if (std::find(m_views.begin(), m_views.end(), pView) == m_views.end())
+        return;
+    // The view's work in progress ends while it still has its document.
+    pView->OnCloseStarting();
     const auto it = std::find(m_views.begin(), m_views.end(), pView);
     if (it == m_views.end())
         return;
@@ -177,6 +181,7 @@ void CDocument::ReportSaveLoadException(const QString& path, const CArchiveExcep
 void CDocument::DestroyFrames()
 {
     m_bClosing = true;
+    EndViewInteraction();
     // Each frame takes its view with it; views without a frame are just let go.
     while (!m_views.empty()) {
         CViewBase* pView = m_views.front();
@@ -194,8 +199,18 @@ void CDocument::OnCloseDocument()
         m_pDocTemplate->RemoveDocument(this);
 }
 
+void CDocument::EndViewInteraction()
+{
+    // A copy: a view may leave the list while it ends its work.
+    const std::vector<CViewBase*> views = m_views;
+    for (CViewBase* pView : views)
+        pView->OnCloseStarting();
+}
+
 bool CDocument::SaveModified()
 {
+    // The question covers the board as it is once the work in progress has ended.
+    EndViewInteraction();
     if (!IsModified())
         return true;
     QString name = m_strTitle;

@@ -66,6 +66,9 @@ public:
     virtual bool SaveModified();
     // Whether the frame may close: SaveModified by default.
     virtual bool CanCloseFrame();
+    // Every view ends its work in progress (CViewBase::OnCloseStarting): the first step of
+    // closing, taken by SaveModified, by the frames' destruction and by RemoveView.
+    void EndViewInteraction();
 
     // Saves to path, asking for a name first when path is empty; replace makes the saved path
     // the document's path. False when cancelled or failed (already reported).

@@ -2,6 +2,7 @@
 
 #include "platform/CCommandRouter.h"
 #include "platform/CDocument.h"
+#include "platform/CIdleScheduler.h"
 #include "platform/CScrollView.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,11 @@ CChildFrameBase::CChildFrameBase()
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CChildFrameBase::~CChildFrameBase() = default;
+CChildFrameBase::~CChildFrameBase()
+{
+    // The commands of its view and document go with it: menus, bars and buttons are told.
+    GetIdleScheduler().Kick();
+}
 
 void CChildFrameBase::SetView(CScrollView* pView)
 {

@@ -16,3 +16,5 @@ void CViewBase::OnInitialUpdate()
 void CViewBase::DestroyParentFrame() {}
 
 void CViewBase::OnDocumentTitleChanged() {}
+
+void CViewBase::OnCloseStarting() {}

@@ -25,6 +25,10 @@ public:
     virtual void DestroyParentFrame();
     // The document's title changed (its frame shows it).
     virtual void OnDocumentTitleChanged();
+    // The view or its document is about to close (before the save question, before the
+    // frames go and before the document lets go of its contents): work in progress on them
+    // ends now, while everything it points at is still there.
+    virtual void OnCloseStarting();
 
 private:
     friend class CDocument;

@@ -23,6 +23,16 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {57670, QKeyCombination(Qt::Key_F1)},       // help
     {57669, Qt::SHIFT | Qt::Key_F1},            // context help
     {32776, QKeyCombination(Qt::Key_G)},        // snap to grid
+    // The tool keys of the Place menu.
+    {32851, Qt::SHIFT | Qt::Key_R}, // rectangle
+    {33082, Qt::SHIFT | Qt::Key_O}, // obround
+    {32852, Qt::SHIFT | Qt::Key_E}, // ellipse
+    {32855, Qt::SHIFT | Qt::Key_L}, // polygon
+    {32778, Qt::SHIFT | Qt::Key_X}, // text
+    {32809, Qt::SHIFT | Qt::Key_T}, // track
+    {32853, Qt::SHIFT | Qt::Key_A}, // arc
+    {32854, Qt::SHIFT | Qt::Key_D}, // dimension line
+    {32857, Qt::SHIFT | Qt::Key_N}, // power plane
     {32785, Qt::ALT | Qt::Key_Return},          // properties
     {32858, Qt::SHIFT | Qt::Key_V},             // via
     {32864, Qt::ALT | Qt::Key_T},               // select track

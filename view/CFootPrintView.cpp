@@ -21,14 +21,14 @@ constexpr std::uint32_t kCommitFlags = CTransformCmd::kRemoveSources | CTransfor
 
 CFootPrintView::CFootPrintView()
 {
-    OnCommand(kIdAlignPadsToGrid, [this] { OnAlignPadsToGrid(); });
+    OnCommand(kIdAlignPadsToGrid, [this] { OnAlignPadsToGrid(); }, Kind::changesDocument);
     const auto padsSelected = [this](CCmdUI& ui) {
         ui.Enable(std::any_of(GetSelection().begin(), GetSelection().end(), [](cPCBObject* p) {
             return p->GetType() == cPCBObject::kTypePad;
         }));
     };
     OnUpdateCommand(kIdAlignPadsToGrid, padsSelected);
-    OnCommand(kIdRenumberPads, [this] { OnRenumberPads(); });
+    OnCommand(kIdRenumberPads, [this] { OnRenumberPads(); }, Kind::changesDocument);
     OnUpdateCommand(kIdRenumberPads, padsSelected);
 }
 

@@ -1,5 +1,6 @@
 #include "view/CPasteTool.h"
 
+#include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cPCBObject.h"
 #include "view/CTavopcbView.h"
@@ -34,11 +35,19 @@ void CPasteTool::Start(CTavopcbView& view)
 {
     SetCurrentToolId(kId);
     m_pTargetView = &view;
+    RememberFloatingAdd(view);
     ShowPrompt(kPromptPlace);
+}
+
+void CPasteTool::RememberFloatingAdd(const CTavopcbView& view)
+{
+    const CTavopcbDoc* pDoc = view.GetDocument();
+    m_pFloatingAdd = pDoc ? const_cast<CTavopcbDoc*>(pDoc)->GetHistory().GetCurrent() : nullptr;
 }
 
 void CPasteTool::End()
 {
+    m_pFloatingAdd = nullptr;
     m_pTargetView = nullptr;
     SetCurrentToolId(kSelectTool);
     SharedState().dragState = kDragIdle;
@@ -154,6 +163,7 @@ void CPasteTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint p
     }
     pDoc->UpdateAllViews(nullptr, UpdateHint::ClearSelection, {});
     view.SetSelection(copies);
+    RememberFloatingAdd(view);
 }
 
 void CPasteTool::OnLButtonDblClk(CTavopcbView& view, std::uint32_t, QPoint)
@@ -168,10 +178,11 @@ void CPasteTool::OnLButtonUp(CTavopcbView& view, std::uint32_t, QPoint)
 
 void CPasteTool::OnCancel(CTavopcbView& view)
 {
-    // Only the paste in progress is taken back: the add of the floating objects is then the
-    // last command.
+    // Only the add of the floating objects is taken back, and only while it is the last
+    // command: never a step someone else recorded meanwhile.
     if (GetCurrentToolId() == kId && m_pTargetView == &view && !view.GetSelection().empty()) {
-        if (CTavopcbDoc* pDoc = view.GetDocument())
+        CTavopcbDoc* pDoc = view.GetDocument();
+        if (pDoc && m_pFloatingAdd && pDoc->GetHistory().GetCurrent() == m_pFloatingAdd)
             pDoc->CancelLastCommand();
     }
     view.ReleaseCapture();
@@ -182,6 +193,7 @@ void CPasteTool::OnFinish(CTavopcbView&)
 {
     // The view is forgotten as well, so that no later cancel takes back objects already placed.
     m_pTargetView = nullptr;
+    m_pFloatingAdd = nullptr;
     SetCurrentToolId(kSelectTool);
 }
 

@@ -2,6 +2,7 @@
 
 #include "view/CTool.h"
 
+class CCommand;
 class cPCBObject;
 
 // The paste and place tool (id 11). The floating objects are the view's selection: real
@@ -51,5 +52,9 @@ public:
     static CPasteTool& Instance();
 
 private:
+    // The history's current command is the add of the floating objects.
+    void RememberFloatingAdd(const CTavopcbView& view);
     void End();
+
+    const CCommand* m_pFloatingAdd = nullptr; // compared, never dereferenced
 };

@@ -193,8 +193,17 @@ bool CSelectTool::StartTransaction(CTavopcbView& view)
         if (!(p->GetFlags() & cPCBObject::kFlagLocked))
             unlocked.push_back(p);
     if (unlocked.empty()) {
-        if (GetUiServices().MessageBoxId(kMsgLocked, MsgButtons::YesNo) == MsgResult::Yes)
+        // The box is modal: the pointer is let go while it is up. No ends the drag, so later
+        // moves do not ask again; Yes unlocks and the drag goes on with the next move.
+        view.ReleaseCapture();
+        if (GetUiServices().MessageBoxId(kMsgLocked, MsgButtons::YesNo) == MsgResult::Yes) {
             view.LockSelection(false);
+            view.SetCapture();
+        } else {
+            s.dragState = kDragIdle;
+            m_pTargetView = nullptr;
+            ShowPrompt(kPromptIdle);
+        }
         return false;
     }
     view.OnUpdate(&view, UpdateHint::InvalidateObjects, {});
@@ -433,6 +442,8 @@ void CSelectTool::OnCancel(CTavopcbView& view)
         view.OnUpdate(&view, UpdateHint::InvalidateObjects, {});
         m_pTransform->Cancel();
         m_pTransform.reset();
+        // The originals are drawn again where they stayed.
+        view.OnUpdate(&view, UpdateHint::InvalidateObjects, {});
     }
     m_pTargetView = nullptr;
     ShowPrompt(kPromptIdle);

@@ -12,6 +12,7 @@
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/CHighlightNetTool.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 #include "view/IViewUi.h"
@@ -127,6 +128,15 @@ CTavopcbView::~CTavopcbView()
     CTool::CancelToolsOf(*this);
 }
 
+void CTavopcbView::OnCloseStarting()
+{
+    CTool::CancelToolsOf(*this);
+    if (m_bPanning) {
+        m_bPanning = false;
+        ReleaseCapture();
+    }
+}
+
 void CTavopcbView::DestroyParentFrame()
 {
     m_selection.clear();
@@ -159,6 +169,7 @@ void CTavopcbView::RegisterCommands()
         if (CTool* pTool = CTool::CurrentTool())
             pTool->OnCancel(*this);
         CTool::SetCurrentToolId(CTool::kSelectTool);
+        CHighlightNetTool::Instance().ClearHighlight(*this);
     });
     OnCommand(kIdLibraryFolders, [this] {
         if (IViewUi* pUi = GetViewUi())

@@ -387,6 +387,9 @@ public:
     // The document is closing: its objects go before this widget does, so the selection
     // lets go of them now.
     void DestroyParentFrame() override;
+    // Every tool working on this view lets go (a route, a drag, a paste, a polygon end as
+    // Esc ends them), and a pan stops.
+    void OnCloseStarting() override;
     // The whole window: the board picture and the overlay.
     void Invalidate();
     // Repaints the device rectangle's overlay (tool feedback) over the cached board picture.

@@ -10,6 +10,7 @@
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
 #include "view/CTavopcbView.h"
+#include "view/CTool.h"
 #include "view/IViewShell.h"
 #include "view/IViewUi.h"
 #include "view/LayerOrder.h"
@@ -193,8 +194,11 @@ void CTavopcbView::RegisterDisplayCommands()
     });
 
     OnCommand(kIdEditSelectAll, [this] { OnEditSelectAll(); });
+    // Not while a tool works on the selection (a drag, a paste): it moves only the objects
+    // it started with.
     OnUpdateCommand(kIdEditSelectAll, [this](CCmdUI& ui) {
-        ui.Enable(GetDocument() && GetDocument()->GetObjectCount() > 0);
+        ui.Enable(GetDocument() && GetDocument()->GetObjectCount() > 0 &&
+                  !CTool::IsWorkingOn(*this));
     });
 
     // Layers.
@@ -320,11 +324,14 @@ void CTavopcbView::RegisterDisplayCommands()
         kIdPlaceVia, [this] { PlaceVia(); }, Kind::changesDocument);
 
     // The layer list of the Drawing toolbar.
-    OnCommand(kIdLayerCombo, [this] {
-        if (IViewShell* pShell = GetViewShell())
-            if (const std::int32_t layer = pShell->GetLayerComboLayer(); layer >= 0)
-                ChangeSelectionLayer(layer);
-    });
+    OnCommand(
+        kIdLayerCombo,
+        [this] {
+            if (IViewShell* pShell = GetViewShell())
+                if (const std::int32_t layer = pShell->GetLayerComboLayer(); layer >= 0)
+                    ChangeSelectionLayer(layer);
+        },
+        Kind::changesDocument);
     OnUpdateCommand(kIdLayerCombo, [this](CCmdUI& ui) {
         ui.Enable(true);
         if (IViewShell* pShell = GetViewShell()) {
@@ -352,7 +359,7 @@ void CTavopcbView::RegisterDisplayCommands()
 void CTavopcbView::OnEditSelectAll()
 {
     const CTavopcbDoc* pDoc = GetDocument();
-    if (!pDoc)
+    if (!pDoc || CTool::IsWorkingOn(*this))
         return;
     RedrawSelection();
     m_selection.clear();

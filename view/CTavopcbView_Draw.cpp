@@ -414,6 +414,13 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
         return;
     std::vector<cPCBObject*> candidates;
     pDoc->QueryIndex(boardClip, candidates);
+    // During a move or resize the objects are drawn where their edit copies (the selection)
+    // are now, not where they were: the originals wait hidden until the edit ends.
+    std::erase_if(candidates,
+                  [](const cPCBObject* p) { return p->GetFlags() & cPCBObject::kFlagHidden; });
+    for (cPCBObject* p : m_selection)
+        if (p->GetFlags() & cPCBObject::kFlagHidden)
+            candidates.push_back(p);
     // Each pass gets the candidates on its layer, in list order, so a big board is not walked
     // once per layer. Pads and footprints draw on layers of their own choosing (masks, holes,
     // labels, their children's layers): they go to the passes where their Draw paints, and

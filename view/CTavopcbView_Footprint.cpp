@@ -32,16 +32,16 @@ void CTavopcbView::OnEditFootprint()
     IDocumentUi* pUi = GetDocumentUi();
     if (!pDoc || !pUi || !pDominant || pDominant->GetType() != cPCBObject::kTypeFootPrint)
         return;
+    SelectTool(CTool::kSelectTool);
     CFootPrintDoc* pEditor = pUi->NewFootprintEditor();
     if (!pEditor)
         return;
     pEditor->BeginEdit(pDoc, static_cast<cFootPrint*>(pDominant));
     pEditor->UpdateAllViews(nullptr, UpdateHint::RedrawAll);
-    CTool::SetCurrentToolId(CTool::kSelectTool);
 }
 
 void CTavopcbView::OnSetOrigin()
 {
+    SelectTool(COriginTool::kId);
     COriginTool::Instance().Reset();
-    CTool::SetCurrentToolId(COriginTool::kId);
 }

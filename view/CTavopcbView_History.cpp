@@ -12,6 +12,7 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 constexpr std::uint32_t kIdSnapGrid = 32794;
+constexpr std::uint32_t kIdSnapToGrid = 32776;
 
 } // namespace
 
@@ -27,13 +28,16 @@ void CTavopcbView::RegisterHistoryAndGridCommands()
         ui.Enable(GetDocument() && GetDocument()->GetHistory().CanRedo());
         ui.SetText(UndoMenuText(false));
     });
-    OnCommand(kIdSnapGrid, [this] {
-        m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap);
-    });
-    OnUpdateCommand(kIdSnapGrid, [this](CCmdUI& ui) {
-        ui.Enable(true);
-        ui.SetCheck(m_grid.IsSnapOn() ? 1 : 0);
-    });
+    // The grid button and Edit > Snap to Grid (G) both toggle snapping and show it checked.
+    for (const std::uint32_t id : {kIdSnapGrid, kIdSnapToGrid}) {
+        OnCommand(id, [this] {
+            m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap);
+        });
+        OnUpdateCommand(id, [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(m_grid.IsSnapOn() ? 1 : 0);
+        });
+    }
 }
 
 QStringList CTavopcbView::GetUndoList(bool undo) const

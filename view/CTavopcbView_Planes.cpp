@@ -34,7 +34,7 @@ void AddTriangle(const CPoint* pTriangle, void* pUserData)
 
 void CTavopcbView::RegisterPlaneCommands()
 {
-    OnCommand(kIdUpdatePlane, [this] { OnUpdatePlane(); });
+    OnCommand(kIdUpdatePlane, [this] { OnUpdatePlane(); }, Kind::changesDocument);
     OnUpdateCommand(kIdUpdatePlane, [this](CCmdUI& ui) {
         const cPCBObject* p = GetDominantObject();
         ui.Enable(p && p->GetType() == cPCBObject::kTypePlane);

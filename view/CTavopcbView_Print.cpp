@@ -7,6 +7,7 @@
 #include "resources/CommandIds.h"
 #include "view/IViewUi.h"
 
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -67,6 +68,11 @@ void CTavopcbView::RegisterPrintCommands()
         QPrinter printer(QPrinter::HighResolution);
         SetUpPrinter(printer);
         QPrintPreviewDialog preview(&printer, this);
+        // The pages are shown scaled down: a line thinner than a screen pixel is drawn
+        // faint, never dropped.
+        for (QGraphicsView* pPages : preview.findChildren<QGraphicsView*>())
+            pPages->setRenderHints(pPages->renderHints() | QPainter::Antialiasing |
+                                   QPainter::SmoothPixmapTransform);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* pPrinter) { PrintTo(*pPrinter); });
         preview.exec();

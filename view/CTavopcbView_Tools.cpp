@@ -25,6 +25,7 @@ constexpr ToolCommand kToolCommands[] = {
     {32853, 8},  // Arc
     {32854, 9},  // Dimension Line
     {32857, 12}, // Power Plane
+    {33146, 14}, // Highlight Net
 };
 constexpr std::int32_t kPlaneTool = 12;
 
@@ -42,9 +43,7 @@ void CTavopcbView::RegisterToolCommands()
 
 void CTavopcbView::SelectTool(std::int32_t tool)
 {
-    // Work in progress of the tool being left is finished as it stands, not thrown away.
-    if (CTool* pCurrent = CTool::CurrentTool(); pCurrent && pCurrent->GetTargetView())
-        pCurrent->OnFinish(*pCurrent->GetTargetView());
+    CTool::EndCurrentTool();
     CTool::SetCurrentToolId(tool);
     if (tool == CZoomTool::kId)
         ShowPrompt(CZoomTool::kPromptClick);

@@ -56,6 +56,26 @@ void CTool::CancelToolsOf(CTavopcbView& view)
         }
 }
 
+bool CTool::IsWorkingOn(const CTavopcbView& view)
+{
+    for (const CTool* pTool : Registry())
+        if (pTool->m_pTargetView == &view)
+            return true;
+    return false;
+}
+
+void CTool::EndCurrentTool()
+{
+    CTool* pTool = CurrentTool();
+    if (!pTool || !pTool->m_pTargetView)
+        return;
+    CTavopcbView& view = *pTool->m_pTargetView;
+    pTool->OnFinish(view);
+    if (pTool->m_pTargetView == &view)
+        pTool->OnCancel(view);
+    pTool->m_pTargetView = nullptr;
+}
+
 void CTool::CancelToolsOfDocument(const CTavopcbDoc& doc)
 {
     const std::vector<CTool*> tools = Registry();

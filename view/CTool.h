@@ -94,6 +94,11 @@ public:
     CTavopcbView* GetTargetView() const { return m_pTargetView; }
     // Cancels every tool that works on the view (the view or its document is going away).
     static void CancelToolsOf(CTavopcbView& view);
+    // Whether a tool has work in progress on the view (a drag, a route, a paste, a polygon).
+    static bool IsWorkingOn(const CTavopcbView& view);
+    // Another tool is chosen: the current tool's work in progress is finished as it stands
+    // (a route, a polygon, a paste in place); what cannot be finished (a drag) is cancelled.
+    static void EndCurrentTool();
     // Cancels every tool that works on a view of the document (before a command changes it).
     static void CancelToolsOfDocument(const CTavopcbDoc& doc);
     // Cancels the current tool on the view it works on, else on the fallback view (when not

@@ -1,5 +1,6 @@
 // The tool objects: each registers itself at program start, before any window exists, in the
 // order FindTool walks them.
+#include "view/CHighlightNetTool.h"
 #include "view/COriginTool.h"
 #include "view/CPasteTool.h"
 #include "view/CPolygonTool.h"
@@ -24,6 +25,7 @@ CShapeTool g_dimLineTool(CShapeTool::kDimLineId);
 CPolygonTool g_polygonTool(CPolygonTool::kPolygonId);
 CPolygonTool g_planeTool(CPolygonTool::kPlaneId);
 COriginTool g_originTool;
+CHighlightNetTool g_highlightNetTool;
 
 } // namespace
 
@@ -40,6 +42,11 @@ CTrackTool& CTrackTool::Instance()
 CPasteTool& CPasteTool::Instance()
 {
     return g_pasteTool;
+}
+
+CHighlightNetTool& CHighlightNetTool::Instance()
+{
+    return g_highlightNetTool;
 }
 
 COriginTool& COriginTool::Instance()

@@ -46,6 +46,14 @@ protected:
     }
     void TearDown() override
     {
+        // As the program closes a board: the document ends the views' work and lets go of its
+        // contents before the view widget goes.
+        if (m_pDoc) {
+            m_pDoc->EndViewInteraction();
+            if (m_pView)
+                m_pDoc->RemoveView(m_pView.get());
+            m_pDoc->DeleteContents();
+        }
         m_pView.reset();
         m_pDoc.reset();
         m_pApp.reset();

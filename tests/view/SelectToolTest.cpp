@@ -228,13 +228,16 @@ TEST_F(SelectTool, EscAndClosingTheViewCancelADrag)
     EXPECT_EQ(BoxOf(pBox), before);
     EXPECT_FALSE(pBox->GetFlags() & cPCBObject::kFlagHidden);
 
+    // The view leaves its document first, as a closing window does; the drag ends then,
+    // while the box is still there.
     QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
     QTest::mouseMove(Viewport(), at + QPoint(30, 30));
     ASSERT_NE(Transaction(), nullptr);
-    m_pView.reset();
+    m_pDoc->RemoveView(m_pView.get());
     EXPECT_EQ(Transaction(), nullptr);
     EXPECT_EQ(HistoryCount(), 0u);
     EXPECT_FALSE(pBox->GetFlags() & cPCBObject::kFlagHidden);
+    m_pView.reset();
 }
 
 TEST_F(SelectTool, UndoInTheMiddleOfADragCancelsTheDragFirst)

@@ -1,0 +1,550 @@
+#include "app/CLayerComboBox.h"
+#include "platform/CCommandManager.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CIdleScheduler.h"
+#include "resources/CommandIds.h"
+#include "tests/app/ToolShellFixture.h"
+#include "tests/common/ImageCompare.h"
+#include "view/CPasteTool.h"
+#include "view/CTrackTool.h"
+
+#include <QAction>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+constexpr std::uint32_t kIdWindowClose = 33206;
+
+// A tool's work in progress on the routed board, started with its keys and the mouse.
+enum class Work { route, drag, paste, polygon };
+
+const char* Name(Work work)
+{
+    switch (work) {
+    case Work::route:
+        return "route";
+    case Work::drag:
+        return "drag";
+    case Work::paste:
+        return "paste";
+    case Work::polygon:
+        return "polygon";
+    }
+    return "";
+}
+
+class ToolShell : public ToolShellFixture {
+protected:
+    // Starts the work; the board's bytes and history are those from before the tool started
+    // (a paste counts from after the copy).
+    void StartWork(Work work, QByteArray& before, std::size_t& history)
+    {
+        const QPoint rect = At({25000, -24000});
+        switch (work) {
+        case Work::route:
+            before = Bytes();
+            history = History().GetCount();
+            Key(Qt::Key_T, Qt::ShiftModifier);
+            ASSERT_EQ(Tool(), CTrackTool::kId);
+            Click(PinAt(m_pU1, 2));
+            Click(At({25000, -21000}));
+            Move(At({35000, -21000}));
+            ASSERT_NE(CTrackTool::Instance().GetTrack(), nullptr);
+            break;
+        case Work::drag:
+            before = Bytes();
+            history = History().GetCount();
+            DragTo(rect, rect + QPoint(60, 40));
+            ASSERT_TRUE(CTool::IsWorkingOn(*m_pView));
+            break;
+        case Work::paste:
+            GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
+            Click(rect);
+            ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+            Key(Qt::Key_C, Qt::ControlModifier);
+            before = Bytes();
+            history = History().GetCount();
+            Key(Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(Tool(), CPasteTool::kId);
+            Move(rect + QPoint(80, -30));
+            Move(rect + QPoint(120, -60));
+            break;
+        case Work::polygon:
+            before = Bytes();
+            history = History().GetCount();
+            Key(Qt::Key_L, Qt::ShiftModifier);
+            ASSERT_EQ(Tool(), 4);
+            Click(At({5000, -5000}));
+            Click(At({15000, -5000}));
+            Move(At({15000, -9000}));
+            ASSERT_TRUE(CTool::IsWorkingOn(*m_pView));
+            break;
+        }
+    }
+    QMenu* Menu(const QString& title) const
+    {
+        for (QAction* pAction : Frame()->menuBar()->actions())
+            if (pAction->menu() && pAction->text() == title)
+                return pAction->menu();
+        return nullptr;
+    }
+    void Restart()
+    {
+        TearDown();
+        SetUp();
+    }
+    void Settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(ToolShell, EscEndsEveryToolWithTheBoardAsBefore)
+{
+    for (const Work work : {Work::route, Work::drag, Work::paste, Work::polygon}) {
+        SCOPED_TRACE(Name(work));
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        QByteArray before;
+        std::size_t history = 0;
+        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+        Key(Qt::Key_Escape);
+        if (work == Work::drag)
+            Release(At({25000, -24000}) + QPoint(60, 40));
+        EXPECT_EQ(Tool(), CTool::kSelectTool);
+        EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+        EXPECT_FALSE(m_pView->HasCapture());
+        EXPECT_EQ(History().GetCount(), history);
+        EXPECT_TRUE(Bytes() == before);
+        // The pads let go of an abandoned route.
+        EXPECT_EQ(Pin(m_pU1, 2)->GetAttachedTracks().size(), 0u);
+    }
+}
+
+TEST_F(ToolShell, EscDuringAShapeKeepsItAsSizedAndEscWithoutOneChangesNothing)
+{
+    const QByteArray before = Bytes();
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    ASSERT_EQ(Tool(), 1);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_TRUE(Bytes() == before);
+
+    Key(Qt::Key_R, Qt::ShiftModifier);
+    DragTo(At({5000, -5000}), At({12000, -9000}));
+    ASSERT_EQ(History().GetCount(), 1u);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(History().GetCount(), 1u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Bytes() == before);
+}
+
+TEST_F(ToolShell, ClosingTheBoardDuringAToolEndsTheToolFirstAndStillAsksToSave)
+{
+    enum class Close { windowMenu, frame, program };
+    for (const Close close : {Close::windowMenu, Close::frame, Close::program}) {
+        for (const Work work : {Work::route, Work::drag, Work::paste, Work::polygon}) {
+            SCOPED_TRACE(Name(work));
+            SCOPED_TRACE(int(close));
+            ASSERT_NO_FATAL_FAILURE(Restart());
+            m_pDoc->SetModifiedFlag(true);
+            QByteArray before;
+            std::size_t history = 0;
+            ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+            m_ui.ClearRecord();
+            m_ui.AnswerNextMessage(MsgResult::No);
+            switch (close) {
+            case Close::windowMenu:
+                Frame()->Commands().Action(kIdWindowClose)->trigger();
+                break;
+            case Close::frame:
+                ASSERT_NE(BoardWindow(), nullptr);
+                BoardWindow()->close();
+                break;
+            case Close::program:
+                Frame()->close();
+                break;
+            }
+            Settle();
+            ASSERT_FALSE(m_ui.Messages().empty());
+            EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
+            EXPECT_EQ(Tool(), CTool::kSelectTool);
+            EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
+        }
+    }
+}
+
+TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
+{
+    struct ToolKey {
+        int key;
+        std::int32_t tool;
+    };
+    const ToolKey keys[] = {{Qt::Key_R, 1}, {Qt::Key_O, 2}, {Qt::Key_E, 3},  {Qt::Key_L, 4},
+                            {Qt::Key_X, 5}, {Qt::Key_T, 6}, {Qt::Key_A, 8},  {Qt::Key_D, 9},
+                            {Qt::Key_N, 12}};
+    for (const ToolKey& k : keys) {
+        SCOPED_TRACE(k.tool);
+        Key(k.key, Qt::ShiftModifier);
+        EXPECT_EQ(Tool(), k.tool);
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(Tool(), CTool::kSelectTool);
+    }
+    const bool snap = m_pView->GetSnapGrid().IsSnapOn();
+    Key(Qt::Key_G);
+    EXPECT_NE(m_pView->GetSnapGrid().IsSnapOn(), snap);
+    QMenu* pEdit = Menu(QStringLiteral("&Edit"));
+    ASSERT_NE(pEdit, nullptr);
+    Q_EMIT pEdit->aboutToShow();
+    for (QAction* pAction : pEdit->actions())
+        if (pAction->text() == QStringLiteral("Snap to &Grid\tG")) {
+            EXPECT_TRUE(pAction->isEnabled());
+            EXPECT_EQ(pAction->isChecked(), !snap);
+            pAction->trigger();
+        }
+    EXPECT_EQ(m_pView->GetSnapGrid().IsSnapOn(), snap);
+}
+
+TEST_F(ToolShell, SelectAllDuringADragOrAPasteMovesOnlyTheirObjects)
+{
+    for (const Work work : {Work::drag, Work::paste}) {
+        SCOPED_TRACE(Name(work));
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        QByteArray before;
+        std::size_t history = 0;
+        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+        const CRect u1 = m_pU1->GetBoundingRect();
+        const CRect track = m_pTopTrack->GetBoundingRect();
+        Key(Qt::Key_A, Qt::ControlModifier);
+        const QPoint end = At({30000, -20000});
+        if (work == Work::drag) {
+            Move(end, Qt::LeftButton);
+            Release(end);
+        } else {
+            Move(end);
+            QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, end);
+        }
+        EXPECT_EQ(m_pU1->GetBoundingRect(), u1);
+        EXPECT_EQ(m_pTopTrack->GetBoundingRect(), track);
+        EXPECT_EQ(History().GetCount(), history + 1);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Bytes() == before);
+    }
+}
+
+TEST_F(ToolShell, DocumentCommandsDuringAToolEndItFirstAndUndoTakesBackOnlyThem)
+{
+    for (const Work work : {Work::route, Work::paste, Work::polygon}) {
+        SCOPED_TRACE(Name(work));
+        // Set Origin: the tool's work ends (a route is dropped when nothing came of it, as
+        // a tool switch finishes it), and the origin click is one step.
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        QByteArray before;
+        std::size_t history = 0;
+        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+        Frame()->Commands().Action(33090)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Tool(), 13);
+        EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+        const QByteArray ended = Bytes();
+        const std::size_t count = History().GetCount();
+        Move(At({20000, -10000}));
+        Click(At({20000, -10000}));
+        EXPECT_EQ(History().GetCount(), count + 1);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Bytes() == ended);
+        // Delete on an abandoned route's pad, then undo, meets no freed track.
+        Click(PinAt(m_pU1, 2));
+        Key(Qt::Key_Delete);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(Bytes() == ended);
+
+        // The layer list.
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+        CLayerComboBox* pCombo = Frame()->GetLayerCombo();
+        ASSERT_NE(pCombo, nullptr);
+        GetIdleScheduler().RunUntilIdle();
+        pCombo->setFocus();
+        QCoreApplication::processEvents();
+        // During a route the pad lists the track in progress: the board is compared with
+        // its state before the route.
+        const std::size_t count2 = History().GetCount();
+        const QString last = History().GetUndoDescription();
+        QTest::keyClick(pCombo, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+        EXPECT_EQ(Tool(), CTool::kSelectTool);
+        if (work == Work::route) {
+            EXPECT_EQ(History().GetCount(), history);
+            EXPECT_TRUE(Bytes() == before);
+        } else {
+            // The floating copy or the polygon stays as it was; the layer change is one step.
+            ASSERT_EQ(History().GetCount(), count2 + 1);
+            EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("change layer"));
+            m_pView->setFocus();
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(History().GetUndoDescription(), last);
+        }
+    }
+}
+
+TEST_F(ToolShell, RedoRightAfterUndoIsNeverRefused)
+{
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        Click(At({25000, -24000}));
+        Key(Qt::Key_Delete);
+        const QByteArray deleted = Bytes();
+        ASSERT_TRUE(History().CanUndo());
+        // The Edit menu was looked at: it offered no Redo then.
+        QMenu* pEdit = Menu(QStringLiteral("&Edit"));
+        ASSERT_NE(pEdit, nullptr);
+        Q_EMIT pEdit->aboutToShow();
+        // Keys one after the other, with no idle time between them.
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Focused(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(Bytes() == deleted);
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(ToolShell, NoToUnlockingEndsTheDragAndYesLetsItGoOn)
+{
+    const QPoint rect = At({25000, -24000});
+    Click(rect);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+    Frame()->Commands().Action(32796)->trigger(); // lock
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_pRect->GetFlags() & cPCBObject::kFlagLocked);
+    const QByteArray locked = Bytes();
+    const std::size_t history = History().GetCount();
+    m_ui.ClearRecord();
+    m_ui.AnswerNextMessage(MsgResult::No);
+    DragTo(rect, rect + QPoint(80, 40), 6);
+    Release(rect + QPoint(80, 40));
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+    EXPECT_EQ(History().GetCount(), history);
+    EXPECT_TRUE(Bytes() == locked);
+
+    m_ui.ClearRecord();
+    m_ui.AnswerNextMessage(MsgResult::Yes);
+    DragTo(rect, rect + QPoint(80, 40), 6);
+    EXPECT_TRUE(m_pView->HasCapture());
+    Release(rect + QPoint(80, 40));
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
+    EXPECT_FALSE(m_pRect->GetFlags() & cPCBObject::kFlagLocked);
+}
+
+TEST_F(ToolShell, DraggingASelectedFootprintByItsPadMovesIt)
+{
+    const QPoint pad = PinAt(m_pU1, 1);
+    Click(pad);
+    ASSERT_EQ(m_pView->GetDominantObject(), m_pU1);
+    const CRect before = m_pU1->GetBoundingRect().Normalized();
+    DragTo(pad, pad + QPoint(60, 30), 6);
+    Release(pad + QPoint(60, 30));
+    EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
+    const cPCBObject* pMoved = m_pView->GetDominantObject();
+    ASSERT_NE(pMoved, nullptr);
+    const CRect after = pMoved->GetBoundingRect().Normalized();
+    EXPECT_EQ(after.Width(), before.Width());
+    EXPECT_EQ(after.Height(), before.Height());
+    EXPECT_NE(after.left, before.left);
+}
+
+TEST_F(ToolShell, HighlightNetMarksTheNetsCopperAndEscClearsIt)
+{
+    Frame()->Commands().Action(33146)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Tool(), 14);
+    const QPoint on = At({17000, kRowY});
+    Move(on);
+    Click(on);
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    const auto marked = [](const cPCBObject* p) {
+        return (p->GetFlags() & cPCBObject::kFlagDRCError) != 0;
+    };
+    EXPECT_TRUE(marked(m_pTopTrack));
+    EXPECT_TRUE(marked(m_pVia));
+    EXPECT_TRUE(marked(m_pBottomTrack));
+    EXPECT_FALSE(marked(m_pRect));
+    EXPECT_FALSE(marked(Pin(m_pU1, 2)));
+    EXPECT_FALSE(marked(Pin(m_pU2, 2)));
+    m_pView->repaint();
+    m_pView->grab().save(QStringLiteral("%1/highlight-net.png").arg(TAVO_BUILD_DIR));
+
+    // A click on no copper changes nothing.
+    Frame()->Commands().Action(33146)->trigger();
+    Click(At({5000, -28000}));
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_TRUE(marked(m_pVia));
+
+    Key(Qt::Key_Escape);
+    for (const auto& p : m_pDoc->GetObjects())
+        EXPECT_FALSE(marked(p.get()));
+}
+
+TEST_F(ToolShell, ADragIsDrawnAsItMoves)
+{
+    const auto picture = [this] {
+        m_pView->viewport()->repaint();
+        return m_pView->viewport()->grab().toImage();
+    };
+    for (const bool footprint : {true, false}) {
+        SCOPED_TRACE(footprint);
+        ASSERT_NO_FATAL_FAILURE(Restart());
+        const QPoint from = footprint ? PinAt(m_pU1, 1) : At({25000, -24000});
+        Click(from);
+        ASSERT_EQ(m_pView->GetDominantObject(),
+                  footprint ? static_cast<cPCBObject*>(m_pU1) : m_pRect);
+        QImage last = picture();
+        Move(from);
+        Press(from);
+        for (int step = 1; step <= 5; ++step) {
+            SCOPED_TRACE(step);
+            Move(from + QPoint(20 * step, 12 * step), Qt::LeftButton);
+            const QImage now = picture();
+            if (step > 1) { // the first step stays within the drag threshold
+                EXPECT_GT(DifferingPixels(now, last), 0);
+            }
+            last = now;
+            if (step == 3 && footprint)
+                now.save(QStringLiteral("%1/drag-in-progress.png").arg(TAVO_BUILD_DIR));
+        }
+        Release(from + QPoint(100, 60));
+        EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
+    }
+}
+
+TEST_F(ToolShell, RouteAndFloatingPastePictures)
+{
+    Key(Qt::Key_T, Qt::ShiftModifier);
+    Click(PinAt(m_pU1, 2));
+    Click(At({25000, -21000}));
+    Move(At({35000, -21000}));
+    m_pView->viewport()->repaint();
+    m_pView->viewport()->grab().save(
+        QStringLiteral("%1/route-in-progress.png").arg(TAVO_BUILD_DIR));
+    Key(Qt::Key_Escape);
+    GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
+    Click(PinAt(m_pU2, 2));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    Move(At({30000, -8000}));
+    Move(At({32000, -9000}));
+    m_pView->viewport()->repaint();
+    Frame()->grab().save(QStringLiteral("%1/floating-paste.png").arg(TAVO_BUILD_DIR));
+    EXPECT_EQ(Tool(), CPasteTool::kId);
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
+{
+    Settle();
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(Frame()->Commands().Action(kIdFilePrint)->isEnabled());
+    Frame()->Commands().Action(kIdWindowClose)->trigger();
+    Settle();
+    GetIdleScheduler().RunUntilIdle();
+    Frame()->grab().save(QStringLiteral("%1/no-board.png").arg(TAVO_BUILD_DIR));
+    for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview, kIdAppAbout}) {
+        SCOPED_TRACE(id);
+        QAction* pAction = Frame()->Commands().Action(id);
+        EXPECT_FALSE(pAction->isEnabled());
+        for (QToolBar* pBar : Frame()->findChildren<QToolBar*>()) {
+            if (QWidget* pButton = pBar->widgetForAction(pAction)) {
+                EXPECT_FALSE(pButton->isEnabled());
+            }
+        }
+    }
+}
+
+TEST_F(ToolShell, PrintPreviewAtFitDropsNoThinLine)
+{
+    int shown = 0;
+    QTimer::singleShot(300, [&] {
+        auto* pPreview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pPreview, nullptr);
+        pPreview->resize(900, 700);
+        QCoreApplication::processEvents();
+        QGraphicsView* pPages = pPreview->findChild<QGraphicsView*>();
+        ASSERT_NE(pPages, nullptr);
+        const auto inked = [pPages] {
+            pPages->viewport()->repaint();
+            const QImage page = pPages->viewport()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    n += qGray(page.pixel(x, y)) < 160 ? 1 : 0;
+            return n;
+        };
+        pPreview->grab().save(QStringLiteral("%1/print-preview-fit.png").arg(TAVO_BUILD_DIR));
+        const int smooth = inked();
+        pPages->setRenderHint(QPainter::Antialiasing, false);
+        const int plain = inked();
+        // Drawn faint where they are thinner than a pixel, the lines keep at least the ink
+        // that whole pixels give them.
+        EXPECT_GT(smooth, 0);
+        EXPECT_GE(smooth, plain);
+        shown = smooth;
+        pPreview->reject();
+    });
+    Frame()->Commands().Action(kIdFilePrintPreview)->trigger();
+    EXPECT_GT(shown, 0);
+}
+
+TEST_F(ToolShell, AlignPadsDuringAPasteInTheFootprintEditorEndsThePasteFirst)
+{
+    GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
+    Click(PinAt(m_pU1, 1));
+    ASSERT_EQ(m_pView->GetDominantObject(), m_pU1);
+    Frame()->Commands().Action(33086)->trigger(); // Edit Footprint
+    QCoreApplication::processEvents();
+    GetIdleScheduler().RunUntilIdle();
+    auto* pEditView = dynamic_cast<CFootPrintView*>(Frame()->GetActiveView());
+    ASSERT_NE(pEditView, nullptr);
+    m_pView = pEditView;
+    m_pView->OnViewBoard();
+    m_pView->setFocus();
+    QCoreApplication::processEvents();
+    CTavopcbDoc* pEditor = m_pView->GetDocument();
+    ASSERT_NE(pEditor, nullptr);
+    const cPad* pPad = nullptr;
+    for (const auto& p : pEditor->GetObjects())
+        if (p->GetType() == cPCBObject::kTypePad)
+            pPad = static_cast<const cPad*>(p.get());
+    ASSERT_NE(pPad, nullptr);
+    const QPoint pad = At(pPad->GetCenter());
+    Click(pad);
+    ASSERT_EQ(m_pView->GetSelection().size(), 1u);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Tool(), CPasteTool::kId);
+    Move(pad + QPoint(37, 23));
+    CCommandHistory& history = pEditor->GetHistory();
+    const QString pasted = history.GetUndoDescription();
+    const std::size_t count = history.GetCount();
+    Frame()->Commands().Action(CFootPrintView::kIdAlignPadsToGrid)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+    ASSERT_EQ(history.GetCount(), count + 1);
+    EXPECT_EQ(history.GetUndoDescription(), QStringLiteral("align pads to grid"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(history.GetUndoDescription(), pasted);
+    EXPECT_EQ(pEditor->GetObjectCount(), 3u); // the pasted pad stays where it was placed
+}
