@@ -230,11 +230,20 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
     bool trackingAfterRefusal = false;
     // The refusal's box: read, then closed with Enter.
     QTimer boxWatch;
+    int boxWaits = 0;
     QObject::connect(&boxWatch, &QTimer::timeout, [&] {
         auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!pBox || !pBox->isActiveWindow())
+        if (!pBox)
+            return;
+        // A box the window manager never activates fails the test rather than hanging it.
+        if (!pBox->isActiveWindow() && ++boxWaits < 250)
             return;
         boxWatch.stop();
+        if (!pBox->isActiveWindow()) {
+            ADD_FAILURE() << "the refusal's box never became active";
+            pBox->done(QMessageBox::Ok);
+            return;
+        }
         shownMessage = pBox->text();
         pBox->grab().save(QStringLiteral("%1/wm-refusal-%2.png").arg(TAVO_BUILD_DIR, c.name));
         QTest::keyClick(pBox, Qt::Key_Return);
