@@ -1,0 +1,179 @@
+#include "bench/BenchBoard.h"
+#include "document/CObjectArchive.h"
+#include "document/CTavopcbDoc.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
+#include "model/cTrack.h"
+#include "platform/CArchive.h"
+#include "platform/CScriptedUiServices.h"
+#include "tests/document/DocumentTestSupport.h"
+#include "tests/document/RandomBoard.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+// Boards the program builds, saved as the program saves them, must open again and save back
+// to the bytes they were read from once the connectivity pass has run. A routed track leads
+// the writer from a pad of one footprint into the other footprint's record, whose children
+// then refer back to the pad still being written, and rows of such footprints nest their
+// records one inside the next.
+
+namespace {
+
+class BoardRoundTrip {
+public:
+    BoardRoundTrip() { EXPECT_TRUE(m_dir.isValid()); }
+
+    // Runs the connectivity pass as idle time does, saves the board with OnSaveDocument,
+    // opens the file with OnOpenDocument into a new document, runs the pass there and saves
+    // that. Empty on a failure.
+    QByteArray SaveOpenSave(CTavopcbDoc& doc, QByteArray* pFirst = nullptr)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("board.pcb"));
+        while (doc.ConnectivityIdleStep()) {
+        }
+        if (!doc.OnSaveDocument(path))
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray first = file.readAll();
+        file.close();
+        if (pFirst)
+            *pFirst = first;
+        m_pReopened = std::make_unique<CTavopcbDoc>();
+        if (!m_pReopened->OnOpenDocument(path))
+            return {};
+        while (m_pReopened->ConnectivityIdleStep()) {
+        }
+        return m_pReopened->StoreToBytes();
+    }
+    // The same in memory, as many boards in a row are tried: the bytes OnSaveDocument writes,
+    // read as OnOpenDocument reads them. Throws the archive's error.
+    QByteArray StoreLoadStore(CTavopcbDoc& doc, QByteArray& first)
+    {
+        while (doc.ConnectivityIdleStep()) {
+        }
+        first = doc.StoreToBytes();
+        m_pReopened = std::make_unique<CTavopcbDoc>();
+        LoadBoard(*m_pReopened, first);
+        m_pReopened->ResolveNets();
+        m_pReopened->MarkConnectivityDirty();
+        while (m_pReopened->ConnectivityIdleStep()) {
+        }
+        return m_pReopened->StoreToBytes();
+    }
+    CTavopcbDoc& Reopened() { return *m_pReopened; }
+    // What the program told the user (the failures of open and save).
+    QString LastMessage() const { return m_ui.LastMessage(); }
+
+private:
+    QTemporaryDir m_dir;
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_scope{&m_ui};
+    std::unique_ptr<CTavopcbDoc> m_pReopened;
+};
+
+// The pads of the footprints of a board, in list order.
+std::vector<cPad*> FootprintPads(const CTavopcbDoc& doc)
+{
+    std::vector<cPad*> pads;
+    for (const auto& pObject : doc.GetObjects())
+        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+            for (const auto& pChild : static_cast<cFootPrint&>(*pObject).GetChildren())
+                if (pChild->GetType() == cPCBObject::kTypePad)
+                    pads.push_back(static_cast<cPad*>(pChild.get()));
+    return pads;
+}
+
+class BenchBoardRoundTrip : public ::testing::TestWithParam<std::int32_t> {};
+
+} // namespace
+
+TEST_P(BenchBoardRoundTrip, SavedBoardReopensAndSavesIdentical)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (GetParam() > 10)
+        GTEST_SKIP() << "the large boards run in the normal build";
+#endif
+    std::unique_ptr<CTavopcbDoc> doc = MakeBenchBoard(GetParam());
+    BoardRoundTrip trip;
+    QByteArray first;
+    const QByteArray second = trip.SaveOpenSave(*doc, &first);
+    EXPECT_EQ(trip.LastMessage(), QString());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_TRUE(first == second);
+    const std::size_t pads = static_cast<std::size_t>(GetParam()) * GetParam() * 16;
+    const std::vector<cPad*> reopened = FootprintPads(trip.Reopened());
+    ASSERT_EQ(reopened.size(), pads);
+    // Every routed pad keeps its tracks, and they lead back to it.
+    std::size_t attached = 0;
+    for (cPad* pPad : reopened) {
+        ASSERT_NE(pPad->GetNet(), nullptr) << pPad->GetPinName().toStdString();
+        for (cPCBObject* pTrack : pPad->GetAttachedTracks()) {
+            auto* pT = static_cast<cTrack*>(pTrack);
+            EXPECT_TRUE(pT->GetStart() == pPad || pT->GetEnd() == pPad);
+            ++attached;
+        }
+    }
+    EXPECT_EQ(attached, static_cast<std::size_t>(GetParam() - 1) * GetParam() * 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BenchBoardRoundTrip, ::testing::Values(1, 2, 5, 10, 30, 60));
+
+TEST(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
+{
+    BoardRoundTrip trip;
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+        SCOPED_TRACE(seed);
+        std::unique_ptr<CTavopcbDoc> doc = MakeRandomBoard(seed);
+        QByteArray first;
+        QByteArray second;
+        try {
+            second = trip.StoreLoadStore(*doc, first);
+        } catch (const CArchiveException& e) {
+            FAIL() << "the saved board does not open: " << e.what();
+        }
+        ASSERT_TRUE(first == second);
+    }
+}
+
+TEST(RandomBoardRoundTrip, CopiedFootprintsJoinedByATrackPasteJoined)
+{
+    // The footprints of the small benchmark board with the vias and tracks between them, as
+    // Copy writes them.
+    std::unique_ptr<CTavopcbDoc> doc = MakeBenchBoard(2);
+    std::vector<cPCBObject*> selection;
+    for (const auto& pObject : doc->GetObjects())
+        if (pObject->GetType() != cPCBObject::kTypePlane)
+            selection.push_back(pObject.get());
+    const QByteArray bytes = CObjectArchive::Write(*doc, selection);
+    CTavopcbDoc::OwnedObjects pasted = CObjectArchive::Read(bytes, *doc);
+    ASSERT_EQ(pasted.size(), selection.size());
+    std::vector<const cPCBObject*> copies;
+    for (const auto& p : pasted)
+        copies.push_back(p.get());
+    int joined = 0;
+    for (const auto& p : pasted) {
+        if (p->GetType() != cPCBObject::kTypeTrack)
+            continue;
+        const auto& track = static_cast<const cTrack&>(*p);
+        for (cPCBObject* pEnd : {track.GetStart(), track.GetEnd()}) {
+            if (!pEnd)
+                continue;
+            auto* pPad = static_cast<cPad*>(pEnd);
+            const auto& tracks = pPad->GetAttachedTracks();
+            EXPECT_NE(std::find(tracks.begin(), tracks.end(), p.get()), tracks.end());
+            const cPCBObject* pOwner = pPad->GetFootprint() ? pPad->GetFootprint() : pPad;
+            EXPECT_NE(std::find(copies.begin(), copies.end(), pOwner), copies.end());
+            ++joined;
+        }
+    }
+    // 14 connections, each of two tracks with two ends.
+    EXPECT_EQ(joined, 56);
+}
