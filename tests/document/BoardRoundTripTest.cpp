@@ -8,6 +8,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/RandomBoard.h"
+#include "tests/model/PadTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -176,4 +177,60 @@ TEST(RandomBoardRoundTrip, CopiedFootprintsJoinedByATrackPasteJoined)
     }
     // 14 connections, each of two tracks with two ends.
     EXPECT_EQ(joined, 56);
+}
+
+TEST(RandomBoardRoundTrip, CraftedOwnershipCyclesAreRefusedAsDamagedFiles)
+{
+    // Boards whose child lists, patched by hand, make a true ownership cycle or a second
+    // owner: a footprint among its own children, and one pad owned by two footprints. The
+    // footprints' records end with their child counts (then the net count, the component
+    // count and the item DWORD).
+    const auto boardOf = [](bool padInFirst) {
+        CTavopcbDoc doc;
+        auto first = std::make_unique<cFootPrint>();
+        if (padInFirst)
+            first->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600));
+        doc.AddObject(std::move(first), CTavopcbDoc::kSetDocument);
+        if (padInFirst)
+            doc.AddObject(std::make_unique<cFootPrint>(), CTavopcbDoc::kSetDocument);
+        return doc.StoreToBytes();
+    };
+    const qsizetype kTail = 2 + 2 + 2 + 4;
+    QByteArray selfChild = boardOf(false);
+    ASSERT_EQ(selfChild.mid(selfChild.size() - kTail, 2), QByteArray("\0\0", 2));
+    // One child: object 2, the footprint itself.
+    selfChild.replace(selfChild.size() - kTail, 2, QByteArray("\x01\x00\x02\x00", 4));
+    QByteArray sharedPad = boardOf(true);
+    ASSERT_EQ(sharedPad.mid(sharedPad.size() - kTail, 2), QByteArray("\0\0", 2));
+    // The second footprint's one child: object 4, the first footprint's pad.
+    sharedPad.replace(sharedPad.size() - kTail, 2, QByteArray("\x01\x00\x04\x00", 4));
+
+    QTemporaryDir dir;
+    CScriptedUiServices ui;
+    CUiServicesScope scope(&ui);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } kCases[] = {{"footprint among its own children", selfChild, "object owns itself"},
+                  {"pad of two footprints", sharedPad, "object owned twice"}};
+    for (const auto& [name, bytes, reason] : kCases) {
+        SCOPED_TRACE(name);
+        CTavopcbDoc loaded;
+        try {
+            LoadBoard(loaded, bytes);
+            ADD_FAILURE() << "the board loaded";
+        } catch (const CArchiveException& e) {
+            EXPECT_STREQ(e.what(), reason);
+        }
+        const QString path = dir.filePath(QStringLiteral("cycle.pcb"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        CTavopcbDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(ui.LastMessage(), QStringLiteral("Failed to open document."));
+        EXPECT_EQ(doc.GetObjectCount(), 0u);
+    }
 }
