@@ -92,6 +92,25 @@ std::vector<cPad*> FootprintPads(const CTavopcbDoc& doc)
     return pads;
 }
 
+// Objects of the board, footprint children among them, that carry the bit of objects changed
+// since the last connectivity pass.
+int ChangedSinceThePass(const CTavopcbDoc& doc)
+{
+    int changed = 0;
+    std::vector<const cPCBObject*> work;
+    for (const auto& pObject : doc.GetObjects())
+        work.push_back(pObject.get());
+    while (!work.empty()) {
+        const cPCBObject* p = work.back();
+        work.pop_back();
+        changed += (p->GetFlags() & cPCBObject::kFlagChanged) != 0;
+        if (p->GetType() == cPCBObject::kTypeFootPrint)
+            for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren())
+                work.push_back(pChild.get());
+    }
+    return changed;
+}
+
 class BenchBoardRoundTrip : public ::testing::TestWithParam<std::int32_t> {};
 
 } // namespace
@@ -141,6 +160,8 @@ TEST(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
             FAIL() << "the saved board does not open: " << e.what();
         }
         ASSERT_TRUE(first == second);
+        // A file that holds none of these bits (another writer's) saves back the same.
+        ASSERT_EQ(ChangedSinceThePass(trip.Reopened()), 0);
     }
 }
 
