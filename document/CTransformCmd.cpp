@@ -75,58 +75,14 @@ void CTransformCmd::Own(std::unique_ptr<cPCBObject> p)
     }
 }
 
-void CTransformCmd::CaptureOrders(const CLinkArray& links, ListOrders& orders)
-{
-    const auto capture = [&](CObject* pObject) {
-        auto* p = dynamic_cast<cPCBObject*>(pObject);
-        if (!p || orders.count(p))
-            return;
-        if (IsPad(p)) {
-            orders.emplace(p, static_cast<cPad*>(p)->GetAttachedTracks());
-        } else if (IsTrack(p)) {
-            const auto& list = static_cast<cTrack*>(p)->GetAttached();
-            orders.emplace(p, std::vector<cPCBObject*>(list.begin(), list.end()));
-        }
-    };
-    for (const LinkRecord& r : links) {
-        capture(r.pObject);
-        capture(r.pTarget);
-        capture(r.pExtra);
-    }
-}
-
-void CTransformCmd::ApplyOrders(const ListOrders& orders)
-{
-    for (const auto& [pOwner, order] : orders) {
-        const auto rank = [&order](const cPCBObject* p) {
-            const auto it = std::find(order.begin(), order.end(), p);
-            return it - order.begin();
-        };
-        const auto byRank = [&](const cPCBObject* a, const cPCBObject* b) {
-            return rank(a) < rank(b);
-        };
-        if (IsPad(pOwner)) {
-            auto& pad = static_cast<cPad&>(*pOwner);
-            std::vector<cPCBObject*> list = pad.GetAttachedTracks();
-            std::stable_sort(list.begin(), list.end(), byRank);
-            pad.SetAttachedTracks(std::move(list));
-        } else {
-            auto& track = static_cast<cTrack&>(*pOwner);
-            std::vector<cTrack*> list = track.GetAttached();
-            std::stable_sort(list.begin(), list.end(), byRank);
-            track.SetAttached(std::move(list));
-        }
-    }
-}
-
 bool CTransformCmd::Begin(CViewBase* pView)
 {
     m_begun = true;
     m_pDocument->ResetConnectivityIdle();
     m_sourceLinks.Clear();
     m_sourceLinks.Collect(m_sources);
-    m_sourceOrders.clear();
-    CaptureOrders(m_sourceLinks, m_sourceOrders);
+    m_sourceOrders.Clear();
+    m_sourceOrders.Capture(m_sourceLinks);
     m_copies.clear();
     m_copies.reserve(m_sources.size());
     bool first = true;
@@ -176,7 +132,7 @@ cPCBObject* CTransformCmd::AddObject(cPCBObject* pObject)
     CLinkArray links;
     pObject->CollectLinks(links);
     CLinkArray::SetMarks(neighbours, false);
-    CaptureOrders(links, m_sourceOrders);
+    m_sourceOrders.Capture(links);
     m_sourceLinks.Append(links);
     m_sources.push_back(pObject);
     std::unique_ptr<cPCBObject> pCopy = pObject->Clone(m_pDocument);
@@ -293,8 +249,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
         }
     m_copyLinks.Clear();
     m_copyLinks.Collect(m_copies);
-    m_copyOrders.clear();
-    CaptureOrders(m_copyLinks, m_copyOrders);
+    m_copyOrders.Clear();
+    m_copyOrders.Capture(m_copyLinks);
     ClearEditFlags();
     m_reRoutes.clear();
     m_pDocument->UpdateExtents(m_sourceBounds, m_copies);
@@ -322,7 +278,7 @@ void CTransformCmd::Cancel()
     m_copyLinks.Collect(m_copies);
     m_copyLinks.BreakAll();
     m_sourceLinks.RestoreAll();
-    ApplyOrders(m_sourceOrders);
+    m_sourceOrders.Apply();
     std::vector<cPCBObject*> hidden;
     for (cPCBObject* p : m_sources)
         if (p->GetFlags() & cPCBObject::kFlagHidden)
@@ -350,7 +306,7 @@ bool CTransformCmd::Do(CTavopcbDoc& doc)
     Exchange(m_sources, m_copies);
     doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&m_copies));
     m_copyLinks.RestoreAll();
-    ApplyOrders(m_copyOrders);
+    m_copyOrders.Apply();
     doc.UpdateExtents(BoundsOfObjects(m_sources), m_copies);
     doc.MarkConnectivityDirty();
     return true;
@@ -372,7 +328,7 @@ bool CTransformCmd::Undo(CTavopcbDoc& doc)
     shown.insert(shown.end(), m_removed.begin(), m_removed.end());
     doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&shown));
     m_sourceLinks.RestoreAll();
-    ApplyOrders(m_sourceOrders);
+    m_sourceOrders.Apply();
     doc.UpdateExtents(BoundsOfObjects(m_copies), shown);
     doc.MarkConnectivityDirty();
     return true;

@@ -1,8 +1,11 @@
+#include "document/CGroupObjectsCmd.h"
+#include "document/CRemoveObjectsCmd.h"
 #include "document/CSetBoardOutlineCmd.h"
 #include "document/CTransformCmd.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
 #include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "model/cPoly.h"
 #include "model/cTrack.h"
@@ -618,6 +621,33 @@ void RunRandomSequences()
 TEST_F(TransformTest, RandomSequencesEqualTheReplayOfWhatStands)
 {
     RunRandomSequences();
+}
+
+TEST_F(TransformTest, UndoOfGroupAndRemovePutsAttachmentListsBackInOrder)
+{
+    // A via with three tracks; the first one goes (grouped or removed) and comes back on
+    // undo: the via's list, as the file stores it, is as it was.
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "remove");
+        CTavopcbDoc board;
+        cPad* via = Add(board, Pad(0, 0));
+        std::vector<cPCBObject*> tracks;
+        for (int k = 1; k <= 3; ++k) {
+            cTrack* t = Add(board, Track({{0, 0}, {k * 3000, 5000}}));
+            AttachStart(*t, *via);
+            tracks.push_back(t);
+        }
+        const QByteArray before = board.StoreToBytes();
+        const std::vector<cPCBObject*> first{tracks[0]};
+        if (group)
+            board.GetHistory().Execute(
+                std::make_unique<CGroupObjectsCmd>(std::make_unique<cFootPrint>(), first));
+        else
+            board.GetHistory().Execute(std::make_unique<CRemoveObjectsCmd>(first));
+        board.GetHistory().Undo();
+        EXPECT_EQ(via->GetAttachedTracks(), tracks);
+        EXPECT_EQ(board.StoreToBytes().toHex(), before.toHex());
+    }
 }
 
 TEST_F(TransformTest, CloneLeavesTheSourcesAndUndoRemovesOnlyTheCopies)
