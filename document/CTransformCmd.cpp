@@ -2,6 +2,7 @@
 
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
 #include "model/cTrack.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 TAVO_IMPLEMENT_DYNAMIC(CTransformCmd, CCommand)
 
@@ -30,6 +32,19 @@ bool IsTrack(const cPCBObject* p)
 bool IsPad(const cPCBObject* p)
 {
     return p->GetType() == cPCBObject::kTypePad;
+}
+
+cFootPrint* AsFootprint(cPCBObject* p)
+{
+    return p->GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
+}
+
+// Each child pad of the footprint, with the footprint's side.
+void ForEachChildPad(const cFootPrint& footprint, const std::function<void(cPad&, bool)>& fn)
+{
+    for (const auto& pChild : footprint.GetChildren())
+        if (IsPad(pChild.get()))
+            fn(static_cast<cPad&>(*pChild), footprint.IsBottom());
 }
 
 CRect BoundsOfObjects(const std::vector<cPCBObject*>& objects)
@@ -221,6 +236,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
         for (cPCBObject* p : drop)
             Release(p);
         m_copies = keep;
+        // The clone's pads find their nets by their own footprint's identifier and pin names.
+        m_pDocument->RelinkNets(&m_copies);
     }
     if (!m_removed.empty())
         for (auto& p : m_pDocument->RemoveObjects(m_removed, CTavopcbDoc::kRedraw, &m_removedPlaces))
@@ -239,6 +256,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
                 DetachPad(static_cast<cPad&>(*p), false);
             else if (IsTrack(p))
                 DetachTrack(static_cast<cTrack&>(*p));
+            else if (const cFootPrint* pFootprint = AsFootprint(p))
+                ForEachChildPad(*pFootprint, [](cPad& pad, bool bottom) { DetachPad(pad, bottom); });
         }
     if (flags & kAttachTracks)
         for (cPCBObject* p : m_copies) {
@@ -246,6 +265,10 @@ bool CTransformCmd::Commit(std::uint32_t flags)
                 AttachPad(*m_pDocument, static_cast<cPad&>(*p), false);
             else if (IsTrack(p))
                 AttachTrack(*m_pDocument, static_cast<cTrack&>(*p));
+            else if (const cFootPrint* pFootprint = AsFootprint(p))
+                ForEachChildPad(*pFootprint, [this](cPad& pad, bool bottom) {
+                    AttachPad(*m_pDocument, pad, bottom);
+                });
         }
     m_copyLinks.Clear();
     m_copyLinks.Collect(m_copies);
@@ -395,11 +418,18 @@ bool CTransformCmd::AttachTrack(CTavopcbDoc& doc, cTrack& track)
     std::vector<cPCBObject*> found;
     doc.FindInRect(area, track.GetLayerMask(), kTypes, found);
     for (cPCBObject* p : found) {
-        if (IsPad(p))
+        if (IsPad(p)) {
             changed |= ConnectTrackToPad(track, static_cast<cPad&>(*p));
-        else if (IsTrack(p))
+        } else if (IsTrack(p)) {
             changed |= ConnectTracks(track, static_cast<cTrack&>(*p));
-        // Footprint pads attach through their footprint once footprints are on the board.
+        } else if (const cFootPrint* pFootprint = AsFootprint(p)) {
+            // A surface-mount pad takes only tracks on its own side's copper.
+            ForEachChildPad(*pFootprint, [&](cPad& pad, bool bottom) {
+                const std::int32_t layer = bottom ? MirrorLayer(track.GetLayer()) : track.GetLayer();
+                if (pad.GetPadKind() != cPad::kSurfaceMount || pad.IsOnLayer(layer))
+                    changed |= ConnectTrackToPad(track, pad);
+            });
+        }
     }
     return changed;
 }

@@ -623,6 +623,66 @@ TEST_F(TransformTest, RandomSequencesEqualTheReplayOfWhatStands)
     RunRandomSequences();
 }
 
+TEST_F(TransformTest, FootprintPadsTakePartInAttachAndDetach)
+{
+    // A footprint at (10000, 0), on the top or the bottom side, with a through-hole pad at
+    // its origin and a surface-mount pad on Top 5000 to its right (to its left when turned
+    // over); a track on Top and one on Bottom start where each pad lands.
+    for (const bool bottom : {false, true}) {
+        SCOPED_TRACE(bottom ? "bottom side" : "top side");
+        CTavopcbDoc board;
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QStringLiteral("U1"));
+        fp->AddChild(Pad(0, 0));
+        auto smd = Pad(5000, 0);
+        smd->SetPadKind(cPad::kSurfaceMount);
+        smd->SetLayer(kLayerTop);
+        fp->AddChild(std::move(smd));
+        fp->RecalcBounds();
+        fp->SetMatrix({bottom ? -1.0 : 1.0, 0, 10000, 0, 1, 0});
+        fp->SetBottom(bottom);
+        cFootPrint* pFootprint = Add(board, std::move(fp));
+        const auto pad = [&](int i) { return static_cast<cPad*>(pFootprint->GetChildren()[i].get()); };
+        const CPoint smdAt = pad(1)->GetCenter();
+        cTrack* tht = Add(board, Track({{10000, 0}, {10000, 8000}}, kLayerTop));
+        cTrack* onTop = Add(board, Track({smdAt, {smdAt.x, 8000}}, kLayerTop));
+        cTrack* onBottom = Add(board, Track({smdAt, {smdAt.x, -8000}}, kLayerBottom));
+
+        // A track end that lands on a footprint pad attaches (so does a new segment).
+        for (cTrack* t : {tht, onTop, onBottom})
+            CTransformCmd::AttachTrack(board, *t);
+        EXPECT_EQ(tht->GetStart(), pad(0));
+        EXPECT_EQ(onTop->GetStart(), bottom ? nullptr : pad(1));
+        EXPECT_EQ(onBottom->GetStart(), bottom ? pad(1) : nullptr);
+        cTrack* attached = bottom ? onBottom : onTop;
+        cTrack* free = bottom ? onTop : onBottom;
+
+        // A Shift-move leaves the tracks behind: both ends let go, and both sides know it.
+        auto away = std::make_unique<CTransformCmd>(board, std::vector<cPCBObject*>{pFootprint});
+        away->Begin();
+        away->GetCopies()[0]->Offset(30000, 0);
+        away->Commit(CTransformCmd::kCommitAll);
+        board.GetHistory().Record(std::move(away));
+        pFootprint = static_cast<cFootPrint*>(Objects(board)[0]);
+        EXPECT_EQ(tht->GetStart(), nullptr);
+        EXPECT_EQ(attached->GetStart(), nullptr);
+        EXPECT_TRUE(pad(0)->GetAttachedTracks().empty());
+        EXPECT_TRUE(pad(1)->GetAttachedTracks().empty());
+
+        // Moved back onto the free track ends, its pads take them again, on their own side.
+        auto back = std::make_unique<CTransformCmd>(board, std::vector<cPCBObject*>{pFootprint});
+        back->Begin();
+        back->GetCopies()[0]->Offset(-30000, 0);
+        back->Commit(CTransformCmd::kCommitAll);
+        board.GetHistory().Record(std::move(back));
+        pFootprint = static_cast<cFootPrint*>(Objects(board)[0]);
+        EXPECT_EQ(tht->GetStart(), pad(0));
+        EXPECT_EQ(attached->GetStart(), pad(1));
+        EXPECT_EQ(free->GetStart(), nullptr);
+        EXPECT_EQ(pad(1)->GetAttachedTracks(), std::vector<cPCBObject*>{attached});
+    }
+}
+
 TEST_F(TransformTest, UndoOfGroupAndRemovePutsAttachmentListsBackInOrder)
 {
     // A via with three tracks; the first one goes (grouped or removed) and comes back on
