@@ -5,12 +5,16 @@
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/CDRCError.h"
+#include "model/cPoly.h"
 #include "model/cTrack.h"
 #include "tests/model/PadTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -116,6 +120,16 @@ public:
         m_pDoc->AddNet(std::move(net));
     }
 
+    // Nets A on pin 1 of U1 and B on pin 1 of U2, with their component entries.
+    void AddShortedNets()
+    {
+        for (const char* id : {"U1", "U2"})
+            m_pDoc->AddComponent(
+                std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
+        AddNet(QStringLiteral("A"), {{QStringLiteral("U1"), QStringLiteral("1")}});
+        AddNet(QStringLiteral("B"), {{QStringLiteral("U2"), QStringLiteral("1")}});
+    }
+
     // The whole command, the dialog's loop stepping until the task wants no more.
     bool Run(int maxSteps = -1)
     {
@@ -129,6 +143,45 @@ public:
             }
             m_percent = progress.GetPercent();
         });
+    }
+
+    // The records as a set that does not depend on which object of a pair was checked
+    // first: a record of two objects by its type and the two objects either way round; a
+    // short by the two net names either way round (the first pad to meet the other net's
+    // copper names it); any other record by its text (a duplicate component names the first
+    // footprint of the list that carries the identifier).
+    std::multiset<std::tuple<std::int32_t, const void*, const void*, QString>> RecordSet() const
+    {
+        std::multiset<std::tuple<std::int32_t, const void*, const void*, QString>> set;
+        const CDRCErrorList& errors = m_pDoc->GetErrorList();
+        for (std::size_t i = 0; i < errors.GetCount(); ++i) {
+            const CDRCError& e = errors.GetAt(i);
+            const void* a = e.GetObjectA();
+            const void* b = e.GetObjectB();
+            QString text;
+            if (e.GetType() == DRCError::kShortedNet) {
+                QStringList nets = e.GetRecordText().split(QStringLiteral(" to "));
+                nets.sort();
+                text = nets.join(QStringLiteral(" to "));
+                a = b = nullptr;
+            } else if (!a || !b) {
+                e.GetText(text);
+                a = b = nullptr;
+            }
+            set.insert({e.GetType(), std::min(a, b), std::max(a, b), text});
+        }
+        return set;
+    }
+
+    // The object list in another order, the same objects with their links.
+    void ShuffleObjects(std::mt19937& random)
+    {
+        std::vector<cPCBObject*> all;
+        for (const auto& p : m_pDoc->GetObjects())
+            all.push_back(p.get());
+        CTavopcbDoc::OwnedObjects objects = m_pDoc->RemoveObjects(all, 0);
+        std::shuffle(objects.begin(), objects.end(), random);
+        m_pDoc->AddObjects(std::move(objects), 0);
     }
 
     std::vector<std::int32_t> Types() const
@@ -309,6 +362,29 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddNet(QStringLiteral("N"), {{QStringLiteral("Q"), QStringLiteral("1")}});
          },
          Texts{"Duplicate component ID in netlist : 'Q'"}},
+        // A track and a polygon on Top over pin 1 of U1 (net A) and pin 1 of U2 (net B).
+        {"track shorting two footprints' pads",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             t.AddFootprint(QStringLiteral("U2"), kX, kY + 10000);
+             t.AddTrack(kLayerTop, {kX, kY}, {kX, kY + 10000}, 250);
+             t.AddShortedNets();
+         },
+         Texts{"Shorted net : 'B' to 'A'"}},
+        {"polygon shorting two footprints' pads",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             t.AddFootprint(QStringLiteral("U2"), kX, kY + 10000);
+             auto poly = std::make_unique<cPoly>();
+             poly->SetLayer(kLayerTop);
+             const CPoint ring[] = {{kX - 300, kY - 300}, {kX + 300, kY - 300},
+                                    {kX + 300, kY + 10300}, {kX - 300, kY + 10300}};
+             poly->SetPoints(ring);
+             poly->RecalcBounds(nullptr);
+             t.m_pDoc->AddObject(std::move(poly), CTavopcbDoc::kSetDocument);
+             t.AddShortedNets();
+         },
+         Texts{"Shorted net : 'B' to 'A'"}},
         {"net split in three",
          [](DRCTask& t) {
              for (const char* id : {"U1", "U2", "U3"}) {
@@ -322,6 +398,7 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
          },
          Texts{"Incomplete net : 'S'", "Incomplete net : 'S'"}},
     };
+    std::mt19937 random(33);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc.DeleteContents();
@@ -333,6 +410,14 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
         m_shell.m_output.clear();
         Run();
         EXPECT_EQ(m_shell.m_report, c.expected) << m_shell.m_output.toStdString();
+        // Each pair is checked once, by whichever comes first in the list.
+        const auto records = RecordSet();
+        for (int order = 1; order <= 20; ++order) {
+            SCOPED_TRACE(order);
+            ShuffleObjects(random);
+            Run();
+            ASSERT_EQ(RecordSet(), records) << m_shell.m_report.join(QStringLiteral(", ")).toStdString();
+        }
     }
 }
 
