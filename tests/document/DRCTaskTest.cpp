@@ -7,6 +7,7 @@
 #include "model/cNet.h"
 #include "model/CDRCError.h"
 #include "model/cPoly.h"
+#include "model/cText.h"
 #include "model/cTrack.h"
 #include "tests/model/PadTestSupport.h"
 
@@ -130,6 +131,24 @@ public:
         AddNet(QStringLiteral("B"), {{QStringLiteral("U2"), QStringLiteral("1")}});
     }
 
+    // U1 on the bottom side with a copper text on its Top (the board's Bottom), and U2 on the
+    // top side with a 1000 square surface-mount pad on the given layer 300 beside the text (the
+    // clearance is 400).
+    void AddTextNearPad(std::int32_t padLayer)
+    {
+        std::vector<std::unique_ptr<cPCBObject>> text;
+        auto pText = std::make_unique<cText>();
+        pText->SetLayer(kLayerTop);
+        pText->SetText("T");
+        pText->SetBox({0, 0, 2000, 1000});
+        text.push_back(std::move(pText));
+        AddFootprintOf(QStringLiteral("U1"), kX, kY, true, std::move(text));
+        std::vector<std::unique_ptr<cPCBObject>> pad;
+        pad.push_back(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 500, 500, 1000, 1000, 0,
+                              padLayer));
+        AddFootprintOf(QStringLiteral("U2"), kX + 300, kY, false, std::move(pad));
+    }
+
     // The whole command, the dialog's loop stepping until the task wants no more.
     bool Run(int maxSteps = -1)
     {
@@ -143,6 +162,23 @@ public:
             }
             m_percent = progress.GetPercent();
         });
+    }
+
+    // A footprint "id" on either side at (x, y) holding the given children.
+    cFootPrint* AddFootprintOf(const QString& id, std::int32_t x, std::int32_t y, bool bottom,
+                               std::vector<std::unique_ptr<cPCBObject>> children)
+    {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(id);
+        for (auto& pChild : children)
+            fp->AddChild(std::move(pChild));
+        fp->RecalcBounds();
+        fp->SetMatrix({bottom ? -1.0 : 1.0, 0, double(x), 0, 1, double(y)});
+        fp->SetBottom(bottom);
+        cFootPrint* raw = fp.get();
+        m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+        m_pDoc->AddComponent(std::make_unique<cCompData>(id, QString(), QString()));
+        return raw;
     }
 
     // The records as a set that does not depend on which object of a pair was checked
@@ -385,6 +421,12 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddShortedNets();
          },
          Texts{"Shorted net : 'B' to 'A'"}},
+        // Copper text of a bottom-side footprint lies on Bottom; the other footprint's
+        // surface-mount pad 300 from it is on Bottom (a fault) or on Top (none).
+        {"bottom-side footprint text near a pad on the bottom",
+         [](DRCTask& t) { t.AddTextNearPad(kLayerBottom); }, Texts{"Clearance violation"}},
+        {"bottom-side footprint text near a pad on the top",
+         [](DRCTask& t) { t.AddTextNearPad(kLayerTop); }, Texts{}},
         {"net split in three",
          [](DRCTask& t) {
              for (const char* id : {"U1", "U2", "U3"}) {
