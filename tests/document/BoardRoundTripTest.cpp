@@ -113,6 +113,9 @@ int ChangedSinceThePass(const CTavopcbDoc& doc)
 
 class BenchBoardRoundTrip : public ::testing::TestWithParam<std::int32_t> {};
 
+constexpr std::uint32_t kBoardsPerBlock = 500;
+class RandomBoardRoundTrip : public ::testing::TestWithParam<std::uint32_t> {};
+
 } // namespace
 
 TEST_P(BenchBoardRoundTrip, SavedBoardReopensAndSavesIdentical)
@@ -146,10 +149,10 @@ TEST_P(BenchBoardRoundTrip, SavedBoardReopensAndSavesIdentical)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BenchBoardRoundTrip, ::testing::Values(1, 2, 5, 10, 30, 60));
 
-TEST(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
+TEST_P(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
 {
     BoardRoundTrip trip;
-    for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+    for (std::uint32_t seed = GetParam() + 1; seed <= GetParam() + kBoardsPerBlock; ++seed) {
         SCOPED_TRACE(seed);
         std::unique_ptr<CTavopcbDoc> doc = MakeRandomBoard(seed);
         QByteArray first;
@@ -165,7 +168,11 @@ TEST(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
     }
 }
 
-TEST(RandomBoardRoundTrip, CopiedFootprintsJoinedByATrackPasteJoined)
+// 2,000 boards in blocks that the test runner runs side by side.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomBoardRoundTrip,
+                         ::testing::Values(0u, 500u, 1000u, 1500u));
+
+TEST(BoardCopy, CopiedFootprintsJoinedByATrackPasteJoined)
 {
     // The footprints of the small benchmark board with the vias and tracks between them, as
     // Copy writes them.
@@ -200,7 +207,7 @@ TEST(RandomBoardRoundTrip, CopiedFootprintsJoinedByATrackPasteJoined)
     EXPECT_EQ(joined, 56);
 }
 
-TEST(RandomBoardRoundTrip, CraftedOwnershipCyclesAreRefusedAsDamagedFiles)
+TEST(BoardFile, CraftedOwnershipCyclesAreRefusedAsDamagedFiles)
 {
     // Boards whose child lists, patched by hand, make a true ownership cycle or a second
     // owner: a footprint among its own children, and one pad owned by two footprints. The
