@@ -20,6 +20,8 @@ bool CGroupObjectsCmd::Do(CTavopcbDoc& doc)
 {
     if (!m_owned)
         return false;
+    m_orders.Clear();
+    m_orders.Capture(m_links);
     m_links.BreakAll();
     m_padNames.clear();
     int number = 0;
@@ -66,6 +68,7 @@ bool CGroupObjectsCmd::Undo(CTavopcbDoc& doc)
     doc.AddObjects(std::move(objects), 0,
                    m_places.size() == m_objects.size() ? &m_places : nullptr);
     m_links.RestoreAll();
+    m_orders.Apply();
     doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&m_objects));
     doc.RecalcExtents();
     doc.MarkConnectivityDirty();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/CCommand.h"
+#include "model/CAttachmentOrders.h"
 #include "model/CLinkArray.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ private:
     cFootPrint* m_pFootprint;
     std::unique_ptr<cFootPrint> m_owned; // while not done
     CLinkArray m_links;                  // every link of the objects
+    CAttachmentOrders m_orders;          // of the lists the links leave, restored on undo
     std::vector<QString> m_padNames;     // of the pads among the objects, in order
     std::vector<std::size_t> m_places;   // of the objects in the list before grouping
 };

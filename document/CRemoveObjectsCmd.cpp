@@ -15,6 +15,8 @@ CRemoveObjectsCmd::~CRemoveObjectsCmd() = default;
 
 bool CRemoveObjectsCmd::Do(CTavopcbDoc& doc)
 {
+    m_orders.Clear();
+    m_orders.Capture(m_links);
     m_links.BreakAll();
     doc.ResolveNets(&m_objects);
     m_owned = doc.RemoveObjects(m_objects, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_places);
@@ -26,6 +28,7 @@ bool CRemoveObjectsCmd::Do(CTavopcbDoc& doc)
 bool CRemoveObjectsCmd::Undo(CTavopcbDoc& doc)
 {
     m_links.RestoreAll();
+    m_orders.Apply();
     doc.AddObjects(std::move(m_owned), CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_places);
     m_owned.clear();
     doc.RecalcExtents();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/CCommand.h"
+#include "model/CAttachmentOrders.h"
 #include "model/CLinkArray.h"
 
 #include <memory>
@@ -27,4 +28,5 @@ private:
     std::vector<std::unique_ptr<cPCBObject>> m_owned; // the set while removed
     std::vector<std::size_t> m_places;                // where each was in the list
     CLinkArray m_links;
+    CAttachmentOrders m_orders; // of the lists the links leave, restored on undo
 };

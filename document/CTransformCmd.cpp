@@ -2,6 +2,7 @@
 
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
 #include "model/cTrack.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 TAVO_IMPLEMENT_DYNAMIC(CTransformCmd, CCommand)
 
@@ -30,6 +32,19 @@ bool IsTrack(const cPCBObject* p)
 bool IsPad(const cPCBObject* p)
 {
     return p->GetType() == cPCBObject::kTypePad;
+}
+
+cFootPrint* AsFootprint(cPCBObject* p)
+{
+    return p->GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
+}
+
+// Each child pad of the footprint, with the footprint's side.
+void ForEachChildPad(const cFootPrint& footprint, const std::function<void(cPad&, bool)>& fn)
+{
+    for (const auto& pChild : footprint.GetChildren())
+        if (IsPad(pChild.get()))
+            fn(static_cast<cPad&>(*pChild), footprint.IsBottom());
 }
 
 CRect BoundsOfObjects(const std::vector<cPCBObject*>& objects)
@@ -75,58 +90,14 @@ void CTransformCmd::Own(std::unique_ptr<cPCBObject> p)
     }
 }
 
-void CTransformCmd::CaptureOrders(const CLinkArray& links, ListOrders& orders)
-{
-    const auto capture = [&](CObject* pObject) {
-        auto* p = dynamic_cast<cPCBObject*>(pObject);
-        if (!p || orders.count(p))
-            return;
-        if (IsPad(p)) {
-            orders.emplace(p, static_cast<cPad*>(p)->GetAttachedTracks());
-        } else if (IsTrack(p)) {
-            const auto& list = static_cast<cTrack*>(p)->GetAttached();
-            orders.emplace(p, std::vector<cPCBObject*>(list.begin(), list.end()));
-        }
-    };
-    for (const LinkRecord& r : links) {
-        capture(r.pObject);
-        capture(r.pTarget);
-        capture(r.pExtra);
-    }
-}
-
-void CTransformCmd::ApplyOrders(const ListOrders& orders)
-{
-    for (const auto& [pOwner, order] : orders) {
-        const auto rank = [&order](const cPCBObject* p) {
-            const auto it = std::find(order.begin(), order.end(), p);
-            return it - order.begin();
-        };
-        const auto byRank = [&](const cPCBObject* a, const cPCBObject* b) {
-            return rank(a) < rank(b);
-        };
-        if (IsPad(pOwner)) {
-            auto& pad = static_cast<cPad&>(*pOwner);
-            std::vector<cPCBObject*> list = pad.GetAttachedTracks();
-            std::stable_sort(list.begin(), list.end(), byRank);
-            pad.SetAttachedTracks(std::move(list));
-        } else {
-            auto& track = static_cast<cTrack&>(*pOwner);
-            std::vector<cTrack*> list = track.GetAttached();
-            std::stable_sort(list.begin(), list.end(), byRank);
-            track.SetAttached(std::move(list));
-        }
-    }
-}
-
 bool CTransformCmd::Begin(CViewBase* pView)
 {
     m_begun = true;
     m_pDocument->ResetConnectivityIdle();
     m_sourceLinks.Clear();
     m_sourceLinks.Collect(m_sources);
-    m_sourceOrders.clear();
-    CaptureOrders(m_sourceLinks, m_sourceOrders);
+    m_sourceOrders.Clear();
+    m_sourceOrders.Capture(m_sourceLinks);
     m_copies.clear();
     m_copies.reserve(m_sources.size());
     bool first = true;
@@ -176,7 +147,7 @@ cPCBObject* CTransformCmd::AddObject(cPCBObject* pObject)
     CLinkArray links;
     pObject->CollectLinks(links);
     CLinkArray::SetMarks(neighbours, false);
-    CaptureOrders(links, m_sourceOrders);
+    m_sourceOrders.Capture(links);
     m_sourceLinks.Append(links);
     m_sources.push_back(pObject);
     std::unique_ptr<cPCBObject> pCopy = pObject->Clone(m_pDocument);
@@ -265,6 +236,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
         for (cPCBObject* p : drop)
             Release(p);
         m_copies = keep;
+        // The clone's pads find their nets by their own footprint's identifier and pin names.
+        m_pDocument->RelinkNets(&m_copies);
     }
     if (!m_removed.empty())
         for (auto& p : m_pDocument->RemoveObjects(m_removed, CTavopcbDoc::kRedraw, &m_removedPlaces))
@@ -283,6 +256,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
                 DetachPad(static_cast<cPad&>(*p), false);
             else if (IsTrack(p))
                 DetachTrack(static_cast<cTrack&>(*p));
+            else if (const cFootPrint* pFootprint = AsFootprint(p))
+                ForEachChildPad(*pFootprint, [](cPad& pad, bool bottom) { DetachPad(pad, bottom); });
         }
     if (flags & kAttachTracks)
         for (cPCBObject* p : m_copies) {
@@ -290,11 +265,15 @@ bool CTransformCmd::Commit(std::uint32_t flags)
                 AttachPad(*m_pDocument, static_cast<cPad&>(*p), false);
             else if (IsTrack(p))
                 AttachTrack(*m_pDocument, static_cast<cTrack&>(*p));
+            else if (const cFootPrint* pFootprint = AsFootprint(p))
+                ForEachChildPad(*pFootprint, [this](cPad& pad, bool bottom) {
+                    AttachPad(*m_pDocument, pad, bottom);
+                });
         }
     m_copyLinks.Clear();
     m_copyLinks.Collect(m_copies);
-    m_copyOrders.clear();
-    CaptureOrders(m_copyLinks, m_copyOrders);
+    m_copyOrders.Clear();
+    m_copyOrders.Capture(m_copyLinks);
     ClearEditFlags();
     m_reRoutes.clear();
     m_pDocument->UpdateExtents(m_sourceBounds, m_copies);
@@ -322,7 +301,7 @@ void CTransformCmd::Cancel()
     m_copyLinks.Collect(m_copies);
     m_copyLinks.BreakAll();
     m_sourceLinks.RestoreAll();
-    ApplyOrders(m_sourceOrders);
+    m_sourceOrders.Apply();
     std::vector<cPCBObject*> hidden;
     for (cPCBObject* p : m_sources)
         if (p->GetFlags() & cPCBObject::kFlagHidden)
@@ -350,7 +329,7 @@ bool CTransformCmd::Do(CTavopcbDoc& doc)
     Exchange(m_sources, m_copies);
     doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&m_copies));
     m_copyLinks.RestoreAll();
-    ApplyOrders(m_copyOrders);
+    m_copyOrders.Apply();
     doc.UpdateExtents(BoundsOfObjects(m_sources), m_copies);
     doc.MarkConnectivityDirty();
     return true;
@@ -372,7 +351,7 @@ bool CTransformCmd::Undo(CTavopcbDoc& doc)
     shown.insert(shown.end(), m_removed.begin(), m_removed.end());
     doc.Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&shown));
     m_sourceLinks.RestoreAll();
-    ApplyOrders(m_sourceOrders);
+    m_sourceOrders.Apply();
     doc.UpdateExtents(BoundsOfObjects(m_copies), shown);
     doc.MarkConnectivityDirty();
     return true;
@@ -439,11 +418,18 @@ bool CTransformCmd::AttachTrack(CTavopcbDoc& doc, cTrack& track)
     std::vector<cPCBObject*> found;
     doc.FindInRect(area, track.GetLayerMask(), kTypes, found);
     for (cPCBObject* p : found) {
-        if (IsPad(p))
+        if (IsPad(p)) {
             changed |= ConnectTrackToPad(track, static_cast<cPad&>(*p));
-        else if (IsTrack(p))
+        } else if (IsTrack(p)) {
             changed |= ConnectTracks(track, static_cast<cTrack&>(*p));
-        // Footprint pads attach through their footprint once footprints are on the board.
+        } else if (const cFootPrint* pFootprint = AsFootprint(p)) {
+            // A surface-mount pad takes only tracks on its own side's copper.
+            ForEachChildPad(*pFootprint, [&](cPad& pad, bool bottom) {
+                const std::int32_t layer = bottom ? MirrorLayer(track.GetLayer()) : track.GetLayer();
+                if (pad.GetPadKind() != cPad::kSurfaceMount || pad.IsOnLayer(layer))
+                    changed |= ConnectTrackToPad(track, pad);
+            });
+        }
     }
     return changed;
 }

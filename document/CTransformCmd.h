@@ -2,6 +2,7 @@
 
 #include "document/CCommand.h"
 #include "model/BoardCoord.h"
+#include "model/CAttachmentOrders.h"
 #include "model/CLinkArray.h"
 #include "model/IEditTransaction.h"
 
@@ -95,13 +96,9 @@ private:
     CRect m_sourceBounds;
     std::unordered_map<const cPCBObject*, std::unordered_map<const cPCBObject*, int>> m_reRoutes;
 
-    // The order of the attachment lists of the objects a link set touches, so that putting
-    // the links back leaves every list as it was.
-    using ListOrders = std::unordered_map<cPCBObject*, std::vector<cPCBObject*>>;
-    ListOrders m_sourceOrders;
-    ListOrders m_copyOrders;
-    static void CaptureOrders(const CLinkArray& links, ListOrders& orders);
-    static void ApplyOrders(const ListOrders& orders);
+    // The order of the attachment lists of the objects each link set touches.
+    CAttachmentOrders m_sourceOrders;
+    CAttachmentOrders m_copyOrders;
 
     std::unique_ptr<cPCBObject> Release(const cPCBObject* p);
     void Own(std::unique_ptr<cPCBObject> p);

@@ -59,13 +59,19 @@ void cBitmap::Serialize(CArchive& ar)
     }
     std::int32_t width = 0, height = 0;
     ar >> width >> height;
-    // The pixels must be in the record before the picture is made for them; a size for
-    // which no picture can be made has no pixel bytes, as none are written for it.
-    if (width > 0 && height > 0)
-        ar.CheckRemaining(static_cast<std::uint64_t>(height),
-                          static_cast<std::uint64_t>(BytesPerRow(width)));
-    if (!Create(width, height))
+    // The pixels must be in the record before the picture is made for them; a size of no
+    // pixels has no pixel bytes, as none are written for it.
+    if (width <= 0 || height <= 0) {
+        Create(0, 0);
         return;
+    }
+    ar.CheckRemaining(static_cast<std::uint64_t>(height),
+                      static_cast<std::uint64_t>(BytesPerRow(width)));
+    // Pixel bytes for which no picture can be made (too big for the image library or for
+    // the memory left) cannot be kept, nor skipped, as the record would then save without
+    // them: the file is refused.
+    if (!Create(width, height))
+        CArchive::ThrowError(CArchiveException::generic, "bitmap picture cannot be made");
     for (std::int32_t row = 0; row < m_height; ++row)
         ar.Read(m_image.scanLine(m_height - 1 - row), static_cast<std::size_t>(BytesPerRow(m_width)));
 }

@@ -23,24 +23,6 @@ namespace {
 // Every object reference takes at least one WORD.
 constexpr std::size_t kMinReferenceBytes = 2;
 
-// How deep footprint records are being read inside one another on this thread. Footprint
-// children are the one place where a record can hold records of its own class.
-thread_local int t_loadNesting = 0;
-
-class NestingGuard {
-public:
-    NestingGuard()
-    {
-        if (++t_loadNesting > cFootPrint::kMaxChildNesting) {
-            --t_loadNesting;
-            CArchive::ThrowError(CArchiveException::generic, "footprints nested too deeply");
-        }
-    }
-    ~NestingGuard() { --t_loadNesting; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-};
-
 std::int32_t Mid(std::int32_t a, std::int32_t b)
 {
     return static_cast<std::int32_t>((std::int64_t(a) + b) >> 1);
@@ -106,7 +88,6 @@ void cFootPrint::Serialize(CArchive& ar)
         return;
     }
 
-    NestingGuard guard;
     m_matrix.Serialize(ar);
     cText* pDescription = ReadLabel(ar);
     cText* pId = ReadLabel(ar);

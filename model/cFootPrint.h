@@ -33,8 +33,6 @@ public:
     // Label slots, which are also the kinds of the label link records.
     static constexpr std::int32_t kLabelId = kLabelIdentifier;
 
-    // Footprints nest inside footprints only this deep when a file is read.
-    static constexpr int kMaxChildNesting = 16;
     // Tool tips are cut to this many characters (the tip buffer's size).
     static constexpr int kToolTipLength = 260;
     static constexpr std::uint32_t kContextMenu = 310;

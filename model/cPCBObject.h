@@ -197,14 +197,11 @@ protected:
     // The clearance walk of a copper shape on the layer: every partner in the area not yet
     // checked (all types but power planes) at a copper gap of distance - halfWidth; a gap of
     // 0 or less merges connectivity, one under the clearance is an error. distance gives
-    // -1.0 for a partner not on the layer. 1 when an error was found.
-    int CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
-                      double halfWidth, const DesignRuleValues& rules, CDRCErrorList& errors,
-                      const std::function<double(const cPCBObject&)>& distance);
-    // The same walk with footprint partners: their children are measured instead, each with
-    // the footprint's Matrix as its placement and on the object's own layer, mirrored when
-    // the footprint's side differs from bottomSide. distance gets the partner, the layer to
-    // measure on and the partner's placement (none for board objects).
+    // -1.0 for a partner not on the layer. 1 when an error was found. Footprint partners hand
+    // over their children, each measured with the footprint's Matrix as its placement and on
+    // the object's own layer, mirrored when the footprint's side differs from bottomSide.
+    // distance gets the partner, the layer to measure on and the partner's placement (none
+    // for board objects).
     using PlacedDistance =
         std::function<double(const cPCBObject&, std::int32_t layer, const Matrix* pPlacement)>;
     int CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,

@@ -14,34 +14,6 @@ CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 
 int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
                               double halfWidth, const DesignRuleValues& rules,
-                              CDRCErrorList& errors,
-                              const std::function<double(const cPCBObject&)>& distance)
-{
-    constexpr std::uint32_t kPartnerTypes = 0xFBFF;
-    int result = 0;
-    std::vector<cPCBObject*> candidates;
-    m_pDocument->FindInRect(area, LayerBit(layer), kPartnerTypes, candidates);
-    for (cPCBObject* p : candidates) {
-        // Each pair once, by the object checked first. A footprint's copper is its children,
-        // checked with the footprint's placement by the footprint class.
-        if ((p->GetFlags() & kFlagVisited) || p->GetType() == kTypeFootPrint)
-            continue;
-        const double d = distance(*p);
-        if (d == -1.0)
-            continue;
-        const double gap = d - halfWidth;
-        if (gap <= 0) {
-            result |= MergeConnectivity(*p, rules, errors);
-        } else if (gap < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, p, false);
-            result = 1;
-        }
-    }
-    return result;
-}
-
-int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_t clearance,
-                              double halfWidth, const DesignRuleValues& rules,
                               CDRCErrorList& errors, bool bottomSide,
                               const PlacedDistance& distance)
 {

@@ -217,8 +217,10 @@ void cPad::ResolveNets()
 {
     if (m_pNet) {
         m_flags |= kFlagChanged;
+        // The footprint's own bit only: its other children take no part in the connectivity
+        // pass that clears it again, and would keep it in the file.
         if (m_pFootprint)
-            m_pFootprint->SetFlags(kFlagChanged, kFlagChanged);
+            m_pFootprint->cPCBObject::SetFlags(kFlagChanged, kFlagChanged);
         m_pNet->m_flags |= cNet::kRebuild;
     } else if (m_pGroup) {
         SetGroup(nullptr);

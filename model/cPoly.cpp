@@ -633,9 +633,11 @@ int cPoly::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
         Clamp32((std::int64_t{m_width} + 1) / 2 + clearance));
     std::vector<CPoint> scratch;
     const auto ring = PlacedPoints(pPlacement, scratch);
-    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors,
-                         [&](const cPCBObject& partner) {
-                             return partner.DistanceToPolygon(
-                                 ring.data(), static_cast<int>(ring.size()), layer, nullptr, true);
+    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors, bottomSide,
+                         [&](const cPCBObject& partner, std::int32_t partnerLayer,
+                             const Matrix* pPartnerPlacement) {
+                             return partner.DistanceToPolygon(ring.data(),
+                                                              static_cast<int>(ring.size()),
+                                                              partnerLayer, pPartnerPlacement, true);
                          });
 }

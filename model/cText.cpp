@@ -293,8 +293,8 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
             const IFootprint* fp = dynamic_cast<const IFootprint*>(p);
             if (!fp)
                 continue;
-            const std::int32_t childLayer =
-                fp->IsBottomSide() != bottomSide ? MirrorLayer(layer) : layer;
+            // layer is the board's; the footprint's children see it through their side.
+            const std::int32_t childLayer = fp->IsBottomSide() ? MirrorLayer(layer) : layer;
             bool found = false;
             fp->ForEachChild([&](cPCBObject& child) {
                 if (child.GetFlags() & kFlagVisited)

@@ -3,6 +3,7 @@
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
 #include "model/IBoardDocument.h"
+#include "model/IFootprint.h"
 #include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
@@ -136,11 +137,22 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     std::vector<cPCBObject*> candidates;
     m_pDocument->FindInRect(area, 1u << layer, kPartnerTypes, candidates);
     for (cPCBObject* p : candidates) {
-        // A footprint's children are checked with the footprint's placement by the footprint
-        // class.
-        if (p == this || p->GetType() == kTypeFootPrint)
+        if (p == this)
             continue;
-        r |= CheckAgainst(*p, nullptr, rules, errors, points, layer);
+        const auto* pFootprint =
+            p->GetType() == kTypeFootPrint ? dynamic_cast<const IFootprint*>(p) : nullptr;
+        if (!pFootprint) {
+            r |= CheckAgainst(*p, nullptr, rules, errors, points, layer);
+            continue;
+        }
+        // A footprint's children, placed by its Matrix and seen from its side: whichever of
+        // the pair is checked first checks it, so the order of the list does not matter.
+        const std::int32_t childLayer = pFootprint->IsBottomSide() ? MirrorLayer(layer) : layer;
+        const Matrix& placement = pFootprint->GetMatrix();
+        pFootprint->ForEachChild([&](cPCBObject& child) {
+            if (&child != this)
+                r |= CheckAgainst(child, &placement, rules, errors, points, childLayer);
+        });
     }
     return r;
 }

@@ -347,22 +347,47 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     // The object receives its index before its record is read, so references inside the
     // record that lead back to it resolve.
     const auto index = static_cast<std::uint32_t>(m_loadMap.size());
-    m_loadMap.push_back({nullptr, pObject, std::move(owned)});
+    m_loadMap.push_back({nullptr, pObject, std::move(owned), 0, index});
     m_loadIndex.emplace(pObject, index);
     ++m_unclaimedCount;
-    m_loadMap[index].reading = true;
-    SerializeNested(pObject);
-    m_loadMap[index].reading = false;
+    m_readingStack.push_back(index);
+    try {
+        SerializeNested(pObject);
+    } catch (...) {
+        m_readingStack.pop_back();
+        throw;
+    }
+    m_readingStack.pop_back();
     m_lastObjectIndex = index;
     return pObject;
 }
 
-std::unique_ptr<CObject> CArchive::ClaimEntry(LoadEntry& entry)
+std::uint32_t CArchive::FindSet(std::uint32_t index)
 {
+    std::uint32_t lead = index;
+    while (m_loadMap[lead].set)
+        lead = m_loadMap[lead].set;
+    while (m_loadMap[index].set) {
+        const std::uint32_t next = m_loadMap[index].set;
+        m_loadMap[index].set = lead;
+        index = next;
+    }
+    return lead;
+}
+
+std::unique_ptr<CObject> CArchive::ClaimEntry(std::uint32_t index)
+{
+    LoadEntry& entry = m_loadMap[index];
     if (!entry.owned)
         ThrowError(CArchiveException::generic, "object owned twice");
-    if (entry.reading)
-        ThrowError(CArchiveException::generic, "object owns itself");
+    if (!m_readingStack.empty()) {
+        // The claimed object roots its own tree (nobody owns it yet); the claim closes a
+        // cycle exactly when that tree holds the claimer.
+        const std::uint32_t claimerSet = FindSet(m_readingStack.back());
+        if (m_loadMap[claimerSet].root == index)
+            ThrowError(CArchiveException::generic, "object owns itself");
+        m_loadMap[FindSet(index)].set = claimerSet;
+    }
     --m_unclaimedCount;
     return std::move(entry.owned);
 }
@@ -372,10 +397,10 @@ std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
     if (!pObject)
         return nullptr;
     if (m_lastObjectIndex < m_loadMap.size() && m_loadMap[m_lastObjectIndex].pObject == pObject)
-        return ClaimEntry(m_loadMap[m_lastObjectIndex]);
+        return ClaimEntry(m_lastObjectIndex);
     const auto it = m_loadIndex.find(pObject);
     if (it != m_loadIndex.end())
-        return ClaimEntry(m_loadMap[it->second]);
+        return ClaimEntry(it->second);
     ThrowError(CArchiveException::generic, "object not read from this archive");
 }
 
@@ -384,7 +409,7 @@ std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* pClassRe
     CObject* pObject = ReadObject(pClassRefRequested);
     if (!pObject)
         return nullptr;
-    return ClaimEntry(m_loadMap[m_lastObjectIndex]);
+    return ClaimEntry(m_lastObjectIndex);
 }
 
 std::size_t CArchive::UnclaimedCount() const
@@ -404,8 +429,8 @@ std::vector<CObject*> CArchive::GetLoadedObjects(const CRuntimeClass* pClass) co
 std::vector<std::unique_ptr<CObject>> CArchive::ClaimUnclaimed(const CRuntimeClass* pClass)
 {
     std::vector<std::unique_ptr<CObject>> claimed;
-    for (LoadEntry& entry : m_loadMap)
-        if (entry.owned && entry.pObject->IsKindOf(pClass))
-            claimed.push_back(ClaimEntry(entry));
+    for (std::uint32_t i = 0; i < m_loadMap.size(); ++i)
+        if (m_loadMap[i].owned && m_loadMap[i].pObject->IsKindOf(pClass))
+            claimed.push_back(ClaimEntry(i));
     return claimed;
 }

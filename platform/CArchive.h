@@ -41,7 +41,11 @@ public:
 // Ownership while loading: every object the archive creates is held by the archive until
 // someone claims it with ReadOwnedObject (or Claim). Objects nobody claimed are deleted with
 // the archive, so a load that fails half-way frees what it built. A reader that follows
-// a pointer it does not own uses ReadObject.
+// a pointer it does not own uses ReadObject. The claimer is the object whose record is being
+// read (none outside every record). A claim that would close an ownership cycle (an object
+// claimed by itself or by an object it owns) or give an object a second owner is an error;
+// an object whose record is still being read, reached again through a plain link, may be
+// claimed, since writers place an object at its first reference, whichever that is.
 class CArchive {
 public:
     enum Mode { store = 0, load = 1 };
@@ -153,16 +157,21 @@ private:
         const CRuntimeClass* pClass = nullptr; // set for a class entry
         CObject* pObject = nullptr;            // set for an object entry
         std::unique_ptr<CObject> owned;        // the object while nobody has claimed it
-        // While its record is being read: it may not be claimed from inside its own record
-        // (that would make an object own itself).
-        bool reading = false;
+        // The ownership trees of the objects read so far as disjoint sets: the parent entry
+        // in the set (0: the entry leads its set) and, for the entry leading a set, the tree's
+        // root, the one object of the tree nobody owns yet.
+        std::uint32_t set = 0;
+        std::uint32_t root = 0;
     };
     std::vector<LoadEntry> m_loadMap;
     // Loading: the entry of every object read, for Claim.
     std::unordered_map<const CObject*, std::uint32_t> m_loadIndex;
     std::size_t m_unclaimedCount = 0;
     std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
-    std::unique_ptr<CObject> ClaimEntry(LoadEntry& entry);
+    // Entries of the objects whose records are being read, innermost last.
+    std::vector<std::uint32_t> m_readingStack;
+    std::unique_ptr<CObject> ClaimEntry(std::uint32_t index);
+    std::uint32_t FindSet(std::uint32_t index);
     std::uint32_t m_nextIndex = 1;
 
     // Records nest as deep as the objects they hold (every hole of a polygon set is one level

@@ -2,13 +2,11 @@
 // group, ungroup and lock. Changes of existing objects go through one edit transaction each.
 #include "view/CTavopcbView.h"
 
-#include "document/CAddObjectsCmd.h"
 #include "document/CCommandHistory.h"
 #include "document/CGroupObjectsCmd.h"
-#include "document/CMultiCmd.h"
-#include "document/CRemoveObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "document/CUngroupCmd.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
 #include "model/Matrix.h"
@@ -288,30 +286,11 @@ void CTavopcbView::UngroupSelection()
         m_selection.front()->GetType() != cPCBObject::kTypeFootPrint)
         return;
     auto* pFootprint = static_cast<cFootPrint*>(m_selection.front());
-    CTavopcbDoc::OwnedObjects clones;
-    std::vector<cPCBObject*> added;
-    for (const auto& pChild : pFootprint->GetChildren()) {
-        std::unique_ptr<cPCBObject> pClone = pChild->Clone(pDoc);
-        if (!pClone)
-            continue;
-        pClone->Transform(pFootprint->GetMatrix());
-        if (pFootprint->IsBottom())
-            pClone->SetLayer(MirrorLayer(pClone->GetLayer()));
-        added.push_back(pClone.get());
-        clones.push_back(std::move(pClone));
-    }
     RedrawSelection();
     m_selection.clear();
-    auto pMulti = std::make_unique<CMultiCmd>(QStringLiteral("ungroup footprint"));
-    auto pRemove = std::make_unique<CRemoveObjectsCmd>(std::vector<cPCBObject*>{pFootprint});
-    if (!pRemove->Do(*pDoc))
-        return;
-    pMulti->Add(std::move(pRemove));
-    pDoc->RelinkNets(&added);
-    auto pAdd = std::make_unique<CAddObjectsCmd>(std::move(clones));
-    if (pAdd->Do(*pDoc))
-        pMulti->Add(std::move(pAdd));
-    pDoc->GetHistory().Record(std::move(pMulti));
+    auto pUngroup = std::make_unique<CUngroupCmd>();
+    if (pUngroup->Apply(*pDoc, *pFootprint))
+        pDoc->GetHistory().Record(std::move(pUngroup));
 }
 
 void CTavopcbView::ShowFootprintLabels(int slot)

@@ -5,12 +5,17 @@
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/CDRCError.h"
+#include "model/cPoly.h"
+#include "model/cText.h"
 #include "model/cTrack.h"
 #include "tests/model/PadTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -116,6 +121,34 @@ public:
         m_pDoc->AddNet(std::move(net));
     }
 
+    // Nets A on pin 1 of U1 and B on pin 1 of U2, with their component entries.
+    void AddShortedNets()
+    {
+        for (const char* id : {"U1", "U2"})
+            m_pDoc->AddComponent(
+                std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
+        AddNet(QStringLiteral("A"), {{QStringLiteral("U1"), QStringLiteral("1")}});
+        AddNet(QStringLiteral("B"), {{QStringLiteral("U2"), QStringLiteral("1")}});
+    }
+
+    // U1 on the bottom side with a copper text on its Top (the board's Bottom), and U2 on the
+    // top side with a 1000 square surface-mount pad on the given layer 300 beside the text (the
+    // clearance is 400).
+    void AddTextNearPad(std::int32_t padLayer)
+    {
+        std::vector<std::unique_ptr<cPCBObject>> text;
+        auto pText = std::make_unique<cText>();
+        pText->SetLayer(kLayerTop);
+        pText->SetText("T");
+        pText->SetBox({0, 0, 2000, 1000});
+        text.push_back(std::move(pText));
+        AddFootprintOf(QStringLiteral("U1"), kX, kY, true, std::move(text));
+        std::vector<std::unique_ptr<cPCBObject>> pad;
+        pad.push_back(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 500, 500, 1000, 1000, 0,
+                              padLayer));
+        AddFootprintOf(QStringLiteral("U2"), kX + 300, kY, false, std::move(pad));
+    }
+
     // The whole command, the dialog's loop stepping until the task wants no more.
     bool Run(int maxSteps = -1)
     {
@@ -129,6 +162,62 @@ public:
             }
             m_percent = progress.GetPercent();
         });
+    }
+
+    // A footprint "id" on either side at (x, y) holding the given children.
+    cFootPrint* AddFootprintOf(const QString& id, std::int32_t x, std::int32_t y, bool bottom,
+                               std::vector<std::unique_ptr<cPCBObject>> children)
+    {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(id);
+        for (auto& pChild : children)
+            fp->AddChild(std::move(pChild));
+        fp->RecalcBounds();
+        fp->SetMatrix({bottom ? -1.0 : 1.0, 0, double(x), 0, 1, double(y)});
+        fp->SetBottom(bottom);
+        cFootPrint* raw = fp.get();
+        m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+        m_pDoc->AddComponent(std::make_unique<cCompData>(id, QString(), QString()));
+        return raw;
+    }
+
+    // The records as a set that does not depend on which object of a pair was checked
+    // first: a record of two objects by its type and the two objects either way round; a
+    // short by the two net names either way round (the first pad to meet the other net's
+    // copper names it); any other record by its text (a duplicate component names the first
+    // footprint of the list that carries the identifier).
+    std::multiset<std::tuple<std::int32_t, const void*, const void*, QString>> RecordSet() const
+    {
+        std::multiset<std::tuple<std::int32_t, const void*, const void*, QString>> set;
+        const CDRCErrorList& errors = m_pDoc->GetErrorList();
+        for (std::size_t i = 0; i < errors.GetCount(); ++i) {
+            const CDRCError& e = errors.GetAt(i);
+            const void* a = e.GetObjectA();
+            const void* b = e.GetObjectB();
+            QString text;
+            if (e.GetType() == DRCError::kShortedNet) {
+                QStringList nets = e.GetRecordText().split(QStringLiteral(" to "));
+                nets.sort();
+                text = nets.join(QStringLiteral(" to "));
+                a = b = nullptr;
+            } else if (!a || !b) {
+                e.GetText(text);
+                a = b = nullptr;
+            }
+            set.insert({e.GetType(), std::min(a, b), std::max(a, b), text});
+        }
+        return set;
+    }
+
+    // The object list in another order, the same objects with their links.
+    void ShuffleObjects(std::mt19937& random)
+    {
+        std::vector<cPCBObject*> all;
+        for (const auto& p : m_pDoc->GetObjects())
+            all.push_back(p.get());
+        CTavopcbDoc::OwnedObjects objects = m_pDoc->RemoveObjects(all, 0);
+        std::shuffle(objects.begin(), objects.end(), random);
+        m_pDoc->AddObjects(std::move(objects), 0);
     }
 
     std::vector<std::int32_t> Types() const
@@ -309,6 +398,35 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddNet(QStringLiteral("N"), {{QStringLiteral("Q"), QStringLiteral("1")}});
          },
          Texts{"Duplicate component ID in netlist : 'Q'"}},
+        // A track and a polygon on Top over pin 1 of U1 (net A) and pin 1 of U2 (net B).
+        {"track shorting two footprints' pads",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             t.AddFootprint(QStringLiteral("U2"), kX, kY + 10000);
+             t.AddTrack(kLayerTop, {kX, kY}, {kX, kY + 10000}, 250);
+             t.AddShortedNets();
+         },
+         Texts{"Shorted net : 'B' to 'A'"}},
+        {"polygon shorting two footprints' pads",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             t.AddFootprint(QStringLiteral("U2"), kX, kY + 10000);
+             auto poly = std::make_unique<cPoly>();
+             poly->SetLayer(kLayerTop);
+             const CPoint ring[] = {{kX - 300, kY - 300}, {kX + 300, kY - 300},
+                                    {kX + 300, kY + 10300}, {kX - 300, kY + 10300}};
+             poly->SetPoints(ring);
+             poly->RecalcBounds(nullptr);
+             t.m_pDoc->AddObject(std::move(poly), CTavopcbDoc::kSetDocument);
+             t.AddShortedNets();
+         },
+         Texts{"Shorted net : 'B' to 'A'"}},
+        // Copper text of a bottom-side footprint lies on Bottom; the other footprint's
+        // surface-mount pad 300 from it is on Bottom (a fault) or on Top (none).
+        {"bottom-side footprint text near a pad on the bottom",
+         [](DRCTask& t) { t.AddTextNearPad(kLayerBottom); }, Texts{"Clearance violation"}},
+        {"bottom-side footprint text near a pad on the top",
+         [](DRCTask& t) { t.AddTextNearPad(kLayerTop); }, Texts{}},
         {"net split in three",
          [](DRCTask& t) {
              for (const char* id : {"U1", "U2", "U3"}) {
@@ -322,6 +440,7 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
          },
          Texts{"Incomplete net : 'S'", "Incomplete net : 'S'"}},
     };
+    std::mt19937 random(33);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc.DeleteContents();
@@ -333,6 +452,14 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
         m_shell.m_output.clear();
         Run();
         EXPECT_EQ(m_shell.m_report, c.expected) << m_shell.m_output.toStdString();
+        // Each pair is checked once, by whichever comes first in the list.
+        const auto records = RecordSet();
+        for (int order = 1; order <= 20; ++order) {
+            SCOPED_TRACE(order);
+            ShuffleObjects(random);
+            Run();
+            ASSERT_EQ(RecordSet(), records) << m_shell.m_report.join(QStringLiteral(", ")).toStdString();
+        }
     }
 }
 

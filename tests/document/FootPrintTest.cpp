@@ -159,19 +159,6 @@ TEST(FootPrintTest, MalformedChildrenAndLabelsAreCleanLoadErrors)
     head(emptyChild);
     emptyChild.U16(0).U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1).U16(0);
 
-    // Footprints nested one deeper than allowed, each the only child of the one before.
-    ByteWriter deep;
-    for (int level = 0; level <= cFootPrint::kMaxChildNesting; ++level) {
-        if (level == 0)
-            head(deep);
-        else {
-            deep.U16(0x8001).U32(0).I32(0).I32(0).I32(0).I32(0).I32(0);
-            for (double v : kIdentity)
-                deep.F64(v);
-        }
-        deep.U16(0).U16(0).U16(0).Str("").Str("").Str("").I32(0).I32(0).U16(1);
-    }
-
     const struct {
         const char* name;
         QByteArray bytes;
@@ -181,13 +168,30 @@ TEST(FootPrintTest, MalformedChildrenAndLabelsAreCleanLoadErrors)
         {"footprint that contains itself", selfChild.Bytes()},
         {"child that is a board object", labelAsChild.Bytes()},
         {"empty child", emptyChild.Bytes()},
-        {"nesting too deep", deep.Bytes()},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         CArchive in(c.bytes);
         EXPECT_THROW(in.ReadOwnedObjectT<cFootPrint>(), CArchiveException);
     }
+}
+
+TEST(FootPrintTest, DeeplyNestedFootprintsLoadAndStoreBack)
+{
+    // Footprints grouped into footprints, each the only child of the one before besides a pad.
+    std::unique_ptr<cFootPrint> fp = MakeFootprint();
+    for (int level = 0; level < 40; ++level) {
+        auto outer = MakeFootprint();
+        outer->AddChild(std::move(fp));
+        outer->RecalcBounds();
+        fp = std::move(outer);
+    }
+    const QByteArray bytes = Store(*fp);
+    CArchive in(bytes);
+    std::unique_ptr<cFootPrint> back = in.ReadOwnedObjectT<cFootPrint>();
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.UnclaimedCount(), 0u);
+    EXPECT_EQ(Store(*back), bytes);
 }
 
 TEST(FootPrintTest, ChildThatIsADocumentObjectFailsTheBoardLoad)

@@ -1,8 +1,15 @@
+#include "document/CFootPrintDoc.h"
+#include "document/CGroupObjectsCmd.h"
+#include "document/CRemoveObjectsCmd.h"
 #include "document/CSetBoardOutlineCmd.h"
 #include "document/CTransformCmd.h"
+#include "document/CUngroupCmd.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
 #include "model/LayerTable.h"
+#include "model/cArc.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPad.h"
 #include "model/cPoly.h"
 #include "model/cTrack.h"
@@ -10,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <random>
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -477,36 +487,215 @@ struct Step {
     int kind; // 0 offset, 1 rotate, 2 mirror
     std::int32_t a, b, c;
 };
+// One step of a random sequence that stands once done: an edit transaction of the picked
+// objects (dragged with their tracks following, Shift-moved without, or Ctrl-drag cloned),
+// a footprint editor closed after its outline was changed, an ungroup or a group.
 struct Edit {
+    enum Kind { kDrag, kShiftMove, kClone, kFootprintEditor, kUngroup, kGroup };
+    Kind kind = kDrag;
     std::vector<std::size_t> picks; // indices in list order
     std::vector<std::vector<Step>> drags;
 };
 
-void BuildRandomBoard(CTavopcbDoc& board)
+// Three footprints "U1" to "U3" of three pads, rotated and on either side as the seed says,
+// with nets across them; two connections routed from pad to pad through a via, a track
+// branching off the first route, a free track, a box and an arc.
+void BuildRandomBoard(CTavopcbDoc& board, std::uint32_t seed)
 {
-    cPad* p1 = Add(board, Pad(0, 0));
-    cPad* p2 = Add(board, Pad(20000, 0));
-    cPad* p3 = Add(board, Pad(20000, 15000));
-    cTrack* t1 = Add(board, Track({{0, 0}, {20000, 0}}));
-    cTrack* t2 = Add(board, Track({{20000, 0}, {20000, 7000}, {20000, 15000}}));
-    cTrack* t3 = Add(board, Track({{10000, 0}, {10000, 10000}}));
-    cTrack* t4 = Add(board, Track({{10000, 10000}, {3000, 12000}}));
-    AttachStart(*t1, *p1);
-    AttachEnd(*t1, *p2);
-    AttachStart(*t2, *p2);
-    AttachEnd(*t2, *p3);
-    AttachStart(*t3, *t1);
-    AttachStart(*t4, *t3);
+    std::mt19937 rng(seed);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<cFootPrint*> footprints;
+    for (int k = 0; k < 3; ++k) {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QStringLiteral("U%1").arg(k + 1));
+        for (int pin = 0; pin < 3; ++pin) {
+            auto pad = Pad(pin * 2540, 0);
+            pad->SetPinName(QString::number(pin + 1));
+            fp->AddChild(std::move(pad));
+        }
+        fp->AddChild(Track({{-1500, 1500}, {6500, 1500}}, kLayerTopOverlay));
+        fp->RecalcBounds();
+        Matrix m = Matrix::Rotation(pick(0, 3) * 900 + (pick(0, 3) == 0 ? 450 : 0));
+        if (pick(0, 2) == 0) {
+            fp->SetBottom(true);
+            m = Matrix::Multiply(m, Matrix{-1, 0, 0, 0, 1, 0});
+        }
+        fp->SetMatrix(Matrix::Multiply(Matrix{1, 0, k * 20000.0, 0, 1, pick(0, 2) * 5000.0}, m));
+        footprints.push_back(Add(board, std::move(fp)));
+    }
+    const auto padOf = [&](int k, int pin) { return footprints[k]->FindPad(QString::number(pin)); };
+    const struct {
+        const char* name;
+        int k1, pin1, k2, pin2;
+        bool routed;
+    } kNets[] = {{"N1", 0, 1, 1, 1, true}, {"N2", 1, 3, 2, 1, true}, {"N3", 0, 3, 2, 3, false}};
+    std::vector<cTrack*> routes;
+    for (const auto& n : kNets) {
+        auto net = std::make_unique<cNet>(QString::fromLatin1(n.name));
+        net->AddConnection(footprints[n.k1]->GetId(), QString::number(n.pin1));
+        net->AddConnection(footprints[n.k2]->GetId(), QString::number(n.pin2));
+        cNet* pNet = net.get();
+        board.AddNet(std::move(net));
+        if (!n.routed)
+            continue;
+        cPad* from = padOf(n.k1, n.pin1);
+        cPad* to = padOf(n.k2, n.pin2);
+        const CPoint a = from->GetCenter();
+        const CPoint b = to->GetCenter();
+        const CPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        cPad* via = Add(board, Pad(mid.x, mid.y));
+        via->SetPadKind(cPad::kVia);
+        via->SetNet(pNet);
+        pNet->AddPad(via);
+        cTrack* first = Add(board, Track({a, {mid.x, a.y}, mid}, kLayerTop));
+        cTrack* second = Add(board, Track({mid, b}, kLayerBottom));
+        AttachStart(*first, *from);
+        AttachEnd(*first, *via);
+        AttachStart(*second, *via);
+        AttachEnd(*second, *to);
+        routes.push_back(first);
+    }
+    const CPoint corner = routes.front()->PointAt(1);
+    AttachEnd(*Add(board, Track({{corner.x, corner.y - 6000}, corner}, kLayerTop)), *routes.front());
+    Add(board, Track({{0, -20000}, {15000, -20000}}, kLayerTop));
+    Add(board, MakeBox(30000, -20000, 33000, -17000, kLayerTop));
+    auto arc = std::make_unique<cArc>();
+    arc->SetBox({40000, -22000, 44000, -18000});
+    arc->SetStart({44000, -20000});
+    arc->SetEnd({42000, -18000});
+    arc->SetWidth(250);
+    arc->SetLayer(kLayerTopOverlay);
+    Add(board, std::move(arc));
+    board.RelinkNets();
+    board.ResolveNets();
     // Dragged vertices are kept within the extents, so both boards must start from the same.
     board.RecalcExtents();
 }
 
-void Apply(CTavopcbDoc& board, const Edit& edit, bool commit, CTransformCmd** ppKept)
+// Every pad of the board, footprint children among them.
+std::vector<cPad*> AllPads(const CTavopcbDoc& board)
+{
+    std::vector<cPad*> pads;
+    for (const auto& p : board.GetObjects()) {
+        if (p->GetType() == cPCBObject::kTypePad)
+            pads.push_back(static_cast<cPad*>(p.get()));
+        else if (p->GetType() == cPCBObject::kTypeFootPrint)
+            for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren())
+                if (pChild->GetType() == cPCBObject::kTypePad)
+                    pads.push_back(static_cast<cPad*>(pChild.get()));
+    }
+    return pads;
+}
+
+// The attached track ends (track, end) and the number of pads on a net.
+std::pair<std::set<std::pair<const cTrack*, bool>>, int> Links(const CTavopcbDoc& board)
+{
+    std::set<std::pair<const cTrack*, bool>> ends;
+    for (const auto& p : board.GetObjects())
+        if (p->GetType() == cPCBObject::kTypeTrack)
+            for (const bool atEnd : {false, true})
+                if (const auto& track = static_cast<const cTrack&>(*p);
+                    atEnd ? track.GetEnd() : track.GetStart())
+                    ends.insert({&track, atEnd});
+    int onNets = 0;
+    for (const cPad* pPad : AllPads(board))
+        onNets += pPad->GetNet() != nullptr;
+    return {ends, onNets};
+}
+
+// The attachments and nets of a board as an edit must leave them: each attached track end
+// lies on its pad within the attach tolerance (or on its track), every attachment is known to
+// both sides, every footprint pad has the net that lists its footprint and pin, and every
+// net's pads are pads of the board that name it.
+void ExpectLinksHold(const CTavopcbDoc& board)
+{
+    const std::vector<cPad*> pads = AllPads(board);
+    const std::unordered_set<const cPad*> onBoard(pads.begin(), pads.end());
+    const auto holds = [](const std::vector<cPCBObject*>& list, const cPCBObject* p) {
+        return std::count(list.begin(), list.end(), p) == 1;
+    };
+    for (const auto& p : board.GetObjects()) {
+        if (p->GetType() != cPCBObject::kTypeTrack)
+            continue;
+        auto& track = static_cast<cTrack&>(*p);
+        for (const bool atEnd : {false, true}) {
+            cPCBObject* pTo = atEnd ? track.GetEnd() : track.GetStart();
+            if (!pTo)
+                continue;
+            const CPoint e = *track.GetPoint(atEnd, 0);
+            if (pTo->GetType() == cPCBObject::kTypePad) {
+                auto& pad = static_cast<cPad&>(*pTo);
+                EXPECT_TRUE(onBoard.count(&pad));
+                EXPECT_TRUE(holds(pad.GetAttachedTracks(), &track));
+                const CPoint c = pad.GetCenter();
+                EXPECT_LE(std::abs(std::int64_t{e.x} - c.x) + std::abs(std::int64_t{e.y} - c.y),
+                          CTransformCmd::kAttachTolerance)
+                    << "track end (" << e.x << ", " << e.y << ") pad (" << c.x << ", " << c.y << ")";
+            } else {
+                const auto& list = static_cast<cTrack&>(*pTo).GetAttached();
+                EXPECT_EQ(std::count(list.begin(), list.end(), &track), 1);
+            }
+        }
+        for (const cTrack* pOther : track.GetAttached())
+            EXPECT_TRUE(pOther->GetStart() == &track || pOther->GetEnd() == &track);
+    }
+    const auto expectedNet = [&board](const cPad& pad) -> const cNet* {
+        const auto* pFootprint = static_cast<const cFootPrint*>(pad.GetFootprint());
+        for (const auto& pNet : board.GetNets())
+            if (static_cast<const cNet&>(*pNet).FindConnection(pFootprint->GetId(),
+                                                               pad.GetPinName()) >= 0)
+                return static_cast<const cNet*>(pNet.get());
+        return nullptr;
+    };
+    for (const cPad* pPad : pads) {
+        for (const cPCBObject* pTrack : pPad->GetAttachedTracks()) {
+            const auto& track = static_cast<const cTrack&>(*pTrack);
+            EXPECT_TRUE(track.GetStart() == pPad || track.GetEnd() == pPad);
+        }
+        if (pPad->GetFootprint()) {
+            EXPECT_EQ(pPad->GetNet(), expectedNet(*pPad))
+                << static_cast<const cFootPrint*>(pPad->GetFootprint())->GetId().toStdString()
+                << "-" << pPad->GetPinName().toStdString();
+        }
+        if (pPad->GetNet()) {
+            EXPECT_TRUE(pPad->GetNet()->HasPad(pPad));
+        }
+    }
+    for (const auto& pNet : board.GetNets())
+        for (const cPad* pPad : static_cast<const cNet&>(*pNet).GetPads()) {
+            EXPECT_TRUE(onBoard.count(pPad));
+            EXPECT_EQ(pPad->GetNet(), pNet.get());
+        }
+}
+
+void Apply(CTavopcbDoc& board, const Edit& edit, bool commit)
 {
     const auto objects = Objects(board);
     std::vector<cPCBObject*> picked;
     for (std::size_t i : edit.picks)
         picked.push_back(objects[i]);
+    if (edit.kind == Edit::kGroup) {
+        board.GetHistory().Execute(
+            std::make_unique<CGroupObjectsCmd>(std::make_unique<cFootPrint>(), picked));
+        return;
+    }
+    if (edit.kind == Edit::kUngroup) {
+        auto cmd = std::make_unique<CUngroupCmd>();
+        ASSERT_TRUE(cmd->Apply(board, static_cast<cFootPrint&>(*picked.front())));
+        board.GetHistory().Record(std::move(cmd));
+        return;
+    }
+    if (edit.kind == Edit::kFootprintEditor) {
+        // The outline moves; the pads stay where they are.
+        CFootPrintDoc editor;
+        editor.BeginEdit(&board, static_cast<cFootPrint*>(picked.front()));
+        for (const auto& p : editor.GetObjects())
+            if (p->GetType() == cPCBObject::kTypeTrack)
+                p->Offset(edit.drags[0][0].a, edit.drags[0][0].b);
+        editor.SetModifiedFlag(true);
+        EXPECT_TRUE(editor.SaveModified());
+        return;
+    }
     auto cmd = std::make_unique<CTransformCmd>(board, picked);
     cmd->Begin();
     for (const auto& drag : edit.drags) {
@@ -521,103 +710,214 @@ void Apply(CTavopcbDoc& board, const Edit& edit, bool commit, CTransformCmd** pp
                 else
                     p->Mirror(s.a, s.b, s.a + s.c, s.b + 1000);
             }
-        cmd->StretchAttached();
+        if (edit.kind == Edit::kDrag)
+            cmd->StretchAttached();
     }
     if (!commit) {
         cmd->Cancel();
         return;
     }
-    cmd->Commit(CTransformCmd::kCommitAll);
-    if (ppKept)
-        *ppKept = cmd.get();
+    cmd->Commit(edit.kind == Edit::kClone
+                    ? CTransformCmd::kAttachTracks | CTransformCmd::kDetachTracks
+                    : CTransformCmd::kCommitAll);
     board.GetHistory().Record(std::move(cmd));
 }
 
-void RunRandomSequences()
+// A random edit of the board: picks by list index, steps within a few millimetres, now and
+// then far off the board, where dragged vertices are clamped.
+Edit RandomEdit(const CTavopcbDoc& board, const std::function<int(int, int)>& pick)
+{
+    Edit edit;
+    const auto objects = Objects(board);
+    std::vector<std::size_t> footprints;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i]->GetType() == cPCBObject::kTypeFootPrint)
+            footprints.push_back(i);
+    const int what = pick(0, 9);
+    if (what >= 8 && !footprints.empty()) {
+        edit.kind = what == 8 ? Edit::kFootprintEditor : Edit::kUngroup;
+        edit.picks.push_back(footprints[static_cast<std::size_t>(pick(0, int(footprints.size()) - 1))]);
+        edit.drags.push_back({{0, pick(-3000, 3000), pick(-3000, 3000), 0}});
+        return edit;
+    }
+    edit.kind = what < 4 ? Edit::kDrag : what < 6 ? Edit::kShiftMove : what < 7 ? Edit::kClone
+                                                                                : Edit::kGroup;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (pick(0, 3) == 0)
+            edit.picks.push_back(i);
+    if (edit.picks.empty())
+        edit.picks.push_back(static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
+    // The group command leaves footprints out.
+    if (edit.kind == Edit::kGroup) {
+        std::erase_if(edit.picks, [&](std::size_t i) {
+            return objects[i]->GetType() == cPCBObject::kTypeFootPrint;
+        });
+        if (edit.picks.empty())
+            edit.kind = Edit::kDrag;
+    }
+    if (edit.picks.empty())
+        edit.picks.push_back(static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
+    for (int d = pick(1, 2); d > 0; --d) {
+        std::vector<Step> drag;
+        for (int s = pick(1, 2); s > 0; --s) {
+            const int kind = edit.kind == Edit::kClone || pick(0, 5) < 4 ? 0 : pick(1, 2);
+            drag.push_back({kind, pick(-3000, 3000), pick(-3000, 3000), pick(-3000, 3000)});
+            if (kind == 1)
+                drag.back().a = pick(-3600, 3600);
+            if (kind == 0 && pick(0, 9) == 0)
+                drag.back().a = pick(0, 1) ? 1900000 : -1900000;
+            // A Shift-move far enough that every track end is left behind.
+            if (edit.kind == Edit::kShiftMove && pick(0, 2) == 0)
+                drag.back().a = 30000;
+        }
+        edit.drags.push_back(drag);
+    }
+    return edit;
+}
+
+TEST_F(TransformTest, RandomSequencesKeepLinksAndNetsAndEqualTheReplayOfWhatStands)
 {
     // Two boards emptied for each sequence: a new document reads its settings.
     CTavopcbDoc board;
     CTavopcbDoc reference;
-    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 600; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         board.GetHistory().RemoveAll();
         board.DeleteContents();
-        BuildRandomBoard(board);
+        BuildRandomBoard(board, seed);
+        ExpectLinksHold(board);
         std::vector<Edit> applied, redo;
-        for (int op = 0; op < 4; ++op) {
+        for (int op = 0; op < 5; ++op) {
             const int what = pick(0, 9);
-            if (getenv("DBG")) fprintf(stderr, "op %d what %d\n", op, what);
             if (what < 2 && board.GetHistory().CanUndo()) {
                 board.GetHistory().Undo();
                 redo.push_back(applied.back());
                 applied.pop_back();
-                continue;
-            }
-            if (what < 4 && board.GetHistory().CanRedo()) {
+            } else if (what < 4 && board.GetHistory().CanRedo()) {
                 board.GetHistory().Redo();
                 applied.push_back(redo.back());
                 redo.pop_back();
-                continue;
-            }
-            Edit edit;
-            const std::size_t n = board.GetObjectCount();
-            for (std::size_t i = 0; i < n; ++i)
-                if (pick(0, 2) == 0)
-                    edit.picks.push_back(i);
-            if (edit.picks.empty())
-                edit.picks.push_back(static_cast<std::size_t>(pick(0, static_cast<int>(n) - 1)));
-            for (int d = pick(1, 2); d > 0; --d) {
-                std::vector<Step> drag;
-                for (int s = pick(1, 2); s > 0; --s) {
-                    const int kind = pick(0, 5) < 4 ? 0 : pick(1, 2);
-                    drag.push_back({kind, pick(-3000, 3000), pick(-3000, 3000), pick(-3000, 3000)});
-                    if (kind == 1)
-                        drag.back().a = pick(-3600, 3600);
-                    // Now and then far off the board, where dragged vertices are clamped.
-                    if (kind == 0 && pick(0, 9) == 0)
-                        drag.back().a = pick(0, 1) ? 1900000 : -1900000;
+            } else {
+                const Edit edit = RandomEdit(board, pick);
+                const bool commit = edit.kind > Edit::kClone || pick(0, 3) != 0;
+                const auto before = Links(board);
+                SCOPED_TRACE(testing::Message() << "edit " << edit.kind);
+                Apply(board, edit, commit);
+                // Writing a footprint back and ungrouping keep every attachment and net (the
+                // write-back may attach free track ends that meet its pads).
+                if (edit.kind == Edit::kFootprintEditor || edit.kind == Edit::kUngroup) {
+                    const auto after = Links(board);
+                    EXPECT_TRUE(std::includes(after.first.begin(), after.first.end(),
+                                              before.first.begin(), before.first.end()));
+                    EXPECT_EQ(after.second, before.second);
                 }
-                edit.drags.push_back(drag);
+                if (commit) {
+                    applied.push_back(edit);
+                    redo.clear();
+                }
             }
-            const bool commit = pick(0, 3) != 0;
-            Apply(board, edit, commit, nullptr);
-            if (commit) {
-                applied.push_back(edit);
-                redo.clear();
-            }
+            SCOPED_TRACE(op);
+            ExpectLinksHold(board);
+            if (HasFailure())
+                return;
         }
         reference.GetHistory().RemoveAll();
         reference.DeleteContents();
-        BuildRandomBoard(reference);
+        BuildRandomBoard(reference, seed);
         for (const Edit& e : applied)
-            Apply(reference, e, true, nullptr);
-        if (board.StoreToBytes() != reference.StoreToBytes() && getenv("DBG")) {
-            auto a = Objects(board), b = Objects(reference);
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                fprintf(stderr, "obj %zu flags %x/%x:", i, a[i]->GetFlags(), b[i]->GetFlags());
-                if (a[i]->GetType() == cPCBObject::kTypeTrack) {
-                    auto* ta = static_cast<cTrack*>(a[i]); auto* tb = static_cast<cTrack*>(b[i]);
-                    for (auto p : ta->Points()) fprintf(stderr, " (%d,%d)", p.x, p.y);
-                    fprintf(stderr, " vs");
-                    for (auto p : tb->Points()) fprintf(stderr, " (%d,%d)", p.x, p.y);
-                    fprintf(stderr, " att %zu/%zu", ta->GetAttached().size(), tb->GetAttached().size());
-                    fprintf(stderr, " s %d/%d e %d/%d", ta->GetStart()!=nullptr, tb->GetStart()!=nullptr, ta->GetEnd()!=nullptr, tb->GetEnd()!=nullptr);
-                } else {
-                    auto ca = static_cast<cPad*>(a[i])->GetCenter(), cb = static_cast<cPad*>(b[i])->GetCenter();
-                    fprintf(stderr, " (%d,%d) vs (%d,%d) tracks %zu/%zu", ca.x, ca.y, cb.x, cb.y, static_cast<cPad*>(a[i])->GetAttachedTracks().size(), static_cast<cPad*>(b[i])->GetAttachedTracks().size());
-                }
-                fprintf(stderr, "\n");
-            }
-        }
-        ASSERT_EQ(board.StoreToBytes().toHex().toStdString(), reference.StoreToBytes().toHex().toStdString());
+            Apply(reference, e, true);
+        ASSERT_EQ(board.StoreToBytes().toHex().toStdString(),
+                  reference.StoreToBytes().toHex().toStdString());
     }
 }
 
-TEST_F(TransformTest, RandomSequencesEqualTheReplayOfWhatStands)
+TEST_F(TransformTest, FootprintPadsTakePartInAttachAndDetach)
 {
-    RunRandomSequences();
+    // A footprint at (10000, 0), on the top or the bottom side, with a through-hole pad at
+    // its origin and a surface-mount pad on Top 5000 to its right (to its left when turned
+    // over); a track on Top and one on Bottom start where each pad lands.
+    for (const bool bottom : {false, true}) {
+        SCOPED_TRACE(bottom ? "bottom side" : "top side");
+        CTavopcbDoc board;
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QStringLiteral("U1"));
+        fp->AddChild(Pad(0, 0));
+        auto smd = Pad(5000, 0);
+        smd->SetPadKind(cPad::kSurfaceMount);
+        smd->SetLayer(kLayerTop);
+        fp->AddChild(std::move(smd));
+        fp->RecalcBounds();
+        fp->SetMatrix({bottom ? -1.0 : 1.0, 0, 10000, 0, 1, 0});
+        fp->SetBottom(bottom);
+        cFootPrint* pFootprint = Add(board, std::move(fp));
+        const auto pad = [&](int i) { return static_cast<cPad*>(pFootprint->GetChildren()[i].get()); };
+        const CPoint smdAt = pad(1)->GetCenter();
+        cTrack* tht = Add(board, Track({{10000, 0}, {10000, 8000}}, kLayerTop));
+        cTrack* onTop = Add(board, Track({smdAt, {smdAt.x, 8000}}, kLayerTop));
+        cTrack* onBottom = Add(board, Track({smdAt, {smdAt.x, -8000}}, kLayerBottom));
+
+        // A track end that lands on a footprint pad attaches (so does a new segment).
+        for (cTrack* t : {tht, onTop, onBottom})
+            CTransformCmd::AttachTrack(board, *t);
+        EXPECT_EQ(tht->GetStart(), pad(0));
+        EXPECT_EQ(onTop->GetStart(), bottom ? nullptr : pad(1));
+        EXPECT_EQ(onBottom->GetStart(), bottom ? pad(1) : nullptr);
+        cTrack* attached = bottom ? onBottom : onTop;
+        cTrack* free = bottom ? onTop : onBottom;
+
+        // A Shift-move leaves the tracks behind: both ends let go, and both sides know it.
+        auto away = std::make_unique<CTransformCmd>(board, std::vector<cPCBObject*>{pFootprint});
+        away->Begin();
+        away->GetCopies()[0]->Offset(30000, 0);
+        away->Commit(CTransformCmd::kCommitAll);
+        board.GetHistory().Record(std::move(away));
+        pFootprint = static_cast<cFootPrint*>(Objects(board)[0]);
+        EXPECT_EQ(tht->GetStart(), nullptr);
+        EXPECT_EQ(attached->GetStart(), nullptr);
+        EXPECT_TRUE(pad(0)->GetAttachedTracks().empty());
+        EXPECT_TRUE(pad(1)->GetAttachedTracks().empty());
+
+        // Moved back onto the free track ends, its pads take them again, on their own side.
+        auto back = std::make_unique<CTransformCmd>(board, std::vector<cPCBObject*>{pFootprint});
+        back->Begin();
+        back->GetCopies()[0]->Offset(-30000, 0);
+        back->Commit(CTransformCmd::kCommitAll);
+        board.GetHistory().Record(std::move(back));
+        pFootprint = static_cast<cFootPrint*>(Objects(board)[0]);
+        EXPECT_EQ(tht->GetStart(), pad(0));
+        EXPECT_EQ(attached->GetStart(), pad(1));
+        EXPECT_EQ(free->GetStart(), nullptr);
+        EXPECT_EQ(pad(1)->GetAttachedTracks(), std::vector<cPCBObject*>{attached});
+    }
+}
+
+TEST_F(TransformTest, UndoOfGroupAndRemovePutsAttachmentListsBackInOrder)
+{
+    // A via with three tracks; the first one goes (grouped or removed) and comes back on
+    // undo: the via's list, as the file stores it, is as it was.
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "remove");
+        CTavopcbDoc board;
+        cPad* via = Add(board, Pad(0, 0));
+        std::vector<cPCBObject*> tracks;
+        for (int k = 1; k <= 3; ++k) {
+            cTrack* t = Add(board, Track({{0, 0}, {k * 3000, 5000}}));
+            AttachStart(*t, *via);
+            tracks.push_back(t);
+        }
+        const QByteArray before = board.StoreToBytes();
+        const std::vector<cPCBObject*> first{tracks[0]};
+        if (group)
+            board.GetHistory().Execute(
+                std::make_unique<CGroupObjectsCmd>(std::make_unique<cFootPrint>(), first));
+        else
+            board.GetHistory().Execute(std::make_unique<CRemoveObjectsCmd>(first));
+        board.GetHistory().Undo();
+        EXPECT_EQ(via->GetAttachedTracks(), tracks);
+        EXPECT_EQ(board.StoreToBytes().toHex(), before.toHex());
+    }
 }
 
 TEST_F(TransformTest, CloneLeavesTheSourcesAndUndoRemovesOnlyTheCopies)

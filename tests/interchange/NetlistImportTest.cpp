@@ -1,6 +1,9 @@
 #include "document/CTavopcbDoc.h"
 #include "interchange/CNetlistImport.h"
 #include "interchange/INetlistHost.h"
+#include "library/CFootprintPlacement.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
 #include "model/cCompData.h"
 #include "model/cNet.h"
 #include "model/cRect.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <sstream>
 
@@ -39,6 +43,22 @@ public:
             placed.push_back(std::move(p));
         }
         doc.AddWithUndo(placed);
+    }
+};
+
+// Places the footprints from the shipped library, as the program does.
+class CLibraryHost : public CFakeHost {
+public:
+    void PlaceComponents(CTavopcbDoc& doc,
+                         const std::vector<std::unique_ptr<cCompData>>& entries) override
+    {
+        std::vector<const cCompData*> components;
+        for (const auto& pEntry : entries)
+            components.push_back(pEntry.get());
+        CFootprintPlacement placement(doc, QStringLiteral(TAVO_BUILD_DIR "/Libraries"),
+                                      QStringLiteral(TAVO_BUILD_DIR "/Libraries"),
+                                      [this](const QString& line) { m_out << line.toStdString(); });
+        placement.PlaceComponents(components);
     }
 };
 
@@ -137,6 +157,40 @@ TEST_F(NetlistImportTest, UnknownFormatOrMissingFile)
     EXPECT_NE(m_host.m_out.str().find("Could not read netlist.\n"), std::string::npos);
     EXPECT_EQ(ui.LastMessage(), QStringLiteral("Error - could not open file /nonexistent.net"));
     EXPECT_EQ(NetNames(), QStringList{"OLD"});
+}
+
+TEST_F(NetlistImportTest, BoardWithPlacedFootprintsSavesReopensAndSavesIdentical)
+{
+    // Nets across the footprints the import placed from the library: each pad's net leads the
+    // writer to the pads, and so the footprints, further along.
+    CLibraryHost host;
+    SetNetlistHost(&host);
+    const QString path = Write("placed.net", "[\r\nU1\r\nDIP8\r\nNE555\r\n]\r\n"
+                                             "[\r\nR1\r\nR0805\r\n10k\r\n]\r\n"
+                                             "[\r\nR2\r\nR0805\r\n1k\r\n]\r\n"
+                                             "(\r\nN1\r\nU1-1\r\nR1-1\r\nR2-2\r\n)\r\n"
+                                             "(\r\nN2\r\nR1-2\r\nU1-8\r\n)\r\n");
+    ASSERT_TRUE(CNetlistImport::ReadNetlist(m_doc, 1, path, true));
+    EXPECT_EQ(host.m_out.str().find("not found"), std::string::npos) << host.m_out.str();
+    ASSERT_EQ(m_doc.GetObjectCount(), 3u);
+    while (m_doc.ConnectivityIdleStep()) {
+    }
+    QTemporaryDir dir;
+    CScriptedUiServices ui;
+    CUiServicesScope scope(&ui);
+    const QString file = dir.filePath(QStringLiteral("placed.pcb"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(file));
+    CTavopcbDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file)) << ui.LastMessage().toStdString();
+    while (reopened.ConnectivityIdleStep()) {
+    }
+    EXPECT_TRUE(reopened.StoreToBytes() == m_doc.StoreToBytes());
+    int onNets = 0;
+    for (const auto& p : reopened.GetObjects())
+        for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren())
+            onNets += pChild->GetType() == cPCBObject::kTypePad &&
+                      static_cast<const cPad&>(*pChild).GetNet();
+    EXPECT_EQ(onNets, 5);
 }
 
 } // namespace

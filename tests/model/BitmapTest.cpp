@@ -97,6 +97,23 @@ TEST(BitmapTest, APixelSizeLargerThanTheRecordFailsBeforeAnythingIsAllocated)
     }
 }
 
+TEST(BitmapTest, PixelBytesForWhichNoPictureCanBeMadeRefuseTheRecord)
+{
+    // One row wider than the image library makes pictures, its 268 MB of pixel bytes present:
+    // the record is refused rather than leaving them to be read as whatever follows.
+    constexpr std::int32_t kWidth = 0x7FFFFFF0;
+    ByteWriter w = Head(kWidth, 1);
+    QByteArray bytes = w.Bytes();
+    bytes.append(QByteArray(static_cast<qsizetype>(cBitmap::BytesPerRow(kWidth)), '\0'));
+    CArchive in(bytes);
+    try {
+        in.ReadOwnedObjectT<cBitmap>();
+        ADD_FAILURE() << "the record was read";
+    } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::generic);
+    }
+}
+
 TEST(BitmapTest, TracingFollowsNeighboursAndEndsOnEveryPicture)
 {
     cBitmap none;

@@ -245,13 +245,69 @@ TEST(Archive, OneObjectCannotHaveTwoOwners)
     EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
 }
 
-TEST(Archive, AnObjectCannotOwnItsOwnAncestor)
+// Bytes of CTestNode records by hand: the first record defines the class (index 1), so the
+// objects are numbered from 2 in the order their records start.
+QByteArray NodeClass()
 {
-    // A node whose child list holds a back reference to the node itself (index 2).
-    QByteArray bytes = QByteArray::fromHex("ffff03000900") + QByteArray("CTestNode");
-    bytes += QByteArray::fromHex("00000000" "00" "0000" "0100" "0200");
+    return Hex("ffff03000900") + QByteArray("CTestNode");
+}
+QByteArray NodeHead()
+{
+    return Hex("00000000" "00"); // value 0, empty name
+}
+
+TEST(Archive, OwnershipCyclesAreRefusedWhereverTheyClose)
+{
+    const QByteArray kNode = Hex("0180"); // a new record of the class already defined
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } kCases[] = {
+        // A node whose child list holds a back reference to the node itself.
+        {"node among its own children", NodeClass() + NodeHead() + Hex("0000" "0100" "0200")},
+        // A owns B, and B, read inside A's child list, names A among its children.
+        {"child owning its parent",
+         NodeClass() + NodeHead() + Hex("0000" "0100") + kNode + NodeHead() +
+             Hex("0000" "0100" "0200")},
+        // B is read through A's plain link and owns A; A then names B among its children.
+        {"linked node owning its owner",
+         NodeClass() + NodeHead() + kNode + NodeHead() + Hex("0000" "0100" "0200") +
+             Hex("0100" "0300")},
+        // A owns B owns C owns A.
+        {"three-node ring",
+         NodeClass() + NodeHead() + Hex("0000" "0100") + kNode + NodeHead() + Hex("0000" "0100") +
+             kNode + NodeHead() + Hex("0000" "0100" "0200")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CArchive in(c.bytes);
+        try {
+            in.ReadOwnedObject();
+            ADD_FAILURE() << "the cycle was accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::generic);
+            EXPECT_STREQ(e.what(), "object owns itself");
+        }
+    }
+}
+
+TEST(Archive, AnObjectStillBeingReadCanBeClaimedThroughALink)
+{
+    // X links to Y, whose record is written inside X's; Y owns X, as a footprint owns the pad
+    // whose track led the writer to it. The outside then claims Y.
+    const QByteArray bytes = NodeClass() + NodeHead() + Hex("0180") + NodeHead() +
+                             Hex("0000" "0100" "0200") + Hex("0000") + Hex("0300");
     CArchive in(bytes);
-    EXPECT_THROW(in.ReadOwnedObject(), CArchiveException);
+    auto* pX = in.ReadObjectT<CTestNode>();
+    ASSERT_NE(pX, nullptr);
+    EXPECT_EQ(in.UnclaimedCount(), 1u);
+    std::unique_ptr<CTestNode> pY = in.ReadOwnedObjectT<CTestNode>();
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_EQ(in.UnclaimedCount(), 0u);
+    ASSERT_EQ(pY->m_children.size(), 1u);
+    EXPECT_EQ(pY->m_children[0].get(), pX);
+    EXPECT_EQ(pX->m_peer, pY.get());
+    EXPECT_EQ(Store({pX, pY.get()}), bytes);
 }
 
 // A chain of records, each written inside the one before; the archive keeps the objects.
