@@ -8,6 +8,7 @@
 #include "platform/CArchive.h"
 
 #include <unordered_set>
+#include <vector>
 
 // The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
 // outline flags and points), then the object list, the net array and the component array as
@@ -104,17 +105,24 @@ void CTavopcbDoc::StoreContents(CArchive& ar)
 
 namespace {
 
-// Footprints inside footprints label nothing: their labels would not be board objects.
+// Footprints inside footprints label nothing: their labels would not be board objects. A
+// work list, as files may nest footprints as deep as their size allows.
 void DropNestedLabels(const cFootPrint& footprint)
 {
-    footprint.ForEachChild([](cPCBObject& child) {
-        if (child.GetType() != cPCBObject::kTypeFootPrint)
-            return;
-        auto& nested = static_cast<cFootPrint&>(child);
-        for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
-            nested.SetLabel(slot, nullptr);
-        DropNestedLabels(nested);
-    });
+    std::vector<const cFootPrint*> work{&footprint};
+    while (!work.empty()) {
+        const cFootPrint* pOuter = work.back();
+        work.pop_back();
+        pOuter->ForEachChild([&work](cPCBObject& child) {
+            // The class, not the type id: a box's kind word may name any type.
+            auto* pNested = dynamic_cast<cFootPrint*>(&child);
+            if (!pNested)
+                return;
+            for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
+                pNested->SetLabel(slot, nullptr);
+            work.push_back(pNested);
+        });
+    }
 }
 
 } // namespace

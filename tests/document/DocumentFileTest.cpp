@@ -408,6 +408,23 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
     }
 }
 
+TEST_F(DocumentFileTest, FootprintChildBoxOfAFootprintsKindStaysABox)
+{
+    // A box among a footprint's children whose kind word is a footprint's type id: opening
+    // the board drops the labels of nested footprints, and must take the box for none.
+    CTavopcbDoc doc;
+    auto fp = std::make_unique<cFootPrint>();
+    auto box = MakeBox(0, 0, 1000, 1000);
+    box->SetKind(cPCBObject::kTypeFootPrint);
+    fp->AddChild(std::move(box));
+    fp->RecalcBounds();
+    doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+    const QByteArray bytes = doc.StoreToBytes();
+    CTavopcbDoc back;
+    LoadBoard(back, bytes);
+    EXPECT_EQ(back.StoreToBytes(), bytes);
+}
+
 TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
 {
     const QByteArray previous = SampleBoard();
