@@ -1,4 +1,5 @@
 #include "model/CAppSettings.h"
+#include "document/CObjectArchive.h"
 #include "document/CTemplateDoc.h"
 #include "model/cArc.h"
 #include "model/cFootPrint.h"
@@ -408,21 +409,44 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
     }
 }
 
-TEST_F(DocumentFileTest, FootprintChildBoxOfAFootprintsKindStaysABox)
+TEST_F(DocumentFileTest, BoxesOfEveryKindStayBoxes)
 {
-    // A box among a footprint's children whose kind word is a footprint's type id: opening
-    // the board drops the labels of nested footprints, and must take the box for none.
-    CTavopcbDoc doc;
-    auto fp = std::make_unique<cFootPrint>();
-    auto box = MakeBox(0, 0, 1000, 1000);
-    box->SetKind(cPCBObject::kTypeFootPrint);
-    fp->AddChild(std::move(box));
-    fp->RecalcBounds();
-    doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
-    const QByteArray bytes = doc.StoreToBytes();
-    CTavopcbDoc back;
-    LoadBoard(back, bytes);
-    EXPECT_EQ(back.StoreToBytes(), bytes);
+    // A box's kind word is its type id, so a damaged file's box may carry a pad's, a text's,
+    // a track's or a footprint's. On the board, among a footprint's children and in a paste
+    // it stays an inert box that saves back as it came; a track that ends on one is refused.
+    for (const std::int32_t kind : {3, 4, 5, 6, 7, 255}) {
+        SCOPED_TRACE(kind);
+        CTavopcbDoc doc;
+        auto box = MakeBox(0, 0, 1000, 1000);
+        box->SetKind(kind);
+        cPCBObject* pBox = doc.AddObject(std::move(box), CTavopcbDoc::kSetDocument);
+        auto fp = std::make_unique<cFootPrint>();
+        auto child = MakeBox(0, 0, 1000, 1000);
+        child->SetKind(kind);
+        fp->AddChild(std::move(child));
+        fp->RecalcBounds();
+        cPCBObject* pFootprint = doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+        const QByteArray bytes = doc.StoreToBytes();
+        CTavopcbDoc back;
+        LoadBoard(back, bytes);
+        EXPECT_EQ(back.StoreToBytes(), bytes);
+
+        const QByteArray clip = CObjectArchive::Write(doc, {pBox, pFootprint});
+        EXPECT_EQ(CObjectArchive::Read(clip, doc).size(), 2u);
+
+        // A paste of the box and a track whose start names it: refused as damaged.
+        auto track = std::make_unique<cTrack>();
+        track->SetLayer(1);
+        track->AddPoint({0, 0}, nullptr);
+        track->AddPoint({5000, 0}, nullptr);
+        track->SetStart(pBox);
+        CArchive out(&doc);
+        out.WriteCount(2);
+        out.WriteObject(pBox);
+        out.WriteObject(track.get());
+        track->SetStart(nullptr);
+        EXPECT_THROW(CObjectArchive::Read(out.TakeBuffer(), doc), CArchiveException);
+    }
 }
 
 TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
