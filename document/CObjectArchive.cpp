@@ -62,16 +62,16 @@ CTavopcbDoc::OwnedObjects CObjectArchive::Read(const QByteArray& bytes, CTavopcb
                 pad.SetNet(nullptr);
             }
         };
+        // Objects are told apart by their class: a box's kind word may be any type id.
         for (const auto& p : objects) {
-            if (p->GetType() == cPCBObject::kTypePad) {
-                auto& pad = static_cast<cPad&>(*p);
-                pad.SetFootprint(nullptr);
-                dropNet(pad);
-            } else if (p->GetType() == cPCBObject::kTypeFootPrint) {
-                auto& footprint = static_cast<cFootPrint&>(*p);
+            if (auto* pPad = dynamic_cast<cPad*>(p.get())) {
+                pPad->SetFootprint(nullptr);
+                dropNet(*pPad);
+            } else if (auto* pFootprint = dynamic_cast<cFootPrint*>(p.get())) {
+                cFootPrint& footprint = *pFootprint;
                 for (const auto& pChild : footprint.GetChildren())
-                    if (pChild->GetType() == cPCBObject::kTypePad)
-                        dropNet(static_cast<cPad&>(*pChild));
+                    if (auto* pChildPad = dynamic_cast<cPad*>(pChild.get()))
+                        dropNet(*pChildPad);
                 for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
                     const cText* pLabel = footprint.GetLabel(slot);
                     if (pLabel && (!listed.count(pLabel) || pLabel->GetOwner() != &footprint))
@@ -80,11 +80,10 @@ CTavopcbDoc::OwnedObjects CObjectArchive::Read(const QByteArray& bytes, CTavopcb
             }
         }
         for (const auto& p : objects) {
-            if (p->GetType() != cPCBObject::kTypeText)
-                continue;
-            auto& text = static_cast<cText&>(*p);
-            if (text.GetOwner() && (!listed.count(text.GetOwner()) || text.LabelSlot() < 0))
-                text.SetOwner(nullptr);
+            auto* pText = dynamic_cast<cText*>(p.get());
+            if (pText && pText->GetOwner() &&
+                (!listed.count(pText->GetOwner()) || pText->LabelSlot() < 0))
+                pText->SetOwner(nullptr);
         }
         for (auto& pNet : in.ClaimUnclaimed(cNet::ThisClass()))
             pNet.reset();

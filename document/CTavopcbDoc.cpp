@@ -97,9 +97,9 @@ void CTavopcbDoc::DeleteContents()
     // Footprints and their label texts point at each other and go in list order; the
     // history's commands may still hold labels.
     for (const auto& pObject : m_objects)
-        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+        if (auto* pFootprint = dynamic_cast<cFootPrint*>(pObject.get()))
             for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
-                static_cast<cFootPrint&>(*pObject).SetLabel(slot, nullptr);
+                pFootprint->SetLabel(slot, nullptr);
     m_history.RemoveAll();
     m_searchIndex.MarkStale();
     while (!m_objects.empty())

@@ -8,6 +8,7 @@
 #include "platform/CArchive.h"
 
 #include <unordered_set>
+#include <vector>
 
 // The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
 // outline flags and points), then the object list, the net array and the component array as
@@ -104,17 +105,24 @@ void CTavopcbDoc::StoreContents(CArchive& ar)
 
 namespace {
 
-// Footprints inside footprints label nothing: their labels would not be board objects.
+// Footprints inside footprints label nothing: their labels would not be board objects. A
+// work list, as files may nest footprints as deep as their size allows.
 void DropNestedLabels(const cFootPrint& footprint)
 {
-    footprint.ForEachChild([](cPCBObject& child) {
-        if (child.GetType() != cPCBObject::kTypeFootPrint)
-            return;
-        auto& nested = static_cast<cFootPrint&>(child);
-        for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
-            nested.SetLabel(slot, nullptr);
-        DropNestedLabels(nested);
-    });
+    std::vector<const cFootPrint*> work{&footprint};
+    while (!work.empty()) {
+        const cFootPrint* pOuter = work.back();
+        work.pop_back();
+        pOuter->ForEachChild([&work](cPCBObject& child) {
+            // The class, not the type id: a box's kind word may name any type.
+            auto* pNested = dynamic_cast<cFootPrint*>(&child);
+            if (!pNested)
+                return;
+            for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
+                pNested->SetLabel(slot, nullptr);
+            work.push_back(pNested);
+        });
+    }
 }
 
 } // namespace
@@ -124,10 +132,12 @@ void CTavopcbDoc::CheckLabels()
     // Every label of a footprint is a text of the board that names the footprint as its
     // owner, so that either side can let go of the other; a text whose owner does not list
     // it labels nothing.
+    // Objects are told apart by their class: a box's kind word may be any type id.
     for (const auto& pObject : m_objects) {
-        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
+        const auto* pFootprint = dynamic_cast<const cFootPrint*>(pObject.get());
+        if (!pFootprint)
             continue;
-        const auto& footprint = static_cast<const cFootPrint&>(*pObject);
+        const cFootPrint& footprint = *pFootprint;
         DropNestedLabels(footprint);
         for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
             const cText* pLabel = footprint.GetLabel(slot);
@@ -136,11 +146,9 @@ void CTavopcbDoc::CheckLabels()
         }
     }
     for (const auto& pObject : m_objects) {
-        if (pObject->GetType() != cPCBObject::kTypeText)
-            continue;
-        auto& text = static_cast<cText&>(*pObject);
-        if (text.GetOwner() && (!Contains(text.GetOwner()) || text.LabelSlot() < 0))
-            text.SetOwner(nullptr);
+        auto* pText = dynamic_cast<cText*>(pObject.get());
+        if (pText && pText->GetOwner() && (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
+            pText->SetOwner(nullptr);
     }
 }
 
@@ -182,8 +190,8 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     // A pad of the board itself belongs to no footprint, whatever its record names (the
     // footprints set their own children's).
     for (const auto& pObject : m_objects)
-        if (pObject->GetType() == cPCBObject::kTypePad)
-            static_cast<cPad&>(*pObject).SetFootprint(nullptr);
+        if (auto* pPad = dynamic_cast<cPad*>(pObject.get()))
+            pPad->SetFootprint(nullptr);
     CheckLabels();
     for (const auto& pObject : m_objects)
         pObject->AfterSerialize();

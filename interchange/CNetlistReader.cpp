@@ -301,7 +301,9 @@ CNetlistReader::Status CNetlistReader::ParseNetRecord(std::ostream& out, bool ta
     bool closed = Get() == ')';
     if (net.name.isEmpty())
         Error(out, nameLine, "Missing net name");
-    bool dropped = false;
+    // Lines already counted as skipped, which the whole net's lines include when the file
+    // ends inside it.
+    std::int32_t droppedLines = 0;
     while (!closed) {
         SkipWhite();
         const std::int32_t line = Line();
@@ -310,6 +312,7 @@ CNetlistReader::Status CNetlistReader::ParseNetRecord(std::ostream& out, bool ta
         closed = end == ')';
         if (end == kEnd) {
             Error(out, first, "Unexpected end of file in net");
+            m_skippedLines -= droppedLines;
             Skipped(first, Line());
             return Status::End;
         }
@@ -322,11 +325,11 @@ CNetlistReader::Status CNetlistReader::ParseNetRecord(std::ostream& out, bool ta
         if (!SplitAt(text, at, pin)) {
             Error(out, line, "Missing pin name");
             Skipped(line, line);
-            dropped = true;
+            ++droppedLines;
             continue;
         }
         net.pins.push_back(std::move(pin));
     }
     AddNet(std::move(net));
-    return dropped ? Status::Stop : Status::Next;
+    return droppedLines ? Status::Stop : Status::Next;
 }

@@ -78,6 +78,8 @@ void CPadsPcbNetlistReader::ParseSignal(std::ostream& out)
         Error(out, line, "net name missing.");
     else
         SkipLine();
+    // A line of several bad tokens is one skipped line.
+    std::int32_t lastSkipped = 0;
     for (;;) {
         SkipWhite();
         if (AtEnd() || Peek() == '*')
@@ -87,7 +89,9 @@ void CPadsPcbNetlistReader::ParseSignal(std::ostream& out)
         const qsizetype at = token.lastIndexOf(QLatin1Char('.'));
         if (at < 0 || at + 1 >= token.size()) {
             Error(out, tokenLine, "Missing pin name");
-            Skipped(tokenLine, tokenLine);
+            if (tokenLine != lastSkipped)
+                Skipped(tokenLine, tokenLine);
+            lastSkipped = tokenLine;
             continue;
         }
         net.pins.push_back({token.left(at), token.mid(at + 1)});

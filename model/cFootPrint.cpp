@@ -30,7 +30,8 @@ std::int32_t Mid(std::int32_t a, std::int32_t b)
 
 const cPad* AsPad(const cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypePad ? static_cast<const cPad*>(&object) : nullptr;
+    // By class: a box's kind word may name a pad's type.
+    return dynamic_cast<const cPad*>(&object);
 }
 
 // A label reference: none, or a text object.
@@ -625,8 +626,8 @@ bool cFootPrint::AllPadsSurfaceMount() const
 cPCBObject* cFootPrint::AddChild(std::unique_ptr<cPCBObject> pChild)
 {
     cPCBObject* p = pChild.get();
-    if (p->GetType() == kTypePad)
-        static_cast<cPad*>(p)->SetFootprint(this);
+    if (auto* pPad = dynamic_cast<cPad*>(p))
+        pPad->SetFootprint(this);
     m_children.push_back(std::move(pChild));
     return p;
 }

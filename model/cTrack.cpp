@@ -34,7 +34,7 @@ cTrack::PlanePadTest& PlaneTest()
 
 bool IsPad(const cPCBObject* p)
 {
-    return p && p->GetType() == cPCBObject::kTypePad;
+    return p && p->IsKindOf(cPad::ThisClass());
 }
 
 // A reference to a pad or a track (or none); any other object is a malformed file.
@@ -44,7 +44,8 @@ cPCBObject* ReadEndObject(CArchive& ar)
     if (!pObject)
         return nullptr;
     auto* p = static_cast<cPCBObject*>(pObject);
-    if (p->GetType() != cPCBObject::kTypePad && p->GetType() != cPCBObject::kTypeTrack)
+    // By class: a box's kind word may name a pad's or a track's type.
+    if (!p->IsKindOf(cPad::ThisClass()) && !p->IsKindOf(cTrack::ThisClass()))
         CArchive::ThrowError(CArchiveException::badClass, "a track end names no pad or track");
     return p;
 }

@@ -116,8 +116,10 @@ bool CDocument::OnOpenDocument(const QString& path)
 
     DeleteContents();
     SetModifiedFlag(true); // dirty while half-read
+    // The archive holds what nobody claimed yet, which a half-read document may point to:
+    // a failed load is emptied while the archive still lives.
+    CArchive ar(bytes, this);
     try {
-        CArchive ar(bytes, this);
         Serialize(ar);
     } catch (const CArchiveException& e) {
         // Leave nothing half-read behind; the caller discards the document.

@@ -51,11 +51,13 @@ bool SamePlace(const cPCBObject& a, const cPCBObject& b)
 {
     if (a.GetType() != b.GetType() || !(a.GetRect() == b.GetRect()))
         return false;
-    if (a.GetType() != cPCBObject::kTypeFootPrint)
+    const auto* pA = dynamic_cast<const cFootPrint*>(&a);
+    const auto* pB = dynamic_cast<const cFootPrint*>(&b);
+    if (!pA || !pB)
         return true;
     // Bit for bit: two footprints only share a place when nothing about them differs.
-    const Matrix& ma = static_cast<const cFootPrint&>(a).GetMatrix();
-    const Matrix& mb = static_cast<const cFootPrint&>(b).GetMatrix();
+    const Matrix& ma = pA->GetMatrix();
+    const Matrix& mb = pB->GetMatrix();
     return std::memcmp(&ma, &mb, sizeof(Matrix)) == 0;
 }
 
@@ -298,13 +300,11 @@ bool CTavopcbView::ArrayPaste(const ArrayPasteParams& params)
             for (auto& p : copy) {
                 p->Offset(dx, dy);
                 if (params.autoIncrement) {
-                    if (p->GetType() == cPCBObject::kTypePad) {
-                        auto& pad = static_cast<cPad&>(*p);
-                        pad.SetPinName(MakeUniqueName(names, pad.GetPinName()));
-                    } else if (p->GetType() == cPCBObject::kTypeFootPrint) {
-                        auto& footprint = static_cast<cFootPrint&>(*p);
-                        footprint.SetId(MakeUniqueName(names, footprint.GetId()));
-                        footprint.SyncLabels(0);
+                    if (auto* pPad = dynamic_cast<cPad*>(p.get())) {
+                        pPad->SetPinName(MakeUniqueName(names, pPad->GetPinName()));
+                    } else if (auto* pFootprint = dynamic_cast<cFootPrint*>(p.get())) {
+                        pFootprint->SetId(MakeUniqueName(names, pFootprint->GetId()));
+                        pFootprint->SyncLabels(0);
                     }
                 }
                 collected.push_back(std::move(p));

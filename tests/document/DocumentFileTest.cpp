@@ -1,6 +1,12 @@
 #include "model/CAppSettings.h"
+#include "document/CObjectArchive.h"
 #include "document/CTemplateDoc.h"
 #include "model/cArc.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CScriptedUiServices.h"
@@ -329,6 +335,117 @@ TEST_F(DocumentFileTest, CutAndFlippedFilesNeverCrash)
         for (int k = flips(random); k > 0; --k)
             bytes[at(random)] = static_cast<char>(byte(random));
         tryLoad(bytes);
+    }
+}
+
+TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyRead)
+{
+    // Two footprints with identifier labels stored after them (or before them), a net across
+    // them and a track between their pads: a file cut inside or after any record fails, and
+    // emptying the half-read board must not follow its pointers into objects the reader
+    // already freed.
+    for (const bool labelsFirst : {false, true}) {
+        SCOPED_TRACE(labelsFirst ? "labels first" : "labels last");
+        CTavopcbDoc doc;
+        CTavopcbDoc::OwnedObjects labels;
+        CTavopcbDoc::OwnedObjects footprints;
+        std::vector<cPad*> pins;
+        for (int k = 0; k < 2; ++k) {
+            auto fp = std::make_unique<cFootPrint>();
+            fp->SetId(QStringLiteral("U%1").arg(k + 1));
+            auto pad = std::make_unique<cPad>();
+            pad->SetPadKind(cPad::kThroughHole);
+            pad->SetBox({-800, -800, 800, 800});
+            pad->SetPinName(QStringLiteral("1"));
+            pins.push_back(static_cast<cPad*>(fp->AddChild(std::move(pad))));
+            fp->RecalcBounds();
+            fp->SetMatrix({1, 0, k * 10000.0, 0, 1, 0});
+            auto label = std::make_unique<cText>();
+            label->SetText(fp->GetId().toLatin1());
+            label->SetLayer(3);
+            fp->SetLabel(cFootPrint::kLabelId, label.get());
+            labels.push_back(std::move(label));
+            footprints.push_back(std::move(fp));
+        }
+        doc.AddObjects(std::move(labelsFirst ? labels : footprints), CTavopcbDoc::kSetDocument);
+        doc.AddObjects(std::move(labelsFirst ? footprints : labels), CTavopcbDoc::kSetDocument);
+        auto track = std::make_unique<cTrack>();
+        track->SetLayer(1);
+        track->AddPoint({0, 0}, nullptr);
+        track->AddPoint({10000, 0}, nullptr);
+        track->SetStart(pins[0]);
+        track->SetEnd(pins[1]);
+        pins[0]->AddTrack(track.get());
+        pins[1]->AddTrack(track.get());
+        track->RecalcBounds(nullptr);
+        doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument);
+        auto net = std::make_unique<cNet>(QStringLiteral("N"));
+        net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
+        net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));
+        doc.AddNet(std::move(net));
+        doc.RelinkNets();
+        doc.ResolveNets();
+        while (doc.ConnectivityIdleStep()) {
+        }
+        const QByteArray good = doc.StoreToBytes();
+
+        const QString path = Path(QStringLiteral("cut.pcb"));
+        for (qsizetype size = 0; size < good.size(); ++size) {
+            SCOPED_TRACE(size);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(good.left(size));
+            file.close();
+            CTavopcbDoc cut;
+            ASSERT_FALSE(cut.OnOpenDocument(path));
+            EXPECT_EQ(cut.GetObjectCount(), 0u);
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        CTavopcbDoc whole;
+        ASSERT_TRUE(whole.OnOpenDocument(path));
+        while (whole.ConnectivityIdleStep()) {
+        }
+        EXPECT_EQ(whole.StoreToBytes(), good);
+    }
+}
+
+TEST_F(DocumentFileTest, BoxesOfEveryKindStayBoxes)
+{
+    // A box's kind word is its type id, so a damaged file's box may carry a pad's, a text's,
+    // a track's or a footprint's. On the board, among a footprint's children and in a paste
+    // it stays an inert box that saves back as it came; a track that ends on one is refused.
+    for (const std::int32_t kind : {3, 4, 5, 6, 7, 255}) {
+        SCOPED_TRACE(kind);
+        CTavopcbDoc doc;
+        auto box = MakeBox(0, 0, 1000, 1000);
+        box->SetKind(kind);
+        cPCBObject* pBox = doc.AddObject(std::move(box), CTavopcbDoc::kSetDocument);
+        auto fp = std::make_unique<cFootPrint>();
+        auto child = MakeBox(0, 0, 1000, 1000);
+        child->SetKind(kind);
+        fp->AddChild(std::move(child));
+        fp->RecalcBounds();
+        cPCBObject* pFootprint = doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
+        const QByteArray bytes = doc.StoreToBytes();
+        CTavopcbDoc back;
+        LoadBoard(back, bytes);
+        EXPECT_EQ(back.StoreToBytes(), bytes);
+
+        const QByteArray clip = CObjectArchive::Write(doc, {pBox, pFootprint});
+        EXPECT_EQ(CObjectArchive::Read(clip, doc).size(), 2u);
+
+        // A paste of the box and a track whose start names it: refused as damaged.
+        auto track = std::make_unique<cTrack>();
+        track->SetLayer(1);
+        track->AddPoint({0, 0}, nullptr);
+        track->AddPoint({5000, 0}, nullptr);
+        track->SetStart(pBox);
+        CArchive out(&doc);
+        out.WriteCount(2);
+        out.WriteObject(pBox);
+        out.WriteObject(track.get());
+        track->SetStart(nullptr);
+        EXPECT_THROW(CObjectArchive::Read(out.TakeBuffer(), doc), CArchiveException);
     }
 }
 

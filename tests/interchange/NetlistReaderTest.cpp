@@ -64,6 +64,10 @@ const std::vector<Sample>& Samples()
          "Error: line 1 - Unexpected end of file in component\n"},
         {"protel truncated in a net", 1, "[\nC1\nRAD\nV\n]\n(\nGND\nC1-1\n", true,
          {{"C1", "RAD", "V"}}, {}, 3, "Error: line 6 - Unexpected end of file in net\n"},
+        // The bad pin line is one of the net's lines, counted once.
+        {"protel bad pin then the end of the file in a net", 1,
+         "[\nC1\nRAD\nV\n]\n(\nGND\nC1\n", true, {{"C1", "RAD", "V"}}, {}, 3,
+         "Error: line 6 - Unexpected end of file in net\n"},
         {"protel empty file", 1, "", false, {}, {}, 0, "Error - no components or nets found.\n"},
         {"protel 2.0 refused", 1,
          "PROTEL NETLIST 2.0\n[\nDESIGNATOR\nC1\nFOOTPRINT\nRAD0.2\nPARTTYPE\n10uF\n"
@@ -87,6 +91,9 @@ const std::vector<Sample>& Samples()
         {"pads pcb bad token", 3, "*PART*\nR1 R0805\n*SIGNAL* A\nR1.1 R1 R1.2\n", true,
          {{"R1", "R0805", ""}}, {{"A", {{"R1", "1"}, {"R1", "2"}}}}, 1,
          "Error: line 4 - Missing pin name\n"},
+        {"pads pcb two bad tokens on one line", 3, "*PART*\nR1 R0805\n*SIGNAL* A\nR1.1 R1 R2 R1.2\n",
+         true, {{"R1", "R0805", ""}}, {{"A", {{"R1", "1"}, {"R1", "2"}}}}, 1,
+         "Error: line 4 - Missing pin name"},
         {"pads 2000", 4, "*PADS2000*\n*PART*\nC3 C0603,100nF\nC4 C0603\nC5 C0805,1u F\n"
                          "*SIGNAL* N1\nC3.1 C5.2\n*END*\n",
          true, {{"C3", "C0603", "100nF"}, {"C5", "C0805", "1u F"}},
