@@ -16,6 +16,9 @@ constexpr std::uint16_t kBigObjectTag = 0x7FFF;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
 // The index sequence never grows past what a DWORD reference can name.
 constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
+// Board files take about 75 bytes per object read (a pad's record and its references); a
+// little less keeps the estimate above the count.
+constexpr std::size_t kBytesPerObjectEstimate = 64;
 // Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
 // of their own. The margin leaves room for one record's own frames below the last check.
 constexpr std::size_t kCallerStackBudget = 256 * 1024;
@@ -51,6 +54,11 @@ CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
     : m_pDocument(pDocument), m_mode(load), m_buffer(bytes)
 {
     m_loadMap.emplace_back(); // index 0: null
+    // Room for the objects a file of this size holds, so that the tables do not grow (and
+    // the allocator does not gather its free lists at every growth) while a big board loads.
+    const auto expected = static_cast<std::size_t>(bytes.size()) / kBytesPerObjectEstimate;
+    m_loadMap.reserve(expected + 1);
+    m_loadIndex.reserve(expected);
     m_maxStackSegments = std::min<std::size_t>(
         kMaxStoreSegments,
         static_cast<std::size_t>(bytes.size()) / (kSegmentStackSize / kStackBytesPerInputByte) + 1);
