@@ -45,7 +45,7 @@ void BM_FullCheck(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FullCheck)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCheck)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

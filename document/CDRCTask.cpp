@@ -11,6 +11,7 @@
 #include "model/cPad.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,20 +299,22 @@ void CDRCTask::CompareNets()
     }
     if (connectivity) {
         const bool missingPins = (enable & kEnableMissingPins) != 0;
+        // The footprint and pin of each pad of the net, for the connections to be looked up
+        // in: a net such as a ground holds as many pads as it lists connections.
+        std::vector<std::pair<QString, QString>> placed;
         doc.ForEachNet([&](cNet& net) {
             net.m_flags |= kNetUnseen;
             if (!missingPins)
                 return;
+            placed.clear();
+            for (const cPad* pPad : net.GetPads())
+                if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pPad->GetFootprint()))
+                    placed.emplace_back(pFootprint->GetId(), pPad->GetPinName());
+            std::sort(placed.begin(), placed.end());
             for (std::int32_t k = 0; k < net.GetConnectionCount(); ++k) {
                 const cNet::Connection& connection = net.GetConnection(k);
-                const bool found =
-                    std::any_of(net.GetPads().begin(), net.GetPads().end(), [&](cPad* pPad) {
-                        const auto* pFootprint =
-                            dynamic_cast<const cFootPrint*>(pPad->GetFootprint());
-                        return pFootprint && pFootprint->GetId() == connection.componentId &&
-                               pPad->GetPinName() == connection.pin;
-                    });
-                if (found)
+                if (std::binary_search(placed.begin(), placed.end(),
+                                       std::pair(connection.componentId, connection.pin)))
                     continue;
                 IBoardDocument::ObjectPos pos = doc.GetFirstObjectPosition();
                 if (doc.FindFootprint(connection.componentId, pos))

@@ -313,6 +313,9 @@ void CTavopcbDoc::FloodFromObject(cPCBObject* pStart, CGroup* pGroup)
     // the stack. Only explicit links are followed (a pad's attached tracks, a track's link
     // records), never geometric contact.
     std::vector<cPCBObject*> pending{pStart};
+    // One list of an object's linked objects for the whole flood: a board of many small
+    // groups floods once per pad.
+    std::vector<cPCBObject*> next;
     while (!pending.empty()) {
         cPCBObject* pObject = pending.back();
         pending.pop_back();
@@ -341,7 +344,7 @@ void CTavopcbDoc::FloodFromObject(cPCBObject* pStart, CGroup* pGroup)
             pObject->SetGroup(pGroup);
         CLinkArray links;
         pObject->CollectLinks(links);
-        std::vector<cPCBObject*> next;
+        next.clear();
         for (const LinkRecord& r : links) {
             for (CObject* p : {static_cast<CObject*>(r.pObject), r.pTarget, r.pExtra}) {
                 if (p && p != pObject && p->IsKindOf(cPCBObject::ThisClass()))

@@ -58,6 +58,11 @@ void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
     // Each net first drops entries that do not lead back and repeated ones; then every pad
     // read whose net does not list it joins that net.
     std::unordered_set<const cPad*> listed;
+    std::size_t entries = 0;
+    for (const auto* pNets : {&m_nets, &m_strayNets})
+        for (const auto& pObject : *pNets)
+            entries += static_cast<const cNet&>(*pObject).GetPads().size();
+    listed.reserve(entries);
     for (const auto* pNets : {&m_nets, &m_strayNets}) {
         for (const auto& pObject : *pNets) {
             auto& net = static_cast<cNet&>(*pObject);

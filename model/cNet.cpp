@@ -5,8 +5,10 @@
 #include "platform/CNumber.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 TAVO_IMPLEMENT_SERIAL(cNet, CObject, 1)
 
@@ -92,10 +94,25 @@ void cNet::Serialize(CArchive& ar)
 
 void cNet::AfterSerialize()
 {
-    std::unordered_set<const cPad*> seen;
-    std::erase_if(m_pads, [&](const cPad* pPad) {
-        return pPad->GetNet() != this || !seen.insert(pPad).second;
+    // The entries by pad and place, so that the first entry of each pad stays and any repeat
+    // goes, with one sort per net rather than a set of its pads.
+    std::vector<std::pair<const cPad*, std::size_t>> byPad;
+    byPad.reserve(m_pads.size());
+    for (std::size_t i = 0; i < m_pads.size(); ++i)
+        byPad.emplace_back(m_pads[i], i);
+    std::sort(byPad.begin(), byPad.end(), [](const auto& a, const auto& b) {
+        return std::less<const cPad*>()(a.first, b.first) ||
+               (a.first == b.first && a.second < b.second);
     });
+    std::vector<bool> repeated(m_pads.size(), false);
+    for (std::size_t k = 1; k < byPad.size(); ++k)
+        if (byPad[k].first == byPad[k - 1].first)
+            repeated[byPad[k].second] = true;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_pads.size(); ++i)
+        if (!repeated[i] && m_pads[i]->GetNet() == this)
+            m_pads[kept++] = m_pads[i];
+    m_pads.resize(kept);
 }
 
 std::int32_t cNet::FindConnection(const QString& componentId, const QString& pin) const

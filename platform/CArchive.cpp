@@ -16,6 +16,11 @@ constexpr std::uint16_t kBigObjectTag = 0x7FFF;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
 // The index sequence never grows past what a DWORD reference can name.
 constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
+// Board files take about 75 bytes per object read (a pad's record and its references); a
+// little less keeps the estimate above the count.
+constexpr std::size_t kBytesPerObjectEstimate = 64;
+// The least a storing archive's buffer grows by.
+constexpr qsizetype kMinWriteReserve = 4096;
 // Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
 // of their own. The margin leaves room for one record's own frames below the last check.
 constexpr std::size_t kCallerStackBudget = 256 * 1024;
@@ -51,6 +56,11 @@ CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
     : m_pDocument(pDocument), m_mode(load), m_buffer(bytes)
 {
     m_loadMap.emplace_back(); // index 0: null
+    // Room for the objects a file of this size holds, so that the tables do not grow (and
+    // the allocator does not gather its free lists at every growth) while a big board loads.
+    const auto expected = static_cast<std::size_t>(bytes.size()) / kBytesPerObjectEstimate;
+    m_loadMap.reserve(expected + 1);
+    m_loadIndex.reserve(expected);
     m_maxStackSegments = std::min<std::size_t>(
         kMaxStoreSegments,
         static_cast<std::size_t>(bytes.size()) / (kSegmentStackSize / kStackBytesPerInputByte) + 1);
@@ -117,7 +127,14 @@ void CArchive::Write(const void* data, std::size_t size)
 {
     if (!IsStoring())
         ThrowError(CArchiveException::readOnly, "write to a loading archive");
-    m_buffer.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    // A record is written a few bytes at a time: the buffer grows by doubling and each write
+    // is a plain copy to its end.
+    const qsizetype at = m_buffer.size();
+    const auto count = static_cast<qsizetype>(size);
+    if (m_buffer.capacity() - at < count)
+        m_buffer.reserve(std::max(2 * m_buffer.capacity(), at + count + kMinWriteReserve));
+    m_buffer.resize(at + count);
+    std::memcpy(m_buffer.data() + at, data, size);
 }
 
 void CArchive::ReadSlow(void*, std::size_t)

@@ -356,6 +356,26 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
                  std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
          },
          Texts{"Missing pin : U1 pin 7"}},
+        // Placed and missing pins of one net in mixed order, the same pin names on two
+        // footprints, a footprint the board lacks (no record) and a pin listed twice: records
+        // come in the net's order.
+        {"missing pins among placed ones",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U2"), kX, kY);
+             t.AddFootprint(QStringLiteral("U1"), kX, kY + 10000);
+             for (const char* id : {"U1", "U2"})
+                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
+                                                                    QString(), QString()));
+             t.AddNet(QStringLiteral("A"), {{QStringLiteral("U2"), QStringLiteral("9")},
+                                            {QStringLiteral("U1"), QStringLiteral("2")},
+                                            {QStringLiteral("U1"), QStringLiteral("10")},
+                                            {QStringLiteral("U3"), QStringLiteral("1")},
+                                            {QStringLiteral("U2"), QStringLiteral("2")},
+                                            {QStringLiteral("u1"), QStringLiteral("2")},
+                                            {QStringLiteral("U2"), QStringLiteral("9")}});
+         },
+         Texts{"Missing pin : U2 pin 9", "Missing pin : U1 pin 10", "Missing pin : U2 pin 9",
+               "Incomplete net : 'A'"}},
         {"extra net: pads of no net joined",
          [](DRCTask& t) {
              cFootPrint* f = t.AddFootprint(QStringLiteral("U1"), kX, kY);

@@ -140,6 +140,20 @@ TEST(Net, AfterLoadTheListHoldsOnlyPadsThatNameTheNet)
     net.AfterSerialize();
     ASSERT_EQ(net.GetPads().size(), 1u);
     EXPECT_EQ(net.GetPads()[0], &named);
+
+    // Repeats go and each pad keeps the place of its first entry, whatever the pads' order
+    // in memory.
+    cNet many(QStringLiteral("M"));
+    cPad pads[4];
+    for (cPad& pad : pads)
+        pad.SetNet(&many);
+    for (const int i : {2, 0, 3, 2, 1, 0, 3, 1})
+        many.AddPad(&pads[i]);
+    many.AddPad(&stray);
+    many.AddPad(&pads[0]);
+    many.AfterSerialize();
+    const std::vector<cPad*> expected = {&pads[2], &pads[0], &pads[3], &pads[1]};
+    EXPECT_EQ(many.GetPads(), expected);
 }
 
 } // namespace

@@ -168,6 +168,31 @@ TEST(Archive, EightBitStringsSurviveLosslessly)
     EXPECT_EQ(again.Buffer(), ar.Buffer());
 }
 
+// A long record of values of every width and strings of every length up to a few thousand
+// bytes, as a big board writes them: the bytes are the values one after another in order.
+TEST(Archive, ManyWritesGiveTheValuesInOrder)
+{
+    CArchive ar;
+    QByteArray expected;
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        const auto word = static_cast<std::uint16_t>(i * 31);
+        ar << i << word << static_cast<std::uint8_t>(i);
+        for (const int shift : {0, 8, 16, 24})
+            expected.append(static_cast<char>((i >> shift) & 0xFF));
+        expected.append(static_cast<char>(word & 0xFF)).append(static_cast<char>(word >> 8));
+        expected.append(static_cast<char>(i & 0xFF));
+        if (i % 997 == 0) {
+            const QByteArray text(static_cast<qsizetype>(i % 5000), 'a');
+            const char raw[] = "xyz";
+            ar.Write(text.constData(), static_cast<std::size_t>(text.size()));
+            ar.Write(raw, 3);
+            expected.append(text).append("xyz");
+        }
+    }
+    EXPECT_EQ(ar.Buffer(), expected);
+    EXPECT_EQ(ar.TakeBuffer(), expected);
+}
+
 TEST(Archive, ReadsSixteenBitStrings)
 {
     // 0xFF, WORD 0xFFFE, then the length in characters and UTF-16 code units.

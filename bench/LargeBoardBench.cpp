@@ -1,0 +1,348 @@
+// Every step a user waits for on a large board, each on the benchmark board opened from its
+// file as the program opens it: load, save, the ground plane's fill, the full design-rule
+// check, Gerber and drill output, and the longest connectivity idle step of a full regroup.
+// Timed at N = 30, 60 and 90 (14,400, 57,600 and 129,600 pads); after the runs each step's
+// growth from N = 30 to N = 60 is printed (4 times the pads; n log n growth stays within 4.6).
+//
+// --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
+// then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
+// --step=<load|save|fill|drc|cam|idle>,<file> runs one step once on the opened board, inside
+// RunProfiledStep (for callgrind's --toggle-collect).
+
+#include "bench/BenchBoard.h"
+#include "document/CDRCTask.h"
+#include "document/CTavopcbDoc.h"
+#include "interchange/CCamExport.h"
+#include "model/CDRCErrorList.h"
+#include "model/cPlane.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The rules the vias meet (see DRCBench.cpp): the check then reports only the N x N - 1
+// "Incomplete net : 'GND'" records.
+void LowerViaRules(CTavopcbDoc& doc)
+{
+    DesignRuleValues rules = doc.GetDesignRules();
+    rules.m_values[DesignRuleValues::kViaSize] = 600;
+    rules.m_values[DesignRuleValues::kViaHole] = 300;
+    rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+    doc.SetDesignRules(rules);
+}
+
+bool WriteBoard(std::int32_t n, const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(MakeBenchBoard(n)->StoreToBytes()) > 0;
+}
+
+// One saved board per N for the whole run.
+const QString& BoardFile(std::int32_t n)
+{
+    static QTemporaryDir dir;
+    static std::map<std::int32_t, QString> paths;
+    auto it = paths.find(n);
+    if (it == paths.end()) {
+        const QString path = dir.filePath(QStringLiteral("bench%1.pcb").arg(n));
+        if (!WriteBoard(n, path))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        it = paths.emplace(n, path).first;
+    }
+    return it->second;
+}
+
+std::unique_ptr<CTavopcbDoc> Open(const QString& path)
+{
+    auto doc = std::make_unique<CTavopcbDoc>();
+    if (!doc->OnOpenDocument(path))
+        return nullptr;
+    return doc;
+}
+
+void Regroup(CTavopcbDoc& doc)
+{
+    doc.MarkConnectivityDirty();
+    while (doc.ConnectivityIdleStep()) {
+    }
+}
+
+bool Fill(CTavopcbDoc& doc)
+{
+    return BenchBoardPlane(doc).Update() == cPlane::UpdateResult::Filled;
+}
+
+std::size_t Check(CTavopcbDoc& doc)
+{
+    CDRCTask task;
+    task.Start(doc);
+    while (task.Step()) {
+    }
+    return doc.GetErrorList().GetCount();
+}
+
+// The default number format (3.4 in millimetres) holds coordinates below 1 m; from N = 45 on
+// the board is wider, and the files take four integer digits.
+std::size_t WriteCam(const CTavopcbDoc& doc, const QString& folder)
+{
+    CCamOptions options;
+    if (std::abs(doc.GetBoardRect().Width()) >= 1000000)
+        options.integerDigitsIndex = 2;
+    const auto result = CCamExport::Run(
+        doc, folder, CCamExport::DefaultEntries(QStringLiteral("bench")), options, {});
+    return result.failed.isEmpty() ? result.written.size() : 0;
+}
+
+double LongestIdleStep(CTavopcbDoc& doc)
+{
+    using Clock = std::chrono::steady_clock;
+    doc.ClearConnectivity(false);
+    doc.MarkConnectivityDirty();
+    double longest = 0;
+    for (bool more = true; more;) {
+        const Clock::time_point start = Clock::now();
+        more = doc.ConnectivityIdleStep();
+        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return longest;
+}
+
+std::int32_t N(const benchmark::State& state)
+{
+    return static_cast<std::int32_t>(state.range(0));
+}
+
+void Counters(benchmark::State& state)
+{
+    state.counters["pads"] = static_cast<double>(16 * state.range(0) * state.range(0));
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const QString& path = BoardFile(N(state));
+    for (auto _ : state) {
+        auto doc = Open(path);
+        if (!doc)
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    Counters(state);
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const auto doc = Open(BoardFile(N(state)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.pcb"));
+    for (auto _ : state)
+        if (!doc->OnSaveDocument(path))
+            state.SkipWithError("save failed");
+    Counters(state);
+}
+
+void BM_PlaneFill(benchmark::State& state)
+{
+    const auto doc = Open(BoardFile(N(state)));
+    Regroup(*doc);
+    for (auto _ : state)
+        if (!Fill(*doc))
+            state.SkipWithError("the plane was not filled");
+    Counters(state);
+}
+
+void BM_DesignRuleCheck(benchmark::State& state)
+{
+    const auto doc = Open(BoardFile(N(state)));
+    LowerViaRules(*doc);
+    std::size_t errors = 0;
+    for (auto _ : state)
+        errors = Check(*doc);
+    Counters(state);
+    state.counters["errors"] = static_cast<double>(errors);
+}
+
+void BM_GerberAndDrill(benchmark::State& state)
+{
+    const auto doc = Open(BoardFile(N(state)));
+    Regroup(*doc);
+    if (!Fill(*doc)) {
+        state.SkipWithError("the plane was not filled");
+        return;
+    }
+    QTemporaryDir dir;
+    std::size_t files = 0;
+    for (auto _ : state)
+        files = WriteCam(*doc, dir.path());
+    Counters(state);
+    state.counters["files"] = static_cast<double>(files);
+}
+
+// The figure is the longest step of each regroup (manual time).
+void BM_LongestIdleStep(benchmark::State& state)
+{
+    const auto doc = Open(BoardFile(N(state)));
+    for (auto _ : state)
+        state.SetIterationTime(LongestIdleStep(*doc));
+    Counters(state);
+}
+
+BENCHMARK(BM_Load)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaneFill)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignRuleCheck)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GerberAndDrill)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestIdleStep)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(90)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The console output, then each step's time at N = 60 against its target and its growth
+// from N = 30.
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                m_seconds[run.run_name.function_name][run.run_name.args] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        static const std::map<std::string, double> targets = {
+            {"BM_Load", 0.3},      {"BM_Save", 0.3},           {"BM_PlaneFill", 1.0},
+            {"BM_DesignRuleCheck", 0.5}, {"BM_GerberAndDrill", 1.0}, {"BM_LongestIdleStep", 0.016}};
+        for (const auto& [name, byN] : m_seconds) {
+            const auto small = byN.find("30"), large = byN.find("60");
+            if (large == byN.end())
+                continue;
+            const auto target = targets.find(name);
+            std::printf("%-20s N = 60: %8.1f ms (target %6.1f ms, %s)", name.c_str(),
+                        large->second * 1e3, target->second * 1e3,
+                        large->second < target->second ? "met" : "NOT met");
+            if (small != byN.end() && small->second > 0) {
+                const double growth = large->second / small->second;
+                std::printf("; N = 30 -> 60: %.2f times (%s)", growth,
+                            growth <= 4.6 ? "met" : "NOT met");
+            }
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> m_seconds;
+};
+
+long PeakKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int Peak(const QString& path)
+{
+    const auto doc = Open(path);
+    if (!doc)
+        return 1;
+    LowerViaRules(*doc);
+    Regroup(*doc);
+    if (!Fill(*doc))
+        return 1;
+    const std::size_t errors = Check(*doc);
+    QTemporaryDir dir;
+    const std::size_t files = WriteCam(*doc, dir.path());
+    std::printf("%zu error record(s), %zu CAM file(s); peak memory %.1f MiB\n", errors, files,
+                static_cast<double>(PeakKiB()) / 1024.0);
+    return 0;
+}
+
+// Kept out of line so that a profiler can collect this function alone.
+[[gnu::noinline]] void RunProfiledStep(const std::function<void()>& step)
+{
+    step();
+}
+
+int Step(const std::string& what, const QString& path)
+{
+    if (what == "load") {
+        std::unique_ptr<CTavopcbDoc> doc;
+        RunProfiledStep([&] { doc = Open(path); });
+        return doc ? 0 : 1;
+    }
+    const auto doc = Open(path);
+    if (!doc)
+        return 1;
+    QTemporaryDir dir;
+    if (what == "save")
+        RunProfiledStep([&] { doc->OnSaveDocument(dir.filePath(QStringLiteral("saved.pcb"))); });
+    else if (what == "idle")
+        RunProfiledStep([&] { LongestIdleStep(*doc); });
+    else if (what == "drc") {
+        LowerViaRules(*doc);
+        RunProfiledStep([&] { Check(*doc); });
+    } else {
+        Regroup(*doc);
+        if (what == "fill")
+            RunProfiledStep([&] { Fill(*doc); });
+        else if (what == "cam" && Fill(*doc))
+            RunProfiledStep([&] { WriteCam(*doc, dir.path()); });
+        else
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_ALL, "C");
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](const char* option) -> std::string {
+            const std::size_t length = std::strlen(option);
+            return arg.compare(0, length, option) == 0 ? arg.substr(length) : std::string();
+        };
+        if (const std::string file = value("--peak="); !file.empty())
+            return Peak(QString::fromStdString(file));
+        const std::string write = value("--write="), step = value("--step=");
+        if (const std::size_t comma = write.find(','); comma != std::string::npos)
+            return WriteBoard(std::stoi(write.substr(0, comma)),
+                              QString::fromStdString(write.substr(comma + 1)))
+                       ? 0
+                       : 1;
+        if (const std::size_t comma = step.find(','); comma != std::string::npos)
+            return Step(step.substr(0, comma), QString::fromStdString(step.substr(comma + 1)));
+    }
+    benchmark::Initialize(&argc, argv);
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
