@@ -190,10 +190,10 @@ cPCBObject* CTavopcbDoc::AddObject(std::unique_ptr<cPCBObject> pObject, std::uin
     if (flags & kSetDocument)
         p->SetDocument(this);
     LinkObject(std::move(pObject));
-    if (flags & kSelect) {
-        const std::vector<cPCBObject*> selection{p};
-        Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&selection));
-    }
+    if (flags & kSelect)
+        for (CViewBase* pView : GetViews())
+            if (auto* pBoardView = dynamic_cast<IDocumentView*>(pView))
+                pBoardView->SelectAlone(p);
     p->ResolveNets();
     return p;
 }

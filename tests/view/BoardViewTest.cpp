@@ -5,7 +5,9 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/LayerTable.h"
 #include "model/cRect.h"
+#include "model/cText.h"
 #include "platform/CNumber.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
@@ -501,6 +503,27 @@ TEST_F(BoardView, EmptyingTheDocumentLetsGoOfTheSelection)
     EXPECT_TRUE(v.GetSelection().empty());
     EXPECT_EQ(v.GetDominantObject(), nullptr);
     v.repaint();
+}
+
+// Adding an object with selection set each view's selection to the object alone, without the
+// footprint's labels: a move right after it left the labels behind.
+TEST_F(BoardView, AddingASelectedFootprintSelectsItsLabelsToo)
+{
+    CTavopcbView& v = *m_pView;
+    cRect* other = Add(0, 0, 1000, 1000);
+    v.Select(other, false);
+    auto label = std::make_unique<cText>();
+    label->SetLayer(kLayerTopOverlay);
+    label->SetText("U1");
+    cText* pLabel = label.get();
+    m_pDoc->AddObject(std::move(label), CTavopcbDoc::kSetDocument);
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U1"));
+    fp->SetLabel(cFootPrint::kLabelId, pLabel);
+    cPCBObject* pFp = m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSelect |
+                                                           CTavopcbDoc::kSetDocument);
+    EXPECT_EQ(v.GetSelection(), (std::vector<cPCBObject*>{pLabel, pFp}));
+    EXPECT_EQ(v.GetDominantObject(), pFp);
 }
 
 TEST_F(BoardView, UpdateHintsChangeMasksSelectionAndGrid)
