@@ -13,6 +13,7 @@
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/CGroup.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -29,6 +30,10 @@
 #include "view/CTool.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,8 +90,8 @@ protected:
     }
 
 
-    // The item of the board menu as it shows when its menu opens (layer menus fill then).
-    QAction* Item(const QString& path, const QString& text) const
+    // The board menu as it shows when it opens (layer menus fill then).
+    QWidget* OpenMenu(const QString& path) const
     {
         QWidget* pAt = Frame()->menuBar();
         for (const QString& title : path.split(QLatin1Char('/'))) {
@@ -101,11 +106,24 @@ protected:
             Q_EMIT pMenu->aboutToShow();
             pAt = pMenu;
         }
-        for (QAction* pAction : pAt->actions())
-            if (pAction->text() == text)
-                return pAction;
+        return pAt;
+    }
+    QAction* Item(const QString& path, const QString& text) const
+    {
+        if (QWidget* pMenu = OpenMenu(path))
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == text)
+                    return pAction;
         ADD_FAILURE() << "no item " << text.toStdString() << " in " << path.toStdString();
         return nullptr;
+    }
+    QStringList Texts(const QString& path) const
+    {
+        QStringList texts;
+        if (QWidget* pMenu = OpenMenu(path))
+            for (const QAction* pAction : pMenu->actions())
+                texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        return texts;
     }
     // Chooses the item; false when it was disabled.
     bool Choose(const QString& path, const QString& text) const
@@ -515,6 +533,42 @@ TEST_F(DisplayCommands, WindowCommandsOpenTheWorkspaceBarAndTheProjectSettings)
     EXPECT_TRUE(Frame()->GetWorkspaceBar()->isVisible());
     ASSERT_TRUE(Choose(kView, QStringLiteral("Pro&ject Settings...")));
     EXPECT_EQ(m_projectPages.value_or(0), 7u);
+}
+
+TEST_F(DisplayCommands, EveryZoomMenuItemSetsItsZoom)
+{
+    const QString zoom = QStringLiteral("&View/&Zoom");
+    EXPECT_EQ(Texts(zoom), QStringList({"&Area", "&In\tPage Up", "&Out\tPage Down", "Ob&jects",
+                                        "&Board\tHome", "-", "50%", "75%", "&100%", "&200%",
+                                        "&400%"}));
+    const struct {
+        const char* item;
+        double zoom;
+    } fixed[] = {{"50%", 0.5}, {"75%", 0.75}, {"&100%", 1.0}, {"&200%", 2.0}, {"&400%", 4.0}};
+    for (const auto& c : fixed) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(Choose(zoom, QString::fromLatin1(c.item)));
+        EXPECT_DOUBLE_EQ(m_pView->GetZoom(), c.zoom);
+    }
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&In\tPage Up")));
+    EXPECT_DOUBLE_EQ(m_pView->GetZoom(), 5.0);
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&Out\tPage Down")));
+    EXPECT_DOUBLE_EQ(m_pView->GetZoom(), 3.75);
+
+    // The whole board, then the objects alone: a small box far smaller than the board.
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&Board\tHome")));
+    const double board = m_pView->GetZoom();
+    EXPECT_NE(board, 3.75);
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&400%")));
+    Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(m_pView->GetZoom(), board);
+    EXPECT_FALSE(Enabled(zoom, QStringLiteral("Ob&jects")));
+    Add(Box(20000, -20000, 22000, -18000, kLayerTop));
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("Ob&jects")));
+    EXPECT_GT(m_pView->GetZoom(), board * 4);
+    // The area zoom is a tool.
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&Area")));
+    EXPECT_EQ(CTool::GetCurrentToolId(), 7); // the zoom tool
 }
 
 } // namespace
