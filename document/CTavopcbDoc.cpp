@@ -16,6 +16,7 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
+#include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
 
 #include <algorithm>
@@ -74,6 +75,15 @@ CTavopcbDoc::CTavopcbDoc()
     m_origin = {m_boardRect.left, m_boardRect.top};
     m_enabledLayers = static_cast<std::uint32_t>(
         app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultBoardLayerMask)));
+    OnCommand(kIdRefreshRatsNest, [this] { OnRefreshRatsNest(); });
+}
+
+void CTavopcbDoc::OnRefreshRatsNest()
+{
+    const CWaitCursor wait;
+    RelinkNets();
+    ResolveNets();
+    MarkConnectivityDirty();
 }
 
 CTavopcbDoc::~CTavopcbDoc()

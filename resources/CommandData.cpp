@@ -215,6 +215,8 @@ constexpr MenuEntry kBoardMenu[] = {
             {2, 33110, "Net Na&mes"},
             {2, 33108, "Net Na&mes on Pads"},
             {2, 33109, "Pad &Identifiers"},
+            {2, 0, nullptr},
+            {2, 32804, "&Refresh Rats Nest"},
         {1, 0, "&Power Planes"},
             {2, 33131, "None"},
             {2, 33130, "Hatched"},

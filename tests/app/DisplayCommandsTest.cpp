@@ -571,4 +571,68 @@ TEST_F(DisplayCommands, EveryZoomMenuItemSetsItsZoom)
     EXPECT_EQ(CTool::GetCurrentToolId(), 7); // the zoom tool
 }
 
+// Pads whose net lost them in an edit of the netlist kept their ratsnest line until the board
+// was reopened; the command looks every pad up again.
+TEST_F(DisplayCommands, RefreshRatsNestRebuildsARatsnestMadeStale)
+{
+    const auto footprint = [this](const char* id, std::int32_t x) {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QString::fromLatin1(id));
+        for (int pin = 1; pin <= 2; ++pin) {
+            auto pad = std::make_unique<cPad>();
+            pad->SetPadKind(cPad::kThroughHole);
+            pad->SetBox({-800, -800 - pin * 5000, 800, 800 - pin * 5000});
+            pad->SetPinName(QString::number(pin));
+            fp->AddChild(std::move(pad));
+        }
+        fp->RecalcBounds();
+        fp->SetMatrix({1, 0, double(x), 0, 1, -10000});
+        return static_cast<cFootPrint*>(Add(std::move(fp)));
+    };
+    cFootPrint* u1 = footprint("U1", 20000);
+    cFootPrint* u2 = footprint("U2", 60000);
+    auto net = std::make_unique<cNet>(QStringLiteral("A"));
+    net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
+    net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));
+    cNet* pNet = net.get();
+    m_pDoc->AddNet(std::move(net));
+    m_pDoc->RelinkNets();
+    m_pDoc->ResolveNets();
+    m_pDoc->MarkConnectivityDirty();
+    GetIdleScheduler().RunUntilIdle();
+    const auto lines = [this] {
+        std::vector<std::pair<CPoint, CPoint>> found;
+        for (const CGroup* g : m_pDoc->GetGroups())
+            if (g->m_x1 != g->m_x2 || g->m_y1 != g->m_y2)
+                found.emplace_back(CPoint{g->m_x1, g->m_y1}, CPoint{g->m_x2, g->m_y2});
+        return found;
+    };
+    const CPoint pin1a = u1->FindPad(QStringLiteral("1"))->GetCenter();
+    const CPoint pin1b = u2->FindPad(QStringLiteral("1"))->GetCenter();
+    const CPoint pin2b = u2->FindPad(QStringLiteral("2"))->GetCenter();
+    const auto joins = [&](CPoint a, CPoint b) {
+        const auto all = lines();
+        return std::any_of(all.begin(), all.end(), [&](const auto& l) {
+            return (l.first == a && l.second == b) || (l.first == b && l.second == a);
+        });
+    };
+    ASSERT_TRUE(joins(pin1a, pin1b));
+
+    // The netlist now names U2's second pin; the pads still hold the old nets.
+    pNet->SetConnection(1, QStringLiteral("U2"), QStringLiteral("2"));
+    m_pDoc->MarkConnectivityDirty();
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(joins(pin1a, pin1b));
+
+    m_ui.ClearRecord();
+    ASSERT_TRUE(Choose(kRats, QStringLiteral("&Refresh Rats Nest")));
+    EXPECT_EQ(m_ui.WaitCursorBegins(), 1);
+    EXPECT_EQ(m_ui.WaitCursorDepth(), 0);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(joins(pin1a, pin2b));
+    EXPECT_FALSE(joins(pin1a, pin1b));
+    EXPECT_EQ(u2->FindPad(QStringLiteral("1"))->GetNet(), nullptr);
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
+
 } // namespace
