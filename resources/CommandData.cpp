@@ -119,6 +119,9 @@ constexpr MenuEntry kMainMenu[] = {
     {0, 0, "&Help"},
         {1, 57666, "&Help Topics"},
         {1, 0, nullptr},
+        {1, 33124, "&Web Page"},
+        {1, 33198, "&Company Web Page"},
+        {1, 0, nullptr},
         {1, 57664, "&About Tavo PCB..."},
 };
 
@@ -326,6 +329,9 @@ constexpr MenuEntry kBoardMenu[] = {
         {1, 57651, "&Tile"},
     {0, 0, "&Help"},
         {1, 57666, "&Help Topics"},
+        {1, 0, nullptr},
+        {1, 33124, "&Web Page"},
+        {1, 33198, "&Company Web Page"},
         {1, 0, nullptr},
         {1, 57664, "&About Tavo PCB..."},
 };

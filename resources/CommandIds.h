@@ -29,3 +29,4 @@ constexpr std::uint32_t kIdZoomCombo = 32771;   // the Main toolbar's zoom box, 
 constexpr std::uint32_t kIdViewToolbar = 59392; // the Main toolbar's bar id as well
 constexpr std::uint32_t kIdViewStatusBar = 59393;
 constexpr std::uint32_t kIdsIdlePrompt = 57345; // "For Help, press F1"
+constexpr std::uint32_t kIdsHelpFailed = 61703; // "Failed to launch help."

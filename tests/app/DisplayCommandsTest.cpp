@@ -635,4 +635,25 @@ TEST_F(DisplayCommands, RefreshRatsNestRebuildsARatsnestMadeStale)
     EXPECT_FALSE(m_pDoc->IsModified());
 }
 
+TEST_F(DisplayCommands, HelpTopicsAndWebPagesOpenTheInstalledHelpThroughTheDesktop)
+{
+    const QString help = QStringLiteral("&Help");
+    const QString page = QDir(CTavopcbApp::ProgramDataDir()).absoluteFilePath("help/index.html");
+    for (const char* item : {"&Help Topics", "&Web Page", "&Company Web Page"}) {
+        SCOPED_TRACE(item);
+        m_ui.ClearRecord();
+        ASSERT_TRUE(Choose(help, QString::fromLatin1(item)));
+        EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{page});
+        EXPECT_TRUE(m_ui.Messages().empty());
+    }
+    // The program run from its build folder finds the page there.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(TAVO_BUILD_DIR "/help/index.html")));
+    // A desktop that cannot open it is reported, not passed over.
+    m_ui.ClearRecord();
+    m_ui.FailOpening(true);
+    ASSERT_TRUE(Choose(help, QStringLiteral("&Web Page")));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to launch help."));
+    m_ui.FailOpening(false);
+}
+
 } // namespace

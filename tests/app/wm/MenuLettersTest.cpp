@@ -108,4 +108,15 @@ TEST_F(MenuLetters, EveryZoomItemWithALetterIsReachedByIt)
     EXPECT_EQ(CTool::GetCurrentToolId(), 7); // the zoom tool
 }
 
+TEST_F(MenuLetters, TheHelpMenusPagesAreReachedByTheirLetters)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString page = QDir(CTavopcbApp::ProgramDataDir()).absoluteFilePath("help/index.html");
+    for (const char* letter : {"H", "W", "C"}) {
+        SCOPED_TRACE(letter);
+        ASSERT_NO_FATAL_FAILURE(Type("&Help", letter));
+    }
+    EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList({page, page, page}));
+}
+
 } // namespace
