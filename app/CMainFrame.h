@@ -93,6 +93,7 @@ protected:
 
 private:
     QMetaObject::Connection m_positionConnection;
+    std::vector<QLabel*> m_paneUnits; // beside the texts of m_panes, in the same order
     CTavopcbApp& m_app;
     CCommandManager* m_pCommands;
     QToolBar* m_pMainToolBar = nullptr;
@@ -118,6 +119,8 @@ private:
     void UpdateDropButtons();
     QToolBar* CreateToolBar(std::uint32_t barId);
     void CreateStatusBar();
+    // The display units beside each status pane that shows a length.
+    void UpdatePaneUnits();
     void CreateBars();
     void AddCommands();
     void ToggleWidget(QWidget* pWidget);

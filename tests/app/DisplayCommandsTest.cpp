@@ -656,4 +656,44 @@ TEST_F(DisplayCommands, HelpTopicsAndWebPagesOpenTheInstalledHelpThroughTheDeskt
     m_ui.FailOpening(false);
 }
 
+TEST_F(DisplayCommands, StatusPanesShowTheirPicturesAndThePointerPositionWithItsUnit)
+{
+    GetIdleScheduler().RunUntilIdle();
+    for (const std::uint32_t id : {33122u, 33104u, 33105u}) {
+        SCOPED_TRACE(id);
+        const auto* pIcon =
+            Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane%1Icon").arg(id));
+        ASSERT_NE(pIcon, nullptr);
+        EXPECT_FALSE(pIcon->pixmap().isNull());
+    }
+    QLabel* pPosition = Frame()->GetStatusPane(33122);
+    const auto* pUnit =
+        Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane33122Unit"));
+    ASSERT_NE(pPosition, nullptr);
+    ASSERT_NE(pUnit, nullptr);
+    QTest::mouseMove(m_pView->viewport(), QPoint(200, 150));
+    m_pView->ShowCursorPosition(QPoint(200, 150));
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(pPosition->isEnabled());
+    EXPECT_TRUE(pPosition->text().contains(QStringLiteral(" : ")));
+    EXPECT_EQ(pUnit->text(), QStringLiteral("mm"));
+    ASSERT_TRUE(Choose(kUnits, QStringLiteral("mi&l")));
+    m_pView->ShowCursorPosition(QPoint(210, 150));
+    EXPECT_EQ(pUnit->text(), QStringLiteral("mil"));
+    // A selection fills the other two panes, active, with the unit beside them.
+    m_pView->Select(Add(Box(20000, -20000, 22000, -18000, kLayerTop)), false);
+    GetIdleScheduler().RunUntilIdle();
+    for (const std::uint32_t id : {33104u, 33105u}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Frame()->GetStatusPane(id)->text().isEmpty());
+        EXPECT_TRUE(Frame()->GetStatusPane(id)->isEnabled());
+        const auto* pPaneUnit =
+            Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane%1Unit").arg(id));
+        ASSERT_NE(pPaneUnit, nullptr);
+        EXPECT_EQ(pPaneUnit->text(), QStringLiteral("mil"));
+    }
+    EXPECT_EQ(Frame()->GetStatusPane(33105)->text(), QStringLiteral("79 x 79"));
+    Frame()->statusBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/status-bar.png"));
+}
+
 } // namespace
