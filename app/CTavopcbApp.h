@@ -71,7 +71,6 @@ public:
     // a scheme is a file under the program's data folder. "Failed to launch help." when the
     // desktop cannot open it.
     static constexpr std::uint32_t kIdHelpTopics = 57666;
-    static constexpr std::uint32_t kIdWebPage = 33124;
     static constexpr std::uint32_t kIdCompanyWebPage = 33198;
     static constexpr std::uint32_t kIdsWebPage = 347;
     static constexpr std::uint32_t kIdsCompanyWebPage = 349;

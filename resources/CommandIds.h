@@ -23,6 +23,7 @@ constexpr std::uint32_t kIdEditUndo = 57643;
 constexpr std::uint32_t kIdEditRedo = 57644;
 constexpr std::uint32_t kIdAppAbout = 57664;
 constexpr std::uint32_t kIdAppExit = 57665;
+constexpr std::uint32_t kIdWebPage = 33124; // Help > Web Page
 constexpr std::uint32_t kIdCancelTool = 32793;  // Esc
 constexpr std::uint32_t kIdExportCamFiles = 32808;
 constexpr std::uint32_t kIdZoomCombo = 32771;   // the Main toolbar's zoom box, shared by frame and view
