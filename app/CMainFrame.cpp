@@ -16,6 +16,8 @@
 #include "dialogs/CBitmapMenu.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
+#include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 #include "platform/CCmdUI.h"
 #include "platform/CCommandManager.h"
@@ -26,6 +28,7 @@
 #include "platform/CScrollView.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIds.h"
+#include "resources/StatusIcons.h"
 #include "view/CTavopcbView.h"
 
 #include <QAction>
@@ -36,6 +39,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -70,6 +74,10 @@ constexpr std::uint32_t kIdCurrentPad = 32897;
 // Tools > "Auto Place...": the Auto Place dialog has no command of its own elsewhere.
 constexpr std::uint32_t kIdAutoPlace = 33207;
 constexpr std::uint32_t kStatusPanes[] = {33122, 33104, 33105};
+constexpr std::uint32_t kPositionPane = 33122; // the pointer's position
+constexpr std::uint32_t kStatusPanes[] = {kPositionPane, 33104, 33105};
+// The pictures of those panes, in the same order.
+constexpr std::uint32_t kStatusIcons[] = {444, 373, 372};
 
 // Status-bar panes are as wide as this text.
 constexpr const char* kPaneWidthText = "-00000.000, -00000.000";
@@ -128,13 +136,17 @@ void CMainFrame::ShowPositionOfActiveView()
 {
     // The pointer position of the active board view goes to the first status pane.
     QObject::disconnect(m_positionConnection);
-    QLabel* pPane = GetStatusPane(kStatusPanes[0]);
+    QLabel* pPane = GetStatusPane(kPositionPane);
     auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView());
+    const auto show = [this, pPane](const QString& text) {
+        pPane->setText(text);
+        UpdatePaneUnits();
+    };
     if (pPane)
-        pPane->clear();
+        show(QString());
     if (pView && pPane)
-        m_positionConnection = QObject::connect(pView, &CTavopcbView::CursorPositionChanged,
-                                                pPane, &QLabel::setText);
+        m_positionConnection =
+            QObject::connect(pView, &CTavopcbView::CursorPositionChanged, pPane, show);
 }
 
 void CMainFrame::AddCommands()
@@ -154,6 +166,9 @@ void CMainFrame::AddCommands()
     toggle(kIdViewStatusBar, [this]() -> QWidget* { return statusBar(); });
 
     OnCommand(kIdAppExit, [this] { close(); });
+    // The pointer position's pane has no command: its text comes from the active view as the
+    // pointer moves, and it is never shown disabled.
+    OnUpdateCommand(kPositionPane, [](CCmdUI& cmdUI) { cmdUI.Enable(true); });
     // The pad and track buttons work on the active board view.
     for (const std::uint32_t id : {CPadButton::kId, CTrackButton::kId})
         OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(GetActiveView() != nullptr); });
@@ -334,16 +349,43 @@ void CMainFrame::CreateStatusBar()
     QStatusBar* pStatus = statusBar();
     pStatus->setObjectName(QStringLiteral("StatusBar"));
     pStatus->setSizeGripEnabled(true);
-    for (const std::uint32_t id : kStatusPanes) {
-        auto* pPane = new QLabel(pStatus);
-        pPane->setObjectName(QStringLiteral("Pane%1").arg(id));
-        pPane->setMinimumWidth(pPane->fontMetrics().horizontalAdvance(
-            QString::fromLatin1(id == 33122 ? "00000" : kPaneWidthText)));
-        pPane->setFrameShape(QFrame::Panel);
-        pPane->setFrameShadow(QFrame::Sunken);
-        pStatus->addPermanentWidget(pPane);
+    for (std::size_t i = 0; i < std::size(kStatusPanes); ++i) {
+        const std::uint32_t id = kStatusPanes[i];
+        auto* pFrame = new QFrame(pStatus);
+        pFrame->setObjectName(QStringLiteral("Pane%1").arg(id));
+        pFrame->setFrameShape(QFrame::Panel);
+        pFrame->setFrameShadow(QFrame::Sunken);
+        auto* pLayout = new QHBoxLayout(pFrame);
+        pLayout->setContentsMargins(2, 0, 2, 0);
+        pLayout->setSpacing(3);
+        auto* pIcon = new QLabel(pFrame);
+        pIcon->setObjectName(QStringLiteral("Pane%1Icon").arg(id));
+        pIcon->setPixmap(StatusIcon(kStatusIcons[i]).pixmap(16, 16));
+        pLayout->addWidget(pIcon);
+        auto* pPane = new QLabel(pFrame);
+        pPane->setObjectName(QStringLiteral("Pane%1Text").arg(id));
+        pPane->setMinimumWidth(
+            pPane->fontMetrics().horizontalAdvance(QString::fromLatin1(kPaneWidthText)));
+        pLayout->addWidget(pPane, 1);
+        // The panes' lengths have no unit of their own: it is shown beside them.
+        auto* pUnit = new QLabel(pFrame);
+        pUnit->setObjectName(QStringLiteral("Pane%1Unit").arg(id));
+        pUnit->setMinimumWidth(pUnit->fontMetrics().horizontalAdvance(DisplayUnitsName(kUnitsInch)));
+        pLayout->addWidget(pUnit);
+        m_paneUnits.push_back(pUnit);
+        pStatus->addPermanentWidget(pFrame);
         m_pCommands->AddStatusPane(id, pPane);
         m_panes.emplace_back(id, pPane);
+    }
+}
+
+void CMainFrame::UpdatePaneUnits()
+{
+    const QString unit = DisplayUnitsName(GetSettings().m_nUnits);
+    for (std::size_t i = 0; i < m_paneUnits.size() && i < m_panes.size(); ++i) {
+        const QString shown = m_panes[i].second->text().isEmpty() ? QString() : unit;
+        if (m_paneUnits[i]->text() != shown)
+            m_paneUnits[i]->setText(shown);
     }
 }
 
@@ -655,6 +697,7 @@ void CMainFrame::UpdateToolbarControls()
     // The layer list is filled by the update handler of its command itself.
     GetCommandRouter().UpdateCommand(kIdLayerCombo);
     UpdateDropButtons();
+    UpdatePaneUnits();
     const CCmdUI zoom = GetCommandRouter().UpdateCommand(kIdZoomCombo);
     if (!m_pZoomCombo->hasFocus()) {
         m_pZoomCombo->setEnabled(zoom.m_enabled.value_or(false) || zoom.m_text.has_value());

@@ -109,6 +109,7 @@ private:
     QMetaObject::Connection m_positionConnection;
     // While context help waits for its click: the filter that takes it (a child of the frame).
     QObject* m_pContextHelp = nullptr;
+    std::vector<QLabel*> m_paneUnits; // beside the texts of m_panes, in the same order
     CTavopcbApp& m_app;
     CCommandManager* m_pCommands;
     QToolBar* m_pMainToolBar = nullptr;
@@ -138,6 +139,8 @@ private:
     void UpdateDropButtons();
     QToolBar* CreateToolBar(std::uint32_t barId);
     void CreateStatusBar();
+    // The display units beside each status pane that shows a length.
+    void UpdatePaneUnits();
     void CreateBars();
     void AddCommands();
     void AddHelpCommands();

@@ -2,7 +2,12 @@
 
 #include "app/IAppShell.h"
 #include "platform/CDocument.h"
+#include "platform/CUiServices.h"
+#include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
+
+#include <QDir>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +38,9 @@ CTavopcbApp::CTavopcbApp()
     OnCommand(kIdFileNew, [this] { OnFileNew(); });
     OnCommand(kIdFileOpen, [this] { OnFileOpen(); });
     OnCommand(kIdFilePrintSetup, [this] { OnFilePrintSetup(); });
+    OnCommand(kIdHelpTopics, [] { OpenHelpPage(QString::fromLatin1(kHelpContents)); });
+    OnCommand(kIdWebPage, [] { OpenHelpPage(CStringTable::Load(kIdsWebPage)); });
+    OnCommand(kIdCompanyWebPage, [] { OpenHelpPage(CStringTable::Load(kIdsCompanyWebPage)); });
     OnCommandRange(kIdFileMruFirst, kIdFileMruLast, [this](std::uint32_t id) {
         CRecentFileList& recent = m_docManager.GetRecentFileList();
         const int index = static_cast<int>(id - kIdFileMruFirst);
@@ -47,6 +55,15 @@ CTavopcbApp::CTavopcbApp()
         const int index = static_cast<int>(cmdUI.m_nID - kIdFileMruFirst);
         cmdUI.Enable(index < m_docManager.GetRecentFileList().Files().size());
     });
+}
+
+void CTavopcbApp::OpenHelpPage(const QString& address)
+{
+    const QString target = QUrl(address).scheme().isEmpty()
+                               ? QDir(ProgramDataDir()).absoluteFilePath(address)
+                               : address;
+    if (!GetUiServices().OpenWithDefaultProgram(target))
+        GetUiServices().MessageBoxId(kIdsHelpFailed);
 }
 
 CTavopcbApp::~CTavopcbApp()

@@ -67,6 +67,16 @@ public:
     void OnFileOpen();
     // File > Print Setup: the page set-up dialog over m_pageLayout.
     void OnFilePrintSetup();
+    // Help > Help Topics opens the installed help's contents page; Web Page and Company Web
+    // Page the addresses of strings 347 and 349. The desktop opens each; an address without
+    // a scheme is a file under the program's data folder. "Failed to launch help." when the
+    // desktop cannot open it.
+    static constexpr std::uint32_t kIdHelpTopics = 57666;
+    static constexpr std::uint32_t kIdCompanyWebPage = 33198;
+    static constexpr std::uint32_t kIdsWebPage = 347;
+    static constexpr std::uint32_t kIdsCompanyWebPage = 349;
+    static constexpr const char* kHelpContents = "help/index.htm";
+    static void OpenHelpPage(const QString& address);
     // Asks to save each modified document (false: the user cancelled), then records the
     // boards open with a path in section "LastOpen", whatever the answer was.
     bool SaveAllModified();

@@ -20,14 +20,8 @@ constexpr std::uint32_t kIdUnitsMil = 32815;
 
 QString UnitName(std::int32_t unit)
 {
-    switch (unit) {
-    case 1:
-        return QStringLiteral("mil");
-    case 2:
-        return QStringLiteral("inches");
-    default:
-        return QStringLiteral("mm");
-    }
+    const QString name = DisplayUnitsName(unit);
+    return name.isEmpty() ? DisplayUnitsName(kUnitsMM) : name;
 }
 
 QString FormatSize(std::int32_t micrometres, std::int32_t unit)

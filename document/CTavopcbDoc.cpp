@@ -16,6 +16,7 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
+#include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
 
 #include <algorithm>
@@ -74,6 +75,15 @@ CTavopcbDoc::CTavopcbDoc()
     m_origin = {m_boardRect.left, m_boardRect.top};
     m_enabledLayers = static_cast<std::uint32_t>(
         app.GetProfileInt(kSettings, kLayers, static_cast<std::int32_t>(kDefaultBoardLayerMask)));
+    OnCommand(kIdRefreshRatsNest, [this] { OnRefreshRatsNest(); });
+}
+
+void CTavopcbDoc::OnRefreshRatsNest()
+{
+    const CWaitCursor wait;
+    RelinkNets();
+    ResolveNets();
+    MarkConnectivityDirty();
 }
 
 CTavopcbDoc::~CTavopcbDoc()
@@ -190,10 +200,10 @@ cPCBObject* CTavopcbDoc::AddObject(std::unique_ptr<cPCBObject> pObject, std::uin
     if (flags & kSetDocument)
         p->SetDocument(this);
     LinkObject(std::move(pObject));
-    if (flags & kSelect) {
-        const std::vector<cPCBObject*> selection{p};
-        Hint(UpdateHint::SetSelection, UpdateArg::Pointer(&selection));
-    }
+    if (flags & kSelect)
+        for (CViewBase* pView : GetViews())
+            if (auto* pBoardView = dynamic_cast<IDocumentView*>(pView))
+                pBoardView->SelectAlone(p);
     p->ResolveNets();
     return p;
 }
@@ -395,14 +405,18 @@ void CTavopcbDoc::HighlightObject(cPCBObject* pObject)
 void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, bool bottomSide,
                                 const Matrix* pPlacement)
 {
-    // Copper kinds that can carry a connection: box shapes, polygons, pads, tracks, arcs.
-    constexpr std::uint32_t kCopperKinds =
+    // Copper kinds that can carry a connection: box shapes, polygons, pads, tracks, arcs, and
+    // footprints for their children.
+    constexpr std::uint32_t kJoinedKinds =
         cPCBObject::TypeMask(cPCBObject::kTypeRectangle) |
         cPCBObject::TypeMask(cPCBObject::kTypeObround) |
         cPCBObject::TypeMask(cPCBObject::kTypeEllipse) |
         cPCBObject::TypeMask(cPCBObject::kTypePoly) | cPCBObject::TypeMask(cPCBObject::kTypePad) |
-        cPCBObject::TypeMask(cPCBObject::kTypeTrack) | cPCBObject::TypeMask(cPCBObject::kTypeArc);
-    struct Pending {
+        cPCBObject::TypeMask(cPCBObject::kTypeTrack) |
+        cPCBObject::TypeMask(cPCBObject::kTypeFootPrint) |
+        cPCBObject::TypeMask(cPCBObject::kTypeArc);
+    // A footprint child is placed by its footprint's Matrix and seen through its side.
+    struct Reached {
         cPCBObject* pObject;
         bool bottomSide;
         const Matrix* pPlacement;
@@ -410,13 +424,15 @@ void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, boo
     const auto carriesMark = [markBits](const cPCBObject& object) {
         return (object.GetFlags() & markBits) == markBits;
     };
-    // A work list instead of recursion: a long chain of touching copper must not exhaust
-    // the stack. Every object is marked before it is queued, so each is examined once.
-    std::vector<Pending> pending{{pObject, bottomSide, pPlacement}};
+    // Breadth first over a work list rather than by recursion: a long chain of touching copper
+    // must not exhaust the stack. Every object is marked when it is reached, so each is
+    // examined once; a footprint is never marked itself, since its SetFlags would pass the
+    // mark on to every child.
+    std::vector<Reached> reached{{pObject, bottomSide, pPlacement}};
     pObject->SetFlags(markBits, markBits);
-    while (!pending.empty()) {
-        const Pending current = pending.back();
-        pending.pop_back();
+    std::vector<cPCBObject*> candidates;
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        const Reached current = reached[next];
         CRect area = current.pObject->GetBoundingRect();
         if (current.pPlacement) {
             CPoint corners[4] = {{area.left, area.top},
@@ -427,14 +443,28 @@ void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, boo
             TransformPoints(corners, 4, current.pPlacement);
             area = BoundsOf(corners, 4);
         }
-        for (const auto& pOther : m_objects) {
-            if (carriesMark(*pOther) || !HasType(*pOther, kCopperKinds) ||
+        QueryIndex(area, candidates);
+        for (cPCBObject* pOther : candidates) {
+            if (!HasType(*pOther, kJoinedKinds) ||
                 pOther->GetBoundingRect().Intersected(area).IsEmpty())
                 continue;
-            if (pOther->IsConnectedTo(*current.pObject, current.pPlacement, nullptr,
-                                      current.bottomSide)) {
+            if (pOther->GetType() == cPCBObject::kTypeFootPrint) {
+                auto* pFootprint = static_cast<cFootPrint*>(pOther);
+                const Matrix& matrix = pFootprint->GetMatrix();
+                const bool childSide = current.bottomSide != pFootprint->IsBottom();
+                for (const auto& pChild : pFootprint->GetChildren()) {
+                    if (carriesMark(*pChild) ||
+                        !pChild->IsConnectedTo(*current.pObject, current.pPlacement, &matrix,
+                                               childSide))
+                        continue;
+                    pChild->SetFlags(markBits, markBits);
+                    reached.push_back({pChild.get(), pFootprint->IsBottom(), &matrix});
+                }
+            } else if (!carriesMark(*pOther) &&
+                       pOther->IsConnectedTo(*current.pObject, current.pPlacement, nullptr,
+                                             current.bottomSide)) {
                 pOther->SetFlags(markBits, markBits);
-                pending.push_back({pOther.get(), false, nullptr});
+                reached.push_back({pOther, false, nullptr});
             }
         }
     }

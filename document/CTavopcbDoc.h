@@ -214,6 +214,10 @@ public:
 
     // "Project Settings" with the pages of ProjectSettingsSheet's bits.
     void OnProjectSettings(std::uint32_t pages);
+    // Command 32804 "Refresh Rats Nest": every pad's net is looked up again from the netlist,
+    // every object resolves its nets and the connectivity is rebuilt at idle time.
+    static constexpr std::uint32_t kIdRefreshRatsNest = 32804;
+    void OnRefreshRatsNest();
 
     // Connectivity state: groups are derived data rebuilt at idle time after a change.
     void MarkConnectivityDirty();

@@ -31,7 +31,8 @@ void CDRCError::GetText(QString& text) const
 
 bool CDRCError::Involves(const cPCBObject* pObject) const
 {
-    return m_pA == pObject || m_pB == pObject;
+    // A record without a second object involves no null object either.
+    return pObject && (m_pA == pObject || m_pB == pObject);
 }
 
 bool CDRCError::IsSame(std::int32_t type, const void* x, const void* y) const

@@ -64,6 +64,8 @@ void CDRCErrorList::RemoveAll()
 
 void CDRCErrorList::RemoveFor(cPCBObject* pObject)
 {
+    if (!pObject)
+        return;
     SetMark(pObject, false);
     std::erase_if(m_records, [&](const auto& r) { return r->Involves(pObject); });
 }

@@ -109,6 +109,12 @@ public:
     virtual void Line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                       const Matrix* pMatrix);
     virtual void Octagon(const CRect& rect, const Matrix* pMatrix);
+    // Screen and printer labels (pad names, net names on unrouted connections): the text in the
+    // painter's font at the label height, upright whatever the matrix, centred across the
+    // logical point with its top half a label height above it, in the colour on the
+    // kLabelBackground grey. The painter's state is as it was afterwards.
+    static constexpr COLORREF kLabelBackground = 0xC0C0C0;
+    void LabelText(const QString& text, CPoint point, COLORREF colour);
     // The text fitted to its box (bit 0 of flags: stroke font, bit 1: mirrored).
     virtual void Text(const char* pText, const CRect& box, std::uint32_t flags,
                       const FontRecord& font, const Matrix* pMatrix);

@@ -6,6 +6,7 @@
 #include "model/TextExtent.h"
 #include "model/Windows1252.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -158,6 +159,34 @@ void DrawOutlineText(QPainter& dc, double zoom, COLORREF colour, QByteArrayView 
 }
 
 } // namespace
+
+void CDrawContext::LabelText(const QString& text, CPoint point, COLORREF colour)
+{
+    QPainter* pDevice = GetDevice();
+    if (!pDevice || text.isEmpty())
+        return;
+    // The logical space has y up: the label is written in device pixels, scaled like the
+    // logical label height.
+    const QTransform toDevice = pDevice->worldTransform();
+    const QPointF at = toDevice.map(QPointF(ToDevicePoint(point)));
+    const double scale = std::abs(toDevice.m22()) > 0 ? std::abs(toDevice.m22()) : 1.0;
+    pDevice->save();
+    pDevice->resetTransform();
+    QFont font = pDevice->font();
+    font.setPixelSize(std::max(1, int(std::lround(m_labelHeight * scale))));
+    pDevice->setFont(font);
+    pDevice->setPen(ToQColor(colour));
+    pDevice->setBackgroundMode(Qt::OpaqueMode);
+    pDevice->setBackground(ToQColor(kLabelBackground));
+    const QFontMetrics metrics = pDevice->fontMetrics();
+    const int width = metrics.horizontalAdvance(text);
+    const QPoint topCentre(int(std::lround(at.x())),
+                           int(std::lround(at.y() - m_labelHeight / 2.0 * scale)));
+    pDevice->drawText(QRect(topCentre.x() - width / 2 - 1, topCentre.y(), width + 2,
+                            metrics.height()),
+                      Qt::AlignHCenter | Qt::AlignTop, text);
+    pDevice->restore();
+}
 
 void CDrawContext::Text(const char* pText, const CRect& box, std::uint32_t flags,
                         const FontRecord& font, const Matrix* pMatrix)

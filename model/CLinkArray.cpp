@@ -6,13 +6,10 @@
 #include "model/cPCBObject.h"
 
 #include <algorithm>
-#include <cassert>
 #include <vector>
 
-CLinkArray::CLinkArray(std::int32_t growBy) : m_growBy(growBy)
-{
-    assert(growBy > 0);
-}
+// A grow-by below 1 would leave a full array without room for the next record.
+CLinkArray::CLinkArray(std::int32_t growBy) : m_growBy(std::max(growBy, 1)) {}
 
 void CLinkArray::Add(const LinkRecord& record)
 {

@@ -39,12 +39,29 @@ double FromDisplayUnits(double value, std::int32_t units)
 std::int32_t MicrometresFromDisplayUnits(double value, std::int32_t units)
 {
     const double um = std::floor(FromDisplayUnits(value, units) * 100.0 + 0.5);
-    // Dialogs check their ranges; the clamp only keeps absurd input defined.
-    if (!(um > -2147483648.0))
+    // Dialogs check their ranges; the clamp only keeps absurd input defined, and a value that
+    // is no number is no length.
+    if (std::isnan(um))
+        return 0;
+    if (um < -2147483648.0)
         return INT32_MIN;
     if (um > 2147483647.0)
         return INT32_MAX;
     return static_cast<std::int32_t>(um);
+}
+
+QString DisplayUnitsName(std::int32_t units)
+{
+    switch (units) {
+    case kUnitsMM:
+        return QStringLiteral("mm");
+    case kUnitsMil:
+        return QStringLiteral("mil");
+    case kUnitsInch:
+        return QStringLiteral("inches");
+    default:
+        return {};
+    }
 }
 
 QString FormatLength(std::int32_t micrometres, std::int32_t units)

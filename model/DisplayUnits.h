@@ -23,5 +23,9 @@ std::int32_t MicrometresFromDisplayUnits(double value, std::int32_t units);
 QString FormatLength(std::int32_t micrometres, std::int32_t units);
 QString FormatLength(std::int32_t micrometres);
 
+// The units' name as the View > Units menu and the fields show it: "mm", "mil" or "inches";
+// empty for an unknown code.
+QString DisplayUnitsName(std::int32_t units);
+
 // The application's current display units; defined by the application object.
 std::int32_t CurrentDisplayUnits();

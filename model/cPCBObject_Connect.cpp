@@ -61,7 +61,10 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
 
 int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)
 {
-    if (!(GetLayerMask() & kCopperLayerMask))
+    // The partner must carry copper, as a pad asks of its partners: an unplated hole that
+    // touches copper joins nothing. This object's contact was measured on its own copper, and
+    // one without any (an overlay shape asked directly) joins nothing either.
+    if (!(other.GetLayerMask() & kCopperLayerMask) || !(GetLayerMask() & kCopperLayerMask))
         return 0;
     // Text on copper never belongs to a connection: touching it is a clearance fault.
     if (GetType() == kTypeText || other.GetType() == kTypeText) {

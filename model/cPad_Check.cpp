@@ -410,8 +410,10 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
             }
         }
         if ((E & 0x10000) && kind != kHoleOnly) {
+            // The copper beside the other's own overlay, taken to this pad's side once: L is
+            // mirrored already, so choosing from L and swapping again would pick the far side.
             const std::int32_t padLayer =
-                (L == kLayerTopOverlay) != bottomSide ? kLayerTop : kLayerBottom;
+                (otherLayer == kLayerTopOverlay) != bottomSide ? kLayerTop : kLayerBottom;
             if (!IsOnLayer(padLayer))
                 return 0;
             const double d = distanceOn(padLayer);

@@ -2,7 +2,6 @@
 #include "model/CDrawContext.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
-#include "model/StrokeFont.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
 
@@ -13,9 +12,6 @@
 
 namespace {
 
-// The stroke face of pad labels.
-constexpr const char* kLabelFace = "standard";
-constexpr COLORREF kLabelBackground = 0xC0C0C0;
 constexpr COLORREF kLabelMarked = 0x0000FF;
 constexpr COLORREF kLabelText = 0x000000;
 // Holes are drawn no larger than this with the pilot-holes option.
@@ -51,19 +47,6 @@ void DrawRound(CDrawContext& dc, const CRect& box, const Matrix& m)
     else
         dc.Obround(box, &m);
 }
-
-// Label strokes go to the draw context as polylines in logical units.
-class LabelOutput : public CStrokeOutput {
-public:
-    explicit LabelOutput(CDrawContext& dc) : m_dc(dc) {}
-    void Polyline(const CPoint* points, int count) override
-    {
-        m_dc.Polyline(points, count, nullptr);
-    }
-
-private:
-    CDrawContext& m_dc;
-};
 
 } // namespace
 
@@ -262,8 +245,7 @@ void cPad::DrawLabel(CDrawContext& dc, const Matrix& m) const
     if (!(flags & (CDrawContext::kPadPinNames | CDrawContext::kPadNetNames)) ||
         dc.GetZoom() < kLabelZoom || !m_pDocument)
         return;
-    QPainter* pDevice = dc.GetDevice();
-    if (!pDevice)
+    if (!dc.GetDevice())
         return;
     std::uint32_t mask = GetLayerMask();
     if (m_pFootprint && (m_pFootprint->GetFlags() & 1)) // a footprint on the bottom side
@@ -275,40 +257,11 @@ void cPad::DrawLabel(CDrawContext& dc, const Matrix& m) const
         text = m_pNet->m_name;
     else if (flags & CDrawContext::kPadPinNames)
         text = m_pinName;
-    const CStrokeFont* pFont = FindStrokeFont(QLatin1String(kLabelFace));
-    if (text.isEmpty() || !pFont)
+    if (text.isEmpty())
         return;
-
     const CRect box = m_rect.Normalized();
     CPoint centre{static_cast<std::int32_t>((std::int64_t(box.left) + box.right) / 2),
                   static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2)};
     TransformPoints(&centre, 1, &m);
-    const std::int32_t height = dc.GetLabelHeight();
-    const QByteArray bytes = text.toLatin1();
-    StrokeTextContext context;
-    context.scale = static_cast<std::uint16_t>(std::clamp(height, 0, 0xFFFF));
-    const std::int32_t width = MeasureStrokeString(context, pFont, bytes);
-    // Centred horizontally; the top half a label height above the centre.
-    const std::int32_t left = centre.x - width / 2;
-    const std::int32_t top = centre.y + height / 2;
-
-    const QBrush previousBrush = pDevice->brush();
-    pDevice->setBrush(CDrawContext::ToQColor(kLabelBackground));
-    dc.FillRect(CRect{left, top - height, left + width, top}, nullptr);
-    pDevice->setBrush(previousBrush);
-
-    LabelOutput output(dc);
-    StrokeTextPlacement placement;
-    placement.originX = left;
-    placement.originY = top - height;
-    placement.height = height;
-    placement.width = 1000;
-    context.device = &output;
-    context.matrix = BuildTextMatrix(placement);
-    context.startX = placement.originX;
-    context.startY = placement.originY;
-    context.colour = (m_flags & kFlagMark) ? kLabelMarked : kLabelText;
-    dc.SelectPen(0, 0, context.colour);
-    DrawStrokeString(context, pFont, bytes);
-    dc.RestorePen();
+    dc.LabelText(text, centre, (m_flags & kFlagMark) ? kLabelMarked : kLabelText);
 }

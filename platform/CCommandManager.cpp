@@ -8,6 +8,8 @@
 #include "resources/CommandIcons.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -20,6 +22,19 @@ const char* const kRadioProperty = "tavoRadio";
 CCommandManager::CCommandManager(CCommandRouter& router, QObject* pParent)
     : QObject(pParent), m_router(router)
 {
+    if (QCoreApplication* pApp = QCoreApplication::instance())
+        pApp->installEventFilter(this);
+}
+
+bool CCommandManager::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // An accepted override keeps the shortcut map from taking the key; the menu then gets it
+    // as a key press.
+    if (pEvent->type() == QEvent::ShortcutOverride && qobject_cast<QMenu*>(pWatched)) {
+        pEvent->accept();
+        return true;
+    }
+    return QObject::eventFilter(pWatched, pEvent);
 }
 
 CCommandManager::~CCommandManager()

@@ -67,6 +67,11 @@ public:
     // after the menu's own loop has ended.
     void TrackPopupMenu(QMenu& menu, QPoint screenPoint);
 
+protected:
+    // While a menu is open its keys are its own: a letter chooses its item, however a
+    // program-wide shortcut (a layer's single letter) is bound.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
 private:
     CCommandRouter& m_router;
     std::map<std::uint32_t, QAction*> m_actions;

@@ -122,7 +122,7 @@ bool CScriptedUiServices::ChooseFolder(const QString& title, QString& folder)
 bool CScriptedUiServices::OpenWithDefaultProgram(const QString& fileOrUrl)
 {
     m_opened.append(fileOrUrl);
-    return true;
+    return !m_failOpening;
 }
 
 bool CScriptedUiServices::ShowHelp(const QString& page, bool search)

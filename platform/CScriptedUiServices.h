@@ -31,6 +31,8 @@ public:
     // An empty text cancels.
     void AnswerNextFolder(const QString& folder) { m_folderAnswers.push_back(folder); }
     void AnswerNextPageSetup(const QPageLayout& layout) { m_pageAnswers.push_back(layout); }
+    // The desktop fails to open files and addresses while set (they are still recorded).
+    void FailOpening(bool fail) { m_failOpening = fail; }
 
     // What was shown.
     const std::vector<ShownMessage>& Messages() const { return m_messages; }
@@ -84,6 +86,7 @@ private:
     std::vector<ShownMessage> m_messages;
     std::vector<FileDialogRequest> m_fileDialogs;
     QStringList m_opened;
+    bool m_failOpening = false;
     QStringList m_openedInEditor;
     QStringList m_help;
     QStringList m_prompts;

@@ -212,6 +212,18 @@ const std::map<std::uint32_t, Painter>& Painters()
              p.setBrush(QColor(0x40, 0x40, 0x40));
              p.drawRect(QRectF(4.5, 2.5, 7, 11));
          }},
+        // The web pages of the Help menu: a globe.
+        {kIdWebPage,
+         [](QPainter& p) {
+             p.setBrush(QColor(0xD0, 0xE8, 0xFF));
+             p.setPen(QPen(kBlue, 1.0));
+             p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(QPointF(8, 8), 3.0, 6.5);
+             p.drawLine(QPointF(1.5, 8), QPointF(14.5, 8));
+             p.drawLine(QPointF(8, 1.5), QPointF(8, 14.5));
+             p.setPen(QPen(kInk, 1.0));
+         }},
         {kIdAppAbout,
          [](QPainter& p) {
              p.setBrush(kBlue);

@@ -33,6 +33,10 @@ constexpr StringEntry kStrings[] = {
     {308, "One or more objects are locked.\nUnlock?"},
     {309, "Click the left mouse button to add points to the track. Click on pad or track, "
           "or right click to end the track."},
+    // The addresses of Help > Web Page and Company Web Page. Until the program has a web site
+    // of its own they name the contents page of the installed help, in the data folder.
+    {347, "help/index.htm"},
+    {349, "help/index.htm"},
     {1059, "Checks that the components in the design are connected according to the netlist, and "
            "that there are no shorts between any two nets."},
     {1060, "Minimum distance between the selected net and any other.\n\nUse this setting to "

@@ -163,8 +163,15 @@ void CTavopcbView::RegisterCommands()
     OnCommand(kIdZoom200, [this] { SetZoom(2.0); });
     OnCommand(kIdZoom400, [this] { SetZoom(4.0); });
     OnUpdateCommand(kIdZoomCombo, [this](CCmdUI& ui) { ui.SetText(GetZoomText()); });
-    OnUpdateCommand(kIdPositionIndicator, [this](CCmdUI& ui) { ui.SetText(GetPositionIndicator()); });
-    OnUpdateCommand(kIdSizeIndicator, [this](CCmdUI& ui) { ui.SetText(GetSizeIndicator()); });
+    // The indicators are read, not chosen: their text is shown active.
+    OnUpdateCommand(kIdPositionIndicator, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetText(GetPositionIndicator());
+    });
+    OnUpdateCommand(kIdSizeIndicator, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetText(GetSizeIndicator());
+    });
     OnCommand(kIdCancelTool, [this] {
         if (CTool* pTool = CTool::CurrentTool())
             pTool->OnCancel(*this);

@@ -216,6 +216,7 @@ public:
     bool IsSelected(const cPCBObject* pObject) const;
     // Without extend the old selection is dropped; nullptr only clears.
     void Select(cPCBObject* pObject, bool extend);
+    void SelectAlone(cPCBObject* pObject) override { Select(pObject, false); }
     void Deselect(cPCBObject* pObject);
     void SetSelection(const std::vector<cPCBObject*>& objects);
     // The client rectangle's objects on visible and selectable layers.

@@ -3,6 +3,7 @@
 // layer list of the Drawing toolbar, and the commands that open other windows.
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
+#include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
@@ -178,19 +179,8 @@ void CTavopcbView::RegisterDisplayCommands()
     units(kIdUnitsMil, 1);
     units(kIdUnitsInch, 2);
     OnUpdateCommand(kIdUnitsButton, [](CCmdUI& ui) {
-        switch (GetSettings().m_nUnits) {
-        case 0:
-            ui.SetText(QStringLiteral("mm"));
-            break;
-        case 1:
-            ui.SetText(QStringLiteral("mil"));
-            break;
-        case 2:
-            ui.SetText(QStringLiteral("inches"));
-            break;
-        default:
-            break;
-        }
+        if (const QString name = DisplayUnitsName(GetSettings().m_nUnits); !name.isEmpty())
+            ui.SetText(name);
     });
 
     OnCommand(kIdEditSelectAll, [this] { OnEditSelectAll(); });

@@ -504,14 +504,12 @@ void CTavopcbView::DrawRatsnest(CDrawContext& dc)
     const CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc || !(m_viewFlags & (kViewRatsSelected | kViewRatsAll)) || !dc.GetDevice())
         return;
-    // Net names from this zoom on; their top lies half the label height above the midpoint.
+    // Net names from this zoom on, labels at the midpoints of their lines.
     constexpr double kNameZoom = 3.0;
-    constexpr double kNameHeight = 40; // logical units
     const bool names = (m_viewFlags & kViewRatsNames) && dc.GetZoom() >= kNameZoom;
     QPainter& painter = *dc.GetDevice();
     painter.save();
     painter.setPen(QPen(Qt::black, 0));
-    painter.setBackground(CDrawContext::ToQColor(0xC0C0C0));
     for (const CGroup* pGroup : pDoc->GetGroups()) {
         const cNet* pNet = pGroup->m_pNet;
         if (!pNet)
@@ -526,26 +524,7 @@ void CTavopcbView::DrawRatsnest(CDrawContext& dc)
         CPoint mid{static_cast<std::int32_t>((std::int64_t(pGroup->m_x1) + pGroup->m_x2) / 2),
                    static_cast<std::int32_t>((std::int64_t(pGroup->m_y1) + pGroup->m_y2) / 2)};
         dc.TransformPoint(mid);
-        // The logical space has y up: the name is written in device pixels, scaled like the
-        // logical label height.
-        const QTransform toDevice = painter.worldTransform();
-        const QPointF at = toDevice.map(QPointF(CDrawContext::ToDevicePoint(mid)));
-        const double scale = std::abs(toDevice.m22()) > 0 ? std::abs(toDevice.m22()) : 1.0;
-        painter.save();
-        painter.resetTransform();
-        QFont font = painter.font();
-        font.setPixelSize(std::max(1, int(std::lround(kNameHeight * scale))));
-        painter.setFont(font);
-        painter.setPen(CDrawContext::ToQColor(0x0000FF));
-        painter.setBackgroundMode(Qt::OpaqueMode);
-        const QString& name = pNet->m_name;
-        const QRect box = painter.fontMetrics().boundingRect(name);
-        const QPoint topCentre(int(std::lround(at.x())),
-                               int(std::lround(at.y() - kNameHeight / 2 * scale)));
-        painter.drawText(QRect(topCentre.x() - box.width() / 2 - 1, topCentre.y(),
-                               box.width() + 2, painter.fontMetrics().height()),
-                         Qt::AlignHCenter | Qt::AlignTop, name);
-        painter.restore();
+        dc.LabelText(pNet->m_name, mid, 0x0000FF);
     }
     painter.restore();
 }

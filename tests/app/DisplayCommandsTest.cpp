@@ -14,6 +14,7 @@
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/CGroup.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -31,6 +32,10 @@
 #include "view/CTool.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -87,8 +92,8 @@ protected:
     }
 
 
-    // The item of the board menu as it shows when its menu opens (layer menus fill then).
-    QAction* Item(const QString& path, const QString& text) const
+    // The board menu as it shows when it opens (layer menus fill then).
+    QWidget* OpenMenu(const QString& path) const
     {
         QWidget* pAt = Frame()->menuBar();
         for (const QString& title : path.split(QLatin1Char('/'))) {
@@ -103,11 +108,24 @@ protected:
             Q_EMIT pMenu->aboutToShow();
             pAt = pMenu;
         }
-        for (QAction* pAction : pAt->actions())
-            if (pAction->text() == text)
-                return pAction;
+        return pAt;
+    }
+    QAction* Item(const QString& path, const QString& text) const
+    {
+        if (QWidget* pMenu = OpenMenu(path))
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == text)
+                    return pAction;
         ADD_FAILURE() << "no item " << text.toStdString() << " in " << path.toStdString();
         return nullptr;
+    }
+    QStringList Texts(const QString& path) const
+    {
+        QStringList texts;
+        if (QWidget* pMenu = OpenMenu(path))
+            for (const QAction* pAction : pMenu->actions())
+                texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        return texts;
     }
     // Chooses the item; false when it was disabled.
     bool Choose(const QString& path, const QString& text) const
@@ -555,6 +573,168 @@ TEST_F(DisplayCommands, ThePlacementReportsAndAutoPlaceAreReachedFromTheMenus)
     EXPECT_EQ(m_pDoc->GetUndoDescription(), QStringLiteral("auto place"));
     EXPECT_TRUE(m_pDoc->IsModified());
     EXPECT_EQ(m_ui.Messages().size(), asked + 1);
+TEST_F(DisplayCommands, EveryZoomMenuItemSetsItsZoom)
+{
+    const QString zoom = QStringLiteral("&View/&Zoom");
+    EXPECT_EQ(Texts(zoom), QStringList({"&Area", "&In\tPage Up", "&Out\tPage Down", "Ob&jects",
+                                        "&Board\tHome", "-", "50%", "75%", "&100%", "&200%",
+                                        "&400%"}));
+    const struct {
+        const char* item;
+        double zoom;
+    } fixed[] = {{"50%", 0.5}, {"75%", 0.75}, {"&100%", 1.0}, {"&200%", 2.0}, {"&400%", 4.0}};
+    for (const auto& c : fixed) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(Choose(zoom, QString::fromLatin1(c.item)));
+        EXPECT_DOUBLE_EQ(m_pView->GetZoom(), c.zoom);
+    }
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&In\tPage Up")));
+    EXPECT_DOUBLE_EQ(m_pView->GetZoom(), 5.0);
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&Out\tPage Down")));
+    EXPECT_DOUBLE_EQ(m_pView->GetZoom(), 3.75);
+
+    // The whole board, then the objects alone: a small box far smaller than the board.
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&Board\tHome")));
+    const double board = m_pView->GetZoom();
+    EXPECT_NE(board, 3.75);
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&400%")));
+    Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(m_pView->GetZoom(), board);
+    EXPECT_FALSE(Enabled(zoom, QStringLiteral("Ob&jects")));
+    Add(Box(20000, -20000, 22000, -18000, kLayerTop));
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("Ob&jects")));
+    EXPECT_GT(m_pView->GetZoom(), board * 4);
+    // The area zoom is a tool.
+    ASSERT_TRUE(Choose(zoom, QStringLiteral("&Area")));
+    EXPECT_EQ(CTool::GetCurrentToolId(), 7); // the zoom tool
+}
+
+// Pads whose net lost them in an edit of the netlist kept their ratsnest line until the board
+// was reopened; the command looks every pad up again.
+TEST_F(DisplayCommands, RefreshRatsNestRebuildsARatsnestMadeStale)
+{
+    const auto footprint = [this](const char* id, std::int32_t x) {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QString::fromLatin1(id));
+        for (int pin = 1; pin <= 2; ++pin) {
+            auto pad = std::make_unique<cPad>();
+            pad->SetPadKind(cPad::kThroughHole);
+            pad->SetBox({-800, -800 - pin * 5000, 800, 800 - pin * 5000});
+            pad->SetPinName(QString::number(pin));
+            fp->AddChild(std::move(pad));
+        }
+        fp->RecalcBounds();
+        fp->SetMatrix({1, 0, double(x), 0, 1, -10000});
+        return static_cast<cFootPrint*>(Add(std::move(fp)));
+    };
+    cFootPrint* u1 = footprint("U1", 20000);
+    cFootPrint* u2 = footprint("U2", 60000);
+    auto net = std::make_unique<cNet>(QStringLiteral("A"));
+    net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
+    net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));
+    cNet* pNet = net.get();
+    m_pDoc->AddNet(std::move(net));
+    m_pDoc->RelinkNets();
+    m_pDoc->ResolveNets();
+    m_pDoc->MarkConnectivityDirty();
+    GetIdleScheduler().RunUntilIdle();
+    const auto lines = [this] {
+        std::vector<std::pair<CPoint, CPoint>> found;
+        for (const CGroup* g : m_pDoc->GetGroups())
+            if (g->m_x1 != g->m_x2 || g->m_y1 != g->m_y2)
+                found.emplace_back(CPoint{g->m_x1, g->m_y1}, CPoint{g->m_x2, g->m_y2});
+        return found;
+    };
+    const CPoint pin1a = u1->FindPad(QStringLiteral("1"))->GetCenter();
+    const CPoint pin1b = u2->FindPad(QStringLiteral("1"))->GetCenter();
+    const CPoint pin2b = u2->FindPad(QStringLiteral("2"))->GetCenter();
+    const auto joins = [&](CPoint a, CPoint b) {
+        const auto all = lines();
+        return std::any_of(all.begin(), all.end(), [&](const auto& l) {
+            return (l.first == a && l.second == b) || (l.first == b && l.second == a);
+        });
+    };
+    ASSERT_TRUE(joins(pin1a, pin1b));
+
+    // The netlist now names U2's second pin; the pads still hold the old nets.
+    pNet->SetConnection(1, QStringLiteral("U2"), QStringLiteral("2"));
+    m_pDoc->MarkConnectivityDirty();
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(joins(pin1a, pin1b));
+
+    m_ui.ClearRecord();
+    ASSERT_TRUE(Choose(kRats, QStringLiteral("&Refresh Rats Nest")));
+    EXPECT_EQ(m_ui.WaitCursorBegins(), 1);
+    EXPECT_EQ(m_ui.WaitCursorDepth(), 0);
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(joins(pin1a, pin2b));
+    EXPECT_FALSE(joins(pin1a, pin1b));
+    EXPECT_EQ(u2->FindPad(QStringLiteral("1"))->GetNet(), nullptr);
+    EXPECT_FALSE(m_pDoc->IsModified());
+}
+
+TEST_F(DisplayCommands, TheWebPagesOpenTheInstalledHelpThroughTheDesktop)
+{
+    const QString help = QStringLiteral("&Help");
+    const QString page = QDir(CTavopcbApp::ProgramDataDir()).absoluteFilePath("help/index.htm");
+    for (const char* item : {"&Web Page", "&Company Web Page"}) {
+        SCOPED_TRACE(item);
+        m_ui.ClearRecord();
+        ASSERT_TRUE(Choose(help, QString::fromLatin1(item)));
+        EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{page});
+        // The web pages show the globe.
+        if (QAction* pItem = Item(help, QString::fromLatin1(item)))
+            EXPECT_FALSE(pItem->icon().pixmap(16, 15).isNull());
+        EXPECT_TRUE(m_ui.Messages().empty());
+    }
+    // The program run from its build folder finds the page there.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(TAVO_BUILD_DIR "/help/index.htm")));
+    // A desktop that cannot open it is reported, not passed over.
+    m_ui.ClearRecord();
+    m_ui.FailOpening(true);
+    ASSERT_TRUE(Choose(help, QStringLiteral("&Web Page")));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to launch help."));
+    m_ui.FailOpening(false);
+}
+
+TEST_F(DisplayCommands, StatusPanesShowTheirPicturesAndThePointerPositionWithItsUnit)
+{
+    GetIdleScheduler().RunUntilIdle();
+    for (const std::uint32_t id : {33122u, 33104u, 33105u}) {
+        SCOPED_TRACE(id);
+        const auto* pIcon =
+            Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane%1Icon").arg(id));
+        ASSERT_NE(pIcon, nullptr);
+        EXPECT_FALSE(pIcon->pixmap().isNull());
+    }
+    QLabel* pPosition = Frame()->GetStatusPane(33122);
+    const auto* pUnit =
+        Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane33122Unit"));
+    ASSERT_NE(pPosition, nullptr);
+    ASSERT_NE(pUnit, nullptr);
+    QTest::mouseMove(m_pView->viewport(), QPoint(200, 150));
+    m_pView->ShowCursorPosition(QPoint(200, 150));
+    GetIdleScheduler().RunUntilIdle();
+    EXPECT_TRUE(pPosition->isEnabled());
+    EXPECT_TRUE(pPosition->text().contains(QStringLiteral(" : ")));
+    EXPECT_EQ(pUnit->text(), QStringLiteral("mm"));
+    ASSERT_TRUE(Choose(kUnits, QStringLiteral("mi&l")));
+    m_pView->ShowCursorPosition(QPoint(210, 150));
+    EXPECT_EQ(pUnit->text(), QStringLiteral("mil"));
+    // A selection fills the other two panes, active, with the unit beside them.
+    m_pView->Select(Add(Box(20000, -20000, 22000, -18000, kLayerTop)), false);
+    GetIdleScheduler().RunUntilIdle();
+    for (const std::uint32_t id : {33104u, 33105u}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Frame()->GetStatusPane(id)->text().isEmpty());
+        EXPECT_TRUE(Frame()->GetStatusPane(id)->isEnabled());
+        const auto* pPaneUnit =
+            Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane%1Unit").arg(id));
+        ASSERT_NE(pPaneUnit, nullptr);
+        EXPECT_EQ(pPaneUnit->text(), QStringLiteral("mil"));
+    }
+    EXPECT_EQ(Frame()->GetStatusPane(33105)->text(), QStringLiteral("79 x 79"));
+    Frame()->statusBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/status-bar.png"));
 }
 
 } // namespace

@@ -154,6 +154,11 @@ TEST(DRCErrorTest, RemovingAnObjectDropsEveryRecordNamingItAndItsMark)
     // A pad-net record goes with its footprint as well as with its pad.
     list.RemoveFor(&footprint);
     EXPECT_EQ(list.GetCount(), 1u);
+    // A record without a second object named no null object: removing for none dropped every
+    // such record.
+    list.RemoveFor(nullptr);
+    EXPECT_EQ(list.GetCount(), 1u);
+    EXPECT_FALSE(list.GetAt(0).Involves(nullptr));
 }
 
 TEST(DRCErrorTest, PadNetErrorsComeOnceAndGoWithTheirNet)

@@ -17,6 +17,7 @@ constexpr std::uint32_t kAllLayers = 0xFFFFFFFF;
 class CZoomView : public CHintView, public IDocumentView {
 public:
     void ZoomToRect(const CRect& rect) override { m_zooms.push_back(rect); }
+    void SelectAlone(cPCBObject* pObject) override { m_selections.push_back({pObject}); }
     std::vector<CRect> m_zooms;
 };
 

@@ -1,6 +1,8 @@
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "tests/model/PadTestSupport.h"
 
@@ -113,6 +115,44 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
     Add(std::move(legend));
     Check(*pad);
     EXPECT_EQ(Errors(), (V{DRCError::kLegendToHole, DRCError::kLegendToPad}));
+}
+
+// The overlay next to a surface-mount pad of a footprint on the bottom side: the layer the
+// overlay lies on was mirrored into the footprint's side and then swapped once more, so the top
+// overlay was measured against the pad on the bottom and the bottom overlay never was.
+TEST_F(PadCheck, LegendToPadLooksAtTheCopperOnTheLegendsOwnSide)
+{
+    using V = std::vector<std::int32_t>;
+    m_rules.m_values[DesignRuleValues::kOverlayToPad] = 200;
+    const struct {
+        bool bottomFootprint;
+        std::int32_t legendLayer;
+        V expected;
+    } cases[] = {
+        {false, kLayerTopOverlay, V{DRCError::kLegendToPad}},
+        {false, kLayerBottomOverlay, V{}},
+        {true, kLayerTopOverlay, V{}},
+        {true, kLayerBottomOverlay, V{DRCError::kLegendToPad}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bottom " << c.bottomFootprint << ", legend on "
+                                        << c.legendLayer);
+        m_doc.DeleteContents();
+        auto fp = std::make_unique<cFootPrint>();
+        fp->AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 1000, 0,
+                             kLayerTop));
+        fp->RecalcBounds();
+        // Turned over: reflected in its own y axis, its pads' layers read through the mirror.
+        fp->SetMatrix({c.bottomFootprint ? -1.0 : 1.0, 0, double(kX), 0, 1, double(kY)});
+        fp->SetBottom(c.bottomFootprint);
+        cFootPrint* pFp = Add(std::move(fp));
+        auto legend = std::make_unique<cRect>();
+        legend->SetLayer(c.legendLayer);
+        legend->SetBox({kX + 500 + 150, kY - 100, kX + 3000, kY + 100});
+        Add(std::move(legend));
+        Check(*pFp);
+        EXPECT_EQ(Errors(), c.expected);
+    }
 }
 
 TEST_F(PadCheck, SelfChecksOfViasAndHoles)

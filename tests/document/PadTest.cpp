@@ -305,47 +305,82 @@ TEST(Pad, ADocumentsRulesSizeTheMaskOpenings)
     EXPECT_EQ(g.points[0], (CPoint{-550, -550}));
 }
 
+// The grey box of a pad's label, in device pixels (empty: no label), and whether pixels of
+// the label's ink lie in it.
+struct PadLabel {
+    QRect box;
+    bool ink = false;
+};
+
+PadLabel DrawPadLabel(cPad& pad, double zoom, std::uint32_t flags, QRgb ink)
+{
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // y up, the pad's centre in the middle of the picture.
+    painter.setTransform(QTransform(1, 0, 0, -1, 200, 100));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(40);
+    font.setBold(true);
+    painter.setFont(font);
+    CDrawContext dc;
+    dc.SetFlags(flags);
+    dc.Attach(&painter, zoom, 0xFFFFFFFF);
+    dc.SetLayer(kLayerDrawing, 0);
+    pad.Draw(dc);
+    painter.end();
+    PadLabel label;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xC0C0C0)
+                label.box |= QRect(x, y, 1, 1);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 0x50 && std::abs(qGreen(a) - qGreen(b)) < 0x50 &&
+               std::abs(qBlue(a) - qBlue(b)) < 0x50;
+    };
+    for (int y = label.box.top(); y <= label.box.bottom(); ++y)
+        for (int x = label.box.left(); x <= label.box.right(); ++x)
+            label.ink = label.ink || near(image.pixel(x, y), ink);
+    return label;
+}
+
+// Labels were stroke text in a face of their own; they are device text in the view's label
+// font, centred across the pad with their top half a label height above its centre.
 TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
 {
-    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
     CTavopcbDoc doc;
     cNet net(QStringLiteral("VCC"));
     auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1500, 1500);
     pad->SetDocument(&doc);
     pad->SetPinName(QStringLiteral("7"));
+    const QRgb black = qRgb(0, 0, 0), red = qRgb(0xFF, 0, 0);
 
-    const auto labelCalls = [&](double zoom, std::uint32_t flags) {
-        CRecordingDrawContext dc(zoom);
-        dc.SetFlags(flags);
-        dc.SetLayer(kLayerDrawing, 0);
-        pad->Draw(dc);
-        std::vector<RecordedCall> calls;
-        for (const RecordedCall* pCall : dc.DrawCallsOnLayer(kLayerDrawing))
-            calls.push_back(*pCall);
-        return calls;
-    };
-    EXPECT_TRUE(labelCalls(2.9, CDrawContext::kPadPinNames).empty());
-    EXPECT_TRUE(labelCalls(3.0, 0x08).empty());
-    const auto pin = labelCalls(3.0, CDrawContext::kPadPinNames);
-    ASSERT_GE(pin.size(), 2u);
-    // The background box: label height 40 centred on the pad's logical centre (0, 0).
-    EXPECT_EQ(pin[0].op, "FillRect");
-    EXPECT_EQ(pin[0].args[0].y, -20);
-    EXPECT_EQ(pin[0].args[1].y, 20);
-    EXPECT_EQ(pin[1].op, "Polyline");
-    EXPECT_LE(std::abs(pin[0].args[0].x + pin[0].args[1].x), 1);
+    EXPECT_TRUE(DrawPadLabel(*pad, 2.9, CDrawContext::kPadPinNames, black).box.isEmpty());
+    EXPECT_TRUE(DrawPadLabel(*pad, 3.0, 0x08, black).box.isEmpty());
+    const PadLabel pin = DrawPadLabel(*pad, 3.0, CDrawContext::kPadPinNames, black);
+    ASSERT_FALSE(pin.box.isEmpty());
+    EXPECT_TRUE(pin.ink);
+    // The label height is 40 logical units: the top 20 above the centre, at row 80.
+    EXPECT_NEAR(pin.box.top(), 80, 1);
+    EXPECT_GE(pin.box.height(), 40);
+    EXPECT_LE(std::abs(pin.box.left() + pin.box.right() - 400), 3);
 
     // Without a net the net-name option shows nothing; with one it wins over the pin name,
-    // which is wider here.
-    EXPECT_TRUE(labelCalls(3.0, CDrawContext::kPadNetNames).empty());
+    // which is narrower here.
+    EXPECT_TRUE(DrawPadLabel(*pad, 3.0, CDrawContext::kPadNetNames, black).box.isEmpty());
     pad->SetNet(&net);
-    const auto netLabel = labelCalls(3.0, CDrawContext::kPadNetNames | CDrawContext::kPadPinNames);
-    ASSERT_FALSE(netLabel.empty());
-    EXPECT_GT(netLabel[0].args[1].x - netLabel[0].args[0].x, pin[0].args[1].x - pin[0].args[0].x);
+    const PadLabel netLabel =
+        DrawPadLabel(*pad, 3.0, CDrawContext::kPadNetNames | CDrawContext::kPadPinNames, black);
+    EXPECT_GT(netLabel.box.width(), pin.box.width());
+    // A pad carrying the scratch mark is labelled in red.
+    pad->SetFlags(cPCBObject::kFlagMark, cPCBObject::kFlagMark);
+    EXPECT_TRUE(DrawPadLabel(*pad, 3.0, CDrawContext::kPadNetNames, red).ink);
+    EXPECT_FALSE(DrawPadLabel(*pad, 3.0, CDrawContext::kPadNetNames, black).ink);
+    pad->SetFlags(0, cPCBObject::kFlagMark);
 
     // Pads on layers the board does not enable carry no label.
     doc.SetEnabledLayers(1u << kLayerTopOverlay);
-    EXPECT_TRUE(labelCalls(3.0, CDrawContext::kPadNetNames).empty());
+    EXPECT_TRUE(DrawPadLabel(*pad, 3.0, CDrawContext::kPadNetNames, black).box.isEmpty());
 }
 
 TEST(Pad, SnapsToItsCentreAndRepaintsItsMaskOpening)

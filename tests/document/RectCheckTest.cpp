@@ -2,6 +2,8 @@
 #include "model/CGroup.h"
 #include "document/CTavopcbDoc.h"
 #include "model/DesignRuleValues.h"
+#include "model/LayerTable.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
 
 #include <gtest/gtest.h>
@@ -116,3 +118,38 @@ TEST(RectCheckTest, BottomSideChecksTheMirroredLayerAndOddKindsAreNotChecked)
 }
 
 } // namespace
+
+// Merging asked whether the object itself carried copper, not its partner as a pad does:
+// copper touching an unplated hole joined the hole to its group. Both must carry copper.
+TEST(RectCheckTest, MergingLooksAtThePartnersCopper)
+{
+    const struct {
+        std::int32_t ownLayer;
+        bool partnerIsHole;
+        bool merged;
+    } cases[] = {
+        {kLayerTop, false, true},
+        {kLayerTop, true, false},
+        {kLayerTopOverlay, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "own layer " << c.ownLayer << ", hole "
+                                        << c.partnerIsHole);
+        CTavopcbDoc doc;
+        cRect* own = AddBox(doc, cRect::kRectangle, c.ownLayer, {0, 0, 1000, 1000});
+        cPCBObject* partner;
+        if (c.partnerIsHole) {
+            auto hole = std::make_unique<cPad>();
+            hole->SetPadKind(cPad::kHoleOnly);
+            hole->SetBox({500, 0, 1500, 1000});
+            partner = doc.AddObject(std::move(hole), CTavopcbDoc::kSetDocument);
+        } else {
+            partner = AddBox(doc, cRect::kRectangle, kLayerTop, {500, 0, 1500, 1000});
+        }
+        CDRCErrorList errors;
+        EXPECT_EQ(own->MergeConnectivity(*partner, Rules(), errors), 0);
+        EXPECT_EQ(errors.GetCount(), 0u);
+        EXPECT_EQ(own->GetGroup() != nullptr && own->GetGroup() == partner->GetGroup(),
+                  c.merged);
+    }
+}

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(DisplayUnits, ConversionsUseTheProgramsOwnFactors)
 {
     EXPECT_DOUBLE_EQ(ToDisplayUnits(10, kUnitsMM), 1.0);
@@ -49,6 +52,10 @@ TEST(DisplayUnits, TypedValuesRoundToMicrometresAtHalvesUpwards)
     }
     EXPECT_EQ(MicrometresFromDisplayUnits(1e12, kUnitsMM), INT32_MAX);
     EXPECT_EQ(MicrometresFromDisplayUnits(-1e12, kUnitsMM), INT32_MIN);
+    // No number was the most negative length.
+    EXPECT_EQ(MicrometresFromDisplayUnits(std::nan(""), kUnitsMM), 0);
+    EXPECT_EQ(MicrometresFromDisplayUnits(-std::numeric_limits<double>::infinity(), kUnitsMil),
+              INT32_MIN);
 }
 
 TEST(DisplayUnits, FormatLengthFollowsTheApplicationsUnits)

@@ -65,6 +65,18 @@ TEST(LinkArrayTest, CapacityGrowsInStepsOfGrowBy)
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(links[i].kind, i % 11);
     EXPECT_EQ(links.GetCapacity(), 30);
+
+    // A grow-by of 0 or less was guarded by an assert alone: the first record was written
+    // past an empty array in a release build. It grows by one record at a time.
+    for (const std::int32_t growBy : {0, -5}) {
+        SCOPED_TRACE(growBy);
+        CLinkArray odd(growBy);
+        for (int i = 0; i < 3; ++i)
+            odd.Add({&a, i, nullptr, nullptr});
+        EXPECT_EQ(odd.GetCount(), 3);
+        EXPECT_EQ(odd.GetCapacity(), 3);
+        EXPECT_EQ(odd[2].kind, 2);
+    }
 }
 
 // A set {inner1, inner2} linked to outside objects and to each other.

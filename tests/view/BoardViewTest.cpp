@@ -5,7 +5,9 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/LayerTable.h"
 #include "model/cRect.h"
+#include "model/cText.h"
 #include "platform/CNumber.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
@@ -503,6 +505,27 @@ TEST_F(BoardView, EmptyingTheDocumentLetsGoOfTheSelection)
     v.repaint();
 }
 
+// Adding an object with selection set each view's selection to the object alone, without the
+// footprint's labels: a move right after it left the labels behind.
+TEST_F(BoardView, AddingASelectedFootprintSelectsItsLabelsToo)
+{
+    CTavopcbView& v = *m_pView;
+    cRect* other = Add(0, 0, 1000, 1000);
+    v.Select(other, false);
+    auto label = std::make_unique<cText>();
+    label->SetLayer(kLayerTopOverlay);
+    label->SetText("U1");
+    cText* pLabel = label.get();
+    m_pDoc->AddObject(std::move(label), CTavopcbDoc::kSetDocument);
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U1"));
+    fp->SetLabel(cFootPrint::kLabelId, pLabel);
+    cPCBObject* pFp = m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSelect |
+                                                           CTavopcbDoc::kSetDocument);
+    EXPECT_EQ(v.GetSelection(), (std::vector<cPCBObject*>{pLabel, pFp}));
+    EXPECT_EQ(v.GetDominantObject(), pFp);
+}
+
 TEST_F(BoardView, UpdateHintsChangeMasksSelectionAndGrid)
 {
     CTavopcbView& v = *m_pView;
@@ -659,6 +682,66 @@ TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
     EXPECT_EQ(at({17000, -17000}), colour(3));  // top overlay
     EXPECT_EQ(at({101000, -7000}), colour(26)); // board fill
     EXPECT_EQ(at({50000, -2500}), colour(33)); // background above the board
+}
+
+// Pad labels on a board: pin names and net names as device text in the view's label font on
+// grey, centred on their pads, a marked pad's label in red.
+TEST_F(BoardView, PadLabelsAreTextInTheLabelFontOnGrey)
+{
+    CTavopcbView& v = *m_pView;
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U1"));
+    for (int pin = 0; pin < 4; ++pin) {
+        auto pad = std::make_unique<cPad>();
+        pad->SetPadKind(cPad::kThroughHole);
+        pad->SetBox({-900 + (pin % 2) * 7620, -900 - (pin / 2) * 2540, 900 + (pin % 2) * 7620,
+                     900 - (pin / 2) * 2540});
+        pad->SetHoleSize(800, 800);
+        pad->SetPinName(QString::number(pin + 1));
+        fp->AddChild(std::move(pad));
+    }
+    fp->RecalcBounds();
+    fp->SetMatrix({1, 0, 40000, 0, 1, -30000});
+    auto* pFp = static_cast<cFootPrint*>(m_pDoc->AddObject(std::move(fp),
+                                                           CTavopcbDoc::kSetDocument));
+    auto net = std::make_unique<cNet>(QStringLiteral("GND"));
+    net->AddConnection(QStringLiteral("U1"), QStringLiteral("2"));
+    m_pDoc->AddNet(std::move(net));
+    m_pDoc->RelinkNets();
+    cPad* pMarked = pFp->FindPad(QStringLiteral("4"));
+    pMarked->SetFlags(cPCBObject::kFlagMark, cPCBObject::kFlagMark);
+    v.SetViewFlags(CTavopcbView::kViewPadNets | CTavopcbView::kViewPadNames);
+    v.resize(600, 400);
+    v.ZoomToRect(pFp->GetBoundingRect().Inflated(2000));
+    ASSERT_GE(v.GetZoom(), 3.0);
+    v.repaint();
+    QApplication::processEvents();
+    const QImage& picture = v.GetBoardCache();
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_TRUE(picture.save(QStringLiteral(TAVO_BUILD_DIR "/board-pad-labels.png")));
+
+    // Around each pad's centre: the grey of the label, and ink of the label's colour.
+    const auto label = [&](const cPad* pPad, QRgb ink) {
+        const CPoint c = v.BoardToDevice(pPad->GetCenter());
+        int grey = 0, inked = 0;
+        for (int y = c.y - 12; y <= c.y + 12; ++y)
+            for (int x = c.x - 20; x <= c.x + 20; ++x) {
+                const QRgb p = picture.pixel(x, y) & 0xFFFFFF;
+                grey += p == 0xC0C0C0;
+                inked += std::abs(qRed(p) - qRed(ink)) < 0x40 &&
+                         std::abs(qGreen(p) - qGreen(ink)) < 0x40 &&
+                         std::abs(qBlue(p) - qBlue(ink)) < 0x40;
+            }
+        return std::pair{grey, inked};
+    };
+    for (const auto& pChild : pFp->GetChildren()) {
+        const auto* pPad = static_cast<const cPad*>(pChild.get());
+        SCOPED_TRACE(pPad->GetPinName().toStdString());
+        const auto [grey, inked] =
+            label(pPad, pPad == pMarked ? qRgb(0xFF, 0, 0) : qRgb(0, 0, 0));
+        EXPECT_GT(grey, 20);
+        EXPECT_GT(inked, 5);
+    }
 }
 
 TEST_F(BoardView, ClipboardPictureDrawsTheSelectionOnEveryLayerIncludingPositionZero)
