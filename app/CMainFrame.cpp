@@ -4,6 +4,7 @@
 #include "app/CDRCPane.h"
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
+#include "app/CLayersPane.h"
 #include "app/COutputBar.h"
 #include "app/CPadButton.h"
 #include "app/CTavopcbApp.h"
@@ -373,7 +374,9 @@ void CMainFrame::CreateBars()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     m_pWorkspaceBar = new CWorkspaceBar(this);
-    m_pWorkspaceBar->AddDRCPage(new CDRCPane([this]() -> CViewBase* { return GetActiveView(); }));
+    const auto activeView = [this]() -> CViewBase* { return GetActiveView(); };
+    m_pWorkspaceBar->AddLayersPage(new CLayersPane(activeView));
+    m_pWorkspaceBar->AddDRCPage(new CDRCPane(activeView));
     addDockWidget(Qt::LeftDockWidgetArea, m_pWorkspaceBar);
     m_pOutputBar = new COutputBar(this);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);

@@ -1,12 +1,19 @@
 #include "app/CWorkspaceBar.h"
 
 #include "app/CDRCPane.h"
+#include "app/CLayersPane.h"
 #include "app/CWorkspacePane.h"
 
 CWorkspaceBar::CWorkspaceBar(QWidget* pParent)
     : CTabbedDialogBar(QStringLiteral("Workspace"), QStringLiteral("Workspace"), pParent)
 {
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+}
+
+void CWorkspaceBar::AddLayersPage(CLayersPane* pPage)
+{
+    AddPage(pPage, QStringLiteral("Layers"));
+    m_pLayersPage = pPage;
 }
 
 void CWorkspaceBar::AddNetlistPage(CWorkspacePane* pPage)

@@ -3,6 +3,7 @@
 #include "app/CTabbedDialogBar.h"
 
 class CDRCPane;
+class CLayersPane;
 
 // The workspace bar: docked on the left or right, its pages in the order Files, Layers,
 // Netlist, DRC as they are added.
@@ -14,6 +15,9 @@ public:
 
     explicit CWorkspaceBar(QWidget* pParent);
 
+    // Appends the Layers page under its title; the bar keeps a pointer to it.
+    void AddLayersPage(CLayersPane* pPage);
+    CLayersPane* GetLayersPage() const { return m_pLayersPage; }
     // Appends the Netlist page under its title; the bar keeps a pointer to it.
     void AddNetlistPage(CWorkspacePane* pPage);
     CWorkspacePane* GetNetlistPage() const { return m_pNetlistPage; }
@@ -25,6 +29,7 @@ public:
     void UpdateNetlistPane(int flag);
 
 private:
-    CWorkspacePane* m_pNetlistPage = nullptr; // owned by the bar as its page
+    CLayersPane* m_pLayersPage = nullptr;      // owned by the bar as its page
+    CWorkspacePane* m_pNetlistPage = nullptr; // likewise
     CDRCPane* m_pDRCPage = nullptr;            // likewise
 };
