@@ -5,6 +5,7 @@
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
 #include "app/CLayersPane.h"
+#include "app/CNetlistPane.h"
 #include "app/COutputBar.h"
 #include "app/CPadButton.h"
 #include "app/CTavopcbApp.h"
@@ -376,6 +377,7 @@ void CMainFrame::CreateBars()
     m_pWorkspaceBar = new CWorkspaceBar(this);
     const auto activeView = [this]() -> CViewBase* { return GetActiveView(); };
     m_pWorkspaceBar->AddLayersPage(new CLayersPane(activeView));
+    m_pWorkspaceBar->AddNetlistPage(new CNetlistPane(activeView));
     m_pWorkspaceBar->AddDRCPage(new CDRCPane(activeView));
     addDockWidget(Qt::LeftDockWidgetArea, m_pWorkspaceBar);
     m_pOutputBar = new COutputBar(this);

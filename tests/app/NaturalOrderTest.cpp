@@ -26,6 +26,7 @@ TEST(NaturalOrder, KeepsTheOrderTheNetlistPageShows)
     } cases[] = {
         {"R2", "R10", -1}, {"C7", "R1", -1}, {"IC3", "U1", -1}, {"R", "R0", 0},
         {"R01", "R1", 0},  {"R9", "R10", -1}, {"", "0", 0},     {"U10", "U9", 1},
+        {"R2x", "R9", -1}, {"R10", "R2x", 1}, {"1 ('A')", "2", -1}, {"R", "R00x", -1},
         // A number of more digits than any integer holds still compares by value.
         {"N123456789012345678901", "N123456789012345678900", 1},
     };

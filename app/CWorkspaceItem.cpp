@@ -1,0 +1,411 @@
+#include "app/CWorkspaceItem.h"
+
+#include "app/NaturalOrder.h"
+#include "document/CTavopcbDoc.h"
+#include "model/cCompData.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace {
+
+// The scratch mark of the connected-pads search.
+constexpr std::uint32_t kScratch = 0x80000000u;
+
+const void* IndexKey(std::int32_t index)
+{
+    return reinterpret_cast<const void*>(static_cast<std::intptr_t>(index) + 1);
+}
+
+const cNet* NetAt(const CTavopcbDoc& doc, const cNet* pNet)
+{
+    for (const auto& p : doc.GetNets())
+        if (p.get() == pNet)
+            return pNet;
+    return nullptr;
+}
+
+cCompData* EntryAt(const CTavopcbDoc& doc, std::int32_t index)
+{
+    const auto& entries = doc.GetComponents();
+    return index >= 0 && std::size_t(index) < entries.size()
+               ? static_cast<cCompData*>(entries[std::size_t(index)].get())
+               : nullptr;
+}
+
+bool HasPad(const cFootPrint& fp, const cPCBObject* pPad)
+{
+    const auto& children = fp.GetChildren();
+    return std::any_of(children.begin(), children.end(),
+                       [&](const auto& p) { return p.get() == pPad; });
+}
+
+std::vector<cFootPrint*> Footprints(const CTavopcbDoc& doc)
+{
+    std::vector<cFootPrint*> footprints;
+    for (const auto& p : doc.GetObjects())
+        if (p->GetType() == cPCBObject::kTypeFootPrint)
+            footprints.push_back(static_cast<cFootPrint*>(p.get()));
+    return footprints;
+}
+
+// A folder row: a fixed text and the folder pictures.
+class CFolderItem : public CWorkspaceItem {
+public:
+    CFolderItem(CTavopcbDoc& doc, const char* text, int sortKey)
+        : CWorkspaceItem(doc), m_text(QString::fromLatin1(text)), m_sortKey(sortKey)
+    {
+    }
+    QString GetText() const override { return m_text; }
+    int GetImage() const override { return kFolderImage; }
+    int SortKey() const override { return m_sortKey; }
+    // Each folder's sort key is its own among its siblings.
+    const void* Key() const override { return IndexKey(m_sortKey); }
+
+private:
+    QString m_text;
+    int m_sortKey;
+};
+
+class CConnectionItem : public CWorkspaceItem {
+public:
+    CConnectionItem(CTavopcbDoc& doc, const cNet* pNet, std::int32_t index)
+        : CWorkspaceItem(doc), m_pNet(pNet), m_index(index)
+    {
+    }
+    bool HasChildren() const override { return false; }
+    QString GetText() const override
+    {
+        const cNet::Connection& c = m_pNet->GetConnection(m_index);
+        return QStringLiteral("%1:%2").arg(c.componentId, c.pin);
+    }
+    int GetImage() const override { return kPin; }
+    int SortKey() const override { return 3; }
+    const void* Key() const override { return IndexKey(m_index); }
+    bool IsAlive() const override
+    {
+        return NetAt(Document(), m_pNet) && m_index < m_pNet->GetConnectionCount();
+    }
+
+private:
+    const cNet* m_pNet;
+    std::int32_t m_index;
+};
+
+class CNetListItem : public CWorkspaceItem {
+public:
+    CNetListItem(CTavopcbDoc& doc, const cNet* pNet) : CWorkspaceItem(doc), m_pNet(pNet) {}
+    bool HasChildren() const override { return m_pNet->GetConnectionCount() > 0; }
+    QString GetText() const override { return m_pNet->m_name; }
+    int GetImage() const override { return kNet; }
+    int SortKey() const override { return 2; }
+    const void* Key() const override { return m_pNet; }
+    bool IsAlive() const override { return NetAt(Document(), m_pNet) != nullptr; }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        for (std::int32_t i = 0; i < m_pNet->GetConnectionCount(); ++i)
+            rows.push_back(std::make_unique<CConnectionItem>(Document(), m_pNet, i));
+        return rows;
+    }
+
+private:
+    const cNet* m_pNet;
+};
+
+class CNetsFolderItem : public CFolderItem {
+public:
+    explicit CNetsFolderItem(CTavopcbDoc& doc) : CFolderItem(doc, "Nets", 10) {}
+    bool HasChildren() const override { return !Document().GetNets().empty(); }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        for (const auto& p : Document().GetNets())
+            rows.push_back(
+                std::make_unique<CNetListItem>(Document(), static_cast<const cNet*>(p.get())));
+        return rows;
+    }
+};
+
+// A component-list entry (detail 0) or its description (1) or footprint name (2).
+class CComponentListItem : public CWorkspaceItem {
+public:
+    CComponentListItem(CTavopcbDoc& doc, std::int32_t index, int detail)
+        : CWorkspaceItem(doc), m_index(index), m_detail(detail)
+    {
+    }
+    bool HasChildren() const override { return m_detail == 0; }
+    QString GetText() const override
+    {
+        const cCompData* p = EntryAt(Document(), m_index);
+        return m_detail == 0 ? p->m_id : m_detail == 1 ? p->m_description : p->m_footprintName;
+    }
+    int GetImage() const override
+    {
+        return m_detail == 0 ? kComponent : m_detail == 1 ? kNote : kFootprint;
+    }
+    int SortKey() const override { return m_detail == 0 ? 5 : m_detail == 1 ? 7 : 6; }
+    const void* Key() const override { return IndexKey(m_index * 3 + m_detail); }
+    bool IsAlive() const override { return EntryAt(Document(), m_index) != nullptr; }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        if (m_detail == 0)
+            for (const int detail : {1, 2})
+                rows.push_back(std::make_unique<CComponentListItem>(Document(), m_index, detail));
+        return rows;
+    }
+
+private:
+    std::int32_t m_index;
+    int m_detail;
+};
+
+class CComponentsFolderItem : public CFolderItem {
+public:
+    explicit CComponentsFolderItem(CTavopcbDoc& doc) : CFolderItem(doc, "Components", 12) {}
+    bool HasChildren() const override { return !Document().GetComponents().empty(); }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        for (std::size_t i = 0; i < Document().GetComponents().size(); ++i)
+            rows.push_back(std::make_unique<CComponentListItem>(Document(), std::int32_t(i), 0));
+        return rows;
+    }
+};
+
+class CConnectedPadItem : public CWorkspaceItem {
+public:
+    CConnectedPadItem(CTavopcbDoc& doc, const cFootPrint& fp, const cPad& pad)
+        : CWorkspaceItem(doc), m_pPad(&pad),
+          m_text(QStringLiteral("%1 : %2").arg(fp.GetId(), pad.GetPinName()))
+    {
+    }
+    bool HasChildren() const override { return false; }
+    QString GetText() const override { return m_text; }
+    int GetImage() const override { return kConnectedPin; }
+    int SortKey() const override { return 4; }
+    const void* Key() const override { return m_pPad; }
+    // Shown as found when its pad row was expanded; the pad row collapses at its refresh.
+    void Refresh() override {}
+
+private:
+    const cPad* m_pPad;
+    QString m_text;
+};
+
+class CPadItem : public CWorkspaceItem {
+public:
+    CPadItem(CTavopcbDoc& doc, cFootPrint* pFp, cPad* pPad)
+        : CWorkspaceItem(doc), m_pFp(pFp), m_pPad(pPad)
+    {
+    }
+    bool HasChildren() const override { return true; }
+    QString GetText() const override
+    {
+        if (const cNet* pNet = m_pPad->GetNet())
+            return QStringLiteral("%1 ('%2')").arg(m_pPad->GetPinName(), pNet->m_name);
+        return m_pPad->GetPinName();
+    }
+    int GetImage() const override { return kConnectedPin; }
+    int SortKey() const override { return 4; }
+    const void* Key() const override { return m_pPad; }
+    bool IsAlive() const override { return Document().Contains(m_pFp) && HasPad(*m_pFp, m_pPad); }
+    // The pads wired to this one: the copper flood marks them, and the mark is taken off every
+    // object again at once.
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        CTavopcbDoc& doc = Document();
+        doc.MarkConnected(kScratch, m_pPad, m_pFp->IsBottom(), &m_pFp->GetMatrix());
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        for (cFootPrint* pFp : Footprints(doc))
+            for (const auto& pChild : pFp->GetChildren())
+                if (pChild.get() != m_pPad && pChild->GetType() == cPCBObject::kTypePad &&
+                    (pChild->GetFlags() & kScratch))
+                    rows.push_back(std::make_unique<CConnectedPadItem>(
+                        doc, *pFp, static_cast<const cPad&>(*pChild)));
+        for (const auto& p : doc.GetObjects())
+            p->SetFlags(0, kScratch);
+        return rows;
+    }
+    // The text, and collapsed: the wired pads are found again at the next expansion.
+    void Refresh() override
+    {
+        if (!IsAlive())
+            return;
+        ShowState();
+        setExpanded(false);
+    }
+
+private:
+    cFootPrint* m_pFp;
+    cPad* m_pPad;
+};
+
+class CFootprintItem : public CWorkspaceItem {
+public:
+    CFootprintItem(CTavopcbDoc& doc, cFootPrint* pFp) : CWorkspaceItem(doc), m_pFp(pFp) {}
+    bool HasChildren() const override
+    {
+        const auto& pads = m_pFp->GetChildren();
+        return std::any_of(pads.begin(), pads.end(), [](const auto& p) {
+            return p->GetType() == cPCBObject::kTypePad;
+        });
+    }
+    QString GetText() const override { return m_pFp->GetId(); }
+    int GetImage() const override { return kFootprint; }
+    int SortKey() const override { return 1; }
+    const void* Key() const override { return m_pFp; }
+    bool IsAlive() const override { return Document().Contains(m_pFp); }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        for (const auto& pChild : m_pFp->GetChildren())
+            if (pChild->GetType() == cPCBObject::kTypePad)
+                rows.push_back(std::make_unique<CPadItem>(Document(), m_pFp,
+                                                          static_cast<cPad*>(pChild.get())));
+        return rows;
+    }
+
+private:
+    cFootPrint* m_pFp;
+};
+
+class CBoardComponentsItem : public CFolderItem {
+public:
+    explicit CBoardComponentsItem(CTavopcbDoc& doc) : CFolderItem(doc, "Components", 9) {}
+    bool HasChildren() const override { return !Footprints(Document()).empty(); }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        for (cFootPrint* pFp : Footprints(Document()))
+            rows.push_back(std::make_unique<CFootprintItem>(Document(), pFp));
+        return rows;
+    }
+};
+
+// The document (kind 0) and its target (1) and current (2) netlist heads.
+class CDocumentItem : public CWorkspaceItem {
+public:
+    CDocumentItem(CTavopcbDoc& doc, int kind) : CWorkspaceItem(doc), m_kind(kind) {}
+    bool HasChildren() const override { return true; }
+    QString GetText() const override
+    {
+        switch (m_kind) {
+        case 1:
+            return QStringLiteral("Target Netlist");
+        case 2:
+            return QStringLiteral("Current Netlist");
+        default:
+            return Document().GetTitle();
+        }
+    }
+    int GetImage() const override { return m_kind == 0 ? kBoard : kFolderImage; }
+    int SortKey() const override { return 0; }
+    const void* Key() const override { return IndexKey(m_kind); }
+    std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
+    {
+        std::vector<std::unique_ptr<CWorkspaceItem>> rows;
+        CTavopcbDoc& doc = Document();
+        switch (m_kind) {
+        case 0:
+            rows.push_back(std::make_unique<CDocumentItem>(doc, 1));
+            rows.push_back(std::make_unique<CDocumentItem>(doc, 2));
+            break;
+        case 1:
+            rows.push_back(std::make_unique<CNetsFolderItem>(doc));
+            rows.push_back(std::make_unique<CComponentsFolderItem>(doc));
+            break;
+        default:
+            rows.push_back(std::make_unique<CBoardComponentsItem>(doc));
+            break;
+        }
+        return rows;
+    }
+
+private:
+    int m_kind;
+};
+
+} // namespace
+
+std::unique_ptr<CWorkspaceItem> CWorkspaceItem::MakeDocumentRow(CTavopcbDoc& doc)
+{
+    auto row = std::make_unique<CDocumentItem>(doc, 0);
+    row->ShowState();
+    return row;
+}
+
+void CWorkspaceItem::ShowState()
+{
+    const QString text = GetText();
+    if (this->text(0) != text)
+        setText(0, text);
+    const ChildIndicatorPolicy policy = HasChildren() ? ShowIndicator : DontShowIndicator;
+    if (childIndicatorPolicy() != policy)
+        setChildIndicatorPolicy(policy);
+    setData(0, Qt::UserRole, GetImage());
+}
+
+void CWorkspaceItem::AddChildren(std::vector<std::unique_ptr<CWorkspaceItem>> rows)
+{
+    for (auto& row : rows) {
+        row->ShowState();
+        addChild(row.release()); // the tree owns its rows
+    }
+}
+
+void CWorkspaceItem::SortChildren()
+{
+    QList<QTreeWidgetItem*> rows = takeChildren();
+    std::stable_sort(rows.begin(), rows.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const auto* x = static_cast<CWorkspaceItem*>(a);
+        const auto* y = static_cast<CWorkspaceItem*>(b);
+        if (x->SortKey() != y->SortKey())
+            return x->SortKey() < y->SortKey();
+        return CompareNatural(x->text(0), y->text(0)) < 0;
+    });
+    addChildren(rows);
+}
+
+void CWorkspaceItem::RebuildChildren()
+{
+    qDeleteAll(takeChildren());
+    AddChildren(MakeChildren());
+    SortChildren();
+}
+
+void CWorkspaceItem::Refresh()
+{
+    if (!IsAlive())
+        return;
+    ShowState();
+    // Children are built when a row opens: a closed row without them has none to match.
+    if (!isExpanded() && childCount() == 0)
+        return;
+    std::vector<std::unique_ptr<CWorkspaceItem>> wanted = MakeChildren();
+    std::map<const void*, std::size_t> byKey;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        byKey.emplace(wanted[i]->Key(), i);
+    for (int i = childCount() - 1; i >= 0; --i) {
+        auto* pChild = static_cast<CWorkspaceItem*>(child(i));
+        const auto found = byKey.find(pChild->Key());
+        if (found == byKey.end()) {
+            delete takeChild(i);
+            continue;
+        }
+        wanted[found->second].reset(); // shown already
+        pChild->ShowState();
+    }
+    std::erase(wanted, nullptr);
+    const bool added = !wanted.empty();
+    AddChildren(std::move(wanted));
+    if (added)
+        SortChildren();
+    if (childCount() == 0)
+        setExpanded(false);
+}

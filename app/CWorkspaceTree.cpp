@@ -1,0 +1,103 @@
+#include "app/CWorkspaceTree.h"
+
+#include "app/CWorkspaceItem.h"
+#include "document/CTavopcbDoc.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+
+CWorkspaceTree::CWorkspaceTree(QWidget* pParent) : QTreeWidget(pParent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* pItem) { OnExpanded(pItem); });
+}
+
+void CWorkspaceTree::Init(CTavopcbDoc* pDoc)
+{
+    m_pWalk = nullptr;
+    m_pending = false;
+    m_walking = false;
+    clear();
+    m_pShown = pDoc;
+    if (!pDoc)
+        return;
+    CWorkspaceItem* pRoot = CWorkspaceItem::MakeDocumentRow(*pDoc).release();
+    addTopLevelItem(pRoot); // the tree owns its rows
+    pRoot->setExpanded(true);
+}
+
+void CWorkspaceTree::OnExpanded(QTreeWidgetItem* pItem)
+{
+    if (m_refusing)
+        return;
+    if (m_pending) {
+        // No row opens while its children may name objects a command has freed.
+        m_refusing = true;
+        pItem->setExpanded(false);
+        m_refusing = false;
+        return;
+    }
+    static_cast<CWorkspaceItem*>(pItem)->RebuildChildren();
+}
+
+void CWorkspaceTree::SetRefreshPending()
+{
+    m_pending = true;
+    m_walking = false;
+    m_pWalk = nullptr;
+}
+
+QTreeWidgetItem* CWorkspaceTree::NextShown(QTreeWidgetItem* pItem)
+{
+    if (pItem->isExpanded() && pItem->childCount() > 0)
+        return pItem->child(0);
+    for (QTreeWidgetItem* p = pItem; p; p = p->parent()) {
+        QTreeWidgetItem* pParent = p->parent();
+        const int count = pParent ? pParent->childCount() : p->treeWidget()->topLevelItemCount();
+        const int index = pParent ? pParent->indexOfChild(p)
+                                  : p->treeWidget()->indexOfTopLevelItem(p);
+        if (index + 1 < count)
+            return pParent ? pParent->child(index + 1)
+                           : p->treeWidget()->topLevelItem(index + 1);
+    }
+    return nullptr;
+}
+
+bool CWorkspaceTree::Refresh(CTavopcbDoc* pActive)
+{
+    if (pActive != m_pShown) {
+        setUpdatesEnabled(false);
+        Init(pActive);
+        setUpdatesEnabled(true);
+        return false;
+    }
+    if (!m_pending || !m_pShown)
+        return false;
+    setUpdatesEnabled(false);
+    if (!m_walking) {
+        m_walking = true;
+        m_pWalk = topLevelItem(0);
+    }
+    if (m_pWalk) {
+        static_cast<CWorkspaceItem*>(m_pWalk)->Refresh();
+        m_pWalk = NextShown(m_pWalk);
+        if (m_pWalk)
+            return true;
+    }
+    m_pending = false;
+    m_walking = false;
+    setUpdatesEnabled(true);
+    return false;
+}
+
+void CWorkspaceTree::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    if (m_pending)
+        return;
+    if (QTreeWidgetItem* pItem = itemAt(pEvent->pos()))
+        setCurrentItem(pItem);
+}

@@ -1,0 +1,254 @@
+// The workspace bar's Netlist page on the running shell's board: its rows, their order, the
+// pads wired to a pad, and the refresh walk after commands.
+#include "app/CMainFrame.h"
+#include "app/CNetlistPane.h"
+#include "app/CWorkspaceBar.h"
+#include "app/CWorkspaceTree.h"
+#include "document/CCommandHistory.h"
+#include "document/CDeleteFromCompListCmd.h"
+#include "document/CDeleteNetCmd.h"
+#include "document/CInsertNetCmd.h"
+#include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
+#include "model/cCompData.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+#include "model/cTrack.h"
+#include "platform/CIdleScheduler.h"
+#include "tests/app/AppShellFixture.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class NetlistPane : public AppShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
+        m_pDoc = FirstBoard();
+        m_pPage = static_cast<CNetlistPane*>(Frame()->GetWorkspaceBar()->GetNetlistPage());
+        ASSERT_NE(m_pPage, nullptr);
+        // Five footprints with two pads each; U1's first pad wired to R1's by a track, R2's
+        // second pad to C3's through a via.
+        int x = 10000;
+        for (const char* id : {"U1", "R10", "R2", "C3", "R1"}) {
+            m_fp[id] = AddFootprint(id, x);
+            x += 10000;
+        }
+        // Round the other footprints, below them.
+        AddTrack(kLayerTop, {Pad("U1", 1)->GetCenter(), {5000, -25000}, {5000, -40000},
+                             {55000, -40000}, {55000, -25000}, Pad("R1", 1)->GetCenter()});
+        auto via = std::make_unique<cPad>();
+        via->SetPadKind(cPad::kVia);
+        via->SetBox({29700, -31000, 30300, -30400});
+        via->SetHoleSize(300, 300);
+        m_pDoc->AddObject(std::move(via), CTavopcbDoc::kSetDocument);
+        AddTrack(kLayerBottom, {Pad("R2", 2)->GetCenter(), {30000, -30700}});
+        AddTrack(kLayerTop, {{30000, -30700}, Pad("C3", 2)->GetCenter()});
+        for (const char* id : {"R10", "R2", "C3", "R1", "U1"})
+            m_pDoc->AddComponent(std::make_unique<cCompData>(
+                QString::fromLatin1(id), QStringLiteral("FP_") + QString::fromLatin1(id),
+                QStringLiteral("part ") + QString::fromLatin1(id)));
+        auto net = std::make_unique<cNet>(QStringLiteral("A"));
+        net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
+        net->AddConnection(QStringLiteral("R1"), QStringLiteral("1"));
+        m_pDoc->AddNet(std::move(net));
+        m_pDoc->RelinkNets();
+        Walk();
+    }
+    cFootPrint* AddFootprint(const char* id, std::int32_t x)
+    {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QString::fromLatin1(id));
+        for (int pin = 1; pin <= 2; ++pin) {
+            auto pad = std::make_unique<cPad>();
+            pad->SetPadKind(cPad::kThroughHole);
+            pad->SetBox({-800, -800 - pin * 5000, 800, 800 - pin * 5000});
+            pad->SetPinName(QString::number(pin));
+            fp->AddChild(std::move(pad));
+        }
+        fp->RecalcBounds();
+        fp->SetMatrix({1, 0, double(x), 0, 1, -20000});
+        return static_cast<cFootPrint*>(m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument));
+    }
+    void AddTrack(std::int32_t layer, std::vector<CPoint> points)
+    {
+        auto track = std::make_unique<cTrack>();
+        track->SetLayer(layer);
+        track->SetWidth(250);
+        for (const CPoint p : points)
+            track->AddPoint(p, nullptr);
+        track->RecalcBounds(nullptr);
+        m_pDoc->AddObject(std::move(track), CTavopcbDoc::kSetDocument);
+    }
+    cPad* Pad(const char* id, int pin) { return m_fp.at(id)->FindPad(QString::number(pin)); }
+    // Idle calls until the page wants no more; how many.
+    int Walk()
+    {
+        int calls = 1;
+        while (m_pPage->OnUpdatePane(0) && calls < 10000)
+            ++calls;
+        return calls;
+    }
+    CWorkspaceTree* Tree() const { return m_pPage->GetTree(); }
+    static QStringList Texts(const QTreeWidgetItem* pRow)
+    {
+        QStringList texts;
+        for (int i = 0; pRow && i < pRow->childCount(); ++i)
+            texts << pRow->child(i)->text(0);
+        return texts;
+    }
+    // The row at the path of texts under the document row, opening each on the way.
+    QTreeWidgetItem* Open(const QStringList& path) const
+    {
+        QTreeWidgetItem* pRow = Tree()->topLevelItem(0);
+        for (const QString& text : path) {
+            if (!pRow)
+                return nullptr;
+            pRow->setExpanded(true);
+            QTreeWidgetItem* pNext = nullptr;
+            for (int i = 0; i < pRow->childCount(); ++i)
+                if (pRow->child(i)->text(0) == text)
+                    pNext = pRow->child(i);
+            pRow = pNext;
+        }
+        if (pRow)
+            pRow->setExpanded(true);
+        return pRow;
+    }
+
+    CTavopcbDoc* m_pDoc = nullptr;
+    CNetlistPane* m_pPage = nullptr;
+    std::map<std::string, cFootPrint*> m_fp;
+};
+
+TEST_F(NetlistPane, CurrentNetlistComesFirstAndComponentsInNaturalOrder)
+{
+    QTreeWidgetItem* pRoot = Tree()->topLevelItem(0);
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_EQ(pRoot->text(0), m_pDoc->GetTitle());
+    EXPECT_EQ(Texts(pRoot), QStringList({"Current Netlist", "Target Netlist"}));
+    EXPECT_EQ(Texts(Open({"Target Netlist"})), QStringList({"Nets", "Components"}));
+    EXPECT_EQ(Texts(Open({"Target Netlist", "Components"})),
+              QStringList({"C3", "R1", "R2", "R10", "U1"}));
+    // Under an entry the footprint name comes before the description.
+    EXPECT_EQ(Texts(Open({"Target Netlist", "Components", "R2"})),
+              QStringList({"FP_R2", "part R2"}));
+    EXPECT_EQ(Texts(Open({"Target Netlist", "Nets", "A"})), QStringList({"R1:1", "U1:1"}));
+    EXPECT_EQ(Texts(Open({"Current Netlist", "Components"})),
+              QStringList({"C3", "R1", "R2", "R10", "U1"}));
+    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "U1"})),
+              QStringList({"1 ('A')", "2"}));
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    Frame()->GetWorkspaceBar()->resize(260, 480);
+    m_pPage->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-page.png"));
+}
+
+// A pad row lists the pads wired to it through tracks and vias, and the search leaves no
+// scratch mark on any object.
+TEST_F(NetlistPane, APadListsExactlyThePadsWiredToIt)
+{
+    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "U1", "1 ('A')"})),
+              QStringList({"R1 : 1"}));
+    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "R2", "2"})),
+              QStringList({"C3 : 2"}));
+    EXPECT_TRUE(Texts(Open({"Current Netlist", "Components", "R10", "1"})).isEmpty());
+    for (const auto& p : m_pDoc->GetObjects()) {
+        EXPECT_EQ(p->GetFlags() & 0x80000000u, 0u);
+        if (p->GetType() == cPCBObject::kTypeFootPrint) {
+            for (const auto& pChild : static_cast<cFootPrint&>(*p).GetChildren())
+                EXPECT_EQ(pChild->GetFlags() & 0x80000000u, 0u);
+        }
+    }
+}
+
+TEST_F(NetlistPane, ACommandMidWalkRestartsItAndTheWalkRefusesRightClicksAndOpening)
+{
+    QTreeWidgetItem* pNets = Open({"Target Netlist", "Nets"});
+    Open({"Current Netlist", "Components"});
+    QTreeWidgetItem* pU1 = Open({"Current Netlist", "Components"});
+    ASSERT_NE(pU1, nullptr);
+    // A new net: the walk starts at the top.
+    m_pDoc->GetHistory().Execute(
+        std::make_unique<CInsertNetCmd>(std::make_unique<cNet>(QStringLiteral("B"))));
+    ASSERT_TRUE(Tree()->IsRefreshPending());
+    EXPECT_TRUE(m_pPage->OnUpdatePane(0));
+    EXPECT_TRUE(m_pPage->OnUpdatePane(0));
+    const QTreeWidgetItem* pWalkRow = Tree()->GetWalkRow();
+    ASSERT_NE(pWalkRow, nullptr);
+    EXPECT_NE(pWalkRow, Tree()->topLevelItem(0)->child(0));
+
+    // Meanwhile a closed row does not open and a right click selects nothing.
+    QTreeWidgetItem* pR10 = nullptr;
+    for (int i = 0; i < pU1->childCount(); ++i)
+        if (pU1->child(i)->text(0) == QStringLiteral("R10"))
+            pR10 = pU1->child(i);
+    ASSERT_NE(pR10, nullptr);
+    pR10->setExpanded(true);
+    EXPECT_FALSE(pR10->isExpanded());
+    EXPECT_EQ(pR10->childCount(), 0);
+    Tree()->setCurrentItem(nullptr);
+    Tree()->scrollToItem(pR10);
+    const QPoint at = Tree()->visualItemRect(pR10).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Tree()->viewport(), &click);
+    EXPECT_EQ(Tree()->currentItem(), nullptr);
+
+    // A command recorded mid-walk starts it again from the top.
+    m_pDoc->GetHistory().Undo();
+    EXPECT_EQ(Tree()->GetWalkRow(), nullptr);
+    EXPECT_TRUE(m_pPage->OnUpdatePane(0));
+    EXPECT_EQ(Tree()->GetWalkRow(), Tree()->topLevelItem(0)->child(0));
+    Walk();
+    EXPECT_FALSE(Tree()->IsRefreshPending());
+    EXPECT_EQ(Texts(pNets), QStringList({"A"}));
+    m_pDoc->GetHistory().Redo();
+    Walk();
+    EXPECT_EQ(Texts(pNets), QStringList({"A", "B"}));
+    pR10->setExpanded(true);
+    EXPECT_EQ(Texts(pR10), QStringList({"1", "2"}));
+}
+
+// Rows named a net or an entry by pointer or index: a deleted net's rows went on following it,
+// and a deleted entry's rows showed the wrong details. Rows of what is gone leave the tree.
+TEST_F(NetlistPane, RowsOfDeletedNetsAndEntriesLeaveAndTheOthersRenumber)
+{
+    QTreeWidgetItem* pNets = Open({"Target Netlist", "Nets"});
+    QTreeWidgetItem* pNet = Open({"Target Netlist", "Nets", "A"});
+    ASSERT_NE(pNet, nullptr);
+    QTreeWidgetItem* pEntries = Open({"Target Netlist", "Components"});
+    for (const char* id : {"R10", "R2", "C3", "R1", "U1"})
+        Open({"Target Netlist", "Components", id});
+    auto* pA = static_cast<cNet*>(m_pDoc->GetNets().front().get());
+    m_pDoc->GetHistory().Execute(std::make_unique<CDeleteNetCmd>(pA));
+    // The third of five entries, C3.
+    m_pDoc->GetHistory().Execute(std::make_unique<CDeleteFromCompListCmd>(2));
+    Walk();
+    // A folder left empty closes; the entries keep their places and take their new texts.
+    EXPECT_TRUE(Texts(pNets).isEmpty());
+    EXPECT_FALSE(pNets->isExpanded());
+    QStringList ids = Texts(pEntries);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, QStringList({"R1", "R10", "R2", "U1"}));
+    for (int i = 0; i < pEntries->childCount(); ++i) {
+        const QString id = pEntries->child(i)->text(0);
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(Texts(pEntries->child(i)), QStringList({"FP_" + id, "part " + id}));
+    }
+    m_pDoc->GetHistory().Undo();
+    m_pDoc->GetHistory().Undo();
+    Walk();
+    EXPECT_EQ(Texts(Open({"Target Netlist", "Nets"})), QStringList({"A"}));
+    // The entry given back is a new row, and new rows sort the folder again.
+    EXPECT_EQ(Texts(pEntries), QStringList({"C3", "R1", "R2", "R10", "U1"}));
+}
+
+} // namespace
