@@ -7,11 +7,95 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 
 namespace {
+
+const QColor kInk(0x20, 0x20, 0x20);
+
+// The rows' pictures (16 x 16): closed and open folder, board, footprint, net, pin (twice),
+// description, component.
+QIcon PaintRowImage(int index)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1.0));
+    const QColor folder(0xE8, 0xC0, 0x40), copper(0xC0, 0x70, 0x20);
+    switch (index) {
+    case 0:
+        p.setBrush(folder);
+        p.drawPolygon(QPolygonF{QPointF(1.5, 3.5), QPointF(6.5, 3.5), QPointF(7.5, 5.5),
+                                QPointF(14.5, 5.5), QPointF(14.5, 13.5), QPointF(1.5, 13.5)});
+        break;
+    case 1:
+        p.setBrush(folder.lighter(115));
+        p.drawPolygon(QPolygonF{QPointF(1.5, 3.5), QPointF(6.5, 3.5), QPointF(7.5, 5.5),
+                                QPointF(12.5, 5.5), QPointF(12.5, 7.5), QPointF(4.5, 7.5),
+                                QPointF(1.5, 13.5)});
+        p.drawPolygon(QPolygonF{QPointF(4.5, 7.5), QPointF(15.5, 7.5), QPointF(12.5, 13.5),
+                                QPointF(1.5, 13.5)});
+        break;
+    case CWorkspaceItem::kBoard:
+        p.setBrush(QColor(0x30, 0x90, 0x40));
+        p.drawRect(QRectF(1.5, 3.5, 13, 9));
+        p.setBrush(copper);
+        p.drawEllipse(QPointF(5, 8), 1.5, 1.5);
+        p.drawEllipse(QPointF(11, 8), 1.5, 1.5);
+        break;
+    case CWorkspaceItem::kFootprint:
+        p.setBrush(QColor(0x40, 0x40, 0x40));
+        p.drawRect(QRectF(4.5, 2.5, 7, 11));
+        p.setPen(QPen(copper, 1.5));
+        for (const double y : {4.5, 8.0, 11.5}) {
+            p.drawLine(QPointF(1.5, y), QPointF(4.5, y));
+            p.drawLine(QPointF(11.5, y), QPointF(14.5, y));
+        }
+        break;
+    case CWorkspaceItem::kNet:
+        p.setPen(QPen(copper, 2.0));
+        p.drawPolyline(QPolygonF{QPointF(2, 12), QPointF(6, 4), QPointF(10, 12), QPointF(14, 4)});
+        break;
+    case CWorkspaceItem::kPin:
+    case CWorkspaceItem::kConnectedPin:
+        p.setBrush(copper);
+        p.drawEllipse(QPointF(8, 8), 5, 5);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(8, 8), 2, 2);
+        break;
+    case CWorkspaceItem::kNote:
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(1.5, 2.5, 13, 8), 2, 2);
+        p.drawPolygon(QPolygonF{QPointF(4, 10.5), QPointF(4, 14), QPointF(7.5, 10.5)});
+        break;
+    default:
+        p.setBrush(QColor(0xD0, 0xC0, 0x90));
+        p.drawRect(QRectF(2.5, 5.5, 11, 5));
+        p.drawLine(QPointF(0.5, 8), QPointF(2.5, 8));
+        p.drawLine(QPointF(13.5, 8), QPointF(15.5, 8));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+const QIcon& RowImage(int index)
+{
+    static const std::array<QIcon, 9> images = [] {
+        std::array<QIcon, 9> all;
+        for (int i = 0; i < int(all.size()); ++i)
+            all[std::size_t(i)] = PaintRowImage(i);
+        return all;
+    }();
+    return images[std::size_t(std::clamp(index, 0, 8))];
+}
 
 // The scratch mark of the connected-pads search.
 constexpr std::uint32_t kScratch = 0x80000000u;
@@ -349,6 +433,14 @@ void CWorkspaceItem::ShowState()
     if (childIndicatorPolicy() != policy)
         setChildIndicatorPolicy(policy);
     setData(0, Qt::UserRole, GetImage());
+    ShowImage();
+}
+
+void CWorkspaceItem::ShowImage()
+{
+    // Folders show the open folder while expanded.
+    const int image = GetImage() == kFolderImage ? (isExpanded() ? 1 : 0) : GetImage();
+    setIcon(0, RowImage(image));
 }
 
 void CWorkspaceItem::AddChildren(std::vector<std::unique_ptr<CWorkspaceItem>> rows)

@@ -40,6 +40,8 @@ public:
     // Sorts the children by sort key, then in the natural order of their texts, stably.
     void SortChildren();
     CTavopcbDoc& Document() const { return m_doc; }
+    // The row's picture; a folder's follows whether it is expanded.
+    void ShowImage();
 
     // The row of the document with the two netlist heads under it.
     static std::unique_ptr<CWorkspaceItem> MakeDocumentRow(CTavopcbDoc& doc);

@@ -14,6 +14,9 @@ CWorkspaceTree::CWorkspaceTree(QWidget* pParent) : QTreeWidget(pParent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* pItem) { OnExpanded(pItem); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* pItem) {
+        static_cast<CWorkspaceItem*>(pItem)->ShowImage();
+    });
 }
 
 void CWorkspaceTree::Init(CTavopcbDoc* pDoc)
@@ -39,9 +42,12 @@ void CWorkspaceTree::OnExpanded(QTreeWidgetItem* pItem)
         m_refusing = true;
         pItem->setExpanded(false);
         m_refusing = false;
+        static_cast<CWorkspaceItem*>(pItem)->ShowImage();
         return;
     }
-    static_cast<CWorkspaceItem*>(pItem)->RebuildChildren();
+    auto* pRow = static_cast<CWorkspaceItem*>(pItem);
+    pRow->RebuildChildren();
+    pRow->ShowImage();
 }
 
 void CWorkspaceTree::SetRefreshPending()
