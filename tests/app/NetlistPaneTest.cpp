@@ -40,7 +40,7 @@ protected:
         // second pad to C3's through a via.
         int x = 10000;
         for (const char* id : {"U1", "R10", "R2", "C3", "R1"}) {
-            m_fp[id] = AddFootprint(id, x);
+            m_fp[id] = AddTwoPadFootprint(*m_pDoc, id, x, -20000);
             x += 10000;
         }
         // Round the other footprints, below them.
@@ -63,21 +63,6 @@ protected:
         m_pDoc->AddNet(std::move(net));
         m_pDoc->RelinkNets();
         Walk();
-    }
-    cFootPrint* AddFootprint(const char* id, std::int32_t x)
-    {
-        auto fp = std::make_unique<cFootPrint>();
-        fp->SetId(QString::fromLatin1(id));
-        for (int pin = 1; pin <= 2; ++pin) {
-            auto pad = std::make_unique<cPad>();
-            pad->SetPadKind(cPad::kThroughHole);
-            pad->SetBox({-800, -800 - pin * 5000, 800, 800 - pin * 5000});
-            pad->SetPinName(QString::number(pin));
-            fp->AddChild(std::move(pad));
-        }
-        fp->RecalcBounds();
-        fp->SetMatrix({1, 0, double(x), 0, 1, -20000});
-        return static_cast<cFootPrint*>(m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument));
     }
     void AddTrack(std::int32_t layer, std::vector<CPoint> points)
     {
