@@ -1,6 +1,9 @@
 #include "app/CWorkspaceItem.h"
 
 #include "app/NaturalOrder.h"
+#include "document/CCommandHistory.h"
+#include "document/CModifyCompListCmd.h"
+#include "document/CRenameNetCmd.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
@@ -182,13 +185,19 @@ private:
 
 class CNetListItem : public CWorkspaceItem {
 public:
-    CNetListItem(CTavopcbDoc& doc, const cNet* pNet) : CWorkspaceItem(doc), m_pNet(pNet) {}
+    CNetListItem(CTavopcbDoc& doc, cNet* pNet) : CWorkspaceItem(doc), m_pNet(pNet) {}
     bool HasChildren() const override { return m_pNet->GetConnectionCount() > 0; }
     QString GetText() const override { return m_pNet->m_name; }
     int GetImage() const override { return kNet; }
     int SortKey() const override { return 2; }
     const void* Key() const override { return m_pNet; }
     bool IsAlive() const override { return NetAt(Document(), m_pNet) != nullptr; }
+    bool CanEditLabel() const override { return true; }
+    void EndLabelEdit(const QString& text) override
+    {
+        if (IsAlive())
+            Document().GetHistory().Execute(std::make_unique<CRenameNetCmd>(m_pNet, text));
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
@@ -198,7 +207,7 @@ public:
     }
 
 private:
-    const cNet* m_pNet;
+    cNet* m_pNet;
 };
 
 class CNetsFolderItem : public CFolderItem {
@@ -210,7 +219,7 @@ public:
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
         for (const auto& p : Document().GetNets())
             rows.push_back(
-                std::make_unique<CNetListItem>(Document(), static_cast<const cNet*>(p.get())));
+                std::make_unique<CNetListItem>(Document(), static_cast<cNet*>(p.get())));
         return rows;
     }
 };
@@ -235,6 +244,14 @@ public:
     int SortKey() const override { return m_detail == 0 ? 5 : m_detail == 1 ? 7 : 6; }
     const void* Key() const override { return IndexKey(m_index * 3 + m_detail); }
     bool IsAlive() const override { return EntryAt(Document(), m_index) != nullptr; }
+    bool CanEditLabel() const override { return true; }
+    // The field changed: 0 the ID, 1 the description, 2 the footprint name.
+    void EndLabelEdit(const QString& text) override
+    {
+        if (IsAlive())
+            Document().GetHistory().Execute(
+                std::make_unique<CModifyCompListCmd>(m_index, text, m_detail));
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
@@ -433,6 +450,9 @@ void CWorkspaceItem::ShowState()
     if (childIndicatorPolicy() != policy)
         setChildIndicatorPolicy(policy);
     setData(0, Qt::UserRole, GetImage());
+    const Qt::ItemFlags editable = CanEditLabel() ? Qt::ItemIsEditable : Qt::NoItemFlags;
+    if ((flags() & Qt::ItemIsEditable) != editable)
+        setFlags((flags() & ~Qt::ItemIsEditable) | editable);
     ShowImage();
 }
 

@@ -34,6 +34,10 @@ public:
     virtual void Refresh();
     // False once the subject has left the document: the row does nothing more.
     virtual bool IsAlive() const { return true; }
+    // Rows whose label the user may edit, and the undoable change an edit ending with the text
+    // makes (the text as typed; empty is a valid name).
+    virtual bool CanEditLabel() const { return false; }
+    virtual void EndLabelEdit(const QString&) {}
 
     // Deletes the children, inserts them again from the document and sorts them.
     void RebuildChildren();

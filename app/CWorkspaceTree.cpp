@@ -4,6 +4,7 @@
 #include "document/CTavopcbDoc.h"
 
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QHeaderView>
 
 CWorkspaceTree::CWorkspaceTree(QWidget* pParent) : QTreeWidget(pParent)
@@ -106,4 +107,22 @@ void CWorkspaceTree::contextMenuEvent(QContextMenuEvent* pEvent)
         return;
     if (QTreeWidgetItem* pItem = itemAt(pEvent->pos()))
         setCurrentItem(pItem);
+}
+
+bool CWorkspaceTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent)
+{
+    if (m_pending)
+        return false;
+    return QTreeWidget::edit(index, trigger, pEvent);
+}
+
+void CWorkspaceTree::commitData(QWidget* pEditor)
+{
+    auto* pRow = static_cast<CWorkspaceItem*>(currentItem());
+    const auto* pLine = qobject_cast<QLineEdit*>(pEditor);
+    if (m_pending || !pRow || !pLine || !pRow->IsAlive() || !pRow->CanEditLabel())
+        return;
+    const QString text = pLine->text();
+    pRow->EndLabelEdit(text);
+    pRow->setText(0, text);
 }

@@ -28,6 +28,10 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    // Label editing starts only while no refresh is pending.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) override;
+    // The edited text goes to the row's command; refused while a refresh is pending.
+    void commitData(QWidget* pEditor) override;
 
 private:
     void OnExpanded(QTreeWidgetItem* pItem);

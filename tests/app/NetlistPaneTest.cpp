@@ -19,6 +19,8 @@
 #include "tests/app/AppShellFixture.h"
 
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QCoreApplication>
 #include <QTreeWidgetItem>
 
@@ -234,6 +236,71 @@ TEST_F(NetlistPane, RowsOfDeletedNetsAndEntriesLeaveAndTheOthersRenumber)
     EXPECT_EQ(Texts(Open({"Target Netlist", "Nets"})), QStringList({"A"}));
     // The entry given back is a new row, and new rows sort the folder again.
     EXPECT_EQ(Texts(pEntries), QStringList({"C3", "R1", "R2", "R10", "U1"}));
+}
+
+// Types the text into the row's label editor and ends the edit with Return; false when no
+// editor opened.
+bool EditLabel(CWorkspaceTree* pTree, QTreeWidgetItem* pRow, const QString& text)
+{
+    pTree->setCurrentItem(pRow);
+    pTree->editItem(pRow, 0);
+    QLineEdit* pEditor = nullptr;
+    for (QLineEdit* p : pTree->viewport()->findChildren<QLineEdit*>())
+        if (p->isVisible())
+            pEditor = p;
+    if (!pEditor)
+        return false;
+    pEditor->setText(text);
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Label edits of nets and component entries are undoable commands: undone, the board stores
+// the same bytes as before; a net renamed to nothing is one step; none during a walk.
+TEST_F(NetlistPane, LabelEditsAreOneUndoableStepEachAndWaitForTheWalk)
+{
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    QCoreApplication::processEvents();
+    const QByteArray before = m_pDoc->StoreToBytes();
+    const QStringList undo = m_pDoc->FillUndoList();
+    QTreeWidgetItem* pNet = Open({"Target Netlist", "Nets", "A"});
+    ASSERT_TRUE(EditLabel(Tree(), pNet, QString()));
+    auto* pA = static_cast<cNet*>(m_pDoc->GetNets().front().get());
+    EXPECT_EQ(pA->m_name, QString());
+    EXPECT_EQ(m_pDoc->FillUndoList().size(), undo.size() + 1);
+    Walk();
+    EXPECT_EQ(pNet->text(0), QString());
+    m_pDoc->GetHistory().Undo();
+    EXPECT_EQ(pA->m_name, QStringLiteral("A"));
+    EXPECT_EQ(m_pDoc->StoreToBytes(), before);
+    Walk();
+
+    const struct {
+        const char* path;
+        const char* text;
+    } entries[] = {{"R2", "R22"}, {"FP_R2", "SOT23"}, {"part R2", "a resistor"}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.path);
+        QTreeWidgetItem* pRow = QString::fromLatin1(e.path) == QStringLiteral("R2")
+                                    ? Open({"Target Netlist", "Components", "R2"})
+                                    : Open({"Target Netlist", "Components", "R2", e.path});
+        ASSERT_NE(pRow, nullptr);
+        ASSERT_TRUE(EditLabel(Tree(), pRow, QString::fromLatin1(e.text)));
+        EXPECT_NE(m_pDoc->StoreToBytes(), before);
+        m_pDoc->GetHistory().Undo();
+        EXPECT_EQ(m_pDoc->StoreToBytes(), before);
+        m_pDoc->GetHistory().Redo();
+        m_pDoc->GetHistory().Undo();
+        EXPECT_EQ(m_pDoc->StoreToBytes(), before);
+        Walk();
+    }
+    // Folders refuse, and nothing opens an editor while a refresh is pending.
+    EXPECT_FALSE(EditLabel(Tree(), Open({"Target Netlist", "Nets"}), QStringLiteral("x")));
+    m_pPage->OnDocumentChanged(0);
+    EXPECT_FALSE(EditLabel(Tree(), pNet, QStringLiteral("x")));
+    EXPECT_EQ(pA->m_name, QStringLiteral("A"));
 }
 
 } // namespace
