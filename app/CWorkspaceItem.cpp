@@ -1,9 +1,18 @@
 #include "app/CWorkspaceItem.h"
 
+#include "app/CWorkspaceTree.h"
 #include "app/NaturalOrder.h"
+#include "document/CAddToCompListCmd.h"
 #include "document/CCommandHistory.h"
+#include "document/CDeleteFromCompListCmd.h"
+#include "document/CDeleteNetCmd.h"
+#include "document/CDeleteNetConnectionCmd.h"
+#include "document/CInsertNetCmd.h"
 #include "document/CModifyCompListCmd.h"
+#include "document/CNetlistImportCmd.h"
 #include "document/CRenameNetCmd.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CUiServices.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
@@ -140,6 +149,111 @@ std::vector<cFootPrint*> Footprints(const CTavopcbDoc& doc)
     return footprints;
 }
 
+// Commands of the Netlist page's menus.
+constexpr std::uint32_t kComponentListMenu = 431;
+constexpr std::uint32_t kNetListMenu = 432;
+constexpr std::uint32_t kConnectionMenu = 434;
+constexpr std::uint32_t kFootprintMenu = 448;
+constexpr std::uint32_t kIdImportNetlist = 32806;
+constexpr std::uint32_t kIdAddComponent = 33147;
+constexpr std::uint32_t kIdDeleteComponent = 33148;
+constexpr std::uint32_t kIdEditLabel = 33149;
+constexpr std::uint32_t kIdAddNet = 33150;
+constexpr std::uint32_t kIdDeleteNet = 33151;
+constexpr std::uint32_t kIdAddConnection = 33152;
+constexpr std::uint32_t kIdModifyConnection = 33153;
+constexpr std::uint32_t kIdDeleteConnection = 33154;
+constexpr std::uint32_t kIdClearComponents = 33155;
+constexpr std::uint32_t kIdClearNets = 33156;
+constexpr std::uint32_t kIdRenameNet = 33157;
+constexpr std::uint32_t kIdJumpToComponent = 33172;
+
+// A new net "???", applied and recorded; its row comes with the refresh.
+void AddNet(CTavopcbDoc& doc)
+{
+    auto pCommand = std::make_unique<CInsertNetCmd>(std::make_unique<cNet>(QStringLiteral("???")));
+    pCommand->Apply(doc);
+    doc.GetHistory().Record(std::move(pCommand));
+}
+
+void ClearNets(CTavopcbDoc& doc)
+{
+    CNetlistImportCmd::Nets none;
+    doc.GetHistory().Record(std::make_unique<CNetlistImportCmd>(
+        QStringLiteral("Clear net list"), doc, &none, nullptr, true, false));
+}
+
+// The commands of the Nets folder, a net and a connection's net (nullptr: the folder).
+void OnNetCommand(CTavopcbDoc& doc, cNet* pNet, std::uint32_t id)
+{
+    switch (id) {
+    case kIdImportNetlist:
+        GetCommandRouter().SendCommand(kIdImportNetlist);
+        break;
+    case kIdClearNets:
+        ClearNets(doc);
+        break;
+    case kIdAddNet:
+        AddNet(doc);
+        break;
+    case kIdDeleteNet:
+        if (pNet)
+            doc.GetHistory().Execute(std::make_unique<CDeleteNetCmd>(pNet));
+        break;
+    default:
+        break;
+    }
+}
+
+void JumpTo(CTavopcbDoc& doc, const QString& id)
+{
+    CTavopcbDoc::ObjectPos pos = doc.GetFirstObjectPosition();
+    if (cFootPrint* pFp = doc.FindFootprint(id, pos))
+        doc.HighlightObject(pFp);
+    else
+        GetUiServices().MessageBox(QStringLiteral("Object not found"), MsgButtons::Ok,
+                                   MsgIcon::None);
+}
+
+void ClearComponents(CTavopcbDoc& doc)
+{
+    CNetlistImportCmd::Components none;
+    doc.GetHistory().Record(std::make_unique<CNetlistImportCmd>(
+        QStringLiteral("Clear component list"), doc, nullptr, &none, false, true));
+}
+
+// A new entry "???", appended and recorded; its row comes with the refresh.
+void AddComponent(CTavopcbDoc& doc)
+{
+    doc.AddComponent(std::make_unique<cCompData>(QStringLiteral("???"),
+                                                 QStringLiteral("Footprint Name"),
+                                                 QStringLiteral("Description")));
+    doc.GetHistory().Record(std::make_unique<CAddToCompListCmd>());
+}
+
+// The commands of the netlist Components folder (index -1) and of an entry's rows.
+void OnComponentCommand(CTavopcbDoc& doc, std::int32_t index, std::uint32_t id)
+{
+    switch (id) {
+    case kIdClearComponents:
+        ClearComponents(doc);
+        break;
+    case kIdAddComponent:
+        AddComponent(doc);
+        break;
+    case kIdDeleteComponent:
+        if (EntryAt(doc, index))
+            doc.GetHistory().Execute(std::make_unique<CDeleteFromCompListCmd>(index));
+        break;
+    case kIdJumpToComponent:
+        if (const cCompData* pEntry = EntryAt(doc, index))
+            JumpTo(doc, pEntry->m_id);
+        break;
+    default:
+        break;
+    }
+}
+
 // A folder row: a fixed text and the folder pictures.
 class CFolderItem : public CWorkspaceItem {
 public:
@@ -160,7 +274,7 @@ private:
 
 class CConnectionItem : public CWorkspaceItem {
 public:
-    CConnectionItem(CTavopcbDoc& doc, const cNet* pNet, std::int32_t index)
+    CConnectionItem(CTavopcbDoc& doc, cNet* pNet, std::int32_t index)
         : CWorkspaceItem(doc), m_pNet(pNet), m_index(index)
     {
     }
@@ -177,9 +291,22 @@ public:
     {
         return NetAt(Document(), m_pNet) && m_index < m_pNet->GetConnectionCount();
     }
+    std::uint32_t MenuId() const override { return kConnectionMenu; }
+    bool IsMenuCommandEnabled(std::uint32_t id) const override
+    {
+        return id != kIdAddConnection && id != kIdModifyConnection;
+    }
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
+    {
+        if (id == kIdDeleteConnection)
+            Document().GetHistory().Execute(
+                std::make_unique<CDeleteNetConnectionCmd>(m_pNet, m_index));
+        else
+            OnNetCommand(Document(), m_pNet, id);
+    }
 
 private:
-    const cNet* m_pNet;
+    cNet* m_pNet;
     std::int32_t m_index;
 };
 
@@ -198,6 +325,16 @@ public:
         if (IsAlive())
             Document().GetHistory().Execute(std::make_unique<CRenameNetCmd>(m_pNet, text));
     }
+    std::uint32_t MenuId() const override { return kNetListMenu; }
+    // Adding a connection asks for it in a dialog the page does not have yet.
+    bool IsMenuCommandEnabled(std::uint32_t id) const override { return id != kIdAddConnection; }
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
+    {
+        if (id == kIdRenameNet)
+            tree.editItem(this, 0);
+        else
+            OnNetCommand(Document(), m_pNet, id);
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
@@ -214,6 +351,15 @@ class CNetsFolderItem : public CFolderItem {
 public:
     explicit CNetsFolderItem(CTavopcbDoc& doc) : CFolderItem(doc, "Nets", 10) {}
     bool HasChildren() const override { return !Document().GetNets().empty(); }
+    std::uint32_t MenuId() const override { return kNetListMenu; }
+    bool IsMenuCommandEnabled(std::uint32_t id) const override
+    {
+        return id == kIdImportNetlist || id == kIdClearNets || id == kIdAddNet;
+    }
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
+    {
+        OnNetCommand(Document(), nullptr, id);
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
@@ -244,6 +390,14 @@ public:
     int SortKey() const override { return m_detail == 0 ? 5 : m_detail == 1 ? 7 : 6; }
     const void* Key() const override { return IndexKey(m_index * 3 + m_detail); }
     bool IsAlive() const override { return EntryAt(Document(), m_index) != nullptr; }
+    std::uint32_t MenuId() const override { return kComponentListMenu; }
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
+    {
+        if (id == kIdEditLabel)
+            tree.editItem(this, 0);
+        else
+            OnComponentCommand(Document(), m_index, id);
+    }
     bool CanEditLabel() const override { return true; }
     // The field changed: 0 the ID, 1 the description, 2 the footprint name.
     void EndLabelEdit(const QString& text) override
@@ -270,6 +424,15 @@ class CComponentsFolderItem : public CFolderItem {
 public:
     explicit CComponentsFolderItem(CTavopcbDoc& doc) : CFolderItem(doc, "Components", 12) {}
     bool HasChildren() const override { return !Document().GetComponents().empty(); }
+    std::uint32_t MenuId() const override { return kComponentListMenu; }
+    bool IsMenuCommandEnabled(std::uint32_t id) const override
+    {
+        return id == kIdClearComponents || id == kIdAddComponent;
+    }
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
+    {
+        OnComponentCommand(Document(), -1, id);
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
@@ -362,6 +525,12 @@ public:
     int SortKey() const override { return 1; }
     const void* Key() const override { return m_pFp; }
     bool IsAlive() const override { return Document().Contains(m_pFp); }
+    std::uint32_t MenuId() const override { return kFootprintMenu; }
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
+    {
+        if (id == kIdJumpToComponent)
+            Document().HighlightObject(m_pFp);
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;

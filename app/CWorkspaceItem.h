@@ -2,10 +2,12 @@
 
 #include <QTreeWidgetItem>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class CTavopcbDoc;
+class CWorkspaceTree;
 
 // One row of the Netlist page's tree and its behaviour: the row of a document, a folder, a
 // net or connection, a component-list entry or detail, a footprint, a pad or a pad wired to
@@ -38,6 +40,11 @@ public:
     // makes (the text as typed; empty is a valid name).
     virtual bool CanEditLabel() const { return false; }
     virtual void EndLabelEdit(const QString&) {}
+    // The row's context menu (a menu resource id, 0 for none), which of its commands it
+    // offers, and what choosing one does.
+    virtual std::uint32_t MenuId() const { return 0; }
+    virtual bool IsMenuCommandEnabled(std::uint32_t) const { return true; }
+    virtual void OnMenuCommand(std::uint32_t, CWorkspaceTree&) {}
 
     // Deletes the children, inserts them again from the document and sorts them.
     void RebuildChildren();

@@ -3,11 +3,21 @@
 #include "app/CWorkspaceItem.h"
 #include "document/CTavopcbDoc.h"
 
+#include "resources/CStringTable.h"
+#include "resources/CommandData.h"
+
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
 #include <QHeaderView>
 
-CWorkspaceTree::CWorkspaceTree(QWidget* pParent) : QTreeWidget(pParent)
+CWorkspaceTree::CWorkspaceTree(QWidget* pParent)
+    : QTreeWidget(pParent), m_runMenu([](QMenu& menu, QPoint global) -> std::uint32_t {
+          const QAction* pChosen = menu.exec(global);
+          return pChosen ? pChosen->data().toUInt() : 0;
+      })
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -105,8 +115,30 @@ void CWorkspaceTree::contextMenuEvent(QContextMenuEvent* pEvent)
 {
     if (m_pending)
         return;
-    if (QTreeWidgetItem* pItem = itemAt(pEvent->pos()))
-        setCurrentItem(pItem);
+    auto* pRow = static_cast<CWorkspaceItem*>(itemAt(pEvent->pos()));
+    if (!pRow)
+        return;
+    setCurrentItem(pRow);
+    const MenuData* pData = pRow->IsAlive() ? FindMenu(pRow->MenuId()) : nullptr;
+    if (!pData)
+        return;
+    QMenu menu(this);
+    for (const MenuEntry& entry : pData->entries) {
+        if (entry.depth != 1 || !entry.id)
+            continue;
+        QAction* pAction = menu.addAction(QString::fromLatin1(entry.text));
+        pAction->setData(entry.id);
+        pAction->setEnabled(pRow->IsMenuCommandEnabled(entry.id));
+        // The highlighted command's prompt goes to the status bar.
+        connect(pAction, &QAction::hovered, this, [this, id = entry.id] {
+            if (auto* pFrame = qobject_cast<QMainWindow*>(window()))
+                if (const QString prompt = CStringTable::Prompt(id); !prompt.isEmpty())
+                    pFrame->statusBar()->showMessage(prompt);
+        });
+    }
+    const std::uint32_t chosen = m_runMenu(menu, pEvent->globalPos());
+    if (chosen)
+        pRow->OnMenuCommand(chosen, *this);
 }
 
 bool CWorkspaceTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent)

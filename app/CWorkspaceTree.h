@@ -2,7 +2,11 @@
 
 #include <QTreeWidget>
 
+#include <cstdint>
+#include <functional>
+
 class CTavopcbDoc;
+class QMenu;
 class QTreeWidgetItem;
 
 // The Netlist page's tree: the rows of one board (CWorkspaceItem), built when a row opens and
@@ -25,6 +29,9 @@ public:
     bool IsRefreshPending() const { return m_pending; }
     // The row the walk refreshes next; nullptr when none.
     QTreeWidgetItem* GetWalkRow() const { return m_pWalk; }
+    // How a row's menu is shown: its chosen command id, 0 for none. Tests answer for it.
+    using MenuRunner = std::function<std::uint32_t(QMenu& menu, QPoint global)>;
+    void SetMenuRunner(MenuRunner runner) { m_runMenu = std::move(runner); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
@@ -43,4 +50,5 @@ private:
     bool m_walking = false;
     QTreeWidgetItem* m_pWalk = nullptr;
     bool m_refusing = false;
+    MenuRunner m_runMenu;
 };

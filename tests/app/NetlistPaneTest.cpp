@@ -16,10 +16,12 @@
 #include "model/cPad.h"
 #include "model/cTrack.h"
 #include "platform/CIdleScheduler.h"
+#include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QCoreApplication>
 #include <QTreeWidgetItem>
@@ -76,6 +78,14 @@ protected:
         track->RecalcBounds(nullptr);
         m_pDoc->AddObject(std::move(track), CTavopcbDoc::kSetDocument);
     }
+    // The board's bytes once its connectivity is rebuilt: the objects' changed marks, which
+    // the file keeps, are cleared by the rebuild.
+    QByteArray Stored()
+    {
+        while (m_pDoc->ConnectivityIdleStep()) {
+        }
+        return m_pDoc->StoreToBytes();
+    }
     cPad* Pad(const char* id, int pin) { return m_fp.at(id)->FindPad(QString::number(pin)); }
     // Idle calls until the page wants no more; how many.
     int Walk()
@@ -112,6 +122,8 @@ protected:
         return pRow;
     }
 
+    CScriptedUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
     CTavopcbDoc* m_pDoc = nullptr;
     CNetlistPane* m_pPage = nullptr;
     std::map<std::string, cFootPrint*> m_fp;
@@ -301,6 +313,77 @@ TEST_F(NetlistPane, LabelEditsAreOneUndoableStepEachAndWaitForTheWalk)
     m_pPage->OnDocumentChanged(0);
     EXPECT_FALSE(EditLabel(Tree(), pNet, QStringLiteral("x")));
     EXPECT_EQ(pA->m_name, QStringLiteral("A"));
+}
+
+// Right-clicks the row and chooses the command from its menu; the texts the menu offered.
+QStringList ChooseFromMenu(CWorkspaceTree* pTree, QTreeWidgetItem* pRow, std::uint32_t id)
+{
+    QStringList offered;
+    pTree->SetMenuRunner([&](QMenu& menu, QPoint) -> std::uint32_t {
+        for (const QAction* pAction : menu.actions())
+            offered << pAction->text() + (pAction->isEnabled() ? "" : " (greyed)");
+        return id;
+    });
+    pTree->scrollToItem(pRow);
+    const QPoint at = pTree->visualItemRect(pRow).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, pTree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(pTree->viewport(), &click);
+    return offered;
+}
+
+// Every edit from a row's menu is one command: undone the board stores the bytes it stored
+// before, redone those it stored after.
+TEST_F(NetlistPane, MenuEditsUndoAndRedoToTheBoardsExactBytes)
+{
+    const struct {
+        QStringList path;
+        std::uint32_t id;
+    } cases[] = {
+        {{"Target Netlist", "Components", "R2", "part R2"}, 33155}, // clear the component list
+        {{"Target Netlist", "Components"}, 33147},                 // add a component
+        {{"Target Netlist", "Components", "R10"}, 33148},          // delete a component
+        {{"Target Netlist", "Nets"}, 33156},                       // clear the net list
+        {{"Target Netlist", "Nets"}, 33150},                       // add a net
+        {{"Target Netlist", "Nets", "A"}, 33151},                  // delete the net
+        {{"Target Netlist", "Nets", "A", "U1:1"}, 33154},          // delete a connection
+        {{"Target Netlist", "Nets", "A", "R1:1"}, 33151},          // delete its net
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path.join('/').toStdString() << " " << c.id);
+        Walk();
+        QTreeWidgetItem* pRow = Open(c.path);
+        ASSERT_NE(pRow, nullptr);
+        const QByteArray before = Stored();
+        const int steps = int(m_pDoc->FillUndoList().size());
+        ChooseFromMenu(Tree(), pRow, c.id);
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 1);
+        const QByteArray after = Stored();
+        EXPECT_NE(after, before);
+        m_pDoc->GetHistory().Undo();
+        EXPECT_EQ(Stored(), before);
+        m_pDoc->GetHistory().Redo();
+        EXPECT_EQ(Stored(), after);
+        m_pDoc->GetHistory().Undo();
+        Walk();
+    }
+    // The folder offers only what needs no row; Jump to an ID no footprint has says so.
+    Walk();
+    EXPECT_EQ(ChooseFromMenu(Tree(), Open({"Target Netlist", "Components"}), 0),
+              QStringList({"&Clear Component List", "&Add Component",
+                           "&Delete Component (greyed)", "&Edit Label (greyed)",
+                           "Jump to Component (greyed)"}));
+    m_pDoc->AddComponent(std::make_unique<cCompData>(QStringLiteral("Q9"), QString(), QString()));
+    m_pPage->OnDocumentChanged(0);
+    Walk();
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Components", "Q9"}), 33172);
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Object not found"));
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Components", "R2"}), 33172);
+    EXPECT_TRUE(m_fp.at("R2")->GetFlags() & cPCBObject::kFlagDRCError);
+    ChooseFromMenu(Tree(), Open({"Current Netlist", "Components", "C3"}), 33172);
+    EXPECT_TRUE(m_fp.at("C3")->GetFlags() & cPCBObject::kFlagDRCError);
+    // Nothing is offered while a refresh is pending.
+    m_pPage->OnDocumentChanged(0);
+    EXPECT_TRUE(ChooseFromMenu(Tree(), Open({}), 0).isEmpty());
 }
 
 } // namespace
