@@ -2,6 +2,8 @@
 
 #include "app/CWorkspaceTree.h"
 #include "app/NaturalOrder.h"
+#include "dialogs/CDlgNetConnection.h"
+#include "document/CAddNetConnectionCmd.h"
 #include "document/CAddToCompListCmd.h"
 #include "document/CCommandHistory.h"
 #include "document/CDeleteFromCompListCmd.h"
@@ -9,6 +11,7 @@
 #include "document/CDeleteNetConnectionCmd.h"
 #include "document/CInsertNetCmd.h"
 #include "document/CModifyCompListCmd.h"
+#include "document/CModifyNetConnectionCmd.h"
 #include "document/CNetlistImportCmd.h"
 #include "document/CRenameNetCmd.h"
 #include "platform/CCommandRouter.h"
@@ -23,8 +26,11 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <QDialog>
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 
@@ -205,6 +211,29 @@ void OnNetCommand(CTavopcbDoc& doc, cNet* pNet, std::uint32_t id)
     }
 }
 
+// Asks for a connection of the net, prefilled with the texts given; on OK the command made from
+// the answer is applied and recorded.
+template <class Command>
+void EditConnection(CWorkspaceTree& tree, CTavopcbDoc& doc, const QString& component,
+                    const QString& pin, const std::function<std::unique_ptr<Command>(
+                                            const QString&, const QString&)>& make)
+{
+    CDlgNetConnection dialog(doc, component, pin, &tree);
+    if (tree.RunDialog(dialog) != QDialog::Accepted)
+        return;
+    std::unique_ptr<Command> pCommand = make(dialog.m_component, dialog.m_pin);
+    pCommand->Apply(doc);
+    doc.GetHistory().Record(std::move(pCommand));
+}
+
+void AddConnection(CWorkspaceTree& tree, CTavopcbDoc& doc, cNet* pNet)
+{
+    EditConnection<CAddNetConnectionCmd>(
+        tree, doc, QString(), QString(), [pNet](const QString& component, const QString& pin) {
+            return std::make_unique<CAddNetConnectionCmd>(pNet, component, pin);
+        });
+}
+
 void JumpTo(CTavopcbDoc& doc, const QString& id)
 {
     CTavopcbDoc::ObjectPos pos = doc.GetFirstObjectPosition();
@@ -292,17 +321,24 @@ public:
         return NetAt(Document(), m_pNet) && m_index < m_pNet->GetConnectionCount();
     }
     std::uint32_t MenuId() const override { return kConnectionMenu; }
-    bool IsMenuCommandEnabled(std::uint32_t id) const override
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
     {
-        return id != kIdAddConnection && id != kIdModifyConnection;
-    }
-    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
-    {
-        if (id == kIdDeleteConnection)
-            Document().GetHistory().Execute(
-                std::make_unique<CDeleteNetConnectionCmd>(m_pNet, m_index));
-        else
-            OnNetCommand(Document(), m_pNet, id);
+        CTavopcbDoc& doc = Document();
+        if (id == kIdDeleteConnection) {
+            doc.GetHistory().Execute(std::make_unique<CDeleteNetConnectionCmd>(m_pNet, m_index));
+        } else if (id == kIdAddConnection) {
+            AddConnection(tree, doc, m_pNet);
+        } else if (id == kIdModifyConnection) {
+            const cNet::Connection c = m_pNet->GetConnection(m_index);
+            EditConnection<CModifyNetConnectionCmd>(
+                tree, doc, c.componentId, c.pin,
+                [this](const QString& component, const QString& pin) {
+                    return std::make_unique<CModifyNetConnectionCmd>(m_pNet, m_index, component,
+                                                                     pin);
+                });
+        } else {
+            OnNetCommand(doc, m_pNet, id);
+        }
     }
 
 private:
@@ -326,12 +362,12 @@ public:
             Document().GetHistory().Execute(std::make_unique<CRenameNetCmd>(m_pNet, text));
     }
     std::uint32_t MenuId() const override { return kNetListMenu; }
-    // Adding a connection asks for it in a dialog the page does not have yet.
-    bool IsMenuCommandEnabled(std::uint32_t id) const override { return id != kIdAddConnection; }
     void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
     {
         if (id == kIdRenameNet)
             tree.editItem(this, 0);
+        else if (id == kIdAddConnection)
+            AddConnection(tree, Document(), m_pNet);
         else
             OnNetCommand(Document(), m_pNet, id);
     }

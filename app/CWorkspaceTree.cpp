@@ -7,6 +7,7 @@
 #include "resources/CommandData.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -17,7 +18,8 @@ CWorkspaceTree::CWorkspaceTree(QWidget* pParent)
     : QTreeWidget(pParent), m_runMenu([](QMenu& menu, QPoint global) -> std::uint32_t {
           const QAction* pChosen = menu.exec(global);
           return pChosen ? pChosen->data().toUInt() : 0;
-      })
+      }),
+      m_runDialog([](QDialog& dialog) { return dialog.exec(); })
 {
     setHeaderHidden(true);
     setColumnCount(1);

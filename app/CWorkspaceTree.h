@@ -6,6 +6,7 @@
 #include <functional>
 
 class CTavopcbDoc;
+class QDialog;
 class QMenu;
 class QTreeWidgetItem;
 
@@ -32,6 +33,10 @@ public:
     // How a row's menu is shown: its chosen command id, 0 for none. Tests answer for it.
     using MenuRunner = std::function<std::uint32_t(QMenu& menu, QPoint global)>;
     void SetMenuRunner(MenuRunner runner) { m_runMenu = std::move(runner); }
+    // How the rows' dialogs run: the dialog's result. Tests answer for it.
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
+    int RunDialog(QDialog& dialog) { return m_runDialog(dialog); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
@@ -51,4 +56,5 @@ private:
     QTreeWidgetItem* m_pWalk = nullptr;
     bool m_refusing = false;
     MenuRunner m_runMenu;
+    DialogRunner m_runDialog;
 };

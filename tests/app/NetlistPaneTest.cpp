@@ -4,6 +4,8 @@
 #include "app/CNetlistPane.h"
 #include "app/CWorkspaceBar.h"
 #include "app/CWorkspaceTree.h"
+#include "dialogs/CDlgNetConnection.h"
+#include "dialogs/ui_CDlgNetConnection.h"
 #include "document/CCommandHistory.h"
 #include "document/CDeleteFromCompListCmd.h"
 #include "document/CDeleteNetCmd.h"
@@ -19,6 +21,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -384,6 +387,48 @@ TEST_F(NetlistPane, MenuEditsUndoAndRedoToTheBoardsExactBytes)
     // Nothing is offered while a refresh is pending.
     m_pPage->OnDocumentChanged(0);
     EXPECT_TRUE(ChooseFromMenu(Tree(), Open({}), 0).isEmpty());
+}
+
+// Add and Modify Connection ask in "Insert Net Connection", whose pin list follows the chosen
+// component; each answer is one command, undone to the board's exact bytes.
+TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
+{
+    QStringList pins;
+    Tree()->SetDialogRunner([&](QDialog& dialog) {
+        auto& dlg = static_cast<CDlgNetConnection&>(dialog);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Insert Net Connection"));
+        dlg.Form().componentCombo->setEditText(QStringLiteral("C3"));
+        pins.clear();
+        for (int i = 0; i < dlg.Form().pinCombo->count(); ++i)
+            pins << dlg.Form().pinCombo->itemText(i);
+        dlg.Form().pinCombo->setEditText(QStringLiteral("2"));
+        dlg.grab().save(QStringLiteral(TAVO_BUILD_DIR "/net-connection.png"));
+        dlg.accept();
+        return int(QDialog::Accepted);
+    });
+    auto* pA = static_cast<cNet*>(m_pDoc->GetNets().front().get());
+    const QByteArray before = Stored();
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A"}), 33152);
+    EXPECT_EQ(pins, QStringList({"1", "2"}));
+    ASSERT_EQ(pA->GetConnectionCount(), 3);
+    EXPECT_EQ(pA->GetConnection(2).componentId, QStringLiteral("C3"));
+    EXPECT_EQ(Pad("C3", 2)->GetNet(), pA);
+    Walk();
+    EXPECT_EQ(Texts(Open({"Target Netlist", "Nets", "A"})),
+              QStringList({"C3:2", "R1:1", "U1:1"}));
+    const QByteArray added = Stored();
+    // The first connection, U1:1, becomes C3:2 as well.
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A", "U1:1"}), 33153);
+    EXPECT_EQ(pA->GetConnection(0).componentId, QStringLiteral("C3"));
+    m_pDoc->GetHistory().Undo();
+    EXPECT_EQ(Stored(), added);
+    m_pDoc->GetHistory().Undo();
+    EXPECT_EQ(Stored(), before);
+    // A cancelled dialog changes nothing.
+    Walk();
+    Tree()->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A"}), 33152);
+    EXPECT_EQ(Stored(), before);
 }
 
 } // namespace
