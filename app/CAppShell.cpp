@@ -9,6 +9,7 @@
 #include "librarypane/CFolderTreeCtrl.h"
 #include "librarypane/CLibraryBar.h"
 #include "app/CLayerComboBox.h"
+#include "app/CLayersPane.h"
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
 #include "app/COutputEdit.h"
@@ -593,10 +594,12 @@ void CAppShell::SetTrackType(std::int32_t type)
 
 void CAppShell::ShowLayersPage()
 {
-    // The workspace bar has no Layers page yet: showing the bar is all there is to do.
     if (m_pMainFrame)
-        if (CWorkspaceBar* pBar = m_pMainFrame->GetWorkspaceBar())
+        if (CWorkspaceBar* pBar = m_pMainFrame->GetWorkspaceBar()) {
             pBar->show();
+            if (CLayersPane* pPage = pBar->GetLayersPage())
+                pBar->SelectPage(pPage);
+        }
 }
 
 void CAppShell::UpdateLayerCombo(std::int32_t layer, const COLORREF* pColours,

@@ -4,6 +4,8 @@
 #include "app/CFilesPane.h"
 #include "app/CGridButton.h"
 #include "app/CLayerComboBox.h"
+#include "app/CLayersPane.h"
+#include "app/CNetlistPane.h"
 #include "app/COutputBar.h"
 #include "app/CPadButton.h"
 #include "app/CTavopcbApp.h"
@@ -401,8 +403,11 @@ void CMainFrame::CreateBars()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     m_pWorkspaceBar = new CWorkspaceBar(this);
+    const auto activeView = [this]() -> CViewBase* { return GetActiveView(); };
     m_pWorkspaceBar->AddFilesPage(new CFilesPane);
-    m_pWorkspaceBar->AddDRCPage(new CDRCPane([this]() -> CViewBase* { return GetActiveView(); }));
+    m_pWorkspaceBar->AddLayersPage(new CLayersPane(activeView));
+    m_pWorkspaceBar->AddNetlistPage(new CNetlistPane(activeView));
+    m_pWorkspaceBar->AddDRCPage(new CDRCPane(activeView));
     addDockWidget(Qt::LeftDockWidgetArea, m_pWorkspaceBar);
     m_pOutputBar = new COutputBar(this);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);

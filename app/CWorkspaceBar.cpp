@@ -2,8 +2,9 @@
 
 #include "app/CDRCPane.h"
 #include "app/CFilesPane.h"
-#include "librarypane/CLibraryBar.h"
+#include "app/CLayersPane.h"
 #include "app/CWorkspacePane.h"
+#include "librarypane/CLibraryBar.h"
 
 CWorkspaceBar::CWorkspaceBar(QWidget* pParent)
     : CTabbedDialogBar(QStringLiteral("Workspace"), QStringLiteral("Workspace"), pParent)
@@ -21,6 +22,12 @@ void CWorkspaceBar::RefreshFiles()
 {
     if (m_pFilesPage)
         m_pFilesPage->GetLibraryBar().RefreshAll();
+}
+
+void CWorkspaceBar::AddLayersPage(CLayersPane* pPage)
+{
+    AddPage(pPage, QStringLiteral("Layers"));
+    m_pLayersPage = pPage;
 }
 
 void CWorkspaceBar::AddNetlistPage(CWorkspacePane* pPage)

@@ -4,6 +4,7 @@
 
 class CDRCPane;
 class CFilesPane;
+class CLayersPane;
 
 // The workspace bar: docked on the left or right, its pages in the order Files, Layers,
 // Netlist, DRC as they are added.
@@ -20,6 +21,9 @@ public:
     CFilesPane* GetFilesPage() const { return m_pFilesPage; }
     // The Files page refreshes its folder tree and list; nothing without one.
     void RefreshFiles();
+    // Appends the Layers page under its title; the bar keeps a pointer to it.
+    void AddLayersPage(CLayersPane* pPage);
+    CLayersPane* GetLayersPage() const { return m_pLayersPage; }
     // Appends the Netlist page under its title; the bar keeps a pointer to it.
     void AddNetlistPage(CWorkspacePane* pPage);
     CWorkspacePane* GetNetlistPage() const { return m_pNetlistPage; }
@@ -32,6 +36,7 @@ public:
 
 private:
     CFilesPane* m_pFilesPage = nullptr;       // owned by the bar as its page
+    CLayersPane* m_pLayersPage = nullptr;     // likewise
     CWorkspacePane* m_pNetlistPage = nullptr; // likewise
     CDRCPane* m_pDRCPage = nullptr;            // likewise
 };

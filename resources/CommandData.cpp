@@ -388,6 +388,36 @@ constexpr MenuEntry kDRCReportMenu[] = {
     {1, 33098, "&Check Now"},
     {1, 33143, "DRC &Options..."},
 };
+// The Netlist page's row menus: the component list, the nets, a connection, a footprint.
+constexpr MenuEntry kComponentListMenu[] = {
+    {0, 0, "Components"},
+    {1, 33155, "&Clear Component List"},
+    {1, 33147, "&Add Component"},
+    {1, 33148, "&Delete Component"},
+    {1, 33149, "&Edit Label"},
+    {1, 33172, "Jump to Component"},
+};
+constexpr MenuEntry kNetListMenu[] = {
+    {0, 0, "Nets"},
+    {1, 32806, "&Import Netist..."},
+    {1, 33156, "C&lear Net List"},
+    {1, 33150, "&Add Net"},
+    {1, 33151, "&Delete Net"},
+    {1, 33157, "Change Net &Name"},
+    {1, 33152, "Add Net &Connection..."},
+};
+constexpr MenuEntry kConnectionMenu[] = {
+    {0, 0, "Connection"},
+    {1, 33150, "&Add Net"},
+    {1, 33151, "&Delete Net"},
+    {1, 33152, "Add &Connection"},
+    {1, 33154, "D&elete Connection"},
+    {1, 33153, "&Modify Connection"},
+};
+constexpr MenuEntry kFootprintRowMenu[] = {
+    {0, 0, "Footprint"},
+    {1, 33172, "Jump to Component"},
+};
 // The select tool's context menus: over an object, and over empty board.
 constexpr MenuEntry kObjectMenu[] = {
     {0, 0, "Object"},
@@ -460,6 +490,10 @@ const MenuData kMenus[] = {
     {151, kBoardContextMenu},
     {233, kToolbarsMenu},
     {422, kDRCReportMenu},
+    {431, kComponentListMenu},
+    {432, kNetListMenu},
+    {434, kConnectionMenu},
+    {448, kFootprintRowMenu},
     {277, kTrackObjectMenu},
     {303, kPlaneObjectMenu},
     {310, kFootprintObjectMenu},

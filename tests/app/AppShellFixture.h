@@ -4,6 +4,8 @@
 #include "app/CMainFrame.h"
 #include "app/CTavopcbApp.h"
 #include "document/CTavopcbDoc.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 
@@ -47,6 +49,24 @@ protected:
     }
 
     CMainFrame* Frame() const { return m_shell->GetMainFrame(); }
+    // A footprint on the board with two through-hole pads, pins "1" and "2", 5 mm and 10 mm
+    // below its origin (x, y).
+    static cFootPrint* AddTwoPadFootprint(CTavopcbDoc& doc, const char* id, std::int32_t x,
+                                          std::int32_t y)
+    {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QString::fromLatin1(id));
+        for (int pin = 1; pin <= 2; ++pin) {
+            auto pad = std::make_unique<cPad>();
+            pad->SetPadKind(cPad::kThroughHole);
+            pad->SetBox({-800, -800 - pin * 5000, 800, 800 - pin * 5000});
+            pad->SetPinName(QString::number(pin));
+            fp->AddChild(std::move(pad));
+        }
+        fp->RecalcBounds();
+        fp->SetMatrix({1, 0, double(x), 0, 1, double(y)});
+        return static_cast<cFootPrint*>(doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument));
+    }
     // The board the program opened at start.
     CTavopcbDoc* FirstBoard() const
     {

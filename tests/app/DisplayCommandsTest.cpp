@@ -613,22 +613,8 @@ TEST_F(DisplayCommands, EveryZoomMenuItemSetsItsZoom)
 // was reopened; the command looks every pad up again.
 TEST_F(DisplayCommands, RefreshRatsNestRebuildsARatsnestMadeStale)
 {
-    const auto footprint = [this](const char* id, std::int32_t x) {
-        auto fp = std::make_unique<cFootPrint>();
-        fp->SetId(QString::fromLatin1(id));
-        for (int pin = 1; pin <= 2; ++pin) {
-            auto pad = std::make_unique<cPad>();
-            pad->SetPadKind(cPad::kThroughHole);
-            pad->SetBox({-800, -800 - pin * 5000, 800, 800 - pin * 5000});
-            pad->SetPinName(QString::number(pin));
-            fp->AddChild(std::move(pad));
-        }
-        fp->RecalcBounds();
-        fp->SetMatrix({1, 0, double(x), 0, 1, -10000});
-        return static_cast<cFootPrint*>(Add(std::move(fp)));
-    };
-    cFootPrint* u1 = footprint("U1", 20000);
-    cFootPrint* u2 = footprint("U2", 60000);
+    cFootPrint* u1 = AddTwoPadFootprint(*m_pDoc, "U1", 20000, -10000);
+    cFootPrint* u2 = AddTwoPadFootprint(*m_pDoc, "U2", 60000, -10000);
     auto net = std::make_unique<cNet>(QStringLiteral("A"));
     net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
     net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));

@@ -1,0 +1,56 @@
+#include "dialogs/CDlgNetConnection.h"
+
+#include "dialogs/ui_CDlgNetConnection.h"
+#include "document/CTavopcbDoc.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
+
+#include <QLineEdit>
+
+CDlgNetConnection::CDlgNetConnection(const CTavopcbDoc& doc, const QString& component,
+                                     const QString& pin, QWidget* pParent)
+    : QDialog(pParent), m_pUi(std::make_unique<Ui::CDlgNetConnection>()), m_doc(doc)
+{
+    m_pUi->setupUi(this);
+    for (QComboBox* pCombo : {m_pUi->componentCombo, m_pUi->pinCombo}) {
+        pCombo->setInsertPolicy(QComboBox::InsertAlphabetically);
+        pCombo->lineEdit()->setMaxLength(kMaxText);
+    }
+    QStringList ids;
+    for (const auto& p : doc.GetObjects())
+        if (p->GetType() == cPCBObject::kTypeFootPrint)
+            ids << static_cast<const cFootPrint&>(*p).GetId();
+    ids.sort();
+    m_pUi->componentCombo->addItems(ids);
+    m_pUi->componentCombo->setEditText(component.left(kMaxText));
+    FillPins();
+    m_pUi->pinCombo->setEditText(pin.left(kMaxText));
+    connect(m_pUi->componentCombo, &QComboBox::currentTextChanged, this, [this] { FillPins(); });
+    connect(m_pUi->buttonBox, &QDialogButtonBox::accepted, this, &CDlgNetConnection::accept);
+    connect(m_pUi->buttonBox, &QDialogButtonBox::rejected, this, &CDlgNetConnection::reject);
+}
+
+CDlgNetConnection::~CDlgNetConnection() = default;
+
+void CDlgNetConnection::FillPins()
+{
+    const QString pin = m_pUi->pinCombo->currentText();
+    m_pUi->pinCombo->clear();
+    CTavopcbDoc::ObjectPos pos = m_doc.GetFirstObjectPosition();
+    if (const cFootPrint* pFp = m_doc.FindFootprint(m_pUi->componentCombo->currentText(), pos)) {
+        QStringList pins;
+        for (const auto& pChild : pFp->GetChildren())
+            if (pChild->GetType() == cPCBObject::kTypePad)
+                pins << static_cast<const cPad&>(*pChild).GetPinName();
+        pins.sort();
+        m_pUi->pinCombo->addItems(pins);
+    }
+    m_pUi->pinCombo->setEditText(pin);
+}
+
+void CDlgNetConnection::accept()
+{
+    m_component = m_pUi->componentCombo->currentText().left(kMaxText);
+    m_pin = m_pUi->pinCombo->currentText().left(kMaxText);
+    QDialog::accept();
+}

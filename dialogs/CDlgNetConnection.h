@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class CTavopcbDoc;
+namespace Ui {
+class CDlgNetConnection;
+}
+
+// "Insert Net Connection": a component identifier and a pin, offered from the footprints of
+// the board (the pins of the footprint chosen); each text at most 80 characters.
+class CDlgNetConnection : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMaxText = 80;
+
+    // The fields start with the texts; the lists come from the board.
+    CDlgNetConnection(const CTavopcbDoc& doc, const QString& component, const QString& pin,
+                      QWidget* pParent = nullptr);
+    ~CDlgNetConnection() override;
+
+    void accept() override;
+    QString m_component;
+    QString m_pin;
+
+    Ui::CDlgNetConnection& Form() { return *m_pUi; }
+
+private:
+    void FillPins();
+
+    std::unique_ptr<Ui::CDlgNetConnection> m_pUi;
+    const CTavopcbDoc& m_doc;
+};
