@@ -61,6 +61,8 @@ constexpr StringEntry kStrings[] = {
     {32794, "Snap grid settings\nSnap grid"},
     {32808, "Export Gerber and Excellon files for manufacture\nCAM Files"},
     {32809, "Place track\nTrack"},
+    {32811, "Imports a Boardwright File\nBoardwright File"},
+    {32812, "Import a Boardwright library\n&Boardwright File..."},
     {32897, "Displays the pad dialog box\nCurrent Pad..."},
     {32903, "Paste an object to this button\nPaste"},
     {32904, "dhfgdhfgfdg"},

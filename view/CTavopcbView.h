@@ -162,6 +162,13 @@ public:
     void OnViewBoard();
     // File > Import > Netlist: the replace question, the file and its format, the import.
     void OnImportNetlist();
+    // File > Import > Boardwright File: the design into a new board.
+    void OnImportBoardwrightDesign();
+    // File > Import > Boardwright Library: the library's components into a new parts library.
+    void OnImportBoardwrightLibrary();
+    // The proposed new library for a title: in the standard library folder when it can be
+    // written, else in the user library folder.
+    static QString ProposedLibraryPath(const QString& title);
     // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
     // it writes them back as one step of this board's history.
     void OnEditFootprint();
