@@ -718,6 +718,24 @@ TEST(BoardwrightObjects, BoardFileCannotNameABoardwrightClass)
     }
 }
 
+// A saved board whose arc record names the Boardwright class CArc instead of cArc (same
+// length) fails to open with the format message; nothing of it is created.
+TEST_F(BoardwrightTest, BoardFileNamingABoardwrightClassDoesNotOpen)
+{
+    CTavopcbDoc doc;
+    auto pArc = std::make_unique<cArc>();
+    pArc->SetBox({0, 0, 1000, 1000});
+    doc.AddObject(std::move(pArc), CTavopcbDoc::kSetDocument);
+    QByteArray bytes = doc.StoreToBytes();
+    const qsizetype at = bytes.indexOf("cArc");
+    ASSERT_GE(at, 0);
+    bytes[at] = 'C';
+    CTavopcbDoc reopened;
+    ASSERT_FALSE(reopened.OnOpenDocument(Write(bytes, "foreign.pcb")));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(reopened.GetObjectCount(), 0u);
+}
+
 // Every truncation and random byte changes of a design and a library run clean: each either
 // loads and converts, or fails with a message.
 TEST_F(BoardwrightTest, TruncationsAndRandomChangesRunClean)
