@@ -259,22 +259,19 @@ TEST(Archive, ALoadingArchiveCreatesOnlyTheClassesOfItsTable)
     EXPECT_EQ(ForeignClasses().Find("CForeignLeaf"), TAVO_RUNTIME_CLASS(CForeignLeaf));
     EXPECT_EQ(ForeignClasses().Find("CTestLeaf"), nullptr);
 
+    const auto expectBadClass = [](CArchive& ar) {
+        try {
+            ar.ReadOwnedObject();
+            ADD_FAILURE() << "created a class of the other table";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+        }
+    };
     CArchive boardReader(Store({&foreign}));
-    try {
-        boardReader.ReadOwnedObject();
-        ADD_FAILURE() << "a board archive created a foreign class";
-    } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
-    }
-
+    expectBadClass(boardReader);
     CArchive foreignReader(Store({&board}));
     foreignReader.SetClassTable(ForeignClasses());
-    try {
-        foreignReader.ReadOwnedObject();
-        ADD_FAILURE() << "a foreign archive created a board class";
-    } catch (const CArchiveException& e) {
-        EXPECT_EQ(e.m_cause, CArchiveException::badClass);
-    }
+    expectBadClass(foreignReader);
 
     CArchive ownReader(Store({&foreign}));
     ownReader.SetClassTable(ForeignClasses());
