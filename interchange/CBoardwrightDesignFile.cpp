@@ -194,6 +194,7 @@ bool CBoardwrightDesignFile::LoadBytes(const QByteArray& bytes, const QString& p
 {
     DeleteContents();
     try {
+        CWaitCursor wait;
         CArchive objects(bytes);
         ReadObjects(objects);
         CArchive nets(bytes.mid(objects.Position()));

@@ -3,6 +3,7 @@
 #include "library/CLibraryFile.h"
 #include "model/CLinkArray.h"
 #include "model/cFootPrint.h"
+#include "platform/CUiServices.h"
 
 using namespace boardwright;
 
@@ -28,6 +29,7 @@ bool CBoardwrightLibraryFile::LoadBytes(const QByteArray& bytes, const QString& 
 {
     DeleteContents();
     try {
+        CWaitCursor wait;
         CArchive ar(bytes);
         ReadObjects(ar);
     } catch (...) {

@@ -445,6 +445,8 @@ TEST_F(BoardwrightTest, TruncatedDesignIsAnUnexpectedFormat)
     QString message;
     EXPECT_FALSE(Loads(whole.left(whole.size() / 2), &message));
     EXPECT_EQ(message, QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(m_ui.WaitCursorDepth(), 0);
+    EXPECT_GE(m_ui.WaitCursorBegins(), 1);
     EXPECT_FALSE(m_file.Load(m_dir.filePath(QStringLiteral("missing.pcw"))));
     EXPECT_TRUE(m_ui.LastMessage().endsWith(QStringLiteral("Cannot find this file.\nPlease verify "
                                                            "that the correct path and file name "
