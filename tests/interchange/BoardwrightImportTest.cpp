@@ -582,7 +582,21 @@ TEST_F(BoardwrightTest, CraftedDesignsFailCleanly)
             return 1;
         });
     };
+    // Components nested depth deep, a pad in the innermost.
+    const auto nested = [](int depth) {
+        return Design([depth](BoardwrightWriter& w) {
+            std::function<int(int)> level = [&](int d) {
+                if (d == depth)
+                    return static_cast<int>(w.Pad("CPad", 0, 0, 8, 1) != 0);
+                w.ComponentObject({}, [&] { return level(d + 1); });
+                return 1;
+            };
+            return level(0);
+        });
+    };
     const CraftedCase cases[] = {
+        {"components nested to the limit", [&] { return nested(kMaxNesting); }, true},
+        {"components nested beyond the limit", [&] { return nested(kMaxNesting + 1); }, false},
         {"component containing itself",
          [] {
              return Design([](BoardwrightWriter& w) {
