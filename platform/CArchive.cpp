@@ -309,7 +309,7 @@ const CRuntimeClass* CArchive::ReadClassDefinition()
     CheckRemaining(nameLen, 1);
     const std::string name(m_buffer.constData() + m_pos, nameLen);
     m_pos += nameLen;
-    const CRuntimeClass* pClass = CRuntimeClass::FromName(name);
+    const CRuntimeClass* pClass = m_pClasses->Find(name);
     if (!pClass || !pClass->m_pfnCreateObject)
         ThrowError(CArchiveException::badClass, "unknown class '" + name + "'");
     if (schema != pClass->m_wSchema)

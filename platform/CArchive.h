@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CClassTable.h"
 #include "platform/CObject.h"
 
 #include <QByteArray>
@@ -61,6 +62,11 @@ public:
     bool IsLoading() const { return m_mode == load; }
     bool IsStoring() const { return m_mode == store; }
     CDocument* m_pDocument = nullptr;
+
+    // The classes a loading archive may create by name: CClassTable::Board() unless the
+    // reader of a foreign format gives its own table (not owned; it outlives the archive).
+    void SetClassTable(const CClassTable& classes) { m_pClasses = &classes; }
+    const CClassTable& GetClassTable() const { return *m_pClasses; }
 
     const QByteArray& Buffer() const { return m_buffer; }
     QByteArray TakeBuffer();
@@ -147,6 +153,7 @@ public:
 
 private:
     Mode m_mode;
+    const CClassTable* m_pClasses = &CClassTable::Board();
     QByteArray m_buffer;
     qsizetype m_pos = 0;
 

@@ -1,17 +1,6 @@
 #include "platform/CObject.h"
 
-#include <map>
-#include <string>
-
-namespace {
-
-std::map<std::string, const CRuntimeClass*, std::less<>>& Registry()
-{
-    static std::map<std::string, const CRuntimeClass*, std::less<>> registry;
-    return registry;
-}
-
-} // namespace
+#include "platform/CClassTable.h"
 
 const CRuntimeClass CObject::classCObject = {"CObject", 0xFFFF, nullptr, nullptr};
 
@@ -31,14 +20,12 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const
 
 const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
 {
-    const auto& registry = Registry();
-    const auto it = registry.find(name);
-    return it == registry.end() ? nullptr : it->second;
+    return CClassTable::Board().Find(name);
 }
 
 void CRuntimeClass::Register(const CRuntimeClass* pClass)
 {
-    Registry().emplace(pClass->m_lpszClassName, pClass);
+    CClassTable::Board().Add(pClass);
 }
 
 const CRuntimeClass* CObject::GetRuntimeClass() const

@@ -18,9 +18,9 @@ struct CRuntimeClass {
     CObject* CreateObject() const;
     bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
 
-    // Looks a registered class up by its archive name; nullptr when unknown.
+    // Looks a board class up by its archive name (CClassTable::Board()); nullptr when unknown.
     static const CRuntimeClass* FromName(std::string_view name);
-    // Called by the registration macro; a name is registered once.
+    // Called by the registration macro: adds the class to CClassTable::Board().
     static void Register(const CRuntimeClass* pClass);
 };
 
@@ -70,3 +70,14 @@ public:                                                                         
 #define TAVO_IMPLEMENT_DYNAMIC(name, base)                                                         \
     const CRuntimeClass name::class##name = {#name, 0xFFFF, nullptr, TAVO_RUNTIME_CLASS(base)};    \
     const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }
+
+// As TAVO_IMPLEMENT_SERIAL, but the class goes into the table given (an expression that yields
+// a CClassTable&) instead of the board classes.
+#define TAVO_IMPLEMENT_SERIAL_IN(name, base, schema, table)                                        \
+    CObject* name::CreateObject() { return new name; }                                             \
+    const CRuntimeClass name::class##name = {#name, static_cast<std::uint16_t>(schema),            \
+                                             &name::CreateObject, TAVO_RUNTIME_CLASS(base)};       \
+    const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }        \
+    namespace {                                                                                    \
+    const bool kRegistered##name = ((table).Add(TAVO_RUNTIME_CLASS(name)), true);                  \
+    }

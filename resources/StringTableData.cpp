@@ -66,6 +66,8 @@ constexpr StringEntry kStrings[] = {
     {32794, "Snap grid settings\nSnap grid"},
     {32808, "Export Gerber and Excellon files for manufacture\nCAM Files"},
     {32809, "Place track\nTrack"},
+    {32811, "Imports a Boardwright File\nBoardwright File"},
+    {32812, "Import a Boardwright library\n&Boardwright File..."},
     {32813, "Select units of mm"},
     {32814, "Select units of inches"},
     {32815, "Select units of mils"},

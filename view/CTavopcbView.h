@@ -184,6 +184,13 @@ public:
     void OnImportDxf();
     // File > Export > Autotrax: the board's plain rectangles as Autotrax fill records.
     void OnExportAutotrax();
+    // File > Import > Boardwright File: the design into a new board.
+    void OnImportBoardwrightDesign();
+    // File > Import > Boardwright Library: the library's components into a new parts library.
+    void OnImportBoardwrightLibrary();
+    // The proposed new library for a title: in the standard library folder when it can be
+    // written, else in the user library folder.
+    static QString ProposedLibraryPath(const QString& title);
     // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
     // it writes them back as one step of this board's history.
     void OnEditFootprint();

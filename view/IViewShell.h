@@ -31,6 +31,8 @@ public:
     virtual void ShowFilesPage() {}
     virtual void ShowPathInFiles(const QString& path) { (void)path; }
     virtual void RefreshLibraryFiles() {}
+    // The selected folder of the Files page lists its entries again.
+    virtual void RefreshSelectedFolder() {}
     virtual int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode)
     {
         (void)pLibrary;

@@ -49,6 +49,27 @@ public:
 };
 TAVO_IMPLEMENT_SERIAL(CTestLeaf, CObject, 1)
 
+// A class of a foreign format, known only to its own table.
+CClassTable& ForeignClasses()
+{
+    static CClassTable table;
+    return table;
+}
+
+class CForeignLeaf : public CObject {
+    TAVO_DECLARE_SERIAL(CForeignLeaf)
+public:
+    std::uint16_t m_w = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_w;
+        else
+            ar >> m_w;
+    }
+};
+TAVO_IMPLEMENT_SERIAL_IN(CForeignLeaf, CObject, 1, ForeignClasses())
+
 QByteArray Store(const std::vector<const CObject*>& roots)
 {
     CArchive ar;
@@ -250,6 +271,38 @@ TEST(Archive, WrongClassWhereAnotherIsExpected)
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.m_cause, CArchiveException::badClass);
     }
+}
+
+// A loading archive creates only the classes of its table: the board classes by default, a
+// foreign reader's own classes when it gives its table, and neither names the other's.
+TEST(Archive, ALoadingArchiveCreatesOnlyTheClassesOfItsTable)
+{
+    CForeignLeaf foreign;
+    foreign.m_w = 0x1234;
+    CTestLeaf board;
+    EXPECT_EQ(CRuntimeClass::FromName("CForeignLeaf"), nullptr);
+    EXPECT_EQ(ForeignClasses().Find("CForeignLeaf"), TAVO_RUNTIME_CLASS(CForeignLeaf));
+    EXPECT_EQ(ForeignClasses().Find("CTestLeaf"), nullptr);
+
+    const auto expectBadClass = [](CArchive& ar) {
+        try {
+            ar.ReadOwnedObject();
+            ADD_FAILURE() << "created a class of the other table";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+        }
+    };
+    CArchive boardReader(Store({&foreign}));
+    expectBadClass(boardReader);
+    CArchive foreignReader(Store({&board}));
+    foreignReader.SetClassTable(ForeignClasses());
+    expectBadClass(foreignReader);
+
+    CArchive ownReader(Store({&foreign}));
+    ownReader.SetClassTable(ForeignClasses());
+    const auto pRead = ownReader.ReadOwnedObjectT<CForeignLeaf>();
+    ASSERT_TRUE(pRead);
+    EXPECT_EQ(pRead->m_w, 0x1234);
 }
 
 TEST(Archive, OneObjectCannotHaveTwoOwners)
