@@ -86,11 +86,17 @@ void ExpectSavesAndReopens(CTavopcbDoc& doc, const QString& path)
     EXPECT_EQ(reopened.GetObjectCount(), doc.GetObjectCount());
 }
 
-TEST(ImportRobustness, EveryTruncationOfEverySample)
+// One case per sample, so that the samples run side by side.
+class ImportRobustnessOf : public testing::TestWithParam<int> {
+protected:
+    static Sample TheSample() { return Samples().at(static_cast<std::size_t>(GetParam())); }
+};
+
+TEST_P(ImportRobustnessOf, EveryTruncation)
 {
     QTemporaryDir dir;
-    for (const Sample& sample : Samples()) {
-        SCOPED_TRACE(sample.name);
+    const Sample sample = TheSample();
+    {
         ASSERT_FALSE(sample.bytes.isEmpty());
         CTavopcbDoc doc;
         for (qsizetype n = 0; n <= sample.bytes.size(); ++n) {
@@ -105,12 +111,12 @@ TEST(ImportRobustness, EveryTruncationOfEverySample)
     }
 }
 
-TEST(ImportRobustness, TenThousandRandomByteChangesOfEverySample)
+TEST_P(ImportRobustnessOf, TenThousandRandomByteChanges)
 {
     QTemporaryDir dir;
-    std::mt19937 random(4711);
-    for (const Sample& sample : Samples()) {
-        SCOPED_TRACE(sample.name);
+    std::mt19937 random(4711 + static_cast<unsigned>(GetParam()));
+    const Sample sample = TheSample();
+    {
         std::uniform_int_distribution<qsizetype> place(0, sample.bytes.size() - 1);
         std::uniform_int_distribution<int> byte(0, 255), count(1, 8);
         // Digits, signs, line ends and keyword letters are the changes that reach the number
@@ -133,6 +139,15 @@ TEST(ImportRobustness, TenThousandRandomByteChangesOfEverySample)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, ImportRobustnessOf, testing::Range(0, 6),
+                         [](const testing::TestParamInfo<int>& sample) {
+                             std::string name = Samples().at(std::size_t(sample.param)).name;
+                             for (char& c : name)
+                                 if (c == '-' || c == '.')
+                                     c = '_';
+                             return name;
+                         });
 
 TEST(ImportRobustness, ImportsUnderAGermanLocaleGiveTheSameBoardBytes)
 {
