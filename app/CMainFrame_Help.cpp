@@ -8,6 +8,7 @@
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
 #include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr std::uint32_t kIdFileNewFromTemplate = 33096;
-constexpr std::uint32_t kIdAppAbout = 57664;
 constexpr std::uint32_t kIdHelpIndex = 57666;
 constexpr std::uint32_t kIdHelpFinder = 57667;
 constexpr std::uint32_t kIdContextHelp = 57669;
@@ -49,9 +49,14 @@ public:
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override
     {
-        if (pEvent->type() == QEvent::KeyPress &&
+        const QEvent::Type type = pEvent->type();
+        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
             static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape) {
-            m_frame.WinHelp(0, 0); // leaves the mode, shows nothing
+            // Esc belongs to this mode, not to the Cancel accelerator: the press comes here.
+            if (type == QEvent::ShortcutOverride)
+                pEvent->accept();
+            else
+                m_frame.WinHelp(0, 0); // leaves the mode, shows nothing
             return true;
         }
         if (pEvent->type() != QEvent::MouseButtonPress)

@@ -416,11 +416,11 @@ TEST_F(Shell, SettingsAreWrittenAtExitAndReadAtTheNextStart)
 
     // A window left on a screen that is gone opens on the primary screen, its size kept.
     CProfile::WriteString(kSettings, QStringLiteral("WindowPos"),
-                          QStringLiteral("0,1,-1,-1,-1,-1,5000,4000,5300,4200"));
+                          QStringLiteral("0,1,-1,-1,-1,-1,5000,4000,5400,4300"));
     ASSERT_TRUE(Start());
     const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(primary.contains(Frame()->geometry()));
-    EXPECT_EQ(Frame()->geometry().size(), QSize(300, 200));
+    EXPECT_EQ(Frame()->geometry().size(), QSize(400, 300));
 }
 
 TEST(MainFramePlacement, AFrameOffEveryScreenMovesToThePrimaryOne)

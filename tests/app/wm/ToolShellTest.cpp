@@ -461,7 +461,9 @@ TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
     Settle();
     GetIdleScheduler().RunUntilIdle();
     Frame()->grab().save(QStringLiteral("%1/no-board.png").arg(TAVO_BUILD_DIR));
-    for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview, kIdAppAbout}) {
+    // About stays: it needs no board.
+    EXPECT_TRUE(Frame()->Commands().Action(kIdAppAbout)->isEnabled());
+    for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview}) {
         SCOPED_TRACE(id);
         QAction* pAction = Frame()->Commands().Action(id);
         EXPECT_FALSE(pAction->isEnabled());
