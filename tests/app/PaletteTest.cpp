@@ -285,14 +285,14 @@ TEST_F(Palettes, UpAndDownMoveBetweenRowsAndWrap)
         SCOPED_TRACE(c.from);
         palette.Item(c.from)->setFocus();
         QTest::keyClick(palette.Item(c.from), c.key);
-        EXPECT_TRUE(palette.Item(c.to)->hasFocus());
+        EXPECT_EQ(palette.focusWidget(), palette.Item(c.to));
     }
     palette.SetLayout(2, 3, 30, 30);
     palette.RecalcLayout();
     palette.show();
     palette.Item(1)->setFocus();
     QTest::keyClick(palette.Item(1), Qt::Key_Up);
-    EXPECT_TRUE(palette.Item(4)->hasFocus());
+    EXPECT_EQ(palette.focusWidget(), palette.Item(4));
 }
 
 TEST_F(Palettes, ThumbnailsFitTheirItemAndDrawTheChosenLayers)
@@ -452,23 +452,29 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
     const std::size_t before = pDoc->GetObjects().size();
 
     bool shownDocked = false;
+    bool clicked = false;
     QTimer::singleShot(50, [&] {
+        clicked = true;
         shownDocked = pPalette->isVisible() && !pPalette->IsFloating() &&
                       pPalette->GetStrip()->isVisible();
         pPalette->grab().save(QStringLiteral("/tmp/i42p/palette-dropped.png"));
         QTest::mouseClick(pPalette->Item(0), Qt::LeftButton, {}, QPoint(15, 15));
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(clicked);
     QTRY_VERIFY(!pPalette->isVisible());
     EXPECT_TRUE(shownDocked);
     EXPECT_EQ(pDoc->GetObjects().size(), before + 1);
 
     // Torn off by the grip, the palette floats; a click places and it stays.
+    clicked = false;
     QTimer::singleShot(50, [&] {
+        clicked = true;
         QTest::mousePress(pPalette, Qt::LeftButton, {}, QPoint(20, 4));
         QTest::mouseRelease(pPalette, Qt::LeftButton, {}, QPoint(60, 40));
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY(clicked);
     QTRY_VERIFY(!g_bTrackingPopup && !CPopupFrame::AnyLoopRunning());
     ASSERT_TRUE(pPalette->IsFloating());
     QTRY_VERIFY(pPalette->isVisible());
