@@ -118,6 +118,7 @@ void CSymbButton::SetObjects(ObjectList objects)
 {
     m_objects = std::move(objects);
     m_thumbnail = QImage();
+    UpdateThumbnail();
 }
 
 void CSymbButton::SetDescription(const QString& description)
@@ -292,9 +293,12 @@ void CSymbButton::contextMenuEvent(QContextMenuEvent* pEvent)
 
 bool CSymbButton::event(QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::Resize)
-        m_thumbnail = QImage();
-    return CHotTrackedButton::event(pEvent);
+    const bool handled = CHotTrackedButton::event(pEvent);
+    // The thumbnail is the item's size.
+    if (pEvent->type() == QEvent::Resize && !m_thumbnail.isNull() &&
+        m_thumbnail.size() != size())
+        UpdateThumbnail();
+    return handled;
 }
 
 void CSymbButton::SendCommand(int code)

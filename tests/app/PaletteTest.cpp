@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -444,6 +445,8 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
     CPaletteDropButton* pButton = Frame()->GetPaletteButton(0);
     CSymbolPalette* pPalette = Frame()->GetPalette(0);
     ASSERT_TRUE(pButton && pPalette);
+    ASSERT_TRUE(pPalette->LoadFile(QStringLiteral(TAVO_BUILD_DIR "/Libraries/Pads.sbc")));
+    pPalette->UpdateThumbnails();
     Frame()->show();
     CSymbButton::ObjectList pad;
     pad.push_back(MakePad(1500));
@@ -487,6 +490,35 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
     // A press on the button while the palette floats hides it.
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(!pPalette->isVisible());
+}
+
+TEST_F(Palettes, TheDefaultPalettesComeFilledFromTheStandardLibrary)
+{
+    for (int id = 59404; id <= 59407; ++id) {
+        const QString name = CSymbolPalette::DefaultFileName(id);
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QStringLiteral(TAVO_BUILD_DIR "/Libraries/") + name;
+        CSymbolPalette& palette = Make(path);
+        EXPECT_EQ(palette.windowTitle(), QFileInfo(name).completeBaseName());
+        int filled = 0;
+        for (int i = 0; i < CSymbolPalette::kItemCount; ++i) {
+            const CSymbButton& item = *palette.Item(i);
+            if (item.GetObjects().empty())
+                continue;
+            ++filled;
+            EXPECT_FALSE(item.GetThumbnail().isNull());
+            EXPECT_FALSE(item.toolTip().isEmpty());
+        }
+        EXPECT_GT(filled, 0);
+        const QString copy = Path(name);
+        ASSERT_TRUE(palette.SaveFile(copy));
+        EXPECT_EQ(ReadAll(copy), ReadAll(path));
+        if (id == 59407) {
+            palette.SetFloating();
+            palette.show();
+            palette.grab().save(QStringLiteral("/tmp/i42p/palette-circuits.png"));
+        }
+    }
 }
 
 } // namespace
