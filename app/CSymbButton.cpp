@@ -2,6 +2,7 @@
 
 #include "app/CButtonDescDlg.h"
 #include "document/CObjectArchive.h"
+#include "library/CLibraryFile.h"
 #include "model/CDib32.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
@@ -41,28 +42,12 @@ constexpr std::uint32_t kThumbnailVisible = 0x1F | (1u << 25) | (1u << 27);
 // The picture is rendered at four times the item's size, inset on each side.
 constexpr int kOversample = 4;
 constexpr int kInset = 12;
-// Bytes of the smallest object reference (a 16-bit tag).
-constexpr std::size_t kMinReferenceBytes = 2;
 
 constexpr std::uint32_t kIdPaste = 32903;
 constexpr std::uint32_t kIdModify = 32904;
 constexpr std::uint32_t kIdPlace = 32905;
 constexpr std::uint32_t kIdLoadFile = 32942;
 constexpr std::uint32_t kIdNew = 32951;
-
-CSymbButton::ObjectList ReadObjectList(CArchive& ar)
-{
-    CSymbButton::ObjectList objects;
-    const std::uint32_t count = ar.ReadCount(kMinReferenceBytes);
-    objects.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
-        if (!pObject)
-            CArchive::ThrowError(CArchiveException::badIndex, "empty entry in a palette item");
-        objects.push_back(std::move(pObject));
-    }
-    return objects;
-}
 
 std::vector<cPCBObject*> Pointers(const CSymbButton::ObjectList& objects)
 {
@@ -98,7 +83,7 @@ void CSymbButton::Serialize(CArchive& ar)
             ar.WriteObject(pObject.get());
         ar << m_description;
     } else {
-        ObjectList objects = ReadObjectList(ar);
+        ObjectList objects = CLibraryFile::ReadObjectList(ar);
         QString description;
         ar >> description;
         m_objects = std::move(objects);
@@ -225,7 +210,7 @@ bool CSymbButton::OnPaste(const QMimeData* pData)
     ObjectList pasted;
     try {
         CArchive ar(pData->data(CObjectArchive::kMimeType));
-        pasted = ReadObjectList(ar);
+        pasted = CLibraryFile::ReadObjectList(ar);
     } catch (const CArchiveException& e) {
         // The archive deletes every object nobody claimed; the list frees the rest.
         GetUiServices().MessageBox(

@@ -261,14 +261,20 @@ bool CSymbolPalette::SaveChanges()
     return false;
 }
 
-void CSymbolPalette::OnSaveAs(bool clear)
+FileDialogRequest CSymbolPalette::FileRequest()
 {
     FileDialogRequest request;
     request.defaultExt = QStringLiteral("sbc");
     request.initialDir = ExpandFolder(QStringLiteral("$(UserLibDir)"));
     request.filter = kFilter;
     request.overwritePrompt = true;
-    const FileDialogResult result = GetUiServices().SaveFileDialog(request);
+    request.mustExist = true;
+    return request;
+}
+
+void CSymbolPalette::OnSaveAs(bool clear)
+{
+    const FileDialogResult result = GetUiServices().SaveFileDialog(FileRequest());
     if (!result.accepted || result.Path().isEmpty())
         return;
     if (clear) {
@@ -284,12 +290,7 @@ void CSymbolPalette::OnSaveAs(bool clear)
 
 void CSymbolPalette::OnLoad()
 {
-    FileDialogRequest request;
-    request.defaultExt = QStringLiteral("sbc");
-    request.initialDir = ExpandFolder(QStringLiteral("$(UserLibDir)"));
-    request.filter = kFilter;
-    request.mustExist = true;
-    const FileDialogResult result = GetUiServices().OpenFileDialog(request);
+    const FileDialogResult result = GetUiServices().OpenFileDialog(FileRequest());
     if (!result.accepted || result.Path().isEmpty())
         return;
     if (LoadFile(result.Path())) {

@@ -104,4 +104,6 @@ private:
     void TearOff(QPoint screen);
     void AdoptPath(const QString& path);
     static QString ExpandFolder(const QString& macro);
+    // The save and open dialogs' settings: .sbc files, starting in the user library folder.
+    static struct FileDialogRequest FileRequest();
 };
