@@ -6,8 +6,6 @@
 CCaptionStrip::CCaptionStrip(QWidget* pParent) : QWidget(pParent)
 {
     setToolTip(QStringLiteral("Drag from here to float the palette"));
-    // Moves and the release reach the palette, which has the press.
-    setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 void CCaptionStrip::paintEvent(QPaintEvent* pEvent)
