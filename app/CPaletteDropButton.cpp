@@ -4,7 +4,8 @@
 
 #include <QPointer>
 
-CPaletteDropButton::CPaletteDropButton(std::uint32_t id, QWidget* pParent) : CDropButton(id, pParent)
+CPaletteDropButton::CPaletteDropButton(std::uint32_t id, QWidget* pParent)
+    : CDropButton(id, pParent)
 {
     SetOptions(kWholeArrow);
 }
@@ -30,4 +31,9 @@ void CPaletteDropButton::OnDropDown()
     if (palette && result != CPopupFrame::kEnded)
         palette->hide();
     EndDropDown();
+}
+
+bool CPaletteDropButton::SwitchesOnHover() const
+{
+    return !m_pPalette || !m_pPalette->isVisible();
 }

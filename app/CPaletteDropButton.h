@@ -18,6 +18,10 @@ public:
 
     void OnDropDown() override;
 
+protected:
+    // A palette already shown (floating) is not dropped down by passing over its button.
+    bool SwitchesOnHover() const override;
+
 private:
     CSymbolPalette* m_pPalette = nullptr;
 };

@@ -61,11 +61,10 @@ std::vector<cPCBObject*> Pointers(const CSymbButton::ObjectList& objects)
 } // namespace
 
 CSymbButton::CSymbButton(int id, QWidget* pParent)
-    : CHotTrackedButton(pParent),
-      m_id(id),
-      m_layers(static_cast<std::uint32_t>(CProfile::GetInt(
-          QStringLiteral("Settings"), QStringLiteral("SymbBarLayers"),
-          static_cast<std::int32_t>(kDefaultLayers))))
+    : CHotTrackedButton(pParent), m_id(id),
+      m_layers(static_cast<std::uint32_t>(
+          CProfile::GetInt(QStringLiteral("Settings"), QStringLiteral("SymbBarLayers"),
+                           static_cast<std::int32_t>(kDefaultLayers))))
 {
     SetStyle(kItemStyle);
     setFocusPolicy(Qt::StrongFocus);
@@ -213,9 +212,9 @@ bool CSymbButton::OnPaste(const QMimeData* pData)
         pasted = CLibraryFile::ReadObjectList(ar);
     } catch (const CArchiveException& e) {
         // The archive deletes every object nobody claimed; the list frees the rest.
-        GetUiServices().MessageBox(
-            QStringLiteral("The clipboard data could not be read: %1").arg(QString::fromUtf8(e.what())),
-            MsgButtons::Ok, MsgIcon::Error);
+        GetUiServices().MessageBox(QStringLiteral("The clipboard data could not be read: %1")
+                                       .arg(QString::fromUtf8(e.what())),
+                                   MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
     if (pasted.empty())
@@ -251,17 +250,19 @@ std::unique_ptr<QMenu> CSymbButton::MakeContextMenu(const QMimeData* pClipboard)
         connect(pAction, &QAction::triggered, this, action);
         return pAction;
     };
-    QAction* pPaste = add(QStringLiteral("&Paste"), kIdPaste,
-                          [this] { OnPaste(GetUiServices().Clipboard()); });
+    QAction* pPaste =
+        add(QStringLiteral("&Paste"), kIdPaste, [this] { OnPaste(GetUiServices().Clipboard()); });
     pPaste->setStatusTip(QStringLiteral("Paste an object to this button"));
     pPaste->setEnabled(pClipboard && pClipboard->hasFormat(CObjectArchive::kMimeType));
     add(QStringLiteral("&Modify"), kIdModify, [this] { SendCommand(kPaletteProperties); });
     add(QStringLiteral("P&lace"), kIdPlace, [this] { SendCommand(kPlace); });
     pMenu->addSeparator();
-    add(QStringLiteral("&Load File"), kIdLoadFile, [this] { SendCommand(kLoadPalette); })
-        ->setStatusTip(QStringLiteral("Loads a new set of symbols into the pallete from a file."));
-    add(QStringLiteral("&New"), kIdNew, [this] { SendCommand(kNewPalette); })
-        ->setStatusTip(QStringLiteral("Creates a new blank palette file."));
+    add(QStringLiteral("&Load File"), kIdLoadFile, [this] {
+        SendCommand(kLoadPalette);
+    })->setStatusTip(QStringLiteral("Loads a new set of symbols into the pallete from a file."));
+    add(QStringLiteral("&New"), kIdNew, [this] {
+        SendCommand(kNewPalette);
+    })->setStatusTip(QStringLiteral("Creates a new blank palette file."));
     return pMenu;
 }
 
@@ -280,8 +281,7 @@ bool CSymbButton::event(QEvent* pEvent)
 {
     const bool handled = CHotTrackedButton::event(pEvent);
     // The thumbnail is the item's size.
-    if (pEvent->type() == QEvent::Resize && !m_thumbnail.isNull() &&
-        m_thumbnail.size() != size())
+    if (pEvent->type() == QEvent::Resize && !m_thumbnail.isNull() && m_thumbnail.size() != size())
         UpdateThumbnail();
     return handled;
 }

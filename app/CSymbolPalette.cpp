@@ -87,8 +87,8 @@ bool CSymbolPalette::Create(QWidget* pOwner, int paletteId)
     m_pOwner = pOwner;
     CreatePopup(pOwner, 0);
     m_paletteId = paletteId;
-    const QString defaultPath =
-        ExpandFolder(QStringLiteral("$(StdLibDir)")) + QLatin1Char('/') + DefaultFileName(paletteId);
+    const QString defaultPath = ExpandFolder(QStringLiteral("$(StdLibDir)")) + QLatin1Char('/') +
+                                DefaultFileName(paletteId);
     const QString path = CProfile::GetString(kSection, SettingName(paletteId), defaultPath);
     if (!path.isEmpty() && LoadFile(path)) {
         m_path = path;
@@ -197,10 +197,10 @@ void CSymbolPalette::SetFloating()
 
 void CSymbolPalette::RecalcLayout()
 {
-    const Qt::WindowFlags flags =
-        m_floating ? Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
-                   : Qt::Tool | Qt::FramelessWindowHint;
+    const Qt::WindowFlags flags = m_floating
+                                      ? Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
+                                      : Qt::Tool | Qt::FramelessWindowHint;
     if (windowFlags() != flags) {
         // The window is hidden by the change; the caller shows it again.
         const QPoint corner = pos();
@@ -249,8 +249,8 @@ bool CSymbolPalette::SaveChanges()
     // is kept in a file of the same name in the user's library folder instead.
     const QString userDir = ExpandFolder(QStringLiteral("$(UserLibDir)"));
     const QString fallback = userDir + QLatin1Char('/') + QFileInfo(m_path).fileName();
-    if (!userDir.isEmpty() && QFileInfo(fallback).absoluteFilePath() !=
-                                  QFileInfo(m_path).absoluteFilePath()) {
+    if (!userDir.isEmpty() &&
+        QFileInfo(fallback).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath()) {
         QDir().mkpath(userDir);
         if (SaveFile(fallback)) {
             AdoptPath(fallback);

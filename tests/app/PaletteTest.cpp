@@ -117,7 +117,10 @@ protected:
     }
     static QByteArray EmptyItem()
     {
-        return QByteArray::fromHex("02000000" "00" "0000" "00");
+        return QByteArray::fromHex("02000000"
+                                   "00"
+                                   "0000"
+                                   "00");
     }
 
     QTemporaryDir m_dir;
@@ -130,10 +133,19 @@ TEST_F(Palettes, AFreshPaletteSavesTheTwoHundredSixtyBytesOfItsLayout)
 {
     // Header: floating 0, rows 6, columns 5, items 30 x 30, window (0, 0), 30 items; then 30
     // records of style 2, empty caption, no objects and empty description.
-    QByteArray expected = QByteArray::fromHex("0000" "0600" "0500" "1e00" "1e00"
-                                              "00000000" "00000000" "1e00");
+    QByteArray expected = QByteArray::fromHex("0000"
+                                              "0600"
+                                              "0500"
+                                              "1e00"
+                                              "1e00"
+                                              "00000000"
+                                              "00000000"
+                                              "1e00");
     for (int i = 0; i < 30; ++i)
-        expected += QByteArray::fromHex("02000000" "00" "0000" "00");
+        expected += QByteArray::fromHex("02000000"
+                                        "00"
+                                        "0000"
+                                        "00");
     ASSERT_EQ(expected.size(), 260);
 
     CSymbolPalette& palette = Make(Path(QStringLiteral("Fresh.sbc")));
@@ -248,9 +260,9 @@ TEST_F(Palettes, FileLayoutIsClampedAndHiddenItemsKeepTheirContents)
         std::uint16_t rows, columns, width, height;
         int wantRows, wantColumns, wantWidth, wantHeight;
     };
-    for (const Case& c : {Case{0, 0, 0, 0, 1, 1, 10, 10},
-                          Case{60000, 31, 60000, 151, 30, 30, 150, 150},
-                          Case{30, 30, 9, 150, 30, 30, 10, 150}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 0, 1, 1, 10, 10}, Case{60000, 31, 60000, 151, 30, 30, 150, 150},
+          Case{30, 30, 9, 150, 30, 30, 10, 150}}) {
         SCOPED_TRACE(c.rows);
         CArchive ar;
         ar << std::uint16_t(0) << c.rows << c.columns << c.width << c.height;
@@ -390,11 +402,11 @@ TEST_F(Palettes, PasteProposesADescriptionAndAcceptsOnlyBoardObjects)
     EXPECT_GT(saved.size(), 260);
 
     // A damaged archive keeps nothing, reports the error and changes nothing.
-    for (const qsizetype cut : {qsizetype(1), qsizetype(9), board.data(CObjectArchive::kMimeType).size() - 1}) {
+    for (const qsizetype cut :
+         {qsizetype(1), qsizetype(9), board.data(CObjectArchive::kMimeType).size() - 1}) {
         SCOPED_TRACE(cut);
         QMimeData damaged;
-        damaged.setData(CObjectArchive::kMimeType,
-                        board.data(CObjectArchive::kMimeType).left(cut));
+        damaged.setData(CObjectArchive::kMimeType, board.data(CObjectArchive::kMimeType).left(cut));
         const std::size_t messages = m_ui.Messages().size();
         EXPECT_FALSE(item.OnPaste(&damaged));
         EXPECT_EQ(m_ui.Messages().size(), messages + 1);
@@ -458,8 +470,8 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
     bool clicked = false;
     QTimer::singleShot(50, [&] {
         clicked = true;
-        shownDocked = pPalette->isVisible() && !pPalette->IsFloating() &&
-                      pPalette->GetStrip()->isVisible();
+        shownDocked =
+            pPalette->isVisible() && !pPalette->IsFloating() && pPalette->GetStrip()->isVisible();
         pPalette->grab().save(QStringLiteral("/tmp/i42p/palette-dropped.png"));
         QTest::mouseClick(pPalette->Item(0), Qt::LeftButton, {}, QPoint(15, 15));
     });

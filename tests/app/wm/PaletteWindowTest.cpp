@@ -28,7 +28,8 @@ TEST_F(PaletteWindow, ATornOffPaletteFloatsWithItsTitleBar)
 {
     CPaletteDropButton* pButton = Frame()->GetPaletteButton(3);
     CSymbolPalette* pPalette = Frame()->GetPalette(3);
-    ASSERT_TRUE(pPalette->LoadFile(QStringLiteral(TAVO_BUILD_DIR "/Libraries/Integrated Circuits.sbc")));
+    ASSERT_TRUE(
+        pPalette->LoadFile(QStringLiteral(TAVO_BUILD_DIR "/Libraries/Integrated Circuits.sbc")));
     pPalette->UpdateThumbnails();
     bool torn = false;
     QTimer::singleShot(200, [&] {
@@ -47,7 +48,8 @@ TEST_F(PaletteWindow, ATornOffPaletteFloatsWithItsTitleBar)
     EXPECT_EQ(pPalette->windowTitle(), QStringLiteral("Integrated Circuits"));
     // The window manager's frame adds a title bar above the client area.
     EXPECT_GT(pPalette->frameGeometry().height(), pPalette->height());
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("/tmp/i42p/screen-floating.png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral("/tmp/i42p/screen-floating.png"));
 }
 
 } // namespace
