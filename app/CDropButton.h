@@ -82,6 +82,8 @@ protected:
     void leaveEvent(QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
+    // Whether moving onto this button while another drop-down of its bar is open opens ours.
+    virtual bool SwitchesOnHover() const { return true; }
     // Ends a drop-down: state word 0 and a repaint.
     void EndDropDown();
     // The drop-down of an editor already inside the frame: fitted, placed below the button and

@@ -8,6 +8,8 @@
 #include "app/CNetlistPane.h"
 #include "app/COutputBar.h"
 #include "app/CPadButton.h"
+#include "app/CPaletteDropButton.h"
+#include "app/CSymbolPalette.h"
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
 #include "app/CTrackButton.h"
@@ -305,6 +307,39 @@ void CMainFrame::CreateDropButtons()
     place(m_pDrawingToolBar, m_pTrackButton);
     m_pPadButton = new CPadButton(m_pDrawingToolBar);
     place(m_pDrawingToolBar, m_pPadButton);
+    CreatePalettes();
+}
+
+void CMainFrame::CreatePalettes()
+{
+    // Command, face bitmap and palette of each placeholder of the Drawing toolbar.
+    struct PaletteButton {
+        std::uint32_t id;
+        std::uint32_t bitmap;
+        int paletteId;
+    };
+    static constexpr PaletteButton kButtons[] = {
+        {32779, 234, 59404}, {32780, 235, 59405}, {32781, 236, 59406}, {32782, 237, 59407}};
+    for (const PaletteButton& entry : kButtons) {
+        QAction* pAction = m_pCommands->Action(entry.id);
+        if (!pAction)
+            continue;
+        auto* pButton = new CPaletteDropButton(entry.id, m_pDrawingToolBar);
+        pButton->LoadBitmaps(entry.bitmap);
+        pButton->setToolTip(pAction->toolTip());
+        pButton->setFixedSize(pButton->sizeHint());
+        auto* pPalette = new CSymbolPalette(this);
+        pPalette->Create(this, entry.paletteId);
+        QObject::connect(pPalette, &CSymbolPalette::PlaceObjects, this,
+                         [this](const std::vector<cPCBObject*>& objects) {
+                             if (auto* pView = dynamic_cast<CTavopcbView*>(GetActiveView()))
+                                 pView->OnPlaceObjects(&objects, nullptr);
+                         });
+        pButton->SetPalette(pPalette);
+        PutInPlaceOf(m_pDrawingToolBar, pAction, pButton);
+        m_paletteButtons.push_back(pButton);
+        m_palettes.push_back(pPalette);
+    }
 }
 
 void CMainFrame::ShowAutoPlace()

@@ -15,6 +15,8 @@ class CGridButton;
 class CPadButton;
 class CTrackButton;
 class CUndoDropButton;
+class CPaletteDropButton;
+class CSymbolPalette;
 class CLayerComboBox;
 class COutputBar;
 class CTavopcbApp;
@@ -76,6 +78,9 @@ public:
     QToolBar* GetDrawingToolBar() const { return m_pDrawingToolBar; }
     CUndoDropButton* GetUndoButton() const { return m_pUndoButton; }
     CUndoDropButton* GetRedoButton() const { return m_pRedoButton; }
+    // The Drawing toolbar's palette buttons and their palettes, 0 to 3.
+    CPaletteDropButton* GetPaletteButton(int index) const { return m_paletteButtons.at(index); }
+    CSymbolPalette* GetPalette(int index) const { return m_palettes.at(index); }
     CPadButton* GetPadButton() const { return m_pPadButton; }
     CTrackButton* GetTrackButton() const { return m_pTrackButton; }
     CGridButton* GetGridButton() const { return m_pGridButton; }
@@ -122,6 +127,8 @@ private:
     CTrackButton* m_pTrackButton = nullptr;
     CGridButton* m_pGridButton = nullptr;
     std::vector<CDropButton*> m_dropButtons;
+    std::vector<CPaletteDropButton*> m_paletteButtons;
+    std::vector<CSymbolPalette*> m_palettes;
     CWorkspaceBar* m_pWorkspaceBar = nullptr;
     COutputBar* m_pOutputBar = nullptr;
     std::vector<std::pair<std::uint32_t, QLabel*>> m_panes;
@@ -131,6 +138,7 @@ private:
 
     bool CreateToolBars();
     void CreateDropButtons();
+    void CreatePalettes();
     // Grid Options: the Snap Grid dialog over the active board view's grid.
     void OnGridOptions();
     // Tools > "Auto Place...": the frame's Auto Place dialog, in front.

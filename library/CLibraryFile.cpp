@@ -546,17 +546,22 @@ bool CLibraryFile::ReadItemData(CTavopcbDoc* pDoc, const CLibraryItemHeader& hea
     if (data.size() != header.m_dataLength)
         return false;
     CArchive ar(data, pDoc);
+    objects = ReadObjectList(ar);
+    return true;
+}
+
+CLibraryItem::ObjectList CLibraryFile::ReadObjectList(CArchive& ar)
+{
     CLibraryItem::ObjectList loaded;
     const std::uint32_t count = ar.ReadCount(kMinReferenceBytes);
     loaded.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
         if (!pObject)
-            CArchive::ThrowError(CArchiveException::badIndex, "empty entry in a library item");
+            CArchive::ThrowError(CArchiveException::badIndex, "empty entry in an object list");
         loaded.push_back(std::move(pObject));
     }
-    objects = std::move(loaded);
-    return true;
+    return loaded;
 }
 
 bool CLibraryFile::LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item)
