@@ -75,7 +75,6 @@ constexpr std::uint32_t kIdGridOptions = 32889;
 constexpr std::uint32_t kIdCurrentPad = 32897;
 // Tools > "Auto Place...": the Auto Place dialog has no command of its own elsewhere.
 constexpr std::uint32_t kIdAutoPlace = 33207;
-constexpr std::uint32_t kStatusPanes[] = {33122, 33104, 33105};
 constexpr std::uint32_t kPositionPane = 33122; // the pointer's position
 constexpr std::uint32_t kStatusPanes[] = {kPositionPane, 33104, 33105};
 // The pictures of those panes, in the same order.
