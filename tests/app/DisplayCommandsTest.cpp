@@ -573,6 +573,8 @@ TEST_F(DisplayCommands, ThePlacementReportsAndAutoPlaceAreReachedFromTheMenus)
     EXPECT_EQ(m_pDoc->GetUndoDescription(), QStringLiteral("auto place"));
     EXPECT_TRUE(m_pDoc->IsModified());
     EXPECT_EQ(m_ui.Messages().size(), asked + 1);
+}
+
 TEST_F(DisplayCommands, EveryZoomMenuItemSetsItsZoom)
 {
     const QString zoom = QStringLiteral("&View/&Zoom");
