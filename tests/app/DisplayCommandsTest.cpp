@@ -671,8 +671,9 @@ TEST_F(DisplayCommands, TheWebPagesOpenTheInstalledHelpThroughTheDesktop)
         ASSERT_TRUE(Choose(help, QString::fromLatin1(item)));
         EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{page});
         // The web pages show the globe.
-        if (QAction* pItem = Item(help, QString::fromLatin1(item)))
+        if (QAction* pItem = Item(help, QString::fromLatin1(item))) {
             EXPECT_FALSE(pItem->icon().pixmap(16, 15).isNull());
+        }
         EXPECT_TRUE(m_ui.Messages().empty());
     }
     // The program run from its build folder finds the page there.
