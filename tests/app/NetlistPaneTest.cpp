@@ -389,6 +389,77 @@ TEST_F(NetlistPane, MenuEditsUndoAndRedoToTheBoardsExactBytes)
     EXPECT_TRUE(ChooseFromMenu(Tree(), Open({}), 0).isEmpty());
 }
 
+QLineEdit* ShownEditor(CWorkspaceTree* pTree)
+{
+    for (QLineEdit* p : pTree->viewport()->findChildren<QLineEdit*>())
+        if (p->isVisible())
+            return p;
+    return nullptr;
+}
+
+// Add Net and Add Component show the new row at once, selected under its folder (opened when
+// it was closed), with its label editor open; the name typed after the idle passes that
+// follow the command renames it in one more step.
+TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
+{
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    QCoreApplication::processEvents();
+    const struct {
+        QStringList path;
+        bool closeFolder;
+        std::uint32_t id;
+        const char* typed;
+    } cases[] = {
+        {{"Target Netlist", "Nets"}, true, 33150, "VCC"},
+        {{"Target Netlist", "Nets", "A", "U1:1"}, false, 33150, "GND"},
+        {{"Target Netlist", "Components"}, true, 33147, "Q1"},
+        {{"Target Netlist", "Components", "R2", "part R2"}, false, 33147, "Q2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path.join('/').toStdString() << " " << c.id);
+        QTreeWidgetItem* pFolder = Open(c.path.mid(0, 2));
+        QTreeWidgetItem* pRow = Open(c.path);
+        ASSERT_NE(pRow, nullptr);
+        if (c.closeFolder)
+            pFolder->setExpanded(false);
+        const int steps = int(m_pDoc->FillUndoList().size());
+        ChooseFromMenu(Tree(), pRow, c.id);
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 1);
+        QTreeWidgetItem* pNew = Tree()->currentItem();
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_EQ(pNew->text(0), QStringLiteral("???"));
+        EXPECT_EQ(pNew->parent(), pFolder);
+        EXPECT_TRUE(pFolder->isExpanded());
+        EXPECT_TRUE(Tree()->viewport()->rect().intersects(Tree()->visualItemRect(pNew)));
+        if (c.id == 33147) {
+            EXPECT_TRUE(pNew->isExpanded());
+            EXPECT_EQ(Texts(pNew), QStringList({"Footprint Name", "Description"}));
+        }
+        QLineEdit* pEditor = ShownEditor(Tree());
+        ASSERT_NE(pEditor, nullptr);
+        EXPECT_EQ(pEditor->text(), QStringLiteral("???"));
+        if (c.closeFolder)
+            Frame()->GetWorkspaceBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-add-") +
+                                                    QString::number(c.id) + ".png");
+        Walk();
+        pEditor = ShownEditor(Tree());
+        ASSERT_NE(pEditor, nullptr);
+        pEditor->selectAll();
+        QTest::keyClicks(pEditor, QString::fromLatin1(c.typed));
+        QTest::keyClick(pEditor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 2);
+        const QString typed = QString::fromLatin1(c.typed);
+        if (c.id == 33150)
+            EXPECT_EQ(static_cast<const cNet&>(*m_pDoc->GetNets().back()).m_name, typed);
+        else
+            EXPECT_EQ(static_cast<const cCompData&>(*m_pDoc->GetComponents().back()).m_id, typed);
+        Walk();
+        EXPECT_EQ(pNew->text(0), typed);
+    }
+}
+
 // Add and Modify Connection ask in "Insert Net Connection", whose pin list follows the chosen
 // component; each answer is one command, undone to the board's exact bytes.
 TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
