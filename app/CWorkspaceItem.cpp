@@ -262,10 +262,6 @@ void OnComponentCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, std::int32
     case kIdAddComponent:
         AddComponent(tree, folder);
         break;
-    case kIdDeleteComponent:
-        if (EntryAt(doc, index))
-            doc.GetHistory().Execute(std::make_unique<CDeleteFromCompListCmd>(index));
-        break;
     case kIdJumpToComponent:
         if (const cCompData* pEntry = EntryAt(doc, index))
             JumpTo(doc, pEntry->m_id);
@@ -317,7 +313,7 @@ public:
     {
         CTavopcbDoc& doc = Document();
         if (id == kIdDeleteConnection) {
-            doc.GetHistory().Execute(std::make_unique<CDeleteNetConnectionCmd>(m_pNet, m_index));
+            DeleteConnection();
         } else if (id == kIdAddConnection) {
             AddConnection(tree, doc, m_pNet);
         } else if (id == kIdModifyConnection) {
@@ -334,6 +330,20 @@ public:
     }
 
 private:
+    // The connections after this one move down by one, so their rows do too; this row goes.
+    void DeleteConnection()
+    {
+        const std::int32_t index = m_index;
+        if (!Document().GetHistory().Execute(
+                std::make_unique<CDeleteNetConnectionCmd>(m_pNet, index)))
+            return;
+        QTreeWidgetItem* pNet = parent();
+        for (int i = 0; i < pNet->childCount(); ++i)
+            if (auto* pRow = static_cast<CConnectionItem*>(pNet->child(i)); pRow->m_index > index)
+                --pRow->m_index;
+        delete this; // the tree owns its rows; deleting one takes it out of the tree
+    }
+
     cNet* m_pNet;
     std::int32_t m_index;
 };
@@ -435,6 +445,8 @@ public:
     {
         if (id == kIdEditLabel)
             tree.editItem(this, 0);
+        else if (id == kIdDeleteComponent)
+            DeleteEntry();
         else
             OnComponentCommand(tree, *static_cast<CWorkspaceItem*>(m_detail == 0 ? parent()
                                                                     : parent()->parent()),
@@ -458,6 +470,29 @@ public:
     }
 
 private:
+    // The entries after this one move down by one, so their rows and detail rows do too; the
+    // entry's row goes (a detail row stands for its entry).
+    void DeleteEntry()
+    {
+        const std::int32_t index = m_index;
+        QTreeWidgetItem* pEntry = m_detail == 0 ? this : parent();
+        QTreeWidgetItem* pFolder = pEntry->parent();
+        if (!IsAlive() ||
+            !Document().GetHistory().Execute(std::make_unique<CDeleteFromCompListCmd>(index)))
+            return;
+        for (int i = 0; i < pFolder->childCount(); ++i)
+            static_cast<CComponentListItem*>(pFolder->child(i))->LowerIndexAfter(index);
+        delete pEntry; // the tree owns its rows; this row may be among those deleted
+    }
+    void LowerIndexAfter(std::int32_t index)
+    {
+        if (m_index <= index)
+            return;
+        --m_index;
+        for (int i = 0; i < childCount(); ++i)
+            static_cast<CComponentListItem*>(child(i))->LowerIndexAfter(index);
+    }
+
     std::int32_t m_index;
     int m_detail;
 };

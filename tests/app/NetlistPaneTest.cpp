@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CNetlistPane.h"
 #include "app/CWorkspaceBar.h"
+#include "app/CWorkspaceItem.h"
 #include "app/CWorkspaceTree.h"
 #include "dialogs/CDlgNetConnection.h"
 #include "dialogs/ui_CDlgNetConnection.h"
@@ -458,6 +459,67 @@ TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
         Walk();
         EXPECT_EQ(pNew->text(0), typed);
     }
+}
+
+// Every row under this one is of a subject still in the document and shows its text.
+void ExpectRowsShowTheirSubjects(const QTreeWidgetItem* pRow)
+{
+    for (int i = 0; i < pRow->childCount(); ++i) {
+        const auto* pChild = static_cast<const CWorkspaceItem*>(pRow->child(i));
+        SCOPED_TRACE(pChild->text(0).toStdString());
+        ASSERT_TRUE(pChild->IsAlive());
+        EXPECT_EQ(pChild->GetText(), pChild->text(0));
+        ExpectRowsShowTheirSubjects(pChild);
+    }
+}
+
+// Deleting a connection or an entry from its menu renumbers the rows after it at once: before
+// any idle pass every row left stands for the connection or entry it shows, and the walk that
+// follows keeps them as they are.
+TEST_F(NetlistPane, DeletingFromTheMenuRenumbersTheRowsAfterAtOnce)
+{
+    auto* pA = static_cast<cNet*>(m_pDoc->GetNets().front().get());
+    pA->AddConnection(QStringLiteral("C3"), QStringLiteral("2"));
+    m_pPage->OnDocumentChanged(0);
+    Walk();
+    QTreeWidgetItem* pNet = Open({"Target Netlist", "Nets", "A"});
+    QTreeWidgetItem* pEntries = Open({"Target Netlist", "Components"});
+    for (const char* id : {"R10", "R2", "C3", "R1", "U1"})
+        Open({"Target Netlist", "Components", id});
+    const auto expectEntries = [&](const QStringList& ids) {
+        EXPECT_EQ(Texts(pEntries), ids);
+        for (int i = 0; i < pEntries->childCount(); ++i) {
+            const QString id = pEntries->child(i)->text(0);
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_EQ(Texts(pEntries->child(i)), QStringList({"FP_" + id, "part " + id}));
+        }
+        ExpectRowsShowTheirSubjects(pEntries);
+    };
+
+    // The second of three connections, R1:1.
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A", "R1:1"}), 33154);
+    ASSERT_TRUE(Tree()->IsRefreshPending());
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:2", "U1:1"}));
+    ExpectRowsShowTheirSubjects(pNet);
+    Walk();
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:2", "U1:1"}));
+    ExpectRowsShowTheirSubjects(pNet);
+
+    // The third of five entries, C3, from its description row.
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Components", "C3", "part C3"}), 33148);
+    ASSERT_TRUE(Tree()->IsRefreshPending());
+    expectEntries({"R1", "R2", "R10", "U1"});
+    Walk();
+    expectEntries({"R1", "R2", "R10", "U1"});
+
+    m_pDoc->GetHistory().Undo();
+    m_pDoc->GetHistory().Undo();
+    Walk();
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:2", "R1:1", "U1:1"}));
+    ExpectRowsShowTheirSubjects(pNet);
+    // The row the walk adds for the entry given back comes closed.
+    EXPECT_EQ(Texts(pEntries), QStringList({"C3", "R1", "R2", "R10", "U1"}));
+    ExpectRowsShowTheirSubjects(pEntries);
 }
 
 // Add and Modify Connection ask in "Insert Net Connection", whose pin list follows the chosen
