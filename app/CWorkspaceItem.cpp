@@ -174,13 +174,8 @@ constexpr std::uint32_t kIdClearNets = 33156;
 constexpr std::uint32_t kIdRenameNet = 33157;
 constexpr std::uint32_t kIdJumpToComponent = 33172;
 
-// A new net "???", applied and recorded; its row comes with the refresh.
-void AddNet(CTavopcbDoc& doc)
-{
-    auto pCommand = std::make_unique<CInsertNetCmd>(std::make_unique<cNet>(QStringLiteral("???")));
-    pCommand->Apply(doc);
-    doc.GetHistory().Record(std::move(pCommand));
-}
+// A new net "???" under the Nets folder, its label edited at once.
+void AddNet(CWorkspaceTree& tree, CWorkspaceItem& folder);
 
 void ClearNets(CTavopcbDoc& doc)
 {
@@ -190,8 +185,9 @@ void ClearNets(CTavopcbDoc& doc)
 }
 
 // The commands of the Nets folder, a net and a connection's net (nullptr: the folder).
-void OnNetCommand(CTavopcbDoc& doc, cNet* pNet, std::uint32_t id)
+void OnNetCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, cNet* pNet, std::uint32_t id)
 {
+    CTavopcbDoc& doc = folder.Document();
     switch (id) {
     case kIdImportNetlist:
         GetCommandRouter().SendCommand(kIdImportNetlist);
@@ -200,7 +196,7 @@ void OnNetCommand(CTavopcbDoc& doc, cNet* pNet, std::uint32_t id)
         ClearNets(doc);
         break;
     case kIdAddNet:
-        AddNet(doc);
+        AddNet(tree, folder);
         break;
     case kIdDeleteNet:
         if (pNet)
@@ -251,28 +247,20 @@ void ClearComponents(CTavopcbDoc& doc)
         QStringLiteral("Clear component list"), doc, nullptr, &none, false, true));
 }
 
-// A new entry "???", appended and recorded; its row comes with the refresh.
-void AddComponent(CTavopcbDoc& doc)
-{
-    doc.AddComponent(std::make_unique<cCompData>(QStringLiteral("???"),
-                                                 QStringLiteral("Footprint Name"),
-                                                 QStringLiteral("Description")));
-    doc.GetHistory().Record(std::make_unique<CAddToCompListCmd>());
-}
+// A new entry "???" under the netlist Components folder, its label edited at once.
+void AddComponent(CWorkspaceTree& tree, CWorkspaceItem& folder);
 
 // The commands of the netlist Components folder (index -1) and of an entry's rows.
-void OnComponentCommand(CTavopcbDoc& doc, std::int32_t index, std::uint32_t id)
+void OnComponentCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, std::int32_t index,
+                        std::uint32_t id)
 {
+    CTavopcbDoc& doc = folder.Document();
     switch (id) {
     case kIdClearComponents:
         ClearComponents(doc);
         break;
     case kIdAddComponent:
-        AddComponent(doc);
-        break;
-    case kIdDeleteComponent:
-        if (EntryAt(doc, index))
-            doc.GetHistory().Execute(std::make_unique<CDeleteFromCompListCmd>(index));
+        AddComponent(tree, folder);
         break;
     case kIdJumpToComponent:
         if (const cCompData* pEntry = EntryAt(doc, index))
@@ -325,7 +313,7 @@ public:
     {
         CTavopcbDoc& doc = Document();
         if (id == kIdDeleteConnection) {
-            doc.GetHistory().Execute(std::make_unique<CDeleteNetConnectionCmd>(m_pNet, m_index));
+            DeleteConnection();
         } else if (id == kIdAddConnection) {
             AddConnection(tree, doc, m_pNet);
         } else if (id == kIdModifyConnection) {
@@ -337,11 +325,25 @@ public:
                                                                      pin);
                 });
         } else {
-            OnNetCommand(doc, m_pNet, id);
+            OnNetCommand(tree, *static_cast<CWorkspaceItem*>(parent()->parent()), m_pNet, id);
         }
     }
 
 private:
+    // The connections after this one move down by one, so their rows do too; this row goes.
+    void DeleteConnection()
+    {
+        const std::int32_t index = m_index;
+        if (!Document().GetHistory().Execute(
+                std::make_unique<CDeleteNetConnectionCmd>(m_pNet, index)))
+            return;
+        QTreeWidgetItem* pNet = parent();
+        for (int i = 0; i < pNet->childCount(); ++i)
+            if (auto* pRow = static_cast<CConnectionItem*>(pNet->child(i)); pRow->m_index > index)
+                --pRow->m_index;
+        delete this; // the tree owns its rows; deleting one takes it out of the tree
+    }
+
     cNet* m_pNet;
     std::int32_t m_index;
 };
@@ -369,7 +371,7 @@ public:
         else if (id == kIdAddConnection)
             AddConnection(tree, Document(), m_pNet);
         else
-            OnNetCommand(Document(), m_pNet, id);
+            OnNetCommand(tree, *static_cast<CWorkspaceItem*>(parent()), m_pNet, id);
     }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
@@ -383,6 +385,18 @@ private:
     cNet* m_pNet;
 };
 
+void AddNet(CWorkspaceTree& tree, CWorkspaceItem& folder)
+{
+    CTavopcbDoc& doc = folder.Document();
+    auto pNet = std::make_unique<cNet>(QStringLiteral("???"));
+    cNet* pAdded = pNet.get();
+    auto pCommand = std::make_unique<CInsertNetCmd>(std::move(pNet));
+    pCommand->Apply(doc);
+    if (CWorkspaceItem* pRow = folder.ShowNewChild(std::make_unique<CNetListItem>(doc, pAdded)))
+        tree.StartLabelEdit(pRow);
+    doc.GetHistory().Record(std::move(pCommand));
+}
+
 class CNetsFolderItem : public CFolderItem {
 public:
     explicit CNetsFolderItem(CTavopcbDoc& doc) : CFolderItem(doc, "Nets", 10) {}
@@ -392,9 +406,9 @@ public:
     {
         return id == kIdImportNetlist || id == kIdClearNets || id == kIdAddNet;
     }
-    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
     {
-        OnNetCommand(Document(), nullptr, id);
+        OnNetCommand(tree, *this, nullptr, id);
     }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
@@ -431,8 +445,12 @@ public:
     {
         if (id == kIdEditLabel)
             tree.editItem(this, 0);
+        else if (id == kIdDeleteComponent)
+            DeleteEntry();
         else
-            OnComponentCommand(Document(), m_index, id);
+            OnComponentCommand(tree, *static_cast<CWorkspaceItem*>(m_detail == 0 ? parent()
+                                                                    : parent()->parent()),
+                               m_index, id);
     }
     bool CanEditLabel() const override { return true; }
     // The field changed: 0 the ID, 1 the description, 2 the footprint name.
@@ -452,9 +470,49 @@ public:
     }
 
 private:
+    // The entries after this one move down by one, so their rows and detail rows do too; the
+    // entry's row goes (a detail row stands for its entry).
+    void DeleteEntry()
+    {
+        const std::int32_t index = m_index;
+        QTreeWidgetItem* pEntry = m_detail == 0 ? this : parent();
+        QTreeWidgetItem* pFolder = pEntry->parent();
+        if (!IsAlive() ||
+            !Document().GetHistory().Execute(std::make_unique<CDeleteFromCompListCmd>(index)))
+            return;
+        for (int i = 0; i < pFolder->childCount(); ++i)
+            static_cast<CComponentListItem*>(pFolder->child(i))->LowerIndexAfter(index);
+        delete pEntry; // the tree owns its rows; this row may be among those deleted
+    }
+    void LowerIndexAfter(std::int32_t index)
+    {
+        if (m_index <= index)
+            return;
+        --m_index;
+        for (int i = 0; i < childCount(); ++i)
+            static_cast<CComponentListItem*>(child(i))->LowerIndexAfter(index);
+    }
+
     std::int32_t m_index;
     int m_detail;
 };
+
+// The entry is appended before its row is shown and its command recorded: the command finds
+// it in the list.
+void AddComponent(CWorkspaceTree& tree, CWorkspaceItem& folder)
+{
+    CTavopcbDoc& doc = folder.Document();
+    doc.AddComponent(std::make_unique<cCompData>(QStringLiteral("???"),
+                                                 QStringLiteral("Footprint Name"),
+                                                 QStringLiteral("Description")));
+    const auto index = std::int32_t(doc.GetComponents().size()) - 1;
+    if (CWorkspaceItem* pRow =
+            folder.ShowNewChild(std::make_unique<CComponentListItem>(doc, index, 0))) {
+        pRow->setExpanded(true);
+        tree.StartLabelEdit(pRow);
+    }
+    doc.GetHistory().Record(std::make_unique<CAddToCompListCmd>());
+}
 
 class CComponentsFolderItem : public CFolderItem {
 public:
@@ -465,9 +523,9 @@ public:
     {
         return id == kIdClearComponents || id == kIdAddComponent;
     }
-    void OnMenuCommand(std::uint32_t id, CWorkspaceTree&) override
+    void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
     {
-        OnComponentCommand(Document(), -1, id);
+        OnComponentCommand(tree, *this, -1, id);
     }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
@@ -687,6 +745,24 @@ void CWorkspaceItem::SortChildren()
         return CompareNatural(x->text(0), y->text(0)) < 0;
     });
     addChildren(rows);
+}
+
+CWorkspaceItem* CWorkspaceItem::ShowNewChild(std::unique_ptr<CWorkspaceItem> pRow)
+{
+    ShowState();
+    if (!isExpanded()) {
+        const void* key = pRow->Key();
+        setExpanded(true);
+        for (int i = 0; i < childCount(); ++i)
+            if (auto* pChild = static_cast<CWorkspaceItem*>(child(i)); pChild->Key() == key)
+                return pChild;
+        return nullptr;
+    }
+    CWorkspaceItem* pShown = pRow.release(); // the tree owns its rows
+    pShown->ShowState();
+    addChild(pShown);
+    SortChildren();
+    return pShown;
 }
 
 void CWorkspaceItem::RebuildChildren()

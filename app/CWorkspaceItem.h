@@ -48,6 +48,10 @@ public:
 
     // Deletes the children, inserts them again from the document and sorts them.
     void RebuildChildren();
+    // Shows the row of a subject just added to the document under this row: a closed row
+    // opens (building every child, the new one among them), an open one takes the row and
+    // sorts its children again. The new subject's row.
+    CWorkspaceItem* ShowNewChild(std::unique_ptr<CWorkspaceItem> pRow);
     // Sorts the children by sort key, then in the natural order of their texts, stably.
     void SortChildren();
     CTavopcbDoc& Document() const { return m_doc; }

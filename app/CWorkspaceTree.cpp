@@ -143,6 +143,13 @@ void CWorkspaceTree::contextMenuEvent(QContextMenuEvent* pEvent)
         pRow->OnMenuCommand(chosen, *this);
 }
 
+void CWorkspaceTree::StartLabelEdit(QTreeWidgetItem* pRow)
+{
+    scrollToItem(pRow);
+    setCurrentItem(pRow);
+    editItem(pRow, 0);
+}
+
 bool CWorkspaceTree::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent)
 {
     if (m_pending)

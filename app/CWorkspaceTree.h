@@ -37,6 +37,8 @@ public:
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
     int RunDialog(QDialog& dialog) { return m_runDialog(dialog); }
+    // Scrolls to the row, selects it and opens its label editor.
+    void StartLabelEdit(QTreeWidgetItem* pRow);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;

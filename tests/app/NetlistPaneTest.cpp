@@ -3,6 +3,7 @@
 #include "app/CMainFrame.h"
 #include "app/CNetlistPane.h"
 #include "app/CWorkspaceBar.h"
+#include "app/CWorkspaceItem.h"
 #include "app/CWorkspaceTree.h"
 #include "dialogs/CDlgNetConnection.h"
 #include "dialogs/ui_CDlgNetConnection.h"
@@ -387,6 +388,138 @@ TEST_F(NetlistPane, MenuEditsUndoAndRedoToTheBoardsExactBytes)
     // Nothing is offered while a refresh is pending.
     m_pPage->OnDocumentChanged(0);
     EXPECT_TRUE(ChooseFromMenu(Tree(), Open({}), 0).isEmpty());
+}
+
+QLineEdit* ShownEditor(CWorkspaceTree* pTree)
+{
+    for (QLineEdit* p : pTree->viewport()->findChildren<QLineEdit*>())
+        if (p->isVisible())
+            return p;
+    return nullptr;
+}
+
+// Add Net and Add Component show the new row at once, selected under its folder (opened when
+// it was closed), with its label editor open; the name typed after the idle passes that
+// follow the command renames it in one more step.
+TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
+{
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    QCoreApplication::processEvents();
+    const struct {
+        QStringList path;
+        bool closeFolder;
+        std::uint32_t id;
+        const char* typed;
+    } cases[] = {
+        {{"Target Netlist", "Nets"}, true, 33150, "VCC"},
+        {{"Target Netlist", "Nets", "A", "U1:1"}, false, 33150, "GND"},
+        {{"Target Netlist", "Components"}, true, 33147, "Q1"},
+        {{"Target Netlist", "Components", "R2", "part R2"}, false, 33147, "Q2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path.join('/').toStdString() << " " << c.id);
+        QTreeWidgetItem* pFolder = Open(c.path.mid(0, 2));
+        QTreeWidgetItem* pRow = Open(c.path);
+        ASSERT_NE(pRow, nullptr);
+        if (c.closeFolder)
+            pFolder->setExpanded(false);
+        const int steps = int(m_pDoc->FillUndoList().size());
+        ChooseFromMenu(Tree(), pRow, c.id);
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 1);
+        QTreeWidgetItem* pNew = Tree()->currentItem();
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_EQ(pNew->text(0), QStringLiteral("???"));
+        EXPECT_EQ(pNew->parent(), pFolder);
+        EXPECT_TRUE(pFolder->isExpanded());
+        EXPECT_TRUE(Tree()->viewport()->rect().intersects(Tree()->visualItemRect(pNew)));
+        if (c.id == 33147) {
+            EXPECT_TRUE(pNew->isExpanded());
+            EXPECT_EQ(Texts(pNew), QStringList({"Footprint Name", "Description"}));
+        }
+        QLineEdit* pEditor = ShownEditor(Tree());
+        ASSERT_NE(pEditor, nullptr);
+        EXPECT_EQ(pEditor->text(), QStringLiteral("???"));
+        if (c.closeFolder)
+            Frame()->GetWorkspaceBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-add-") +
+                                                    QString::number(c.id) + ".png");
+        Walk();
+        pEditor = ShownEditor(Tree());
+        ASSERT_NE(pEditor, nullptr);
+        pEditor->selectAll();
+        QTest::keyClicks(pEditor, QString::fromLatin1(c.typed));
+        QTest::keyClick(pEditor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 2);
+        const QString typed = QString::fromLatin1(c.typed);
+        if (c.id == 33150)
+            EXPECT_EQ(static_cast<const cNet&>(*m_pDoc->GetNets().back()).m_name, typed);
+        else
+            EXPECT_EQ(static_cast<const cCompData&>(*m_pDoc->GetComponents().back()).m_id, typed);
+        Walk();
+        EXPECT_EQ(pNew->text(0), typed);
+    }
+}
+
+// Every row under this one is of a subject still in the document and shows its text.
+void ExpectRowsShowTheirSubjects(const QTreeWidgetItem* pRow)
+{
+    for (int i = 0; i < pRow->childCount(); ++i) {
+        const auto* pChild = static_cast<const CWorkspaceItem*>(pRow->child(i));
+        SCOPED_TRACE(pChild->text(0).toStdString());
+        ASSERT_TRUE(pChild->IsAlive());
+        EXPECT_EQ(pChild->GetText(), pChild->text(0));
+        ExpectRowsShowTheirSubjects(pChild);
+    }
+}
+
+// Deleting a connection or an entry from its menu renumbers the rows after it at once: before
+// any idle pass every row left stands for the connection or entry it shows, and the walk that
+// follows keeps them as they are.
+TEST_F(NetlistPane, DeletingFromTheMenuRenumbersTheRowsAfterAtOnce)
+{
+    auto* pA = static_cast<cNet*>(m_pDoc->GetNets().front().get());
+    pA->AddConnection(QStringLiteral("C3"), QStringLiteral("2"));
+    m_pPage->OnDocumentChanged(0);
+    Walk();
+    QTreeWidgetItem* pNet = Open({"Target Netlist", "Nets", "A"});
+    QTreeWidgetItem* pEntries = Open({"Target Netlist", "Components"});
+    for (const char* id : {"R10", "R2", "C3", "R1", "U1"})
+        Open({"Target Netlist", "Components", id});
+    const auto expectEntries = [&](const QStringList& ids) {
+        EXPECT_EQ(Texts(pEntries), ids);
+        for (int i = 0; i < pEntries->childCount(); ++i) {
+            const QString id = pEntries->child(i)->text(0);
+            SCOPED_TRACE(id.toStdString());
+            EXPECT_EQ(Texts(pEntries->child(i)), QStringList({"FP_" + id, "part " + id}));
+        }
+        ExpectRowsShowTheirSubjects(pEntries);
+    };
+
+    // The second of three connections, R1:1.
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A", "R1:1"}), 33154);
+    ASSERT_TRUE(Tree()->IsRefreshPending());
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:2", "U1:1"}));
+    ExpectRowsShowTheirSubjects(pNet);
+    Walk();
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:2", "U1:1"}));
+    ExpectRowsShowTheirSubjects(pNet);
+
+    // The third of five entries, C3, from its description row.
+    ChooseFromMenu(Tree(), Open({"Target Netlist", "Components", "C3", "part C3"}), 33148);
+    ASSERT_TRUE(Tree()->IsRefreshPending());
+    expectEntries({"R1", "R2", "R10", "U1"});
+    Walk();
+    expectEntries({"R1", "R2", "R10", "U1"});
+
+    m_pDoc->GetHistory().Undo();
+    m_pDoc->GetHistory().Undo();
+    Walk();
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:2", "R1:1", "U1:1"}));
+    ExpectRowsShowTheirSubjects(pNet);
+    // The row the walk adds for the entry given back comes closed.
+    EXPECT_EQ(Texts(pEntries), QStringList({"C3", "R1", "R2", "R10", "U1"}));
+    ExpectRowsShowTheirSubjects(pEntries);
 }
 
 // Add and Modify Connection ask in "Insert Net Connection", whose pin list follows the chosen
