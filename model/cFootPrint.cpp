@@ -278,6 +278,17 @@ void cFootPrint::SetRect(const CRect& rect, IBoardView* pView)
     Invalidate(pView);
 }
 
+void cFootPrint::Invalidate(IBoardView* pView)
+{
+    cPCBObject::Invalidate(pView);
+    if (!pView)
+        return;
+    // The pads' labels reach past the footprint's box.
+    for (const auto& pChild : m_children)
+        if (const cPad* pPad = AsPad(*pChild))
+            pPad->InvalidateLabel(*pView);
+}
+
 void cFootPrint::Offset(std::int32_t dx, std::int32_t dy)
 {
     Invalidate(nullptr);
