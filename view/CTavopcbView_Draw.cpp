@@ -370,12 +370,12 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
     painter.setClipRect(deviceClip);
     painter.fillRect(deviceClip, CDrawContext::ToQColor(m_colours[kBackgroundColour]));
 
-    // The logical clip box, normalised, a few pixels wider than the device clip: the mapping
-    // rounds to whole logical units, and what a narrower box leaves out at its edges (grid
-    // bands, objects, guides) a repaint of the whole window draws there. The painter's clip
-    // keeps the drawing inside.
-    const CPoint a = DeviceToLogical(deviceClip.topLeft() - QPoint(2, 2));
-    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(3, 3));
+    // The logical clip box, normalised, one grid band pattern (8 pixels) wider than the
+    // device clip each way: the mapping rounds to whole logical units, and what a narrower
+    // box leaves out at its edges (grid band pixels, objects) a repaint of the whole window
+    // draws there. The painter's clip keeps the drawing inside.
+    const CPoint a = DeviceToLogical(deviceClip.topLeft() - QPoint(8, 8));
+    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(9, 9));
     const CRect logicalClip = CRect{a.x, a.y, b.x, b.y}.Normalized();
 
     painter.setTransform(LogicalTransform());
