@@ -393,7 +393,7 @@ void cFootPrint::DrawSelected(CDrawContext& dc, int mode)
     dc.SetMatrix(Matrix::Multiply(saved, m_matrix));
     for (const auto& pChild : m_children)
         pChild->DrawSelected(dc, 0);
-    dc.FillRect(m_rect, nullptr);
+    dc.FillRect(m_rect, &dc.GetMatrix());
     dc.SetMatrix(saved);
     cPCBObject::DrawSelected(dc, mode);
 }
