@@ -461,13 +461,14 @@ TEST_F(ToolShell, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
         expectNothingLeftBehind(kind + QStringLiteral("-drop"));
         Key(Qt::Key_Z, Qt::ControlModifier);
         expectNothingLeftBehind(kind + QStringLiteral("-undo"));
-        const QPoint scrolled = m_pView->GetScrollPosition();
+        // The board fits the window's height: the wheel scrolls sideways, towards the left.
+        const QImage unscrolled = picture();
         const QPoint centre = Viewport()->rect().center();
-        QWheelEvent wheel(centre, Viewport()->mapToGlobal(centre), {}, {0, -120},
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(centre, Viewport()->mapToGlobal(centre), {}, {120, 0}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(Viewport(), &wheel);
         QCoreApplication::processEvents();
-        EXPECT_NE(m_pView->GetScrollPosition(), scrolled);
+        EXPECT_GT(DifferingPixels(picture(), unscrolled), 0) << "the wheel scrolled nothing";
         expectNothingLeftBehind(kind + QStringLiteral("-scroll"));
     }
 }
