@@ -260,6 +260,17 @@ void cFootPrint::SetRect(const CRect& rect, IBoardView* pView)
     Invalidate(pView);
 }
 
+void cFootPrint::Invalidate(IBoardView* pView)
+{
+    cPCBObject::Invalidate(pView);
+    if (!pView)
+        return;
+    // The pads' labels reach past the footprint's box.
+    for (const auto& pChild : m_children)
+        if (const cPad* pPad = AsPad(*pChild))
+            pPad->InvalidateLabel(*pView);
+}
+
 void cFootPrint::Offset(std::int32_t dx, std::int32_t dy)
 {
     Invalidate(nullptr);
@@ -364,7 +375,7 @@ void cFootPrint::DrawSelected(CDrawContext& dc, int mode)
     dc.SetMatrix(Matrix::Multiply(saved, m_matrix));
     for (const auto& pChild : m_children)
         pChild->DrawSelected(dc, 0);
-    dc.FillRect(m_rect, nullptr);
+    dc.FillRect(m_rect, &dc.GetMatrix());
     dc.SetMatrix(saved);
     cPCBObject::DrawSelected(dc, mode);
 }

@@ -70,6 +70,7 @@ public:
     void Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardView* pView) override;
     // Moves the footprint only: its centre is reflected; orientation and side stay.
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
+    void Invalidate(IBoardView* pView) override;
     void Draw(CDrawContext& dc) override;
     void DrawSelected(CDrawContext& dc, int mode) override;
     // In one walk over the children: the draw-context layers (0..31) on which Draw may paint

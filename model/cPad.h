@@ -176,6 +176,9 @@ public:
     // m is the context's Matrix composed with the pad's.
     void DrawHole(CDrawContext& dc, const Matrix& m) const;
     void DrawLabel(CDrawContext& dc, const Matrix& m) const;
+    // Repaints the area that the label drawn at the view's label scale may cover: the widest
+    // of the pin name and the net name, centred on the pad.
+    void InvalidateLabel(IBoardView& view) const;
 
     // The pad's copper on the other object's layer against the other (placed by its Matrix).
     double DistanceToObject(const cPCBObject& other, const Matrix* pOtherPlacement) const;

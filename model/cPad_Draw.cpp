@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -66,6 +67,32 @@ void cPad::Invalidate(IBoardView* pView)
     const CPoint d1 = pView->BoardToDevice({b.left, b.top});
     const CPoint d2 = pView->BoardToDevice({b.right, b.bottom});
     pView->InvalidateDeviceRect(CRect{d1.x, d1.y, d2.x, d2.y}.Normalized().Inflated(5));
+    InvalidateLabel(*pView);
+}
+
+void cPad::InvalidateLabel(IBoardView& view) const
+{
+    const IBoardView::PadLabelScale scale = view.GetPadLabelScale();
+    const CStrokeFont* pFont = FindStrokeFont(QLatin1String(kLabelFace));
+    if (scale.height <= 0 || !pFont)
+        return;
+    StrokeTextContext context;
+    context.scale = static_cast<std::uint16_t>(std::clamp(scale.height, 0, 0xFFFF));
+    std::int32_t width = MeasureStrokeString(context, pFont, m_pinName.toLatin1());
+    if (m_pNet)
+        width = std::max(width, MeasureStrokeString(context, pFont, m_pNet->m_name.toLatin1()));
+    if (width <= 0)
+        return;
+    const CRect box = m_rect.Normalized();
+    CPoint centre{static_cast<std::int32_t>((std::int64_t(box.left) + box.right) / 2),
+                  static_cast<std::int32_t>((std::int64_t(box.top) + box.bottom) / 2)};
+    LocalToWorld(&centre, 1);
+    FootprintToWorld(&centre, 1);
+    const CPoint d = view.BoardToDevice(centre);
+    // Half the label each way, plus the strokes' pen and the rounding of the label's corners.
+    const auto halfX = static_cast<std::int32_t>(std::ceil(width * scale.pixelsX / 2)) + 3;
+    const auto halfY = static_cast<std::int32_t>(std::ceil(scale.height * scale.pixelsY / 2)) + 3;
+    view.InvalidateDeviceRect({d.x - halfX, d.y - halfY, d.x + halfX, d.y + halfY});
 }
 
 std::uint32_t cPad::GetDrawnLayerMask(bool labels) const

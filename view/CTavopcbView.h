@@ -26,6 +26,7 @@
 #include <vector>
 
 class CDrawContext;
+class CGroup;
 class CLibraryFile;
 class CPrintSettings;
 class CTavopcbDoc;
@@ -124,6 +125,7 @@ public:
     CPoint BoardToDevice(CPoint board) const override;
     CPoint DeviceToBoard(CPoint device) const override;
     void InvalidateDeviceRect(const CRect& device) override;
+    PadLabelScale GetPadLabelScale() const override;
     // Both corners converted, then normalised.
     CRect DeviceToBoardRect(const CRect& device) const;
     // The tip for a point of the window: the first visible object under it (for a
@@ -409,6 +411,8 @@ public:
     // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
     void DrawLayers(QPainter& painter, double zoom, const CRect& logical);
     void DrawRatsnest(CDrawContext& dc);
+    // Repaints the net name that the ratsnest line of the group shows at this zoom.
+    void InvalidateNetName(const CGroup& group);
     // With the picture's raster target the grid's bands go straight into its pixels.
     void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
                            const DirectRaster::Target* pTarget);

@@ -10,6 +10,7 @@
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
@@ -95,6 +96,28 @@ std::uint32_t LayersToDraw(const cPCBObject& object, bool filter, bool labels,
     return on & ~covered;
 }
 
+// Net names on ratsnest lines from this zoom on, their height in logical units.
+constexpr double kNetNameZoom = 3.0;
+constexpr double kNetNameHeight = 40;
+
+// The font of the net names at their size in device pixels: a logical unit is scale pixels.
+QFont NetNameFont(QFont font, double scale)
+{
+    font.setPixelSize(std::max(1, int(std::lround(kNetNameHeight * scale))));
+    return font;
+}
+
+// The device rectangle a ratsnest line's net name is written in, for the line's midpoint.
+// The top lies half the name's height above the midpoint.
+QRect NetNameRect(QPointF at, double scale, const QFontMetrics& metrics, const QString& name)
+{
+    const QRect box = metrics.boundingRect(name);
+    const QPoint topCentre(int(std::lround(at.x())),
+                           int(std::lround(at.y() - kNetNameHeight / 2 * scale)));
+    return {topCentre.x() - box.width() / 2 - 1, topCentre.y(), box.width() + 2,
+            metrics.height()};
+}
+
 } // namespace
 
 QFont CTavopcbView::LabelFont()
@@ -166,6 +189,7 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
             const CRect r = BoardToDeviceRect({pGroup->m_x1, pGroup->m_y1, pGroup->m_x2,
                                                pGroup->m_y2});
             InvalidateDeviceRect(r.Inflated(5));
+            InvalidateNetName(*pGroup);
         }
         break;
     case UpdateHint::GridOrigin:
@@ -226,6 +250,13 @@ void CTavopcbView::InvalidateDeviceRect(const CRect& device)
         return;
     }
     viewport()->update(r);
+}
+
+IBoardView::PadLabelScale CTavopcbView::GetPadLabelScale() const
+{
+    if (!(m_viewFlags & (kViewPadNames | kViewPadNets)) || m_zoom < cPad::kLabelZoom)
+        return {};
+    return {kLabelHeight, m_pixelsPerLogicalX, m_pixelsPerLogicalY};
 }
 
 void CTavopcbView::InvalidateOverlay(const QRect& device)
@@ -339,9 +370,12 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
     painter.setClipRect(deviceClip);
     painter.fillRect(deviceClip, CDrawContext::ToQColor(m_colours[kBackgroundColour]));
 
-    // The logical clip box, normalised.
-    const CPoint a = DeviceToLogical(deviceClip.topLeft());
-    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(1, 1));
+    // The logical clip box, normalised, one grid band pattern (8 pixels) wider than the
+    // device clip each way: the mapping rounds to whole logical units, and what a narrower
+    // box leaves out at its edges (grid band pixels, objects) a repaint of the whole window
+    // draws there. The painter's clip keeps the drawing inside.
+    const CPoint a = DeviceToLogical(deviceClip.topLeft() - QPoint(8, 8));
+    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(9, 9));
     const CRect logicalClip = CRect{a.x, a.y, b.x, b.y}.Normalized();
 
     painter.setTransform(LogicalTransform());
@@ -499,14 +533,26 @@ void CTavopcbView::DrawGridAndGuides(QPainter& painter, const CRect& logicalClip
     painter.restore();
 }
 
+void CTavopcbView::InvalidateNetName(const CGroup& group)
+{
+    if (!(m_viewFlags & kViewRatsNames) || m_zoom < kNetNameZoom || !group.m_pNet)
+        return;
+    const CPoint mid = BoardToDevice(
+        {static_cast<std::int32_t>((std::int64_t(group.m_x1) + group.m_x2) / 2),
+         static_cast<std::int32_t>((std::int64_t(group.m_y1) + group.m_y2) / 2)});
+    const double scale = m_pixelsPerLogicalY > 0 ? m_pixelsPerLogicalY : 1.0;
+    const QFontMetrics metrics(NetNameFont(LabelFont(), scale));
+    const QRect r = NetNameRect(QPointF(mid.x, mid.y), scale, metrics, group.m_pNet->m_name);
+    // The midpoint rounds apart from the one drawn by a pixel or two.
+    InvalidateDeviceRect(CRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}.Inflated(3));
+}
+
 void CTavopcbView::DrawRatsnest(CDrawContext& dc)
 {
     const CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc || !(m_viewFlags & (kViewRatsSelected | kViewRatsAll)) || !dc.GetDevice())
         return;
-    // Net names from this zoom on, labels at the midpoints of their lines.
-    constexpr double kNameZoom = 3.0;
-    const bool names = (m_viewFlags & kViewRatsNames) && dc.GetZoom() >= kNameZoom;
+    const bool names = (m_viewFlags & kViewRatsNames) && dc.GetZoom() >= kNetNameZoom;
     QPainter& painter = *dc.GetDevice();
     painter.save();
     painter.setPen(QPen(Qt::black, 0));

@@ -12,9 +12,11 @@
 #include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -398,11 +400,39 @@ TEST_F(ToolShell, HighlightNetMarksTheNetsCopperAndEscClearsIt)
         EXPECT_FALSE(marked(p.get()));
 }
 
-TEST_F(ToolShell, ADragIsDrawnAsItMoves)
+TEST_F(ToolShell, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
 {
     const auto picture = [this] {
         m_pView->viewport()->repaint();
         return m_pView->viewport()->grab().toImage();
+    };
+    // What the repaints of the changed areas left on the screen is what a repaint of the
+    // whole window draws. On a difference both pictures are saved side by side, the
+    // incremental one on the left.
+    const auto expectNothingLeftBehind = [this, &picture](const QString& when) {
+        SCOPED_TRACE(when.toStdString());
+        const QImage incremental = picture();
+        m_pView->Invalidate();
+        const QImage full = picture();
+        const int differing = DifferingPixels(incremental, full);
+        EXPECT_EQ(differing, 0);
+        if (differing == 0)
+            return;
+        QImage both(incremental.width() * 2, incremental.height(), QImage::Format_RGB32);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, incremental);
+        painter.drawImage(incremental.width(), 0, full);
+        painter.end();
+        const QString path = QStringLiteral("%1/left-behind-%2.png").arg(TAVO_BUILD_DIR, when);
+        both.save(path);
+        QRect where;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                if (incremental.pixel(x, y) != full.pixel(x, y))
+                    where |= QRect(x, y, 1, 1);
+        ADD_FAILURE() << "pixels (" << where.left() << ", " << where.top() << ") to ("
+                      << where.right() << ", " << where.bottom() << ") differ; incremental "
+                      << "(left) and full (right) picture: " << path.toStdString();
     };
     for (const bool footprint : {true, false}) {
         SCOPED_TRACE(footprint);
@@ -427,6 +457,19 @@ TEST_F(ToolShell, ADragIsDrawnAsItMoves)
         }
         Release(from + QPoint(100, 60));
         EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
+        const QString kind = footprint ? QStringLiteral("footprint") : QStringLiteral("shape");
+        expectNothingLeftBehind(kind + QStringLiteral("-drop"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        expectNothingLeftBehind(kind + QStringLiteral("-undo"));
+        // The board fits the window's height: the wheel scrolls sideways, towards the left.
+        const QImage unscrolled = picture();
+        const QPoint centre = Viewport()->rect().center();
+        QWheelEvent wheel(centre, Viewport()->mapToGlobal(centre), {}, {120, 0}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Viewport(), &wheel);
+        QCoreApplication::processEvents();
+        EXPECT_GT(DifferingPixels(picture(), unscrolled), 0) << "the wheel scrolled nothing";
+        expectNothingLeftBehind(kind + QStringLiteral("-scroll"));
     }
 }
 
