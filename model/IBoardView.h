@@ -2,6 +2,8 @@
 
 #include "model/BoardCoord.h"
 
+#include <QFont>
+
 #include <cstdint>
 
 // What board objects need of the view that shows them: the mapping between board coordinates
@@ -15,12 +17,14 @@ public:
     // Marks the device rectangle (normalised, right and bottom excluded) for repainting without
     // erasing the background first.
     virtual void InvalidateDeviceRect(const CRect& device) = 0;
-    // Pad labels as this view draws them: their height in logical units and the device pixels
-    // of a logical unit across and down. The height is 0 while the view draws no pad labels.
+    // Pad labels as this view draws them: their height in logical units, the device pixels
+    // of a logical unit across and down, and the font they are written in. The height is 0
+    // while the view draws no pad labels.
     struct PadLabelScale {
         std::int32_t height = 0;
         double pixelsX = 0;
         double pixelsY = 0;
+        QFont font;
     };
     virtual PadLabelScale GetPadLabelScale() const { return {}; }
 };

@@ -5,6 +5,7 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -73,14 +74,16 @@ void cPad::Invalidate(IBoardView* pView)
 void cPad::InvalidateLabel(IBoardView& view) const
 {
     const IBoardView::PadLabelScale scale = view.GetPadLabelScale();
-    const CStrokeFont* pFont = FindStrokeFont(QLatin1String(kLabelFace));
-    if (scale.height <= 0 || !pFont)
+    if (scale.height <= 0)
         return;
-    StrokeTextContext context;
-    context.scale = static_cast<std::uint16_t>(std::clamp(scale.height, 0, 0xFFFF));
-    std::int32_t width = MeasureStrokeString(context, pFont, m_pinName.toLatin1());
+    // Measured as the draw context writes labels: in device pixels, its top half the label's
+    // height above the pad's centre.
+    QFont font = scale.font;
+    font.setPixelSize(std::max(1, int(std::lround(scale.height * scale.pixelsY))));
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(m_pinName);
     if (m_pNet)
-        width = std::max(width, MeasureStrokeString(context, pFont, m_pNet->m_name.toLatin1()));
+        width = std::max(width, metrics.horizontalAdvance(m_pNet->m_name));
     if (width <= 0)
         return;
     const CRect box = m_rect.Normalized();
@@ -89,10 +92,12 @@ void cPad::InvalidateLabel(IBoardView& view) const
     LocalToWorld(&centre, 1);
     FootprintToWorld(&centre, 1);
     const CPoint d = view.BoardToDevice(centre);
-    // Half the label each way, plus the strokes' pen and the rounding of the label's corners.
-    const auto halfX = static_cast<std::int32_t>(std::ceil(width * scale.pixelsX / 2)) + 3;
-    const auto halfY = static_cast<std::int32_t>(std::ceil(scale.height * scale.pixelsY / 2)) + 3;
-    view.InvalidateDeviceRect({d.x - halfX, d.y - halfY, d.x + halfX, d.y + halfY});
+    // Plus the rounding of the label's place and the board point's own.
+    constexpr int kMargin = 3;
+    const int top = d.y - int(std::lround(scale.height / 2.0 * scale.pixelsY)) - kMargin;
+    const int halfX = width / 2 + 1 + kMargin;
+    view.InvalidateDeviceRect(
+        {d.x - halfX, top, d.x + halfX + 1, top + metrics.height() + 2 * kMargin});
 }
 
 std::uint32_t cPad::GetDrawnLayerMask(bool labels) const

@@ -256,7 +256,7 @@ IBoardView::PadLabelScale CTavopcbView::GetPadLabelScale() const
 {
     if (!(m_viewFlags & (kViewPadNames | kViewPadNets)) || m_zoom < cPad::kLabelZoom)
         return {};
-    return {kLabelHeight, m_pixelsPerLogicalX, m_pixelsPerLogicalY};
+    return {kLabelHeight, m_pixelsPerLogicalX, m_pixelsPerLogicalY, LabelFont()};
 }
 
 void CTavopcbView::InvalidateOverlay(const QRect& device)
