@@ -27,17 +27,7 @@ public:
                          const QString& caption) override
     {
         m_held.push_back({text, buttons, icon, caption});
-        switch (buttons) {
-        case MsgButtons::AbortRetryIgnore:
-            return MsgResult::Abort;
-        case MsgButtons::YesNoCancel:
-        case MsgButtons::YesNo:
-            return MsgResult::Yes;
-        case MsgButtons::RetryCancel:
-            return MsgResult::Retry;
-        default:
-            return MsgResult::Ok;
-        }
+        return FirstButton(buttons);
     }
     // Shows the held messages, for information only: the call has already acted on them.
     void Replay()

@@ -23,6 +23,9 @@ enum class MsgResult : int {
     No = 7
 };
 
+// The answer of a message box's first button: what a box closed at once gives.
+MsgResult FirstButton(MsgButtons buttons);
+
 struct FileDialogRequest {
     QString title;       // empty: "Open" or "Save As"
     QString filter;      // "Name (*.ext)|*.ext|All Files (*.*)|*.*||"
