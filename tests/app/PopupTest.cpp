@@ -74,14 +74,15 @@ void WithPopup(const std::function<void()>& user, const std::function<void()>& o
         ran = true;
         user();
     });
-    // A drop-down the test failed to close ends as when the application is left.
+    // A drop-down the test failed to close ends as when the application is left; long enough
+    // for a loaded machine running the sanitizer build.
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] {
         ADD_FAILURE() << "the drop-down stayed open";
         g_bTrackingPopup = false;
     });
-    guard.start(3000);
+    guard.start(20000);
     open();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);

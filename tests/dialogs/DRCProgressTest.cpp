@@ -71,7 +71,13 @@ TEST(DRCProgressDialog, StopPressedDuringARunEndsTheLoop)
     CDlgDRCProgress dlg;
     dlg.SetProgress(&run);
     int stepsAtClick = 0;
-    QTimer::singleShot(50, &dlg, [&] {
+    // Stop is pressed once the run has made a step, however busy the machine is.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &dlg, [&] {
+        if (run.m_steps == 0)
+            return;
+        poll.stop();
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(dlg.isModal());
         const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
@@ -80,6 +86,7 @@ TEST(DRCProgressDialog, StopPressedDuringARunEndsTheLoop)
         stepsAtClick = run.m_steps;
         QTest::mouseClick(dlg.Form().stopButton, Qt::LeftButton);
     });
+    poll.start();
     EXPECT_TRUE(dlg.RunModalLoop());
     EXPECT_GT(stepsAtClick, 0);
     EXPECT_EQ(run.m_steps, stepsAtClick); // no step after Stop
