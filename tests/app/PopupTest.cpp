@@ -183,13 +183,19 @@ TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
             // A hole as wide as the pad is refused, the popup stays.
             TypeInto(p->Form().holeXEdit, QStringLiteral("1.5"));
             QTest::mouseClick(p->Form().okButton, Qt::LeftButton);
-            // After the refusal, in the loop tracking again.
-            QTimer::singleShot(50, [&, p] {
+            // Once the refusal is shown, in the loop tracking again, however late it comes.
+            auto* pPoll = new QTimer(p);
+            pPoll->setInterval(10);
+            QObject::connect(pPoll, &QTimer::timeout, p, [&, p, pPoll] {
+                if (m_ui.Messages().empty())
+                    return;
+                pPoll->stop();
                 refusals = static_cast<int>(m_ui.Messages().size());
                 EXPECT_TRUE(p->isVisible());
                 TypeInto(p->Form().holeXEdit, QStringLiteral("1"));
                 QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
             });
+            pPoll->start();
         },
         [&] { pButton->OnDropDown(); });
     ASSERT_EQ(refusals, 1);
