@@ -44,9 +44,11 @@ TEST_F(PaletteWindow, ATornOffPaletteFloatsWithItsTitleBar)
     QTRY_VERIFY(!CPopupFrame::AnyLoopRunning());
     EXPECT_TRUE(pPalette->IsFloating());
     QTRY_VERIFY(pPalette->isVisible());
-    QTest::qWait(300);
     EXPECT_EQ(pPalette->windowTitle(), QStringLiteral("Integrated Circuits"));
-    // The window manager's frame adds a title bar above the client area.
+    // The window manager's frame adds a title bar above the client area, once it has framed
+    // the window, which a loaded machine takes a while to do.
+    for (int i = 0; i < 500 && pPalette->frameGeometry().height() <= pPalette->height(); ++i)
+        QTest::qWait(10);
     EXPECT_GT(pPalette->frameGeometry().height(), pPalette->height());
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QStringLiteral("/tmp/i42p/screen-floating.png"));
