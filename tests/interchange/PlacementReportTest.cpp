@@ -289,8 +289,8 @@ TEST(PlacementReportPathTest, ProposesTheBoardsNameWithTheReportsExtension)
         QString expected;
     };
     const Case cases[] = {
-        {"/work/boards/demo.v2.pcb", "demo.v2.pcb", false, "/work/boards/demo.v2.pck"},
-        {"/work/boards/demo.v2.pcb", "demo.v2.pcb", true, "/work/boards/demo.v2.spt"},
+        {"boards/demo.v2.pcb", "demo.v2.pcb", false, "boards/demo.v2.pck"},
+        {"boards/demo.v2.pcb", "demo.v2.pcb", true, "boards/demo.v2.spt"},
         // A dot in a folder name is not the file's extension.
         {"/home/a.b/Board1", "Board1", false, "/home/a.b/Board1.pck"},
         // Never saved: named after the title, in the home folder.
