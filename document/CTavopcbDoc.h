@@ -18,7 +18,7 @@
 
 class CDRCErrorList;
 class CGroup;
-class Matrix;
+struct Matrix;
 class cCompData;
 class cFootPrint;
 class cNet;

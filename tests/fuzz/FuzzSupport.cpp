@@ -16,8 +16,7 @@
 
 namespace {
 
-// The random board's seed for the sample: two footprints with labels, nets across them, a
-// routed track through a via and a filled plane, about 4 KB.
+// The random board of the sample, about 3 KB saved.
 constexpr std::uint32_t kSampleSeed = 11;
 
 QTemporaryDir* g_pDir = nullptr;
@@ -50,7 +49,6 @@ void InitFuzzEnvironment(int* argc, char*** argv)
     SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
     g_pUi = new CScriptedUiServices;
     SetUiServices(g_pUi);
-    SampleBoardBytes();
 }
 
 CScriptedUiServices& FuzzUi()
@@ -109,6 +107,13 @@ const QByteArray& SampleBoardBytes()
         return SavedBytes(*pDoc);
     }();
     return bytes;
+}
+
+void CheckSampleBoard()
+{
+    // The targets compare against the sample's file, so it must be what an opened sample saves.
+    if (SavedBytes(*OpenSampleBoard()) != SampleBoardBytes())
+        FuzzFailure("the sample board saves other bytes once opened");
 }
 
 std::unique_ptr<CTavopcbDoc> OpenSampleBoard()

@@ -43,5 +43,7 @@ void CheckSaveReopenSave(CTavopcbDoc& doc);
 // connectivity rebuilt.
 std::unique_ptr<CTavopcbDoc> OpenSampleBoard();
 
-// The sample board's file.
+// The sample board's file: the bytes an opened sample saves.
 const QByteArray& SampleBoardBytes();
+// Aborts unless an opened sample saves the bytes of its file.
+void CheckSampleBoard();

@@ -40,8 +40,8 @@ void PlaceEachItem(const QByteArray& image, std::size_t itemCount)
 {
     std::unique_ptr<CTavopcbDoc> pDoc = OpenSampleBoard();
     bool added = false;
+    QByteArray before = SampleBoardBytes();
     for (std::size_t index = 0; index < itemCount; ++index) {
-        const QByteArray before = SavedBytes(*pDoc);
         CLibraryFile library;
         library.OpenMemory(image);
         CLibraryItem item;
@@ -58,6 +58,7 @@ void PlaceEachItem(const QByteArray& image, std::size_t itemCount)
             continue;
         }
         added = true;
+        before = SavedBytes(*pDoc);
     }
     if (added)
         CheckSaveReopenSave(*pDoc);
@@ -82,12 +83,11 @@ void PlaceFootprints(const QByteArray& image, const std::vector<CLibraryItemHead
         components.push_back(entries.back().get());
     }
     std::unique_ptr<CTavopcbDoc> pDoc = OpenSampleBoard();
-    const QByteArray before = SavedBytes(*pDoc);
     const std::size_t objectCount = pDoc->GetObjectCount();
     CFootprintPlacement placement(*pDoc, folder, folder, [](const QString&) {});
     placement.PlaceComponents(components);
     if (pDoc->GetObjectCount() == objectCount) {
-        if (SavedBytes(*pDoc) != before)
+        if (SavedBytes(*pDoc) != SampleBoardBytes())
             FuzzFailure("a placement that placed nothing changed the board");
         return;
     }
@@ -99,6 +99,7 @@ void PlaceFootprints(const QByteArray& image, const std::vector<CLibraryItemHead
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitFuzzEnvironment(argc, argv);
+    CheckSampleBoard();
     return 0;
 }
 

@@ -22,6 +22,7 @@ constexpr std::int32_t kFormatCount = 7;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitFuzzEnvironment(argc, argv);
+    CheckSampleBoard();
     return 0;
 }
 
@@ -40,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FuzzUi().ClearRecord();
     std::unique_ptr<CTavopcbDoc> pDoc = OpenSampleBoard();
-    const QByteArray before = SavedBytes(*pDoc);
     if (!CNetlistImport::ReadNetlist(*pDoc, format, path, false)) {
-        if (SavedBytes(*pDoc) != before)
+        if (SavedBytes(*pDoc) != SampleBoardBytes())
             FuzzFailure("a netlist the import refused changed the board");
         return 0;
     }

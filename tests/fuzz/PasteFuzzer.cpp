@@ -1,5 +1,6 @@
 #include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
+#include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -15,6 +16,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     InitFuzzEnvironment(argc, argv);
+    CheckSampleBoard();
     return 0;
 }
 
@@ -22,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzUi().ClearRecord();
     std::unique_ptr<CTavopcbDoc> pDoc = OpenSampleBoard();
-    const QByteArray before = SavedBytes(*pDoc);
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     CTavopcbDoc::OwnedObjects objects;
     try {
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         objects.clear();
     }
     if (objects.empty() || !pDoc->AddWithUndo(objects)) {
-        if (SavedBytes(*pDoc) != before)
+        if (SavedBytes(*pDoc) != SampleBoardBytes())
             FuzzFailure("a refused paste changed the board");
         return 0;
     }
