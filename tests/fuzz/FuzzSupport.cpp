@@ -1,9 +1,16 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
 #include "model/StrokeFont.h"
+#include "model/cCompData.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+#include "model/cPlane.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "platform/CScriptedUiServices.h"
-#include "tests/document/RandomBoard.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -16,8 +23,7 @@
 
 namespace {
 
-// The random board of the sample, about 3 KB saved.
-constexpr std::uint32_t kSampleSeed = 11;
+constexpr std::int32_t kSampleSize = 40000; // micrometres
 
 QTemporaryDir* g_pDir = nullptr;
 CScriptedUiServices* g_pUi = nullptr;
@@ -27,6 +33,127 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+std::unique_ptr<cPad> ThroughHolePad(CPoint c, std::int32_t kind)
+{
+    auto pad = std::make_unique<cPad>();
+    pad->SetPadKind(kind);
+    pad->SetKind(cPad::kRound);
+    pad->SetBox({c.x - 700, c.y - 700, c.x + 700, c.y + 700});
+    pad->SetHoleSize(400, 400);
+    pad->SetLayer(0);
+    return pad;
+}
+
+// A footprint "U<n>" of two pads, pins "1" and "2", with its identifier label.
+cFootPrint* AddFootprint(CTavopcbDoc::OwnedObjects& objects, CTavopcbDoc& doc, int n, CPoint at)
+{
+    auto fp = std::make_unique<cFootPrint>();
+    const QString id = QStringLiteral("U%1").arg(n);
+    fp->SetId(id);
+    fp->SetName(QStringLiteral("DIP2"));
+    for (int pin = 0; pin < 2; ++pin) {
+        auto pad = ThroughHolePad({pin * 2540, 0}, cPad::kThroughHole);
+        pad->SetPinName(QString::number(pin + 1));
+        fp->AddChild(std::move(pad));
+    }
+    auto outline = std::make_unique<cTrack>();
+    outline->SetLayer(kLayerTopOverlay);
+    outline->SetWidth(200);
+    for (CPoint p : {CPoint{-1500, 1500}, CPoint{4000, 1500}, CPoint{4000, -1500}})
+        outline->AddPoint(p, nullptr);
+    outline->RecalcBounds(nullptr);
+    fp->AddChild(std::move(outline));
+    fp->RecalcBounds();
+    fp->SetMatrix({1, 0, double(at.x), 0, 1, double(at.y)});
+    auto label = std::make_unique<cText>();
+    label->SetLayer(kLayerTopOverlay);
+    label->SetText(id.toLatin1());
+    label->SetBox({at.x, at.y + 2500, at.x + 3000, at.y + 4500});
+    fp->SetLabel(cFootPrint::kLabelId, label.get());
+    objects.push_back(std::move(label));
+    doc.AddComponent(std::make_unique<cCompData>(id, fp->GetName(), QString()));
+    cFootPrint* pFootprint = fp.get();
+    objects.push_back(std::move(fp));
+    return pFootprint;
+}
+
+cPad* PadOf(const cFootPrint& footprint, int pin)
+{
+    return static_cast<cPad*>(footprint.GetChildren()[static_cast<std::size_t>(pin)].get());
+}
+
+// Two footprints whose first pins join through a via by a track on each side, their second
+// pins on the net of a plane on the first inner layer.
+std::unique_ptr<CTavopcbDoc> MakeSampleBoard()
+{
+    auto pDoc = std::make_unique<CTavopcbDoc>();
+    CTavopcbDoc& doc = *pDoc;
+    doc.SetOutlineRect({0, 0, kSampleSize, kSampleSize});
+    doc.SetOrigin(0, 0, false);
+    doc.SetEnabledLayers(doc.GetEnabledLayers() | (1u << kLayerTop) | (1u << kLayerBottom) |
+                         (1u << kLayerInner1));
+    CTavopcbDoc::OwnedObjects objects;
+    cFootPrint* pFirst = AddFootprint(objects, doc, 1, {5000, 20000});
+    cFootPrint* pSecond = AddFootprint(objects, doc, 2, {30000, 20000});
+    for (const char* name : {"N1", "GND"}) {
+        auto net = std::make_unique<cNet>(QString::fromLatin1(name));
+        const int pin = net->m_name == QLatin1String("N1") ? 1 : 2;
+        net->AddConnection(pFirst->GetId(), QString::number(pin));
+        net->AddConnection(pSecond->GetId(), QString::number(pin));
+        doc.AddNet(std::move(net));
+    }
+    cPad& from = *PadOf(*pFirst, 0);
+    cPad& to = *PadOf(*pSecond, 0);
+    const CPoint mid{20000, 15000};
+    auto via = ThroughHolePad(mid, cPad::kVia);
+    auto first = std::make_unique<cTrack>();
+    auto second = std::make_unique<cTrack>();
+    first->SetLayer(kLayerTop);
+    second->SetLayer(kLayerBottom);
+    for (cTrack* pTrack : {first.get(), second.get()})
+        pTrack->SetWidth(250);
+    for (CPoint p : {from.GetCenter(), CPoint{mid.x, from.GetCenter().y}, mid})
+        first->AddPoint(p, nullptr);
+    for (CPoint p : {mid, to.GetCenter()})
+        second->AddPoint(p, nullptr);
+    first->SetStart(&from);
+    first->SetEnd(via.get());
+    second->SetStart(via.get());
+    second->SetEnd(&to);
+    from.AddTrack(first.get());
+    via->AddTrack(first.get());
+    via->AddTrack(second.get());
+    to.AddTrack(second.get());
+    first->RecalcBounds(nullptr);
+    second->RecalcBounds(nullptr);
+    auto plane = std::make_unique<cPlane>();
+    plane->SetLayer(kLayerInner1);
+    plane->SetNetName(QStringLiteral("GND"));
+    plane->SetSpokeWidth(300);
+    plane->SetClearance(400);
+    const CPoint ring[4] = {{1000, 1000}, {kSampleSize - 1000, 1000},
+                            {kSampleSize - 1000, kSampleSize - 1000}, {1000, kSampleSize - 1000}};
+    plane->SetPoints(ring);
+    plane->RecalcBounds(nullptr);
+    cPlane* pPlane = plane.get();
+    cPad* pVia = via.get();
+    objects.push_back(std::move(via));
+    objects.push_back(std::move(first));
+    objects.push_back(std::move(second));
+    objects.push_back(std::move(plane));
+    doc.AddObjects(std::move(objects), CTavopcbDoc::kSetDocument);
+    doc.RelinkNets();
+    doc.ResolveNets();
+    cNet* pNet = static_cast<cNet*>(doc.GetNets().front().get());
+    pVia->SetNet(pNet);
+    pNet->AddPad(pVia);
+    doc.MarkConnectivityDirty();
+    SettleConnectivity(doc);
+    doc.UpdatePlane(*pPlane);
+    doc.MarkConnectivityDirty();
+    return pDoc;
 }
 
 } // namespace
@@ -103,7 +230,7 @@ void CheckSaveReopenSave(CTavopcbDoc& doc)
 const QByteArray& SampleBoardBytes()
 {
     static const QByteArray bytes = [] {
-        std::unique_ptr<CTavopcbDoc> pDoc = MakeRandomBoard(kSampleSeed);
+        std::unique_ptr<CTavopcbDoc> pDoc = MakeSampleBoard();
         return SavedBytes(*pDoc);
     }();
     return bytes;

@@ -38,9 +38,9 @@ QByteArray SavedBytes(CTavopcbDoc& doc);
 // aborts unless the file opens without a message and both saves give the same bytes.
 void CheckSaveReopenSave(CTavopcbDoc& doc);
 
-// A small board built by the program's own classes (footprints with labels, pads on nets
-// across footprints, tracks through vias, a plane) opened from its file, with its
-// connectivity rebuilt.
+// A small board built by the program's own classes (two footprints with labels, pads on
+// nets across the footprints, tracks through a via, a filled plane) opened from its file,
+// with its connectivity rebuilt.
 std::unique_ptr<CTavopcbDoc> OpenSampleBoard();
 
 // The sample board's file: the bytes an opened sample saves.
