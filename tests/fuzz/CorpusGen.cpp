@@ -1,6 +1,7 @@
 #include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
 #include "library/CLibraryFile.h"
+#include "model/CLinkArray.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cText.h"
@@ -95,8 +96,11 @@ void WritePasteSeeds(const QString& folder)
               CObjectArchive::Write(*pDoc, LooseObjects(*pDoc)));
 }
 
+// The item data of a selection, as Add to Library writes it: links to the rest of the board
+// (nets, track ends on other objects) are cut while the objects are written.
 QByteArray ItemData(const std::vector<cPCBObject*>& objects)
 {
+    const CLinkArray::ScopedBreak cut(objects);
     return CLibraryFile::MakeItemData(std::vector<const cPCBObject*>(objects.begin(), objects.end()));
 }
 
@@ -111,12 +115,11 @@ void WriteLibrarySeed(const QString& folder)
     }
     int footprints = 0;
     for (const auto& pObject : pDoc->GetObjects()) {
-        const auto* pFootprint = dynamic_cast<const cFootPrint*>(pObject.get());
-        if (!pFootprint)
+        if (!dynamic_cast<const cFootPrint*>(pObject.get()))
             continue;
         CLibraryItemHeader header(QByteArray("FP") + QByteArray::number(++footprints),
                                   "footprint", kLibraryFootprint);
-        g_failed |= !library.AddItemFromMemFile(header, CLibraryFile::MakeItemData({pFootprint}));
+        g_failed |= !library.AddItemFromMemFile(header, ItemData({pObject.get()}));
     }
     std::vector<cPCBObject*> loose = LooseObjects(*pDoc);
     for (cPCBObject* pObject : loose) {
