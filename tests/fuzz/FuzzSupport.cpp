@@ -211,6 +211,16 @@ QByteArray SavedBytes(CTavopcbDoc& doc)
     }
 }
 
+void CheckSavesAs(CTavopcbDoc& doc, const QByteArray& expected, const char* what)
+{
+    const QByteArray actual = SavedBytes(doc);
+    if (actual == expected)
+        return;
+    WriteWholeFile(QStringLiteral("expected.pcb"), expected);
+    WriteWholeFile(QStringLiteral("actual.pcb"), actual);
+    FuzzFailure(what);
+}
+
 void CheckSaveReopenSave(CTavopcbDoc& doc)
 {
     const QByteArray first = SavedBytes(doc);
@@ -223,8 +233,7 @@ void CheckSaveReopenSave(CTavopcbDoc& doc)
         FuzzFailure("a saved board does not open again");
     if (FuzzUi().Messages().size() != shown)
         FuzzFailure("opening a saved board shows a message");
-    if (SavedBytes(reopened) != first)
-        FuzzFailure("a reopened board saves other bytes");
+    CheckSavesAs(reopened, first, "a reopened board saves other bytes");
 }
 
 const QByteArray& SampleBoardBytes()
@@ -239,8 +248,8 @@ const QByteArray& SampleBoardBytes()
 void CheckSampleBoard()
 {
     // The targets compare against the sample's file, so it must be what an opened sample saves.
-    if (SavedBytes(*OpenSampleBoard()) != SampleBoardBytes())
-        FuzzFailure("the sample board saves other bytes once opened");
+    CheckSavesAs(*OpenSampleBoard(), SampleBoardBytes(),
+                 "the sample board saves other bytes once opened");
 }
 
 std::unique_ptr<CTavopcbDoc> OpenSampleBoard()

@@ -34,6 +34,10 @@ void SettleConnectivity(CTavopcbDoc& doc);
 // The bytes a save would write after the idle rebuild; aborts when the board cannot be saved.
 QByteArray SavedBytes(CTavopcbDoc& doc);
 
+// Aborts with the reason unless the board saves the expected bytes; the expected and the
+// actual bytes are left as expected.pcb and actual.pcb in the current folder.
+void CheckSavesAs(CTavopcbDoc& doc, const QByteArray& expected, const char* what);
+
 // Saves the board, opens the file in a new document as File > Open does and saves that:
 // aborts unless the file opens without a message and both saves give the same bytes.
 void CheckSaveReopenSave(CTavopcbDoc& doc);

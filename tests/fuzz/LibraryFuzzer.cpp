@@ -53,8 +53,7 @@ void PlaceEachItem(const QByteArray& image, std::size_t itemCount)
         }
         CTavopcbDoc::OwnedObjects objects = loaded ? item.Detach() : CTavopcbDoc::OwnedObjects{};
         if (objects.empty() || !pDoc->AddWithUndo(objects)) {
-            if (SavedBytes(*pDoc) != before)
-                FuzzFailure("a library item that was not placed changed the board");
+            CheckSavesAs(*pDoc, before, "a library item that was not placed changed the board");
             continue;
         }
         added = true;
@@ -87,8 +86,7 @@ void PlaceFootprints(const QByteArray& image, const std::vector<CLibraryItemHead
     CFootprintPlacement placement(*pDoc, folder, folder, [](const QString&) {});
     placement.PlaceComponents(components);
     if (pDoc->GetObjectCount() == objectCount) {
-        if (SavedBytes(*pDoc) != SampleBoardBytes())
-            FuzzFailure("a placement that placed nothing changed the board");
+        CheckSavesAs(*pDoc, SampleBoardBytes(), "a placement that placed nothing changed the board");
         return;
     }
     CheckSaveReopenSave(*pDoc);

@@ -42,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzUi().ClearRecord();
     std::unique_ptr<CTavopcbDoc> pDoc = OpenSampleBoard();
     if (!CNetlistImport::ReadNetlist(*pDoc, format, path, false)) {
-        if (SavedBytes(*pDoc) != SampleBoardBytes())
-            FuzzFailure("a netlist the import refused changed the board");
+        CheckSavesAs(*pDoc, SampleBoardBytes(), "a netlist the import refused changed the board");
         return 0;
     }
     CheckSaveReopenSave(*pDoc);

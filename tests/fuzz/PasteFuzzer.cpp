@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         objects.clear();
     }
     if (objects.empty() || !pDoc->AddWithUndo(objects)) {
-        if (SavedBytes(*pDoc) != SampleBoardBytes())
-            FuzzFailure("a refused paste changed the board");
+        CheckSavesAs(*pDoc, SampleBoardBytes(), "a refused paste changed the board");
         return 0;
     }
     CheckSaveReopenSave(*pDoc);
