@@ -1,4 +1,5 @@
 #include "tests/document/RandomBoard.h"
+#include "tests/document/ViaRoute.h"
 
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
@@ -216,14 +217,7 @@ void RandomBoardBuilder::Route(cPad& from, cPad& to, cNet* pNet)
     via->SetHoleSize(300, 300);
     auto first = Track({a, {mid.x, a.y}, mid}, kLayerTop);
     auto second = Track({mid, b}, kLayerBottom);
-    first->SetStart(&from);
-    first->SetEnd(via.get());
-    second->SetStart(via.get());
-    second->SetEnd(&to);
-    from.AddTrack(first.get());
-    via->AddTrack(first.get());
-    via->AddTrack(second.get());
-    to.AddTrack(second.get());
+    AttachThroughVia(from, *via, to, *first, *second);
     m_netPads.emplace_back(via.get(), pNet);
     m_tracks.push_back(first.get());
     m_tracks.push_back(second.get());

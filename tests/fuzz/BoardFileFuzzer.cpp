@@ -10,12 +10,6 @@
 // The input is a board file opened as File > Open opens one. A refused file shows one message
 // and leaves the new document empty; an accepted one saves, reopens and saves the same bytes.
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    InitFuzzEnvironment(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = FuzzFilePath("input.pcb");

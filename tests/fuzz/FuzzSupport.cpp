@@ -11,6 +11,7 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/document/ViaRoute.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -118,14 +119,7 @@ std::unique_ptr<CTavopcbDoc> MakeSampleBoard()
         first->AddPoint(p, nullptr);
     for (CPoint p : {mid, to.GetCenter()})
         second->AddPoint(p, nullptr);
-    first->SetStart(&from);
-    first->SetEnd(via.get());
-    second->SetStart(via.get());
-    second->SetEnd(&to);
-    from.AddTrack(first.get());
-    via->AddTrack(first.get());
-    via->AddTrack(second.get());
-    to.AddTrack(second.get());
+    AttachThroughVia(from, *via, to, *first, *second);
     first->RecalcBounds(nullptr);
     second->RecalcBounds(nullptr);
     auto plane = std::make_unique<cPlane>();
@@ -157,6 +151,13 @@ std::unique_ptr<CTavopcbDoc> MakeSampleBoard()
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    InitFuzzEnvironment(argc, argv);
+    CheckSampleBoard();
+    return 0;
+}
 
 void InitFuzzEnvironment(int* argc, char*** argv)
 {

@@ -14,6 +14,9 @@ class CTavopcbDoc;
 // document as it was, and a board that was accepted saves, opens again and saves the same
 // bytes.
 
+// Every target's LLVMFuzzerInitialize is the one of the support: InitFuzzEnvironment, then
+// CheckSampleBoard.
+
 // Sets up what the program has before it reads anything: an offscreen GUI application, the C
 // locale, settings in a temporary folder, the stroke fonts of the build folder and UI services
 // that answer every question at once and record what was shown.

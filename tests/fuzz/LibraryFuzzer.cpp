@@ -94,13 +94,6 @@ void PlaceFootprints(const QByteArray& image, const std::vector<CLibraryItemHead
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    InitFuzzEnvironment(argc, argv);
-    CheckSampleBoard();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzUi().ClearRecord();

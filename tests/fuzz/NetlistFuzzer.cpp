@@ -19,13 +19,6 @@ constexpr std::int32_t kFormatCount = 7;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    InitFuzzEnvironment(argc, argv);
-    CheckSampleBoard();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)

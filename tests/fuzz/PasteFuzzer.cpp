@@ -13,13 +13,6 @@
 // or a list of no objects, leave the board's saved bytes as they were; a paste that was
 // taken saves, reopens and saves the same bytes.
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    InitFuzzEnvironment(argc, argv);
-    CheckSampleBoard();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzUi().ClearRecord();
