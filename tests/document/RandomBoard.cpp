@@ -1,5 +1,4 @@
 #include "tests/document/RandomBoard.h"
-#include "tests/document/ViaRoute.h"
 
 #include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
@@ -217,7 +216,14 @@ void RandomBoardBuilder::Route(cPad& from, cPad& to, cNet* pNet)
     via->SetHoleSize(300, 300);
     auto first = Track({a, {mid.x, a.y}, mid}, kLayerTop);
     auto second = Track({mid, b}, kLayerBottom);
-    AttachThroughVia(from, *via, to, *first, *second);
+    first->SetStart(&from);
+    first->SetEnd(via.get());
+    second->SetStart(via.get());
+    second->SetEnd(&to);
+    from.AddTrack(first.get());
+    via->AddTrack(first.get());
+    via->AddTrack(second.get());
+    to.AddTrack(second.get());
     m_netPads.emplace_back(via.get(), pNet);
     m_tracks.push_back(first.get());
     m_tracks.push_back(second.get());

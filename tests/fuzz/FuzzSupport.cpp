@@ -11,7 +11,6 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CScriptedUiServices.h"
-#include "tests/document/ViaRoute.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -119,7 +118,14 @@ std::unique_ptr<CTavopcbDoc> MakeSampleBoard()
         first->AddPoint(p, nullptr);
     for (CPoint p : {mid, to.GetCenter()})
         second->AddPoint(p, nullptr);
-    AttachThroughVia(from, *via, to, *first, *second);
+    first->SetStart(&from);
+    first->SetEnd(via.get());
+    second->SetStart(via.get());
+    second->SetEnd(&to);
+    from.AddTrack(first.get());
+    via->AddTrack(first.get());
+    via->AddTrack(second.get());
+    to.AddTrack(second.get());
     first->RecalcBounds(nullptr);
     second->RecalcBounds(nullptr);
     auto plane = std::make_unique<cPlane>();
