@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -25,6 +26,7 @@
 using polymath::i128;
 using polymath::LexLess;
 using polymath::Orient;
+using polymath::PointKey;
 using polymath::Sign;
 
 // Builds result trees; a friend of SPoly, so it can link contours directly.
@@ -388,29 +390,32 @@ bool InResult(int type, bool a, bool b)
 }
 
 // Vertical order of edges that do not cross, for edges met by the sweep at the same time.
+// An edge on the status line, with its end points at hand for the comparisons.
+struct StatusEdge {
+    CPoint l, r;
+    int i;
+};
+
 struct StatusLess {
-    const std::vector<Edge>* edges;
-    bool operator()(int i, int j) const
+    bool operator()(const StatusEdge& s, const StatusEdge& t) const
     {
-        if (i == j)
+        if (s.i == t.i)
             return false;
-        const Edge& s = (*edges)[i];
-        const Edge& t = (*edges)[j];
         int o;
         if (s.l == t.l) {
             o = Sign(Orient(s.l, s.r, t.r));
-            return o != 0 ? o > 0 : i < j;
+            return o != 0 ? o > 0 : s.i < t.i;
         }
         if (LexLess(s.l, t.l)) {
             o = Sign(Orient(s.l, s.r, t.l));
             if (o == 0)
                 o = Sign(Orient(s.l, s.r, t.r));
-            return o != 0 ? o > 0 : i < j;
+            return o != 0 ? o > 0 : s.i < t.i;
         }
         o = Sign(Orient(t.l, t.r, s.l));
         if (o == 0)
             o = Sign(Orient(t.l, t.r, s.r));
-        return o != 0 ? o < 0 : i < j;
+        return o != 0 ? o < 0 : s.i < t.i;
     }
 };
 
@@ -502,11 +507,18 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     }
     segs.clear();
     segs.shrink_to_fit();
-    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
-        if (x.l != y.l)
-            return LexLess(x.l, y.l);
-        return LexLess(x.r, y.r);
-    });
+    // By left end, then by right end among the few edges that share one.
+    polymath::RadixSort(edges, [](const Edge& x) { return PointKey(x.l); });
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i + 1;
+        while (j < edges.size() && edges[j].l == edges[i].l)
+            ++j;
+        if (j - i > 1)
+            std::sort(edges.begin() + static_cast<std::ptrdiff_t>(i),
+                      edges.begin() + static_cast<std::ptrdiff_t>(j),
+                      [](const Edge& x, const Edge& y) { return LexLess(x.r, y.r); });
+        i = j;
+    }
     std::size_t m = 0;
     for (std::size_t i = 0; i < edges.size();) {
         Edge e = edges[i];
@@ -526,12 +538,13 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     // The edges are in order of their left ends already, so only the edges that share a left
     // end need sorting among themselves (by angle, which orders them totally: no two of them
     // overlap once the edges are split and merged).
-    std::vector<int> startOrder(static_cast<std::size_t>(ne)), endOrder(static_cast<std::size_t>(ne));
+    std::vector<int> startOrder(static_cast<std::size_t>(ne));
     for (int i = 0; i < ne; ++i)
         startOrder[static_cast<std::size_t>(i)] = i;
     for (int i = 0; i < ne;) {
         int j = i + 1;
-        while (j < ne && edges[static_cast<std::size_t>(j)].l == edges[static_cast<std::size_t>(i)].l)
+        while (j < ne &&
+               edges[static_cast<std::size_t>(j)].l == edges[static_cast<std::size_t>(i)].l)
             ++j;
         if (j - i > 1)
             std::sort(startOrder.begin() + i, startOrder.begin() + j, [&](int a, int b) {
@@ -542,37 +555,57 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     }
     // End events by right end; edges ending at one point all leave the status before the
     // next start, so their order among themselves does not matter.
+    std::vector<std::pair<std::uint64_t, int>> ends(static_cast<std::size_t>(ne));
     {
-        std::vector<std::pair<CPoint, int>> ends(static_cast<std::size_t>(ne));
+        // Stable by right end: edges ending at one point stay in index order.
         for (int i = 0; i < ne; ++i)
-            ends[static_cast<std::size_t>(i)] = {edges[static_cast<std::size_t>(i)].r, i};
-        std::sort(ends.begin(), ends.end(), [](const auto& x, const auto& y) {
-            return LexLess(x.first, y.first) || (x.first == y.first && x.second < y.second);
-        });
-        for (int i = 0; i < ne; ++i)
-            endOrder[static_cast<std::size_t>(i)] = ends[static_cast<std::size_t>(i)].second;
+            ends[static_cast<std::size_t>(i)] = {PointKey(edges[static_cast<std::size_t>(i)].r), i};
+        polymath::RadixSort(ends, [](const auto& x) { return x.first; });
     }
 
-    using Status = std::set<int, StatusLess>;
-    Status status(StatusLess{&edges});
-    Status resultStatus(StatusLess{&edges});
+    // The status lines' nodes come from a pool: each edge enters and leaves once.
+    using Status = std::pmr::set<StatusEdge, StatusLess>;
+    std::pmr::unsynchronized_pool_resource pool;
+    Status status(StatusLess{}, &pool);
+    Status resultStatus(StatusLess{}, &pool);
     std::vector<Status::iterator> where(static_cast<std::size_t>(ne));
     std::vector<Status::iterator> whereResult(static_cast<std::size_t>(ne));
     std::vector<int> above[2] = {std::vector<int>(ne), std::vector<int>(ne)};
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
+    // Where an edge most likely goes: in the place of an edge that ended at its left end (a
+    // ring going on), or just above the edge before it from the same point. A wrong hint
+    // costs two comparisons; the place found is the same either way.
+    const auto insert = [](Status& line, const StatusEdge& edge, bool hinted,
+                           Status::iterator hint) {
+        return hinted ? line.insert(hint, edge) : line.insert(edge).first;
+    };
     std::size_t e = 0;
+    int previous = -1, previousResult = -1;
     for (const int i : startOrder) {
         const Edge& s = edges[i];
-        for (; e < endOrder.size() && !LexLess(s.l, edges[endOrder[e]].r); ++e) {
-            const int k = endOrder[e];
-            status.erase(where[k]);
-            if (result[k])
-                resultStatus.erase(whereResult[k]);
+        const std::uint64_t key = PointKey(s.l);
+        bool hinted = false, resultHinted = false;
+        Status::iterator hint, resultHint;
+        for (; e < ends.size() && ends[e].first <= key; ++e) {
+            const int k = ends[e].second;
+            const bool here = ends[e].first == key;
+            hint = status.erase(where[k]);
+            hinted = here;
+            if (result[k]) {
+                resultHint = resultStatus.erase(whereResult[k]);
+                resultHinted = here;
+            }
         }
-        const auto it = status.insert(i).first;
+        if (!hinted && previous >= 0 && edges[previous].l == s.l)
+            hint = std::next(where[previous]), hinted = true;
+        if (!resultHinted && previousResult >= 0 && edges[previousResult].l == s.l)
+            resultHint = std::next(whereResult[previousResult]), resultHinted = true;
+        const StatusEdge edge{s.l, s.r, i};
+        const auto it = insert(status, edge, hinted, hint);
         where[i] = it;
-        const int below = it == status.begin() ? -1 : *std::prev(it);
+        previous = i;
+        const int below = it == status.begin() ? -1 : std::prev(it)->i;
         bool inAbove = false, inBelow = false;
         int w[2][2];
         for (int op = 0; op < 2; ++op) {
@@ -584,9 +617,10 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         inAbove = InResult(type, w[0][1] > 0, w[1][1] > 0);
         if (inAbove != inBelow) {
             result[i] = inAbove ? 1 : -1;
-            const auto rit = resultStatus.insert(i).first;
+            const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
             whereResult[i] = rit;
-            resultBelow[i] = rit == resultStatus.begin() ? -1 : *std::prev(rit);
+            previousResult = i;
+            resultBelow[i] = rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
         }
     }
     status.clear();
@@ -594,30 +628,35 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
-    std::vector<CPoint> verts;
+    // The result edges' end points, numbered in LexLess order; from and to are the
+    // numbers of each result edge's ends in its result direction.
     std::vector<int> resEdges;
+    std::vector<std::pair<std::uint64_t, int>> endKeys; // 2 * edge, + 1 for the right end
     for (int i = 0; i < ne; ++i) {
         if (result[i]) {
             resEdges.push_back(i);
-            verts.push_back(edges[i].l);
-            verts.push_back(edges[i].r);
+            endKeys.push_back({PointKey(edges[i].l), 2 * i});
+            endKeys.push_back({PointKey(edges[i].r), 2 * i + 1});
         }
     }
-    std::sort(verts.begin(), verts.end(), LexLess);
-    verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
-    const auto vid = [&](const CPoint& p) {
-        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) -
-                                verts.begin());
-    };
-    const std::size_t nv = verts.size();
+    polymath::RadixSort(endKeys, [](const auto& x) { return x.first; });
+    std::vector<CPoint> verts;
     std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
-    std::vector<int> outStart(nv + 1, 0);
-    for (const int i : resEdges) {
-        const int a = vid(edges[i].l), b = vid(edges[i].r);
-        from[i] = result[i] > 0 ? a : b;
-        to[i] = result[i] > 0 ? b : a;
-        ++outStart[static_cast<std::size_t>(from[i]) + 1];
+    for (std::size_t k = 0; k < endKeys.size(); ++k) {
+        const auto& [key, end] = endKeys[k];
+        if (k == 0 || key != endKeys[k - 1].first)
+            verts.push_back(polymath::KeyPoint(key));
+        const int v = static_cast<int>(verts.size()) - 1;
+        const int i = end / 2;
+        // The left end starts a result edge running l->r and ends one running r->l.
+        ((end % 2 == 0) == (result[i] > 0) ? from : to)[static_cast<std::size_t>(i)] = v;
     }
+    endKeys.clear();
+    endKeys.shrink_to_fit();
+    const std::size_t nv = verts.size();
+    std::vector<int> outStart(nv + 1, 0);
+    for (const int i : resEdges)
+        ++outStart[static_cast<std::size_t>(from[i]) + 1];
     for (std::size_t v = 0; v < nv; ++v)
         outStart[v + 1] += outStart[v];
     std::vector<int> outList(resEdges.size());
