@@ -628,31 +628,33 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
-    // The result edges' end points, numbered in LexLess order; from and to are the
-    // numbers of each result edge's ends in its result direction.
+    // Every edge end point, numbered in LexLess order by merging the left ends (the edges'
+    // order) with the right ends (the end events' order); from and to are the numbers of
+    // each result edge's ends in its result direction.
     std::vector<int> resEdges;
-    std::vector<std::pair<std::uint64_t, int>> endKeys; // 2 * edge, + 1 for the right end
-    for (int i = 0; i < ne; ++i) {
-        if (result[i]) {
+    for (int i = 0; i < ne; ++i)
+        if (result[i])
             resEdges.push_back(i);
-            endKeys.push_back({PointKey(edges[i].l), 2 * i});
-            endKeys.push_back({PointKey(edges[i].r), 2 * i + 1});
-        }
-    }
-    polymath::RadixSort(endKeys, [](const auto& x) { return x.first; });
     std::vector<CPoint> verts;
     std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
-    for (std::size_t k = 0; k < endKeys.size(); ++k) {
-        const auto& [key, end] = endKeys[k];
-        if (k == 0 || key != endKeys[k - 1].first)
-            verts.push_back(polymath::KeyPoint(key));
-        const int v = static_cast<int>(verts.size()) - 1;
-        const int i = end / 2;
-        // The left end starts a result edge running l->r and ends one running r->l.
-        ((end % 2 == 0) == (result[i] > 0) ? from : to)[static_cast<std::size_t>(i)] = v;
+    {
+        const std::size_t count = static_cast<std::size_t>(ne);
+        std::size_t a = 0, b = 0;
+        std::uint64_t last = 0;
+        while (a < count || b < count) {
+            const std::uint64_t left = a < count ? PointKey(edges[a].l) : 0;
+            const bool takeLeft = b == count || (a < count && left <= ends[b].first);
+            const std::uint64_t key = takeLeft ? left : ends[b].first;
+            if (verts.empty() || key != last)
+                verts.push_back(polymath::KeyPoint(key));
+            last = key;
+            const int v = static_cast<int>(verts.size()) - 1;
+            const std::size_t i = takeLeft ? a++ : static_cast<std::size_t>(ends[b++].second);
+            // The left end starts a result edge running l->r and ends one running r->l.
+            if (result[i])
+                (takeLeft == (result[i] > 0) ? from : to)[i] = v;
+        }
     }
-    endKeys.clear();
-    endKeys.shrink_to_fit();
     const std::size_t nv = verts.size();
     std::vector<int> outStart(nv + 1, 0);
     for (const int i : resEdges)

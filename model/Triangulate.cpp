@@ -36,7 +36,8 @@ bool RingsAcceptable(const std::vector<const SPoly*>& rings)
         if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
             return false;
         std::vector<CPoint> sorted(pts.begin(), pts.end());
-        std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
             return false;
         for (std::size_t i = 0; i < pts.size(); ++i)
@@ -128,7 +129,8 @@ namespace {
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
 // inside holes stay, the adjacency of the triangles is added, and pSegments receives the
 // rings' edges as pairs of point indices, each in its ring's direction.
-bool RunTriangulator(const SPoly& contour, triangulateio& out, std::vector<int>* pSegments = nullptr)
+bool RunTriangulator(const SPoly& contour, triangulateio& out,
+                     std::vector<int>* pSegments = nullptr)
 {
     const bool neighbours = pSegments != nullptr;
     std::vector<const SPoly*> rings{&contour};
@@ -144,23 +146,31 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, std::vector<int>*
         seeds.push_back(seed);
     }
 
-    // Points shared by two rings (a hole touching the outline) are given once.
-    std::vector<int> segments;
-    std::vector<CPoint> sorted;
+    // Points shared by two rings (a hole touching the outline) are given once, in LexLess
+    // order; each ring point's number is found in the same pass.
+    std::vector<std::pair<std::uint64_t, int>> keyed;
     for (const SPoly* r : rings)
-        sorted.insert(sorted.end(), r->Points().begin(), r->Points().end());
-    std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    const auto indexOf = [&](const CPoint& p) {
-        return static_cast<int>(
-            std::lower_bound(sorted.begin(), sorted.end(), p, polymath::LexLess) - sorted.begin());
-    };
+        for (const CPoint& p : r->Points())
+            keyed.push_back({polymath::PointKey(p), static_cast<int>(keyed.size())});
+    polymath::RadixSort(keyed, [](const auto& x) { return x.first; });
+    std::vector<CPoint> sorted;
+    std::vector<int> number(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        if (k == 0 || keyed[k].first != keyed[k - 1].first)
+            sorted.push_back(polymath::KeyPoint(keyed[k].first));
+        number[static_cast<std::size_t>(keyed[k].second)] = static_cast<int>(sorted.size()) - 1;
+    }
+    keyed.clear();
+    keyed.shrink_to_fit();
+    std::vector<int> segments;
+    std::size_t base = 0;
     for (const SPoly* r : rings) {
-        const auto pts = r->Points();
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            segments.push_back(indexOf(pts[i]));
-            segments.push_back(indexOf(pts[(i + 1) % pts.size()]));
+        const std::size_t n = r->Points().size();
+        for (std::size_t i = 0; i < n; ++i) {
+            segments.push_back(number[base + i]);
+            segments.push_back(number[base + (i + 1) % n]);
         }
+        base += n;
     }
 
     triangulateio in{};
@@ -255,7 +265,8 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                 segments[2 * e + 1];
     }
     const auto isRingEdge = [&](int a, int b) {
-        for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1]; ++i)
+        for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1];
+             ++i)
             if (next[static_cast<std::size_t>(i)] == b)
                 return true;
         return false;
