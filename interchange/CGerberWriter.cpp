@@ -169,11 +169,24 @@ QByteArray CGerberWriter::FormatSize(double micrometres) const
     return FormatFixed(std::fabs(micrometres / 25400.0), 4);
 }
 
+void CGerberWriter::AppendBody(const char* begin, const char* end)
+{
+    // Resized and copied rather than appended: the body takes millions of short lines, and
+    // resizing grows it geometrically all the same.
+    const qsizetype size = m_body.size();
+    m_body.resize(size + qsizetype(end - begin));
+    std::memcpy(m_body.data() + size, begin, std::size_t(end - begin));
+}
+
 void CGerberWriter::WriteSelect(std::int32_t index)
 {
     const CGerberAperture& a = *m_apertures[std::size_t(index)];
-    if (a.HasDefinition())
-        m_body += "G54D" + QByteArray::number(m_firstDCode + index) + "*\r\n";
+    if (a.HasDefinition()) {
+        char line[32] = "G54D";
+        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + index).ptr;
+        std::memcpy(p, "*\r\n", 3);
+        AppendBody(line, p + 3);
+    }
 }
 
 std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
@@ -271,7 +284,7 @@ void CGerberWriter::Plot(std::int32_t x, std::int32_t y, int operation)
                 : operation == kDraw ? "D01*\r\n"
                                      : "D03*\r\n",
                 6);
-    m_body.append(line, qsizetype(p + 6 - line));
+    AppendBody(line, p + 6);
 }
 
 namespace {
@@ -349,7 +362,7 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
             m_lastX = cx;
             m_lastY = cy;
             std::memcpy(q, op == kMove ? "D02*\r\n" : "D01*\r\n", 6);
-            m_body.append(line, qsizetype(q + 6 - line));
+            AppendBody(line, q + 6);
         };
         plot(pPoints[0], kMove);
         for (std::int32_t i = 1; i < count; ++i)

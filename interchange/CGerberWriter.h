@@ -140,6 +140,8 @@ private:
     bool m_linearSet = false; // G01 written
     CamMessageSink m_sink;
 
+    // Appends the bytes from begin to end to the drawing commands.
+    void AppendBody(const char* begin, const char* end);
     void WriteSelect(std::int32_t index);
     void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
     // The stroke fill of an outline and its holes, which are not bridged: each ring is
