@@ -147,31 +147,30 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     }
 
     // Points shared by two rings (a hole touching the outline) are given once, in LexLess
-    // order; each ring point's number is found in the same pass.
-    std::vector<std::pair<std::uint64_t, int>> keyed;
+    // order.
+    std::vector<std::uint64_t> keys;
     for (const SPoly* r : rings)
         for (const CPoint& p : r->Points())
-            keyed.push_back({polymath::PointKey(p), static_cast<int>(keyed.size())});
-    polymath::RadixSort(keyed, [](const auto& x) { return x.first; });
-    std::vector<CPoint> sorted;
-    std::vector<int> number(keyed.size());
-    for (std::size_t k = 0; k < keyed.size(); ++k) {
-        if (k == 0 || keyed[k].first != keyed[k - 1].first)
-            sorted.push_back(polymath::KeyPoint(keyed[k].first));
-        number[static_cast<std::size_t>(keyed[k].second)] = static_cast<int>(sorted.size()) - 1;
-    }
-    keyed.clear();
-    keyed.shrink_to_fit();
+            keys.push_back(polymath::PointKey(p));
+    polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<CPoint> sorted(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        sorted[k] = polymath::KeyPoint(keys[k]);
+    const auto indexOf = [&](const CPoint& p) {
+        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
+                                keys.begin());
+    };
     std::vector<int> segments;
-    std::size_t base = 0;
     for (const SPoly* r : rings) {
-        const std::size_t n = r->Points().size();
-        for (std::size_t i = 0; i < n; ++i) {
-            segments.push_back(number[base + i]);
-            segments.push_back(number[base + (i + 1) % n]);
+        const auto pts = r->Points();
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            segments.push_back(indexOf(pts[i]));
+            segments.push_back(indexOf(pts[(i + 1) % pts.size()]));
         }
-        base += n;
     }
+    keys.clear();
+    keys.shrink_to_fit();
 
     triangulateio in{};
     in.numberofpoints = static_cast<int>(sorted.size());
