@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <map>
 #include <memory_resource>
 #include <set>
@@ -419,6 +420,55 @@ struct StatusLess {
     }
 };
 
+// Nodes of one small size, each handed out again once it is freed; the memory goes with the
+// pool. The status lines take and give back one node an edge, a million times on a large
+// board, where a general pool spends more time looking up its chunks than the sweep itself.
+class NodePool : public std::pmr::memory_resource {
+private:
+    static constexpr std::size_t kNode = 64;
+    static constexpr std::size_t kBlockNodes = 1024;
+    struct alignas(std::max_align_t) Slot {
+        unsigned char bytes[kNode];
+    };
+
+    static bool Fits(std::size_t bytes, std::size_t align)
+    {
+        return bytes <= kNode && align <= alignof(std::max_align_t);
+    }
+    void* do_allocate(std::size_t bytes, std::size_t align) override
+    {
+        if (!Fits(bytes, align))
+            return std::pmr::new_delete_resource()->allocate(bytes, align);
+        if (m_free) {
+            void* p = m_free;
+            m_free = *static_cast<void**>(p);
+            return p;
+        }
+        if (m_used == kBlockNodes) {
+            m_blocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockNodes]));
+            m_used = 0;
+        }
+        return &m_blocks.back()[m_used++];
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override
+    {
+        if (!Fits(bytes, align)) {
+            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+            return;
+        }
+        *static_cast<void**>(p) = m_free;
+        m_free = p;
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    std::size_t m_used = kBlockNodes;
+    void* m_free = nullptr;
+};
+
 // Clockwise turn from direction d0 to d, as the half it falls in (0 below 180 degrees, 1 at
 // 180, 2 above, 3 at 360); within a half the cross product orders the turns.
 int TurnHalf(const CPoint& d0, const CPoint& d)
@@ -565,7 +615,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
 
     // The status lines' nodes come from a pool: each edge enters and leaves once.
     using Status = std::pmr::set<StatusEdge, StatusLess>;
-    std::pmr::unsynchronized_pool_resource pool;
+    NodePool pool;
     Status status(StatusLess{}, &pool);
     Status resultStatus(StatusLess{}, &pool);
     std::vector<Status::iterator> where(static_cast<std::size_t>(ne));
