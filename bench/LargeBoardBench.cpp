@@ -7,7 +7,9 @@
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
 // --step=<load|save|fill|drc|cam|idle>,<file> runs one step once on the opened board, inside
-// RunProfiledStep (for callgrind's --toggle-collect).
+// RunProfiledStep (for callgrind's --toggle-collect). --results=<file>,<folder> fills the
+// opened board's plane, saves the board as filled.pcb in the folder and writes the CAM files
+// beside it, so that the results can be compared byte for byte after a change.
 
 #include "bench/BenchBoard.h"
 #include "document/CDRCTask.h"
@@ -280,6 +282,17 @@ int Peak(const QString& path)
     return 0;
 }
 
+int Results(const QString& path, const QString& folder)
+{
+    const auto doc = Open(path);
+    if (!doc)
+        return 1;
+    Regroup(*doc);
+    if (!Fill(*doc) || !doc->OnSaveDocument(folder + QStringLiteral("/filled.pcb")))
+        return 1;
+    return WriteCam(*doc, folder) > 0 ? 0 : 1;
+}
+
 // Kept out of line so that a profiler can collect this function alone.
 [[gnu::noinline]] void RunProfiledStep(const std::function<void()>& step)
 {
@@ -331,7 +344,8 @@ int main(int argc, char** argv)
         };
         if (const std::string file = value("--peak="); !file.empty())
             return Peak(QString::fromStdString(file));
-        const std::string write = value("--write="), step = value("--step=");
+        const std::string write = value("--write="), step = value("--step="),
+                          results = value("--results=");
         if (const std::size_t comma = write.find(','); comma != std::string::npos)
             return WriteBoard(std::stoi(write.substr(0, comma)),
                               QString::fromStdString(write.substr(comma + 1)))
@@ -339,6 +353,9 @@ int main(int argc, char** argv)
                        : 1;
         if (const std::size_t comma = step.find(','); comma != std::string::npos)
             return Step(step.substr(0, comma), QString::fromStdString(step.substr(comma + 1)));
+        if (const std::size_t comma = results.find(','); comma != std::string::npos)
+            return Results(QString::fromStdString(results.substr(0, comma)),
+                           QString::fromStdString(results.substr(comma + 1)));
     }
     benchmark::Initialize(&argc, argv);
     TargetReporter reporter;
