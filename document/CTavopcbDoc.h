@@ -184,11 +184,6 @@ public:
     // first met first; existing entries are not consulted.
     void BuildComponentList();
 
-    // The arrays themselves, for the netlist and component-list commands, which keep what
-    // they take out and put it back on undo.
-    std::vector<std::unique_ptr<CObject>>& NetArray() { return m_nets; }
-    std::vector<std::unique_ptr<CObject>>& ComponentArray() { return m_components; }
-
     // Recomputes a power plane's fill and thermal records, outside the command history. What
     // the plane stores changes, so the board is marked modified (closing it asks before the
     // fill is dropped). False when the plane was left as it was (its net is missing).
@@ -208,6 +203,7 @@ public:
     // Adds copies of the caller's objects with one command; the list then names the copies.
     // Links among the objects carry over to the copies, links to other objects do not.
     bool AddCopies(std::vector<cPCBObject*>& objects);
+    // CCommandHistory::CancelLast, which says when a caller may use it.
     bool CancelLastCommand() { return m_history.CancelLast(); }
     QStringList FillUndoList() const { return m_history.FillUndoList(); }
     QStringList FillRedoList() const { return m_history.FillRedoList(); }
@@ -237,28 +233,8 @@ public:
     // Microseconds of net regrouping one idle step does before it hands back (at least one
     // net per step).
     void SetConnectivityStepBudget(std::int64_t microseconds) { m_stepBudget = microseconds; }
-    // Visited marks go, and the processed bits of the groups; with redrawMarks error marks go
-    // too (redrawn), with dropGroups every object leaves its group.
-    void ClearMarks(bool redrawMarks, bool dropGroups);
     // Clears the error mark (also the net highlight) on every object.
     void ClearErrorMarks() override;
-    // Regroups the pads of the net along their explicit copper links and rebuilds its
-    // ratsnest lines.
-    void BuildNetGroups(cNet& net);
-    // Regroups the changed pads of changed footprints.
-    void UpdateChangedFootprints();
-    // Objects the last pass did not reach leave their groups; groups nobody holds go.
-    void PruneGroups();
-    // After a check: every object (footprint children too) holds the root of its group's
-    // chain; the groups lose their processed bit, and those only the array holds leave it,
-    // together with every group that is no longer a root (whatever its place in the array).
-    void SettleGroups();
-    // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
-    // group of another net is a short: it is recorded and the flood stops there.
-    void FloodFromPad(cPad* pPad, CGroup* pGroup);
-    void FloodFromObject(cPCBObject* pObject, CGroup* pGroup);
-    // Every group processed, then the ratsnest of every net with more than one pad.
-    void RebuildAllRatsNest();
 
     // Sends a hint to every view.
     void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
@@ -275,14 +251,14 @@ public:
     // Moves the objects, nets, component entries, outline, origin, layers and rules of a
     // loaded document into this one (a template becoming a new board).
     void TakeContentsFrom(CTavopcbDoc& source);
-    // After a load: every net keeps exactly the pads that name it, each once, and a pad its
-    // net does not list joins the end of the list; linear in the pads.
-    void RepairNetMembership(const CArchive& ar);
-    // The design-rule records of the net go and its pads lose their net: the net is about to
-    // be deleted.
-    void ReleaseNet(cNet& net);
 
 private:
+    // Reaches the net and component arrays themselves for the commands that edit them.
+    friend class CNetlistArrays;
+    // The design-rule check regroups the board itself: it runs ClearMarks, SettleGroups and
+    // RebuildAllRatsNest.
+    friend class CDRCTask;
+
     ObjectList m_objects;
     // The spatial index of the searches, of this document's views too: told of every object
     // linked, unlinked or exchanged in place and of objects that redraw themselves; rebuilt
@@ -317,4 +293,33 @@ private:
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);
+    // After a load: every net keeps exactly the pads that name it, each once, and a pad its
+    // net does not list joins the end of the list; linear in the pads.
+    void RepairNetMembership(const CArchive& ar);
+    // The design-rule records of the net go and its pads lose their net: the net is about to
+    // be deleted.
+    void ReleaseNet(cNet& net);
+
+    // Connectivity steps, run by the idle rebuild and by the design-rule check.
+
+    // Visited marks go, and the processed bits of the groups; with redrawMarks error marks go
+    // too (redrawn), with dropGroups every object leaves its group.
+    void ClearMarks(bool redrawMarks, bool dropGroups);
+    // Regroups the pads of the net along their explicit copper links and rebuilds its
+    // ratsnest lines.
+    void BuildNetGroups(cNet& net);
+    // Regroups the changed pads of changed footprints.
+    void UpdateChangedFootprints();
+    // Objects the last pass did not reach leave their groups; groups nobody holds go.
+    void PruneGroups();
+    // After a check: every object (footprint children too) holds the root of its group's
+    // chain; the groups lose their processed bit, and those only the array holds leave it,
+    // together with every group that is no longer a root (whatever its place in the array).
+    void SettleGroups();
+    // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
+    // group of another net is a short: it is recorded and the flood stops there.
+    void FloodFromPad(cPad* pPad, CGroup* pGroup);
+    void FloodFromObject(cPCBObject* pObject, CGroup* pGroup);
+    // Every group processed, then the ratsnest of every net with more than one pad.
+    void RebuildAllRatsNest();
 };

@@ -42,6 +42,9 @@ void CPolygonTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint
         pNew->SetDocument(pDoc);
         pNew->SetRect({p.x, p.y, p.x, p.y}, nullptr);
         pNew->SetLayer(view.GetCurrentLayer());
+        // The add is one undo step from the first click on; the vertices then go into the
+        // added polygon itself, so that step holds the polygon as it ends. A polygon that
+        // never gets a second vertex, or Esc, takes the add back (CancelLastCommand).
         CTavopcbDoc::OwnedObjects objects;
         objects.push_back(std::move(pNew));
         if (!pDoc->AddWithUndo(objects)) {

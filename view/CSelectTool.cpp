@@ -400,6 +400,9 @@ void CSelectTool::OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint po
             }
             if (flags & kMouseShift)
                 commit &= ~CTransformCmd::kAttachTracks;
+            // Recorded before the commit, unlike the other edits: a commit that fails is then
+            // taken back through the history, whose undo puts the moved objects back as they
+            // were, and the cancel leaves no step behind.
             CTransformCmd* pRaw = pTransform.get();
             pDoc->GetHistory().Record(std::move(pTransform));
             if (!pRaw->Commit(commit))
@@ -611,6 +614,8 @@ bool CSelectTool::DefineBoardOutline(CTavopcbView& view, cPoly& polygon)
     CTavopcbDoc* pDoc = view.GetDocument();
     if (!pDoc)
         return false;
+    // Run here rather than through Execute, which records whatever Do returns: the command
+    // refuses a polygon that is no longer on the board, and then nothing is recorded.
     auto pCmd = std::make_unique<CSetBoardOutlineCmd>(&polygon);
     if (!pCmd->Do(*pDoc))
         return false;

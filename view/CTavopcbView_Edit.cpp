@@ -274,6 +274,8 @@ void CTavopcbView::GroupSelection()
     if (!pDoc->GetHistory().Execute(
             std::make_unique<CGroupObjectsCmd>(std::move(pFootprint), std::move(objects))))
         return;
+    // Set after Execute: the centre comes from the rectangle Do gives the footprint. The
+    // footprint keeps its origin through undo and redo.
     const CRect r = pNew->GetRect();
     pNew->SetOrigin({std::int32_t((std::int64_t{r.left} + r.right) / 2),
                      std::int32_t((std::int64_t{r.top} + r.bottom) / 2)});

@@ -480,7 +480,7 @@ TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
         pixmap.fill(QColor(10, 20, 30));
         draw(pixmap, nullptr);
         const QImage painted = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(DifferingPixels(image, painted), 0);
+        EXPECT_EQ(DifferingPixels(image, painted), 0) << KeepPictures(image, painted, "layer");
         // Highlighted objects show.
         bool highlighted = false;
         for (int y = 0; y < image.height() && !highlighted; ++y)

@@ -9,6 +9,7 @@
 #include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -130,20 +131,22 @@ public:
     cRect* m_pLocked = nullptr;
 };
 
-TEST_F(EditCommands, EachCommandIsOneStepThatUndoesAndRedoesToTheSameBytes)
+// One selection edit: what it is run on, how, and the description of its undo step.
+struct EditCase {
+    const char* name;
+    std::function<std::vector<cPCBObject*>(EditCommands&)> select;
+    std::function<void(CTavopcbView&)> run;
+    const char* description;
+};
+
+std::vector<EditCase> EditCases()
 {
-    struct Case {
-        const char* name;
-        std::function<std::vector<cPCBObject*>(EditCommands&)> select;
-        std::function<void(CTavopcbView&)> run;
-        const char* description;
-    };
     auto all = [](EditCommands& t) {
         return std::vector<cPCBObject*>{t.m_pFootprint, t.m_pTrack, t.m_pBox};
     };
     auto box = [](EditCommands& t) { return std::vector<cPCBObject*>{t.m_pBox}; };
     auto footprint = [](EditCommands& t) { return std::vector<cPCBObject*>{t.m_pFootprint}; };
-    const Case cases[] = {
+    return {
         {"delete", all, [](CTavopcbView& v) { v.OnEditClear(); }, "remove objects"},
         {"rotate 90", all, [](CTavopcbView& v) { v.RotateSelection(900); }, "rotate 90 degrees"},
         {"rotate -90", all, [](CTavopcbView& v) { v.RotateSelection(-900); }, "rotate -90 degrees"},
@@ -187,34 +190,38 @@ TEST_F(EditCommands, EachCommandIsOneStepThatUndoesAndRedoesToTheSameBytes)
          },
          "add objects"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        BuildBoard();
-        m_pView->SetSelection(c.select(*this));
-        const QByteArray before = BoardBytes(*m_pDoc);
-        const std::size_t commands = m_pDoc->GetHistory().GetCount();
-        c.run(*m_pView);
-        const QByteArray after = BoardBytes(*m_pDoc);
-        EXPECT_NE(after, before);
-        ASSERT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
-        EXPECT_EQ(m_pDoc->GetHistory().GetUndoDescription(), QString::fromLatin1(c.description));
-        ASSERT_TRUE(m_pDoc->GetHistory().Undo());
-        {
-            const QByteArray undone = BoardBytes(*m_pDoc);
-            qsizetype i = 0;
-            while (i < undone.size() && i < before.size() && undone[i] == before[i])
-                ++i;
-            EXPECT_EQ(undone, before) << "first difference at " << i << " of " << before.size()
-                                      << " / " << undone.size();
-        }
-        ASSERT_TRUE(m_pDoc->GetHistory().Redo());
-        EXPECT_EQ(BoardBytes(*m_pDoc), after);
-        ASSERT_TRUE(m_pDoc->GetHistory().Undo());
-        EXPECT_EQ(BoardBytes(*m_pDoc), before);
-    }
 }
+
+class EachEditCommand : public EditCommands, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(EachEditCommand, IsOneStepThatUndoesAndRedoesToTheSameBytes)
+{
+    const EditCase& c = GetParam();
+    BuildBoard();
+    m_pView->SetSelection(c.select(*this));
+    const QByteArray before = BoardBytes(*m_pDoc);
+    const std::size_t commands = m_pDoc->GetHistory().GetCount();
+    c.run(*m_pView);
+    const QByteArray after = BoardBytes(*m_pDoc);
+    EXPECT_NE(after, before);
+    ASSERT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
+    EXPECT_EQ(m_pDoc->GetHistory().GetUndoDescription(), QString::fromLatin1(c.description));
+    ASSERT_TRUE(m_pDoc->GetHistory().Undo());
+    {
+        const QByteArray undone = BoardBytes(*m_pDoc);
+        qsizetype i = 0;
+        while (i < undone.size() && i < before.size() && undone[i] == before[i])
+            ++i;
+        EXPECT_EQ(undone, before) << "first difference at " << i << " of " << before.size() << " / "
+                                  << undone.size();
+    }
+    ASSERT_TRUE(m_pDoc->GetHistory().Redo());
+    EXPECT_EQ(BoardBytes(*m_pDoc), after);
+    ASSERT_TRUE(m_pDoc->GetHistory().Undo());
+    EXPECT_EQ(BoardBytes(*m_pDoc), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditCommands, EachEditCommand, testing::ValuesIn(EditCases()), CaseName());
 
 TEST_F(EditCommands, LockedObjectsLeaveTheEditOrAreEditedOnlyAfterYes)
 {
