@@ -4,10 +4,10 @@
 
 #include "model/cPCBObject.h"
 #include "platform/CCmdUI.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr std::uint32_t kIdProperties = 32785;
 
 } // namespace
 
