@@ -134,7 +134,6 @@ public:
     CRect BoardToDeviceRect(const CRect& board) const;
     // Logical units (0.1 mm x zoom, y up) <-> client pixels, with scroll and origin.
     QPoint LogicalToDevice(CPoint logical) const;
-    CPoint DeviceToLogical(QPoint device) const;
     // Client pixels per logical unit (the screen's physical size; about 0.378 at 96 dpi).
     double PixelsPerLogicalX() const { return m_pixelsPerLogicalX; }
     double PixelsPerLogicalY() const { return m_pixelsPerLogicalY; }
@@ -148,7 +147,6 @@ public:
     void ZoomInAt(CPoint board);
     void ZoomOutAt(CPoint board);
     void ZoomToRect(const CRect& board) override;
-    // Zoom to Error.
     std::uint32_t VisibleLayers() const override { return m_visibleMask; }
     void ShowLayers(std::uint32_t mask) override;
     void ShowSelectedNetsOnly() override;
@@ -156,7 +154,6 @@ public:
     void ZoomToObjects();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
-    void UpdateScrollSizes();
     // flags: 1 horizontal ruler, 2 vertical ruler.
     void NotifyRulers(int flags);
     // Scrolls by the device distance; false when nothing would move. doScroll false only asks.
@@ -244,6 +241,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 private:
+    CPoint DeviceToLogical(QPoint device) const;
+    void UpdateScrollSizes();
     void RegisterCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).
@@ -262,9 +261,8 @@ private:
 
     // view/CTavopcbView_Arrange.cpp
 public:
-    // Arrangement (view/CTavopcbView_Arrange.cpp), each one undo step; the dominant object is
-    // the reference and never moves. mode: 0 top, 1 vertical centre, 2 bottom, 3 left,
-    // 4 horizontal centre, 5 right.
+    // Arrangement, each one undo step; the dominant object is the reference and never moves.
+    // mode: 0 top, 1 vertical centre, 2 bottom, 3 left, 4 horizontal centre, 5 right.
     bool AlignSelection(int mode);
     // Equal gaps between the bounding rectangles across (or down); the two end objects stay.
     bool SpaceEvenly(bool down);
@@ -275,18 +273,23 @@ private:
     void RegisterArrangeCommands();
 
     // view/CTavopcbView_Cam.cpp
-public:
+private:
     // Export CAM Files: the sheet, then every manufacturing file and the report.
     void OnExportCamFiles();
-private:
     void RegisterCamCommands();
 
     // view/CTavopcbView_Clipboard.cpp
 public:
-    // Clipboard (view/CTavopcbView_Clipboard.cpp).
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
+    using ArrayPasteParams = CArrayPasteParams;
+    bool ArrayPaste(const ArrayPasteParams& params);
+    // "R1" -> prefix "R", number from the map (or its own, or 1); the map keeps the next.
+    static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
+    // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".
+    QString UndoMenuText(bool undo) const;
+private:
     // Objects of the program's clipboard format (checked as a file is); empty for none or
     // for damaged data, which is reported.
     std::vector<std::unique_ptr<cPCBObject>> ReadClipboardObjects();
@@ -296,14 +299,8 @@ public:
     // Steps the pasted selection by (+2000, -2000) until no other object of the board
     // lies exactly where its first object lies.
     void OffsetPastedObjects();
-    using ArrayPasteParams = CArrayPasteParams;
-    bool ArrayPaste(const ArrayPasteParams& params);
+    // Edit > Array Paste through the view's dialog.
     void OnEditArrayPaste();
-    // "R1" -> prefix "R", number from the map (or its own, or 1); the map keeps the next.
-    static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
-    // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".
-    QString UndoMenuText(bool undo) const;
-private:
     void RegisterClipboardCommands();
 
     // view/CTavopcbView_DRC.cpp
@@ -313,14 +310,13 @@ public:
     // The DRC page asks for an error (0-based index in the board's error list): the board's
     // error marks go, then the error is shown; an index without an error only clears.
     void OnErrorListMessage(int index);
+private:
     // Zoom to Error: whether the error last clicked in the DRC page is still there to show.
     bool CanZoomToError() const;
-private:
     void RegisterDRCCommands();
 
     // view/CTavopcbView_Display.cpp
-public:
-    // Display and settings commands (view/CTavopcbView_Display.cpp).
+private:
     // Every object of the document, in document order, whatever its layer.
     void OnEditSelectAll();
     // By command id; ids that name no layer do nothing. Current: only a layer the document
@@ -344,7 +340,6 @@ public:
     void GetLayerComboState(std::int32_t& layer, std::uint32_t& mask) const;
     // A via of the current via settings follows the cursor to be placed.
     void PlaceVia();
-private:
     void RegisterDisplayCommands();
     std::uint32_t EnabledLayers() const;
 
@@ -370,12 +365,6 @@ public:
     void RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc);
     // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
     void DrawLayers(QPainter& painter, double zoom, const CRect& logical);
-    void DrawRatsnest(CDrawContext& dc);
-    // Repaints the net name that the ratsnest line of the group shows at this zoom.
-    void InvalidateNetName(const CGroup& group);
-    // With the picture's raster target the grid's bands go straight into its pixels.
-    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
-                           const DirectRaster::Target* pTarget);
     // The cached board picture (tests and benchmarks look at it).
     const QImage& GetBoardCache() const { return m_cache; }
     // How often the board picture was drawn into the cache.
@@ -389,6 +378,12 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
 private:
+    void DrawRatsnest(CDrawContext& dc);
+    // Repaints the net name that the ratsnest line of the group shows at this zoom.
+    void InvalidateNetName(const CGroup& group);
+    // With the picture's raster target the grid's bands go straight into its pixels.
+    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
+                           const DirectRaster::Target* pTarget);
     void InvalidateObjects(const std::vector<cPCBObject*>& objects);
     QRegion CrossHairRegion(QPoint position) const;
     void DrawOverlay(QPainter& painter);
@@ -402,11 +397,11 @@ private:
 
     // view/CTavopcbView_Edit.cpp
 public:
-    // Its centre, halves truncated toward zero.
+    // The centre of GetSelectionRect, halves truncated toward zero.
     CPoint GetSelectionCentre() const;
 
-    // Edits of the selection, each one command (view/CTavopcbView_Edit.cpp). Locked objects
-    // leave the selection first; only locked ones: the user is asked whether to edit them.
+    // Edits of the selection, each one command. Locked objects leave the selection first;
+    // only locked ones: the user is asked whether to edit them.
     void OnEditClear();
     bool RotateSelection(std::int32_t tenths, const QString& description = {});
     // An entered angle in degrees (anti-clockwise unless clockwise); 0 does nothing.
@@ -421,27 +416,26 @@ public:
     // paste tool takes them (also when nothing came). The sender keeps its objects.
     bool OnPlaceObjects(const std::vector<cPCBObject*>* pList, const cPCBObject* pSingle);
     void UngroupSelection();
+    // Edit > Rotate through the view's dialog.
+    void OnEditRotate();
+private:
     bool AllSelectedLocked() const;
     // Steps of the common edit: unlocked objects only (or the user's Yes), then one
     // transaction over the selection applying the change to every copy.
     bool PrepareSelectionEdit();
     bool ApplySelectionEdit(const QString& description,
                             const std::function<void(cPCBObject&)>& change);
-    // Edit > Rotate and Edit > Array Paste through the view's dialogs.
-    void OnEditRotate();
-private:
     void RegisterEditCommands();
     bool RotatePrepared(std::int32_t tenths, const QString& description);
     void FlipFootprint(cFootPrint& footprint, bool toBottom);
 
     // view/CTavopcbView_Footprint.cpp
-public:
+private:
     // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
     // it writes them back as one step of this board's history.
     void OnEditFootprint();
     // Set Origin: the origin tool, its cross forgotten.
     void OnSetOrigin();
-private:
     void RegisterFootprintCommands();
 
     // view/CTavopcbView_History.cpp
@@ -467,6 +461,10 @@ private:
 public:
     // File > Import > Netlist: the replace question, the file and its format, the import.
     void OnImportNetlist();
+    // The proposed new library for a title: in the standard library folder when it can be
+    // written, else in the user library folder.
+    static QString ProposedLibraryPath(const QString& title);
+private:
     // File > Import > DXF: the drawing's polylines as tracks on Top, one undoable step.
     void OnImportDxf();
     // File > Export > Autotrax: the board's plain rectangles as Autotrax fill records.
@@ -475,27 +473,23 @@ public:
     void OnImportBoardwrightDesign();
     // File > Import > Boardwright Library: the library's components into a new parts library.
     void OnImportBoardwrightLibrary();
-    // The proposed new library for a title: in the standard library folder when it can be
-    // written, else in the user library folder.
-    static QString ProposedLibraryPath(const QString& title);
-private:
     void RegisterImportCommands();
 
     // view/CTavopcbView_Library.cpp
 public:
-    // The Library menu (view/CTavopcbView_Library.cpp): a new library, a library listed in
-    // the Files page, the search whose results are added in one undo step, the selected
-    // library's description, and the selection added to a chosen or the selected library.
+    // The Library menu: a new library, a library listed in the Files page, the search whose
+    // results are added in one undo step, the selected library's description, and the
+    // selection added to a chosen or the selected library.
     void OnLibraryNew();
-    void OnLibraryListItems();
     void OnLibrarySearch();
-    void OnLibraryProperties();
     void OnAddToLibrary();
     void OnAddToCurrentLibrary();
+private:
+    void OnLibraryListItems();
+    void OnLibraryProperties();
     // The selection as a new item of the library (open read-write) through the item dialog;
     // true when it was written.
     bool AddSelectionToLibrary(CLibraryFile& library);
-private:
     void RegisterLibraryCommands();
     // Appends the objects of the result's item; false, after a message, when it is gone.
     bool LoadSearchResult(const LibrarySearchResult& result,
@@ -503,72 +497,70 @@ private:
 
     // view/CTavopcbView_Other.cpp
 public:
+    // View > Options.
+    void OnOptions();
+private:
     // File > Save As Template: a copy of the board in a file of the user's choice; the board
     // keeps its path, title and modified state. False when cancelled or failed.
     bool OnSaveAsTemplate();
-    // Tools > Information, Hole Sizes and Find Component; View > Options.
+    // Tools > Information, Hole Sizes and Find Component.
     void OnInformation();
     void OnHoleSizes();
-    void OnOptions();
     void OnFindComponent();
-private:
     void RegisterOtherCommands();
 
     // view/CTavopcbView_Planes.cpp
-public:
+private:
     // Power plane commands: the dominant plane's fill recomputed; the first selected plane's
     // fill made into one polygon per triangle.
     void OnUpdatePlane();
     void OnTriangulatePlane();
-private:
     void RegisterPlaneCommands();
 
     // view/CTavopcbView_Print.cpp
 public:
-    // Printing: the job's steps as the print and preview commands run them.
     // The page set up under File > Print Setup (the application's), when there is one.
     void SetUpPrinter(QPrinter& printer) const;
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
+    // The whole job on the printer without a dialog; the number of pages printed.
+    int PrintTo(QPrinter& printer);
+private:
+    // The job's steps as the print and preview commands run them.
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
     // Chooses the printing mapping mode so coordinates stay below about 32760 logical units.
     void OnPrepareDC(QPainter& painter, CPrintInfo& info);
     void OnPrint(QPainter& painter, CPrintInfo& info);
     void PrintPage(QPainter& painter, bool mirror);
     void OnEndPrinting(CPrintInfo& info);
-    // The whole job on the printer without a dialog; the number of pages printed.
-    int PrintTo(QPrinter& printer);
-private:
     void RegisterPrintCommands();
 
     // view/CTavopcbView_Properties.cpp
 public:
-    // Properties (view/CTavopcbView_Properties.cpp): the dominant object's sheet over the
-    // selected objects of its kind; true when the board changed.
+    // Properties: the dominant object's sheet over the selected objects of its kind; true when
+    // the board changed.
     bool OnObjectProperties();
+private:
     // The Properties command's menu text for the dominant object's kind (without the key).
     static QString PropertiesMenuText(const cPCBObject* pObject);
-private:
     void RegisterPropertiesCommands();
 
     // view/CTavopcbView_Reports.cpp
-public:
+private:
     // File > Export > Pick and Place Report or Solder Paste Locations: the options dialog,
     // then the report, opened in the desktop's text editor.
     void OnPlacementReport(bool solderPaste);
-private:
     void RegisterReportCommands();
 
     // view/CTavopcbView_Tools.cpp
 public:
-    // Makes the tool current (view/CTavopcbView_Tools.cpp); the tool being left finishes
-    // what it was doing first.
+    // Makes the tool current; the tool being left finishes what it was doing first.
     void SelectTool(std::int32_t tool);
 private:
     void RegisterToolCommands();
 
     // view/CTavopcbView_ViaAndBitmap.cpp
 private:
-    // Current Via and Convert to Objects (view/CTavopcbView_ViaAndBitmap.cpp).
+    // Current Via and Convert to Objects.
     void RegisterViaAndBitmapCommands();
     void OnCurrentVia();
     void OnConvertToObjects();
