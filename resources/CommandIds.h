@@ -75,12 +75,12 @@ constexpr std::uint32_t kIdSnapGrid = 32794;   // the grid button
 constexpr std::uint32_t kIdUnitsMm = 32813;
 constexpr std::uint32_t kIdUnitsInches = 32814;
 constexpr std::uint32_t kIdUnitsMil = 32815;
-constexpr std::uint32_t kIdUnitsButton = 32816;   // the rulers' units button
+constexpr std::uint32_t kIdUnitsButton = 32816;     // the rulers' units button
 constexpr std::uint32_t kIdSelectableFirst = 32956; // Selectable Layers: groups, then layers
 constexpr std::uint32_t kIdSelectableLast = 32989;
-constexpr std::uint32_t kIdVisibleFirst = 33000;    // Visible Layers: groups, then layers
+constexpr std::uint32_t kIdVisibleFirst = 33000; // Visible Layers: groups, then layers
 constexpr std::uint32_t kIdVisibleLast = 33033;
-constexpr std::uint32_t kIdCurrentFirst = 33050;    // Current Layer
+constexpr std::uint32_t kIdCurrentFirst = 33050;      // Current Layer
 constexpr std::uint32_t kIdPositionIndicator = 33104; // status-bar panes
 constexpr std::uint32_t kIdSizeIndicator = 33105;
 

@@ -31,15 +31,22 @@ static_assert(kSnapGridOnly == 0x210000);
 
 // Menu pictures by command (command, bitmap).
 constexpr MenuBitmapEntry kObjectMenuBitmaps[] = {
-    {kIdEditCut, 144},        {kIdEditCopy, 145},      {kIdEditClear, 146},
-    {kIdRotate90, 147},       {kIdRotateMinus90, 148}, {kIdMirrorH, 196},
-    {kIdMirrorV, 197},        {kIdProperties, 150},    {kIdAddToLibrary, 143},
-    {kIdAddToSelectedLibrary, 143},
+    {kIdEditCut, 144},       {kIdEditCopy, 145},
+    {kIdEditClear, 146},     {kIdRotate90, 147},
+    {kIdRotateMinus90, 148}, {kIdMirrorH, 196},
+    {kIdMirrorV, 197},       {kIdProperties, 150},
+    {kIdAddToLibrary, 143},  {kIdAddToSelectedLibrary, 143},
 };
 constexpr MenuBitmapEntry kBoardMenuBitmaps[] = {
-    {kIdEditUndo, 138},       {kIdEditRedo, 139},      {kIdEditPaste, 140},
-    {kIdZoomToArea, 141},     {kIdZoomObjects, 142},   {kIdAddToLibrary, 143},
-    {kIdAddToSelectedLibrary, 143}, {kIdZoomIn, 135},  {kIdZoomOut, 136},
+    {kIdEditUndo, 138},
+    {kIdEditRedo, 139},
+    {kIdEditPaste, 140},
+    {kIdZoomToArea, 141},
+    {kIdZoomObjects, 142},
+    {kIdAddToLibrary, 143},
+    {kIdAddToSelectedLibrary, 143},
+    {kIdZoomIn, 135},
+    {kIdZoomOut, 136},
     {kIdZoomBoard, 398},
 };
 // The bits an edit transaction puts on its copies, which new objects beside them never carry.

@@ -118,10 +118,10 @@ void CShapeTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     if (view.HasCapture())
         return;
     static constexpr ToolMenuItem kItems[] = {
-        {kIdToolSelect, "Select"},        {kIdEditCut, "Cut"},
-        {kIdEditCopy, "Copy"},            {kIdEditPaste, "Paste"},
-        {kIdEditClear, "Delete"},         {kIdZoom100, "Zoom to 100%"},
-        {kIdZoomToArea, "Zoom to Area"},  {kIdZoomObjects, "Zoom to Objects"},
+        {kIdToolSelect, "Select"},       {kIdEditCut, "Cut"},
+        {kIdEditCopy, "Copy"},           {kIdEditPaste, "Paste"},
+        {kIdEditClear, "Delete"},        {kIdZoom100, "Zoom to 100%"},
+        {kIdZoomToArea, "Zoom to Area"}, {kIdZoomObjects, "Zoom to Objects"},
     };
     if (const std::uint32_t id = TrackToolMenu(view, kItems, screenX, screenY))
         PostToolMenuCommand(id);

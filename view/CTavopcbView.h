@@ -230,6 +230,7 @@ public:
 Q_SIGNALS:
     // The text of the pointer position for the status bar's first pane.
     void CursorPositionChanged(const QString& text);
+
 protected:
     bool event(QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
@@ -240,6 +241,7 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
 private:
     CPoint DeviceToLogical(QPoint device) const;
     void UpdateScrollSizes();
@@ -269,6 +271,7 @@ public:
     // The dominant object's height (0), width (1) or both (2) for the selected rectangles,
     // obrounds, ellipses, polygons, pads and arcs.
     bool MakeSameSize(int mode);
+
 private:
     void RegisterArrangeCommands();
 
@@ -289,6 +292,7 @@ public:
     static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
     // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".
     QString UndoMenuText(bool undo) const;
+
 private:
     // Objects of the program's clipboard format (checked as a file is); empty for none or
     // for damaged data, which is reported.
@@ -310,6 +314,7 @@ public:
     // The DRC page asks for an error (0-based index in the board's error list): the board's
     // error marks go, then the error is shown; an index without an error only clears.
     void OnErrorListMessage(int index);
+
 private:
     // Zoom to Error: whether the error last clicked in the DRC page is still there to show.
     bool CanZoomToError() const;
@@ -372,11 +377,13 @@ public:
     // Off, pads and footprints go to every layer pass instead of only the passes they paint
     // in: the plain walk the filtered one is checked against.
     void SetLayerPassFilter(bool on) { m_layerPassFilter = on; }
+
 protected:
     void OnDraw(QPainter& painter) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
+
 private:
     void DrawRatsnest(CDrawContext& dc);
     // Repaints the net name that the ratsnest line of the group shows at this zoom.
@@ -418,6 +425,7 @@ public:
     void UngroupSelection();
     // Edit > Rotate through the view's dialog.
     void OnEditRotate();
+
 private:
     bool AllSelectedLocked() const;
     // Steps of the common edit: unlocked objects only (or the user's Yes), then one
@@ -454,6 +462,7 @@ public:
     QStringList GetUndoList(bool undo) const;
     // Undoes (undo true) or redoes that many commands one after the other.
     void OnUndoRedoMany(bool undo, int count);
+
 private:
     void RegisterHistoryAndGridCommands();
 
@@ -464,6 +473,7 @@ public:
     // The proposed new library for a title: in the standard library folder when it can be
     // written, else in the user library folder.
     static QString ProposedLibraryPath(const QString& title);
+
 private:
     // File > Import > DXF: the drawing's polylines as tracks on Top, one undoable step.
     void OnImportDxf();
@@ -484,6 +494,7 @@ public:
     void OnLibrarySearch();
     void OnAddToLibrary();
     void OnAddToCurrentLibrary();
+
 private:
     void OnLibraryListItems();
     void OnLibraryProperties();
@@ -499,6 +510,7 @@ private:
 public:
     // View > Options.
     void OnOptions();
+
 private:
     // File > Save As Template: a copy of the board in a file of the user's choice; the board
     // keeps its path, title and modified state. False when cancelled or failed.
@@ -524,6 +536,7 @@ public:
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
     // The whole job on the printer without a dialog; the number of pages printed.
     int PrintTo(QPrinter& printer);
+
 private:
     // The job's steps as the print and preview commands run them.
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
@@ -539,6 +552,7 @@ public:
     // Properties: the dominant object's sheet over the selected objects of its kind; true when
     // the board changed.
     bool OnObjectProperties();
+
 private:
     // The Properties command's menu text for the dominant object's kind (without the key).
     static QString PropertiesMenuText(const cPCBObject* pObject);
@@ -555,6 +569,7 @@ private:
 public:
     // Makes the tool current; the tool being left finishes what it was doing first.
     void SelectTool(std::int32_t tool);
+
 private:
     void RegisterToolCommands();
 

@@ -6,11 +6,6 @@
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
 
-namespace {
-
-
-} // namespace
-
 void CTavopcbView::RegisterPropertiesCommands()
 {
     OnCommand(kIdProperties, [this] { OnObjectProperties(); }, Kind::changesDocument);

@@ -16,18 +16,12 @@ struct ToolCommand {
 };
 
 constexpr ToolCommand kToolCommands[] = {
-    {kIdToolSelect, ToolId::kSelect},
-    {kIdToolRectangle, ToolId::kRectangle},
-    {kIdToolObround, ToolId::kObround},
-    {kIdToolEllipse, ToolId::kEllipse},
-    {kIdToolPolygon, ToolId::kPolygon},
-    {kIdToolText, ToolId::kText},
-    {kIdToolTrack, ToolId::kTrack},
-    {kIdZoomToArea, ToolId::kZoom},
-    {kIdToolArc, ToolId::kArc},
-    {kIdToolDimLine, ToolId::kDimLine},
-    {kIdToolPlane, ToolId::kPlane},
-    {kIdToolHighlightNet, ToolId::kHighlightNet},
+    {kIdToolSelect, ToolId::kSelect},   {kIdToolRectangle, ToolId::kRectangle},
+    {kIdToolObround, ToolId::kObround}, {kIdToolEllipse, ToolId::kEllipse},
+    {kIdToolPolygon, ToolId::kPolygon}, {kIdToolText, ToolId::kText},
+    {kIdToolTrack, ToolId::kTrack},     {kIdZoomToArea, ToolId::kZoom},
+    {kIdToolArc, ToolId::kArc},         {kIdToolDimLine, ToolId::kDimLine},
+    {kIdToolPlane, ToolId::kPlane},     {kIdToolHighlightNet, ToolId::kHighlightNet},
 };
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPoint>
-
 #include "model/BoardCoord.h"
 #include "model/cPCBObject.h"
 #include "view/CTavopcbView.h"
 #include "view/ToolIds.h"
+
+#include <QPoint>
 
 #include <cstdint>
 
@@ -36,14 +36,16 @@ public:
 
     // FindObjectAt flags the tools share, from the view's kSnap... and kSkip... bits.
     // Every type, the grid point when no object is near.
-    static constexpr std::uint32_t kSnapAny = CTavopcbView::kSnapToGrid | CTavopcbView::kSnapTypeMask;
+    static constexpr std::uint32_t kSnapAny =
+        CTavopcbView::kSnapToGrid | CTavopcbView::kSnapTypeMask;
     // A drag, a resize and a shape's press: the same, past the objects an edit hides.
     static constexpr std::uint32_t kSnapDrag = kSnapAny | CTavopcbView::kSkipHidden;
     // The joints of copper: pads, tracks and footprints (which answer with their pad under the
     // point), with the grid as fallback.
-    static constexpr std::uint32_t kSnapJoints =
-        CTavopcbView::kSnapToGrid | cPCBObject::TypeMask(cPCBObject::kTypePad) |
-        cPCBObject::TypeMask(cPCBObject::kTypeTrack) | cPCBObject::TypeMask(cPCBObject::kTypeFootPrint);
+    static constexpr std::uint32_t kSnapJoints = CTavopcbView::kSnapToGrid |
+                                                 cPCBObject::TypeMask(cPCBObject::kTypePad) |
+                                                 cPCBObject::TypeMask(cPCBObject::kTypeTrack) |
+                                                 cPCBObject::TypeMask(cPCBObject::kTypeFootPrint);
     static_assert(kSnapAny == 0x1FFFF && kSnapDrag == 0x21FFFF && kSnapJoints == 0x100E0);
 
     // Registers the tool (the last one registered with an id is found last).

@@ -25,10 +25,9 @@ constexpr std::int32_t kLast = kHighlightNet;
 
 // Every tool id once, in the order the tool objects register (FindTool walks them so).
 inline constexpr std::int32_t kToolRegistrationOrder[] = {
-    ToolId::kSelect, ToolId::kZoom,     ToolId::kPaste,   ToolId::kTrack,
-    ToolId::kText,   ToolId::kRectangle, ToolId::kObround, ToolId::kEllipse,
-    ToolId::kArc,    ToolId::kDimLine,  ToolId::kPolygon, ToolId::kPlane,
-    ToolId::kOrigin, ToolId::kHighlightNet,
+    ToolId::kSelect,    ToolId::kZoom,    ToolId::kPaste,   ToolId::kTrack,        ToolId::kText,
+    ToolId::kRectangle, ToolId::kObround, ToolId::kEllipse, ToolId::kArc,          ToolId::kDimLine,
+    ToolId::kPolygon,   ToolId::kPlane,   ToolId::kOrigin,  ToolId::kHighlightNet,
 };
 
 // Whether the list holds each id from kSelect to kLast once, but for the unused 10.
