@@ -318,7 +318,10 @@ void CMainFrame::CreatePalettes()
         int paletteId;
     };
     static constexpr PaletteButton kButtons[] = {
-        {32779, 234, 59404}, {32780, 235, 59405}, {32781, 236, 59406}, {32782, 237, 59407}};
+        {32779, 234, kIdPalettePads},
+        {32780, 235, kIdPalettePassive},
+        {32781, 236, kIdPaletteActive},
+        {32782, 237, kIdPaletteIntegrated}};
     for (const PaletteButton& entry : kButtons) {
         QAction* pAction = m_pCommands->Action(entry.id);
         if (!pAction)

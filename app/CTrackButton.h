@@ -10,7 +10,7 @@ class CTrackButton : public CDropButton {
     Q_OBJECT
 
 public:
-    static constexpr std::uint32_t kId = 32792;
+    static constexpr std::uint32_t kId = kIdTrackButton;
     static constexpr std::uint32_t kIdPlaceTrack = kIdToolTrack;
 
     explicit CTrackButton(QWidget* pParent = nullptr);

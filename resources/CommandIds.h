@@ -71,6 +71,8 @@ constexpr std::uint32_t kIdZoomOut = 33134;
 
 // Bars, panes and the layer commands they show.
 constexpr std::uint32_t kIdLayerCombo = 32790; // the Drawing toolbar's layer list
+constexpr std::uint32_t kIdPadButton = 32791;  // the Drawing toolbar's pad button
+constexpr std::uint32_t kIdTrackButton = 32792; // and its track button
 constexpr std::uint32_t kIdSnapGrid = 32794;   // the grid button
 constexpr std::uint32_t kIdUnitsMm = 32813;
 constexpr std::uint32_t kIdUnitsInches = 32814;
@@ -90,3 +92,9 @@ constexpr std::uint32_t kIdDesignRuleCheck = 33098;
 constexpr std::uint32_t kIdZoomToError = 33142;
 constexpr std::uint32_t kIdDRCOptions = 33143;
 constexpr std::uint32_t kIdCopyReport = 33144;
+
+// The symbol palettes: their bars, and the palette ids of their settings and default files.
+constexpr std::uint32_t kIdPalettePads = 59404;
+constexpr std::uint32_t kIdPalettePassive = 59405;
+constexpr std::uint32_t kIdPaletteActive = 59406;
+constexpr std::uint32_t kIdPaletteIntegrated = 59407;
