@@ -24,10 +24,6 @@
 namespace {
 
 constexpr std::uint32_t kIdRotate = 32908;
-constexpr std::uint32_t kIdRotate90 = 32906;
-constexpr std::uint32_t kIdRotateMinus90 = 32911;
-constexpr std::uint32_t kIdMirrorH = 32909;
-constexpr std::uint32_t kIdMirrorV = 32910;
 constexpr std::uint32_t kIdGroup = 32795;
 constexpr std::uint32_t kIdUngroup = 33170;
 constexpr std::uint32_t kIdLock = 32796;

@@ -56,12 +56,6 @@ std::unique_ptr<cTrack> Track(std::vector<CPoint> points)
     return t;
 }
 
-void AttachStart(cTrack& t, cPad& pad)
-{
-    t.SetStart(&pad);
-    pad.AddTrack(&t);
-}
-
 QByteArray BoardBytes(CTavopcbDoc& doc)
 {
     CArchive ar(&doc);
@@ -113,7 +107,7 @@ public:
         m_pFootprint = Add(std::move(fp));
         m_pPad = static_cast<cPad*>(m_pFootprint->GetChildren().front().get());
         m_pTrack = Add(Track({{20000, -20000}, {30000, -20000}}));
-        AttachStart(*m_pTrack, *m_pPad);
+        m_pTrack->Attach(false, m_pPad);
         m_pBox = Add(Box(40000, -30000, 45000, -26000, 3));
         m_pLocked = Add(Box(50000, -30000, 52000, -28000));
         m_pLocked->SetFlags(cPCBObject::kFlagLocked, cPCBObject::kFlagLocked);
@@ -321,7 +315,7 @@ TEST_F(EditCommands, PasteIntoAnotherBoardKeepsOnlyLinksInsideTheCopiedSet)
     // A second track on a board pad that is not copied.
     cPad* boardPad = Add(Pad(60000, -20000));
     cTrack* outside = Add(Track({{60000, -20000}, {65000, -20000}}));
-    AttachStart(*outside, *boardPad);
+    outside->Attach(false, boardPad);
     m_pView->SetSelection({m_pFootprint, m_pTrack, outside});
     m_pView->OnEditCopy();
 
