@@ -82,8 +82,10 @@ inline void Matrix::MultiplyInPlace(Matrix& M, const Matrix* N)
 inline bool IsWholeTranslation(const Matrix& M)
 {
     constexpr double kLimit = 4503599627370496.0; // 2^52
-    return M.a == 1.0 && M.d == 1.0 && M.b == 0.0 && M.c == 0.0 && M.tx == std::floor(M.tx) &&
-           M.ty == std::floor(M.ty) && std::abs(M.tx) < kLimit && std::abs(M.ty) < kLimit;
+    const auto whole = [](double v) {
+        return v > -kLimit && v < kLimit && double(static_cast<std::int64_t>(v)) == v;
+    };
+    return M.a == 1.0 && M.d == 1.0 && M.b == 0.0 && M.c == 0.0 && whole(M.tx) && whole(M.ty);
 }
 
 // Each point := M applied to it; nothing without M or with n <= 0.
