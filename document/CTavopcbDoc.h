@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -283,11 +284,27 @@ private:
     std::int32_t m_connectivityDirty = 1;
     std::int32_t m_connectivityIndex = 0;
     std::int32_t m_connectivityPhase = 0;
-    std::int64_t m_stepBudget = 20000; // microseconds
+    // The pad of the net at m_connectivityIndex where the next step goes on regrouping it.
+    std::size_t m_connectivityPad = 0;
+    // The place in the object list where the next step goes on clearing or pruning.
+    std::size_t m_connectivityObject = 0;
+    // Half a frame at 60 Hz: a step, with the net it ends on, stays within one frame.
+    std::int64_t m_stepBudget = 8000; // microseconds
     DesignRuleValues m_rules;
 
     void StoreContents(CArchive& ar);
     void LoadContents(CArchive& ar);
+    // BuildNetGroups from the pad m_connectivityPad on. False, with m_connectivityPad where
+    // the next slice goes on, when outOfTime answers true first; it is asked between pads of a
+    // big net and before its ratsnest, so a net of a few pads is always one slice.
+    bool BuildNetGroupsSlice(cNet& net, const std::function<bool()>& outOfTime);
+    // fn for the objects from the m_connectivityObject-th on, outOfTime asked every so many
+    // objects. False, with m_connectivityObject at the next object, when it answered true;
+    // true, and m_connectivityObject 0, once the list is done.
+    bool ForObjectsSliced(const std::function<void(cPCBObject&)>& fn,
+                          const std::function<bool()>& outOfTime);
+    // PruneGroups' second half: groups only the array holds go.
+    void DropUnheldGroups();
     // After a load: footprints and their label texts agree, or the file is malformed.
     void CheckLabels();
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
