@@ -7,6 +7,7 @@
 #include "model/CDRCErrorList.h"
 #include "platform/CCommandRouter.h"
 #include "resources/CommandData.h"
+#include "resources/CommandIds.h"
 #include "view/CTavopcbView.h"
 
 #include <QMenu>
@@ -15,10 +16,6 @@ namespace {
 
 // Commands of the report's menu (menu 422) and of the page's buttons.
 constexpr std::uint32_t kReportMenu = 422;
-constexpr std::uint32_t kIdDesignRuleCheck = 33098;
-constexpr std::uint32_t kIdZoomToError = 33142;
-constexpr std::uint32_t kIdDRCOptions = 33143;
-constexpr std::uint32_t kIdCopyReport = 33144;
 
 } // namespace
 

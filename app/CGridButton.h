@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CDropButton.h"
+#include "resources/CommandIds.h"
 #include "view/GridRecord.h"
 
 // The snap grid of the active view on the Main toolbar: a click toggles snapping (the button's
@@ -10,7 +11,7 @@ class CGridButton : public CDropButton {
     Q_OBJECT
 
 public:
-    static constexpr std::uint32_t kId = 32794;
+    static constexpr std::uint32_t kId = kIdSnapGrid;
 
     explicit CGridButton(QWidget* pParent = nullptr);
 

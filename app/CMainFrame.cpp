@@ -65,7 +65,6 @@ constexpr int kShowNormal = 1;
 constexpr int kShowMinimized = 2;
 constexpr int kShowMaximized = 3;
 
-constexpr std::uint32_t kIdLayerCombo = 32790;
 constexpr std::uint32_t kIdToggleOutput = 32822;
 constexpr std::uint32_t kIdToggleWorkspace = 32917;
 constexpr std::uint32_t kIdToggleDrawing = 32898;
@@ -78,7 +77,7 @@ constexpr std::uint32_t kIdCurrentPad = 32897;
 // Tools > "Auto Place...": the Auto Place dialog has no command of its own elsewhere.
 constexpr std::uint32_t kIdAutoPlace = 33207;
 constexpr std::uint32_t kPositionPane = 33122; // the pointer's position
-constexpr std::uint32_t kStatusPanes[] = {kPositionPane, 33104, 33105};
+constexpr std::uint32_t kStatusPanes[] = {kPositionPane, kIdPositionIndicator, kIdSizeIndicator};
 // The pictures of those panes, in the same order.
 constexpr std::uint32_t kStatusIcons[] = {444, 373, 372};
 
@@ -87,11 +86,11 @@ constexpr const char* kPaneWidthText = "-00000.000, -00000.000";
 
 CMainFrame::LayerMenu KindOfFirstId(std::uint32_t id)
 {
-    if (id >= 33050 && id <= 33080)
+    if (id >= kIdCurrentFirst && id <= 33080)
         return CMainFrame::kCurrentLayerMenu;
-    if (id >= 33000 && id <= 33033)
+    if (id >= kIdVisibleFirst && id <= kIdVisibleLast)
         return CMainFrame::kVisibleLayerMenu;
-    if (id >= 32956 && id <= 32989)
+    if (id >= kIdSelectableFirst && id <= kIdSelectableLast)
         return CMainFrame::kSelectableLayerMenu;
     return CMainFrame::kNotLayerMenu;
 }
@@ -319,7 +318,10 @@ void CMainFrame::CreatePalettes()
         int paletteId;
     };
     static constexpr PaletteButton kButtons[] = {
-        {32779, 234, 59404}, {32780, 235, 59405}, {32781, 236, 59406}, {32782, 237, 59407}};
+        {32779, 234, kIdPalettePads},
+        {32780, 235, kIdPalettePassive},
+        {32781, 236, kIdPaletteActive},
+        {32782, 237, kIdPaletteIntegrated}};
     for (const PaletteButton& entry : kButtons) {
         QAction* pAction = m_pCommands->Action(entry.id);
         if (!pAction)

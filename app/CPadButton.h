@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CDropButton.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ class CPadButton : public CDropButton {
     Q_OBJECT
 
 public:
-    static constexpr std::uint32_t kId = 32791;
+    static constexpr std::uint32_t kId = kIdPadButton;
 
     explicit CPadButton(QWidget* pParent = nullptr);
 

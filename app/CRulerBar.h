@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/CommandIds.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -37,7 +39,7 @@ public:
     static constexpr int kGuideHitPixels = 2;
     static constexpr int kDragStartPixels = 9;   // a drag counts past this distance
     static constexpr std::uint32_t kIdHideRulers = 32820;
-    static constexpr std::uint32_t kIdUnitsButton = 32816;
+    static constexpr std::uint32_t kIdUnitsButton = ::kIdUnitsButton;
     static constexpr std::uint32_t kUnitsMenu = 267;
 
     // pPopupHost: the widget the guide popup lies over (the board window).

@@ -3,6 +3,7 @@
 #include "platform/CCommandRouter.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandData.h"
+#include "resources/CommandIds.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,7 +13,7 @@
 CRulerUnitsButton::CRulerUnitsButton(QWidget* pParent) : CHotTrackedButton(pParent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(CStringTable::Prompt(32816));
+    setToolTip(CStringTable::Prompt(kIdUnitsButton));
     m_runMenu = [](QMenu& menu, QPoint at) -> std::uint32_t {
         const QAction* pChosen = menu.exec(at);
         return pChosen ? pChosen->data().toUInt() : 0;

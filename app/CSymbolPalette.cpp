@@ -8,6 +8,7 @@
 #include "platform/CArchive.h"
 #include "platform/CProfile.h"
 #include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,13 +57,13 @@ CSymbolPalette::~CSymbolPalette() = default;
 QString CSymbolPalette::DefaultFileName(int paletteId)
 {
     switch (paletteId) {
-    case 59404:
+    case kIdPalettePads:
         return QStringLiteral("Pads.sbc");
-    case 59405:
+    case kIdPalettePassive:
         return QStringLiteral("Passive Components.sbc");
-    case 59406:
+    case kIdPaletteActive:
         return QStringLiteral("Active Components.sbc");
-    case 59407:
+    case kIdPaletteIntegrated:
         return QStringLiteral("Integrated Circuits.sbc");
     default:
         return {};

@@ -2,6 +2,7 @@
 
 #include "app/CPopupFrame.h"
 #include "model/cPCBObject.h"
+#include "resources/CommandIds.h"
 
 #include <QPoint>
 #include <QString>
@@ -31,7 +32,7 @@ public:
     static constexpr int kMinItemSize = 10;
     static constexpr int kMaxItemSize = 150;
     // The registry value's and default file's palette ids.
-    static constexpr int kFirstPaletteId = 59404;
+    static constexpr int kFirstPaletteId = kIdPalettePads;
 
     explicit CSymbolPalette(QWidget* pParent = nullptr);
     ~CSymbolPalette() override;

@@ -4,6 +4,7 @@
 #include "model/CAppSettings.h"
 #include "platform/CCmdTarget.h"
 #include "platform/CDocManager.h"
+#include "resources/CommandIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,9 +39,9 @@ public:
     static constexpr int kMaxPath = 4096;
 
     // Toolbar buttons that show values in units.
-    static constexpr std::int32_t kCmdPlacePad = 32791;
-    static constexpr std::int32_t kCmdRouteTrack = 32792;
-    static constexpr std::int32_t kCmdSnapGrid = 32794;
+    static constexpr std::int32_t kCmdPlacePad = kIdPadButton;
+    static constexpr std::int32_t kCmdRouteTrack = kIdTrackButton;
+    static constexpr std::int32_t kCmdSnapGrid = kIdSnapGrid;
 
     // Holds the defaults; becomes the current application object.
     CTavopcbApp();

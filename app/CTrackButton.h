@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CDropButton.h"
+#include "resources/CommandIds.h"
 
 // The routing mode and current track width on the Drawing toolbar: a click starts the track
 // tool of the active view, the arrow drops down the track editor. The values are the
@@ -9,8 +10,8 @@ class CTrackButton : public CDropButton {
     Q_OBJECT
 
 public:
-    static constexpr std::uint32_t kId = 32792;
-    static constexpr std::uint32_t kIdPlaceTrack = 32809;
+    static constexpr std::uint32_t kId = kIdTrackButton;
+    static constexpr std::uint32_t kIdPlaceTrack = kIdToolTrack;
 
     explicit CTrackButton(QWidget* pParent = nullptr);
 

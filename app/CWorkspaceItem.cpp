@@ -21,6 +21,7 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "resources/CommandIds.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -160,7 +161,6 @@ constexpr std::uint32_t kComponentListMenu = 431;
 constexpr std::uint32_t kNetListMenu = 432;
 constexpr std::uint32_t kConnectionMenu = 434;
 constexpr std::uint32_t kFootprintMenu = 448;
-constexpr std::uint32_t kIdImportNetlist = 32806;
 constexpr std::uint32_t kIdAddComponent = 33147;
 constexpr std::uint32_t kIdDeleteComponent = 33148;
 constexpr std::uint32_t kIdEditLabel = 33149;

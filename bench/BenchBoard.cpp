@@ -44,10 +44,8 @@ std::unique_ptr<cTrack> Track(std::int32_t layer, std::int32_t x1, std::int32_t 
     track->SetWidth(kTrackWidth);
     track->AddPoint({x1, y}, nullptr);
     track->AddPoint({x2, y}, nullptr);
-    track->SetStart(&start);
-    track->SetEnd(&end);
-    start.AddTrack(track.get());
-    end.AddTrack(track.get());
+    track->Attach(false, &start);
+    track->Attach(true, &end);
     track->RecalcBounds(nullptr);
     return track;
 }

@@ -7,15 +7,25 @@
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
 // --step=<load|save|fill|drc|cam|idle>,<file> runs one step once on the opened board, inside
-// RunProfiledStep (for callgrind's --toggle-collect).
+// RunProfiledStep (for callgrind's --toggle-collect). --results=<file> prints what the steps
+// produce on the opened board: a digest of the saved bytes, every object's group, net and
+// ratsnest line after a full regroup and after the check, and the check's records; two builds
+// are compared by the difference of their outputs. --files=<file>,<folder> fills the opened
+// board's plane, saves the board as filled.pcb in the folder and writes the CAM files beside it,
+// so that the files can be compared byte for byte after a change.
 
 #include "bench/BenchBoard.h"
 #include "document/CDRCTask.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamExport.h"
+#include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPlane.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -34,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -280,6 +291,87 @@ int Peak(const QString& path)
     return 0;
 }
 
+// Every object in list order, a footprint followed by its children.
+std::vector<cPCBObject*> Leaves(const CTavopcbDoc& doc)
+{
+    std::vector<cPCBObject*> leaves;
+    for (const auto& pObject : doc.GetObjects()) {
+        leaves.push_back(pObject.get());
+        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+            for (const auto& pChild : static_cast<const cFootPrint&>(*pObject).GetChildren())
+                leaves.push_back(pChild.get());
+    }
+    return leaves;
+}
+
+// Groups are named by the order in which the leaves first meet them.
+void PrintGroups(const char* when, const std::vector<cPCBObject*>& leaves)
+{
+    std::unordered_map<const CGroup*, std::size_t> names;
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const CGroup* pGroup = leaves[i]->GetGroup();
+        if (!pGroup) {
+            std::printf("%s %zu -\n", when, i);
+            continue;
+        }
+        const auto [it, added] = names.emplace(pGroup, names.size());
+        std::printf("%s %zu g%zu", when, i, it->second);
+        if (added)
+            std::printf(" %s (%d %d %d %d)",
+                        pGroup->m_pNet ? qPrintable(pGroup->m_pNet->m_name) : "-", pGroup->m_x1,
+                        pGroup->m_y1, pGroup->m_x2, pGroup->m_y2);
+        std::printf("\n");
+    }
+}
+
+int Files(const QString& path, const QString& folder)
+{
+    const auto doc = Open(path);
+    if (!doc)
+        return 1;
+    Regroup(*doc);
+    if (!Fill(*doc) || !doc->OnSaveDocument(folder + QStringLiteral("/filled.pcb")))
+        return 1;
+    return WriteCam(*doc, folder) > 0 ? 0 : 1;
+}
+
+int Results(const QString& path)
+{
+    const auto doc = Open(path);
+    if (!doc)
+        return 1;
+    std::printf("saved %s\n",
+                QCryptographicHash::hash(doc->StoreToBytes(), QCryptographicHash::Sha256)
+                    .toHex()
+                    .constData());
+    const std::vector<cPCBObject*> leaves = Leaves(*doc);
+    Regroup(*doc);
+    PrintGroups("regroup", leaves);
+    std::unordered_map<const cPCBObject*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < leaves.size(); ++i)
+        indexOf.emplace(leaves[i], i);
+    const auto name = [&](const cPCBObject* p) {
+        return p ? static_cast<long long>(indexOf.at(p)) : -1LL;
+    };
+    // The default rules first (the vias break three of them, and the check stops at its
+    // limit), then the rules the vias meet.
+    for (const bool lowered : {false, true}) {
+        if (lowered)
+            LowerViaRules(*doc);
+        Check(*doc);
+        const CDRCErrorList& errors = doc->GetErrorList();
+        for (std::size_t i = 0; i < errors.GetCount(); ++i) {
+            const CDRCError& error = errors.GetAt(i);
+            QString text;
+            error.GetText(text);
+            std::printf("error %d %lld %lld %s\n", error.GetType(), name(error.GetObjectA()),
+                        name(error.GetObjectB()), qPrintable(text));
+        }
+        PrintGroups(lowered ? "checked" : "checked-default", leaves);
+    }
+    return 0;
+}
+
 // Kept out of line so that a profiler can collect this function alone.
 [[gnu::noinline]] void RunProfiledStep(const std::function<void()>& step)
 {
@@ -331,7 +423,10 @@ int main(int argc, char** argv)
         };
         if (const std::string file = value("--peak="); !file.empty())
             return Peak(QString::fromStdString(file));
-        const std::string write = value("--write="), step = value("--step=");
+        if (const std::string file = value("--results="); !file.empty())
+            return Results(QString::fromStdString(file));
+        const std::string write = value("--write="), step = value("--step="),
+                          files = value("--files=");
         if (const std::size_t comma = write.find(','); comma != std::string::npos)
             return WriteBoard(std::stoi(write.substr(0, comma)),
                               QString::fromStdString(write.substr(comma + 1)))
@@ -339,6 +434,9 @@ int main(int argc, char** argv)
                        : 1;
         if (const std::size_t comma = step.find(','); comma != std::string::npos)
             return Step(step.substr(0, comma), QString::fromStdString(step.substr(comma + 1)));
+        if (const std::size_t comma = files.find(','); comma != std::string::npos)
+            return Files(QString::fromStdString(files.substr(0, comma)),
+                         QString::fromStdString(files.substr(comma + 1)));
     }
     benchmark::Initialize(&argc, argv);
     TargetReporter reporter;

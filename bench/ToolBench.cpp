@@ -2,7 +2,8 @@
 // 31,892 vias, 63,784 tracks and the plane: 100,301 objects) in a 1280 x 900 view: one pointer
 // move while the select tool drags 1, 100 or 10,000 selected objects (the move and the repaint
 // of what it changed), hover picking with the tooltip text, and a full repaint of the whole
-// board at zoom to fit. The plane is not filled. Run offscreen (set here) from a Release build.
+// board at zoom to fit. The board is opened from its saved file, as a user has it; the plane
+// is not filled. Run offscreen (set here) from a Release build.
 
 #include "bench/BenchBoard.h"
 #include "bench/ViewBenchMain.h"
@@ -13,11 +14,15 @@
 #include "view/CTool.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,13 +31,32 @@ namespace {
 
 constexpr std::int32_t kBoardN = 68;
 
+// The board as saved and opened again: objects in the file's order, made as loading makes
+// them.
+std::unique_ptr<CTavopcbDoc> OpenedFromFile(CTavopcbDoc& built)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.pcb"));
+    bool saved = false;
+    {
+        QFile file(path);
+        saved = file.open(QIODevice::WriteOnly) && file.write(built.StoreToBytes()) > 0;
+    }
+    auto pDoc = std::make_unique<CTavopcbDoc>();
+    if (!saved || !pDoc->OnOpenDocument(path)) {
+        std::fprintf(stderr, "cannot save and open the board at %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return pDoc;
+}
+
 struct Board {
     std::unique_ptr<CTavopcbDoc> pDoc;
     std::unique_ptr<CTavopcbView> pView;
 
     Board()
     {
-        pDoc = MakeBenchBoard(kBoardN);
+        pDoc = OpenedFromFile(*MakeBenchBoard(kBoardN));
         pView = std::make_unique<CTavopcbView>();
         pDoc->AddView(pView.get());
         pView->resize(1280, 900);
@@ -84,7 +108,8 @@ std::vector<cPCBObject*> Nearest(const CTavopcbDoc& doc, std::size_t n)
     return out;
 }
 
-// One pointer move of a drag of the selection, with the repaint it causes. The view is zoomed
+// One pointer move of a drag of the selection, with the repaint it causes (target: 8 ms for
+// 10,000 objects). The view is zoomed
 // so that the group fills about a quarter of its width.
 void BM_DragMove(benchmark::State& state)
 {
@@ -157,7 +182,8 @@ void BM_HoverPicking(benchmark::State& state)
 }
 BENCHMARK(BM_HoverPicking)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The whole board drawn again at zoom to fit (target: 33 ms, a smooth pan and zoom).
+// The whole board drawn again at zoom to fit (target: 16 ms, one frame of a smooth pan and
+// zoom).
 void BM_FullRepaintAtFit(benchmark::State& state)
 {
     CTavopcbView& view = *TheBoard().pView;

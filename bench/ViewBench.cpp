@@ -1,5 +1,5 @@
-// Painting and picking of the board view on a big board: 100,000 box shapes over all copper
-// layers. Run offscreen (QT_QPA_PLATFORM=offscreen is set here) from a Release build.
+// Painting and picking of the board view on a big board: 100,000 box shapes over the 18
+// copper layers (a full repaint at zoom to fit: target 16 ms). Run offscreen (QT_QPA_PLATFORM=offscreen is set here) from a Release build.
 
 #include "bench/BenchBoard.h"
 #include "bench/ViewBenchMain.h"

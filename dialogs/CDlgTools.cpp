@@ -5,6 +5,7 @@
 #include "dialogs/ui_CDlgTools.h"
 #include "model/DisplayUnits.h"
 #include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 
 #include <QCursor>
 #include <QHeaderView>
@@ -14,9 +15,6 @@
 namespace {
 
 // Units menu commands and the unit codes they choose.
-constexpr std::uint32_t kIdUnitsMm = 32813;
-constexpr std::uint32_t kIdUnitsInches = 32814;
-constexpr std::uint32_t kIdUnitsMil = 32815;
 
 QString UnitName(std::int32_t unit)
 {

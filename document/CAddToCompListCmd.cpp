@@ -1,6 +1,6 @@
 #include "document/CAddToCompListCmd.h"
 
-#include "document/CTavopcbDoc.h"
+#include "document/CNetlistArrays.h"
 #include "model/cCompData.h"
 
 CAddToCompListCmd::CAddToCompListCmd(std::unique_ptr<cCompData> pEntry)
@@ -13,13 +13,13 @@ CAddToCompListCmd::~CAddToCompListCmd() = default;
 bool CAddToCompListCmd::Do(CTavopcbDoc& doc)
 {
     if (m_pEntry)
-        doc.ComponentArray().push_back(std::move(m_pEntry));
+        CNetlistArrays::Components(doc).push_back(std::move(m_pEntry));
     return true;
 }
 
 bool CAddToCompListCmd::Undo(CTavopcbDoc& doc)
 {
-    auto& entries = doc.ComponentArray();
+    auto& entries = CNetlistArrays::Components(doc);
     if (!entries.empty()) {
         m_pEntry = std::move(entries.back());
         entries.pop_back();

@@ -165,6 +165,34 @@ void CDRCTask::Finish(bool complete)
     doc.RebuildAllRatsNest();
 }
 
+namespace {
+
+// The check's rules block for the objects of a net: its attributes stand for the rules they
+// name, and a rule the net has no attribute for is off.
+DesignRuleValues NetRules(const DesignRuleValues& board, std::uint32_t enable, const cNet& net)
+{
+    DesignRuleValues rules = board;
+    rules.m_enableMask = enable;
+    rules.m_enableHigh = 0;
+    const struct {
+        int rule;
+        std::uint32_t bit;
+        std::int32_t value;
+    } kOverrides[] = {
+        {DesignRuleValues::kClearance, kEnableNetClearance, net.GetClearance(-1)},
+        {DesignRuleValues::kConductorWidth, kEnableNetConductor, net.GetConductorWidth(-1)},
+        {DesignRuleValues::kViaSize, kEnableNetViaSize, net.GetViaSize(-1)},
+        {DesignRuleValues::kViaHole, kEnableNetViaHole, net.GetViaHole(-1)}};
+    for (const auto& o : kOverrides) {
+        rules.m_values[o.rule] = o.value;
+        if (o.value == -1)
+            rules.m_enableMask &= ~o.bit;
+    }
+    return rules;
+}
+
+} // namespace
+
 void CDRCTask::CheckNetRules()
 {
     CTavopcbDoc& doc = *m_pDoc;
@@ -172,27 +200,18 @@ void CDRCTask::CheckNetRules()
     if (!enable)
         return;
     CDRCErrorList& errors = doc.GetErrorList();
+    // The block of the net last met: neighbouring objects mostly share a net, and reading
+    // its attributes is a text search.
+    const cNet* pRulesNet = nullptr;
+    DesignRuleValues rules;
     ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint* pFootprint) {
         CGroup* pGroup = object.GetGroup();
         const cNet* pNet = pGroup ? pGroup->m_pNet : nullptr;
         if (!pNet)
             return;
-        DesignRuleValues rules = doc.GetDesignRules();
-        rules.m_enableMask = enable;
-        rules.m_enableHigh = 0;
-        const struct {
-            int rule;
-            std::uint32_t bit;
-            std::int32_t value;
-        } kOverrides[] = {
-            {DesignRuleValues::kClearance, kEnableNetClearance, pNet->GetClearance(-1)},
-            {DesignRuleValues::kConductorWidth, kEnableNetConductor, pNet->GetConductorWidth(-1)},
-            {DesignRuleValues::kViaSize, kEnableNetViaSize, pNet->GetViaSize(-1)},
-            {DesignRuleValues::kViaHole, kEnableNetViaHole, pNet->GetViaHole(-1)}};
-        for (const auto& o : kOverrides) {
-            rules.m_values[o.rule] = o.value;
-            if (o.value == -1)
-                rules.m_enableMask &= ~o.bit;
+        if (pNet != pRulesNet) {
+            pRulesNet = pNet;
+            rules = NetRules(doc.GetDesignRules(), enable, *pNet);
         }
         if (!rules.m_enableMask)
             return;

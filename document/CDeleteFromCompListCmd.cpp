@@ -1,6 +1,6 @@
 #include "document/CDeleteFromCompListCmd.h"
 
-#include "document/CTavopcbDoc.h"
+#include "document/CNetlistArrays.h"
 
 CDeleteFromCompListCmd::CDeleteFromCompListCmd(std::int32_t index) : m_index(index) {}
 
@@ -8,7 +8,7 @@ CDeleteFromCompListCmd::~CDeleteFromCompListCmd() = default;
 
 bool CDeleteFromCompListCmd::Do(CTavopcbDoc& doc)
 {
-    auto& entries = doc.ComponentArray();
+    auto& entries = CNetlistArrays::Components(doc);
     m_pEntry = std::move(entries[m_index]);
     entries.erase(entries.begin() + m_index);
     return true;
@@ -16,7 +16,7 @@ bool CDeleteFromCompListCmd::Do(CTavopcbDoc& doc)
 
 bool CDeleteFromCompListCmd::Undo(CTavopcbDoc& doc)
 {
-    auto& entries = doc.ComponentArray();
+    auto& entries = CNetlistArrays::Components(doc);
     entries.insert(entries.begin() + m_index, std::move(m_pEntry));
     return true;
 }

@@ -5,7 +5,7 @@
 
 bool CModifyCompListCmd::Do(CTavopcbDoc& doc)
 {
-    auto& entry = static_cast<cCompData&>(*doc.ComponentArray()[m_index]);
+    auto& entry = static_cast<cCompData&>(*doc.GetComponents()[m_index]);
     QString& text = m_field == kFieldId            ? entry.m_id
                     : m_field == kFieldDescription ? entry.m_description
                                                    : entry.m_footprintName;

@@ -1,6 +1,6 @@
 #include "document/CNetlistImportCmd.h"
 
-#include "document/CTavopcbDoc.h"
+#include "document/CNetlistArrays.h"
 #include "document/NetlistEditing.h"
 #include "model/CDRCErrorList.h"
 #include "model/cCompData.h"
@@ -22,8 +22,8 @@ CNetlistImportCmd::CNetlistImportCmd(const QString& description, CTavopcbDoc& do
       m_description(description)
 {
     if (replaceComponents) {
-        m_components = std::move(doc.ComponentArray());
-        doc.ComponentArray().clear();
+        m_components = std::move(CNetlistArrays::Components(doc));
+        CNetlistArrays::Components(doc).clear();
         if (pComponents) {
             for (auto& pEntry : *pComponents)
                 doc.AddComponent(std::move(pEntry));
@@ -31,8 +31,8 @@ CNetlistImportCmd::CNetlistImportCmd(const QString& description, CTavopcbDoc& do
         }
     }
     if (replaceNets) {
-        m_nets = std::move(doc.NetArray());
-        doc.NetArray().clear();
+        m_nets = std::move(CNetlistArrays::Nets(doc));
+        CNetlistArrays::Nets(doc).clear();
         for (const auto& p : m_nets) {
             auto& net = static_cast<cNet&>(*p);
             CollectNetPads(m_oldLinks, net);
@@ -59,7 +59,7 @@ bool CNetlistImportCmd::Do(CTavopcbDoc& doc)
         ResetAllNetPads(doc);
         for (const auto& p : doc.GetNets())
             doc.GetErrorList().RemovePadNetErrors(static_cast<cNet*>(p.get()));
-        std::swap(doc.NetArray(), m_nets);
+        std::swap(CNetlistArrays::Nets(doc), m_nets);
         ResetAllNetPads(doc);
         m_oldLinks.BreakAll();
         doc.ClearConnectivity(true);
@@ -68,7 +68,7 @@ bool CNetlistImportCmd::Do(CTavopcbDoc& doc)
         doc.MarkConnectivityDirty();
     }
     if (m_replaceComponents)
-        std::swap(doc.ComponentArray(), m_components);
+        std::swap(CNetlistArrays::Components(doc), m_components);
     return true;
 }
 
@@ -79,7 +79,7 @@ bool CNetlistImportCmd::Undo(CTavopcbDoc& doc)
         ResetAllNetPads(doc);
         for (const auto& p : doc.GetNets())
             doc.GetErrorList().RemovePadNetErrors(static_cast<cNet*>(p.get()));
-        std::swap(doc.NetArray(), m_nets);
+        std::swap(CNetlistArrays::Nets(doc), m_nets);
         doc.ClearConnectivity(true);
         m_oldLinks.RestoreAll();
         ResetAllNetPads(doc);
@@ -87,7 +87,7 @@ bool CNetlistImportCmd::Undo(CTavopcbDoc& doc)
         doc.MarkConnectivityDirty();
     }
     if (m_replaceComponents)
-        std::swap(doc.ComponentArray(), m_components);
+        std::swap(CNetlistArrays::Components(doc), m_components);
     return true;
 }
 

@@ -3,15 +3,17 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CGroup.h"
 #include "model/cPad.h"
+#include "platform/CPointerIndexTable.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
 constexpr std::int32_t kLeafSize = 8;
+// Up to this many groups a net's group list is searched in place.
+constexpr std::size_t kGroupsSearched = 16;
 
 std::int64_t DistSq(std::int64_t dx, std::int64_t dy)
 {
@@ -111,7 +113,8 @@ std::int32_t CRatsNestTree::Nearest(std::int32_t point, const std::vector<std::i
     const std::int32_t own = setOf[p.group];
     std::int32_t best = -1;
     bestSq = std::numeric_limits<std::int64_t>::max();
-    std::vector<std::int32_t> stack{0};
+    std::vector<std::int32_t>& stack = m_stack;
+    stack.assign(1, 0);
     while (!stack.empty()) {
         const Node& n = m_nodes[stack.back()];
         stack.pop_back();
@@ -151,22 +154,40 @@ std::int32_t CRatsNestTree::Nearest(std::int32_t point, const std::vector<std::i
 void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
 {
     std::vector<CGroup*> groups;
-    std::unordered_map<const CGroup*, std::int32_t> indexOf;
     CRatsNestTree tree;
+    // A pad joins when its group was processed before the walk reached the group's first
+    // pad: the walk clears the bit there, so a later pad of the group finds it clear and
+    // looks the group's index up instead.
+    // Most nets have a group or two, searched in place; a net of many groups gets a table.
+    CPointerIndexTable table;
+    const auto lookUp = [&](const CGroup* pGroup) -> std::int32_t {
+        if (groups.size() > kGroupsSearched)
+            return static_cast<std::int32_t>(table.Find(pGroup)) - 1;
+        const auto it = std::find(groups.begin(), groups.end(), pGroup);
+        return it == groups.end() ? -1 : static_cast<std::int32_t>(it - groups.begin());
+    };
+    tree.m_points.reserve(pads.size());
     for (const cPad* pPad : pads) {
         CGroup* pGroup = pPad->GetGroup();
         if (!pGroup)
             continue;
-        auto it = indexOf.find(pGroup);
-        if (it == indexOf.end()) {
-            if (!(pGroup->m_flags & CGroup::kProcessed))
-                continue;
+        std::int32_t index;
+        if (pGroup->m_flags & CGroup::kProcessed) {
             pGroup->m_flags &= ~CGroup::kProcessed;
-            it = indexOf.emplace(pGroup, static_cast<std::int32_t>(groups.size())).first;
+            index = static_cast<std::int32_t>(groups.size());
             groups.push_back(pGroup);
+            if (groups.size() == kGroupsSearched + 1) {
+                table.Reserve(pads.size());
+                for (std::size_t g = 0; g < groups.size(); ++g)
+                    table.Insert(groups[g], static_cast<std::uint32_t>(g + 1));
+            } else if (groups.size() > kGroupsSearched) {
+                table.Insert(pGroup, static_cast<std::uint32_t>(index + 1));
+            }
+        } else if ((index = lookUp(pGroup)) < 0) {
+            continue;
         }
         const CPoint c = pPad->GetCenter();
-        tree.m_points.push_back({c.x, c.y, it->second});
+        tree.m_points.push_back({c.x, c.y, index});
     }
     if (groups.empty())
         return;
@@ -214,17 +235,30 @@ void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
     }
 
     // Each group's line leads towards the last group: a walk out from it over the lines.
-    std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> adjacent(groupCount);
+    // Each group's ends of lines, in the order of the lines, as one array: the ends of group
+    // g are adjacent[first[g]] up to adjacent[first[g + 1]].
+    std::vector<std::int32_t> first(groupCount + 1, 0);
     for (const auto& [a, b] : lines) {
-        adjacent[tree.m_points[a].group].emplace_back(a, b);
-        adjacent[tree.m_points[b].group].emplace_back(b, a);
+        ++first[tree.m_points[a].group + 1];
+        ++first[tree.m_points[b].group + 1];
+    }
+    for (std::int32_t g = 0; g < groupCount; ++g)
+        first[g + 1] += first[g];
+    std::vector<std::pair<std::int32_t, std::int32_t>> adjacent(2 * lines.size());
+    {
+        std::vector<std::int32_t> next(first.begin(), first.end() - 1);
+        for (const auto& [a, b] : lines) {
+            adjacent[next[tree.m_points[a].group]++] = {a, b};
+            adjacent[next[tree.m_points[b].group]++] = {b, a};
+        }
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> lineOf(groupCount, {-1, -1});
     std::vector<char> reached(groupCount, 0);
     std::vector<std::int32_t> queue{groupCount - 1};
     reached[groupCount - 1] = 1;
     for (std::size_t i = 0; i < queue.size(); ++i) {
-        for (const auto& [own, other] : adjacent[queue[i]]) {
+        for (std::int32_t k = first[queue[i]]; k < first[queue[i] + 1]; ++k) {
+            const auto [own, other] = adjacent[k];
             const std::int32_t g = tree.m_points[other].group;
             if (reached[g])
                 continue;

@@ -37,6 +37,7 @@ private:
     std::vector<Point> m_points;
     std::vector<std::int32_t> m_order; // point indices, leaves hold ranges of it
     std::vector<Node> m_nodes;         // pre-order: a parent comes before its children
+    mutable std::vector<std::int32_t> m_stack; // Nearest's nodes to visit, kept for its calls
 
     void BuildTree();
     // The nearest point of another set than the point's own; -1 when there is none.

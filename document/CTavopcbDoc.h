@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -184,11 +185,6 @@ public:
     // first met first; existing entries are not consulted.
     void BuildComponentList();
 
-    // The arrays themselves, for the netlist and component-list commands, which keep what
-    // they take out and put it back on undo.
-    std::vector<std::unique_ptr<CObject>>& NetArray() { return m_nets; }
-    std::vector<std::unique_ptr<CObject>>& ComponentArray() { return m_components; }
-
     // Recomputes a power plane's fill and thermal records, outside the command history. What
     // the plane stores changes, so the board is marked modified (closing it asks before the
     // fill is dropped). False when the plane was left as it was (its net is missing).
@@ -208,6 +204,7 @@ public:
     // Adds copies of the caller's objects with one command; the list then names the copies.
     // Links among the objects carry over to the copies, links to other objects do not.
     bool AddCopies(std::vector<cPCBObject*>& objects);
+    // CCommandHistory::CancelLast, which says when a caller may use it.
     bool CancelLastCommand() { return m_history.CancelLast(); }
     QStringList FillUndoList() const { return m_history.FillUndoList(); }
     QStringList FillRedoList() const { return m_history.FillRedoList(); }
@@ -237,28 +234,8 @@ public:
     // Microseconds of net regrouping one idle step does before it hands back (at least one
     // net per step).
     void SetConnectivityStepBudget(std::int64_t microseconds) { m_stepBudget = microseconds; }
-    // Visited marks go, and the processed bits of the groups; with redrawMarks error marks go
-    // too (redrawn), with dropGroups every object leaves its group.
-    void ClearMarks(bool redrawMarks, bool dropGroups);
     // Clears the error mark (also the net highlight) on every object.
     void ClearErrorMarks() override;
-    // Regroups the pads of the net along their explicit copper links and rebuilds its
-    // ratsnest lines.
-    void BuildNetGroups(cNet& net);
-    // Regroups the changed pads of changed footprints.
-    void UpdateChangedFootprints();
-    // Objects the last pass did not reach leave their groups; groups nobody holds go.
-    void PruneGroups();
-    // After a check: every object (footprint children too) holds the root of its group's
-    // chain; the groups lose their processed bit, and those only the array holds leave it,
-    // together with every group that is no longer a root (whatever its place in the array).
-    void SettleGroups();
-    // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
-    // group of another net is a short: it is recorded and the flood stops there.
-    void FloodFromPad(cPad* pPad, CGroup* pGroup);
-    void FloodFromObject(cPCBObject* pObject, CGroup* pGroup);
-    // Every group processed, then the ratsnest of every net with more than one pad.
-    void RebuildAllRatsNest();
 
     // Sends a hint to every view.
     void Hint(UpdateHint hint, const UpdateArg& arg = {}) override
@@ -275,14 +252,14 @@ public:
     // Moves the objects, nets, component entries, outline, origin, layers and rules of a
     // loaded document into this one (a template becoming a new board).
     void TakeContentsFrom(CTavopcbDoc& source);
-    // After a load: every net keeps exactly the pads that name it, each once, and a pad its
-    // net does not list joins the end of the list; linear in the pads.
-    void RepairNetMembership(const CArchive& ar);
-    // The design-rule records of the net go and its pads lose their net: the net is about to
-    // be deleted.
-    void ReleaseNet(cNet& net);
 
 private:
+    // Reaches the net and component arrays themselves for the commands that edit them.
+    friend class CNetlistArrays;
+    // The design-rule check regroups the board itself: it runs ClearMarks, SettleGroups and
+    // RebuildAllRatsNest.
+    friend class CDRCTask;
+
     ObjectList m_objects;
     // The spatial index of the searches, of this document's views too: told of every object
     // linked, unlinked or exchanged in place and of objects that redraw themselves; rebuilt
@@ -307,14 +284,59 @@ private:
     std::int32_t m_connectivityDirty = 1;
     std::int32_t m_connectivityIndex = 0;
     std::int32_t m_connectivityPhase = 0;
-    std::int64_t m_stepBudget = 20000; // microseconds
+    // The pad of the net at m_connectivityIndex where the next step goes on regrouping it.
+    std::size_t m_connectivityPad = 0;
+    // The place in the object list where the next step goes on clearing or pruning.
+    std::size_t m_connectivityObject = 0;
+    // Half a frame at 60 Hz: a step, with the net it ends on, stays within one frame.
+    std::int64_t m_stepBudget = 8000; // microseconds
     DesignRuleValues m_rules;
 
     void StoreContents(CArchive& ar);
     void LoadContents(CArchive& ar);
+    // BuildNetGroups from the pad m_connectivityPad on. False, with m_connectivityPad where
+    // the next slice goes on, when outOfTime answers true first; it is asked between pads of a
+    // big net and before its ratsnest, so a net of a few pads is always one slice.
+    bool BuildNetGroupsSlice(cNet& net, const std::function<bool()>& outOfTime);
+    // fn for the objects from the m_connectivityObject-th on, outOfTime asked every so many
+    // objects. False, with m_connectivityObject at the next object, when it answered true;
+    // true, and m_connectivityObject 0, once the list is done.
+    bool ForObjectsSliced(const std::function<void(cPCBObject&)>& fn,
+                          const std::function<bool()>& outOfTime);
+    // PruneGroups' second half: groups only the array holds go.
+    void DropUnheldGroups();
     // After a load: footprints and their label texts agree, or the file is malformed.
     void CheckLabels();
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);
+    // After a load: every net keeps exactly the pads that name it, each once, and a pad its
+    // net does not list joins the end of the list; linear in the pads.
+    void RepairNetMembership(const CArchive& ar);
+    // The design-rule records of the net go and its pads lose their net: the net is about to
+    // be deleted.
+    void ReleaseNet(cNet& net);
+
+    // Connectivity steps, run by the idle rebuild and by the design-rule check.
+
+    // Visited marks go, and the processed bits of the groups; with redrawMarks error marks go
+    // too (redrawn), with dropGroups every object leaves its group.
+    void ClearMarks(bool redrawMarks, bool dropGroups);
+    // Regroups the pads of the net along their explicit copper links and rebuilds its
+    // ratsnest lines.
+    void BuildNetGroups(cNet& net);
+    // Regroups the changed pads of changed footprints.
+    void UpdateChangedFootprints();
+    // Objects the last pass did not reach leave their groups; groups nobody holds go.
+    void PruneGroups();
+    // After a check: every object (footprint children too) holds the root of its group's
+    // chain; the groups lose their processed bit, and those only the array holds leave it,
+    // together with every group that is no longer a root (whatever its place in the array).
+    void SettleGroups();
+    // Gives the group to the pad and all copper linked to it. A footprint pad reached with a
+    // group of another net is a short: it is recorded and the flood stops there.
+    void FloodFromPad(cPad* pPad, CGroup* pGroup);
+    void FloodFromObject(cPCBObject* pObject, CGroup* pGroup);
+    // Every group processed, then the ratsnest of every net with more than one pad.
+    void RebuildAllRatsNest();
 };

@@ -48,6 +48,49 @@ cPad* AsPad(cPCBObject& object)
     return object.GetType() == cPCBObject::kTypePad ? static_cast<cPad*>(&object) : nullptr;
 }
 
+// ClearMarks for one object of the list.
+void ClearMarksOf(cPCBObject& object, bool redrawMarks, bool dropGroups)
+{
+    auto clearMark = [redrawMarks](cPCBObject& marked, cPCBObject& redrawn) {
+        if (redrawMarks && (marked.GetFlags() & cPCBObject::kFlagDRCError)) {
+            ClearFlag(marked, cPCBObject::kFlagDRCError);
+            redrawn.Invalidate(nullptr);
+        }
+    };
+    if (dropGroups)
+        object.SetGroup(nullptr);
+    if (cFootPrint* pFootprint = AsFootprint(object)) {
+        for (const auto& pChild : pFootprint->GetChildren()) {
+            ClearFlag(*pChild, kVisited);
+            clearMark(*pChild, object);
+            ClearProcessed(*pChild);
+        }
+    } else if (IsProcessed(object.GetGroup()) && !IsVisited(object)) {
+        // The last pass did not reach it.
+        object.SetGroup(nullptr);
+    }
+    ClearFlag(object, kVisited);
+    clearMark(object, object);
+    ClearProcessed(object);
+}
+
+// PruneGroups' first half for one object of the list (a footprint: for its children).
+void PruneObject(cPCBObject& object)
+{
+    auto prune = [](cPCBObject& leaf) {
+        if (IsProcessed(leaf.GetGroup()) && !IsVisited(leaf))
+            leaf.SetGroup(nullptr);
+        ClearFlag(leaf, kVisited);
+    };
+    if (cFootPrint* pFootprint = AsFootprint(object)) {
+        for (const auto& pChild : pFootprint->GetChildren())
+            prune(*pChild);
+    } else {
+        prune(object);
+    }
+    ClearFlag(object, kVisited);
+}
+
 // A new group of the net, held by the document's array.
 CGroup* NewGroup(CTavopcbDoc& document, cNet* pNet)
 {
@@ -63,6 +106,8 @@ void CTavopcbDoc::MarkConnectivityDirty()
 {
     m_connectivityDirty = 1;
     m_connectivityIndex = 0;
+    m_connectivityPad = 0;
+    m_connectivityObject = 0;
     m_connectivityPhase = 0;
 }
 
@@ -70,6 +115,8 @@ void CTavopcbDoc::ResetConnectivityIdle()
 {
     m_connectivityDirty = 0;
     m_connectivityIndex = 0;
+    m_connectivityPad = 0;
+    m_connectivityObject = 0;
     m_connectivityPhase = 0;
 }
 
@@ -91,31 +138,58 @@ void CTavopcbDoc::AddGroup(CGroup* pGroup)
     m_groups.push_back(pGroup);
 }
 
+bool CTavopcbDoc::ForObjectsSliced(const std::function<void(cPCBObject&)>& fn,
+                                   const std::function<bool()>& outOfTime)
+{
+    // Objects between two looks at the clock.
+    constexpr std::size_t kSliceObjects = 2048;
+    auto it = m_objects.begin();
+    for (std::size_t i = 0; i < m_connectivityObject && it != m_objects.end(); ++i)
+        ++it;
+    while (it != m_objects.end()) {
+        fn(**it++);
+        if (++m_connectivityObject % kSliceObjects == 0 && it != m_objects.end() && outOfTime())
+            return false;
+    }
+    m_connectivityObject = 0;
+    return true;
+}
+
 bool CTavopcbDoc::ConnectivityIdleStep()
 {
+    // A big board's passes go in slices: a step hands back once it has used its budget, and
+    // the next one goes on where it stopped.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto outOfTime = [&] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
+                   .count() >= m_stepBudget;
+    };
     switch (m_connectivityPhase) {
     case 0:
         if (!m_connectivityDirty)
             return false;
         m_connectivityIndex = 0;
-        ClearMarks(false, false);
+        m_connectivityPad = 0;
+        if (!ForObjectsSliced([](cPCBObject& object) { ClearMarksOf(object, false, false); },
+                              outOfTime))
+            return true;
         m_connectivityPhase = 1;
         return true;
     case 1: {
-        // The nets are regrouped in slices: the step hands back once it has used its
-        // budget, and the next one goes on with the following net.
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
+        // Nets go on with the following net, or with the next pad of a big net.
         const auto count = static_cast<std::int32_t>(m_nets.size());
         while (m_connectivityIndex < count) {
             auto& net = static_cast<cNet&>(*m_nets[static_cast<std::size_t>(m_connectivityIndex)]);
-            ++m_connectivityIndex;
-            if (!(net.m_flags & cNet::kRebuild))
+            if (!(net.m_flags & cNet::kRebuild)) {
+                ++m_connectivityIndex;
                 continue;
-            BuildNetGroups(net);
-            const auto used =
-                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-            if (m_connectivityIndex < count && used.count() >= m_stepBudget)
+            }
+            if (!BuildNetGroupsSlice(net, outOfTime))
+                return true;
+            ++m_connectivityIndex;
+            m_connectivityPad = 0;
+            if (m_connectivityIndex < count && outOfTime())
                 return true;
         }
         m_connectivityPhase = 2;
@@ -126,7 +200,9 @@ bool CTavopcbDoc::ConnectivityIdleStep()
         m_connectivityPhase = 3;
         return true;
     case 3:
-        PruneGroups();
+        if (!ForObjectsSliced(PruneObject, outOfTime))
+            return true;
+        DropUnheldGroups();
         m_connectivityDirty = 0;
         m_connectivityPhase = 0;
         return false;
@@ -139,30 +215,8 @@ bool CTavopcbDoc::ConnectivityIdleStep()
 
 void CTavopcbDoc::ClearMarks(bool redrawMarks, bool dropGroups)
 {
-    auto clearMark = [redrawMarks](cPCBObject& object, cPCBObject& redrawn) {
-        if (redrawMarks && (object.GetFlags() & cPCBObject::kFlagDRCError)) {
-            ClearFlag(object, cPCBObject::kFlagDRCError);
-            redrawn.Invalidate(nullptr);
-        }
-    };
-    for (const auto& pObject : m_objects) {
-        cPCBObject& object = *pObject;
-        if (dropGroups)
-            object.SetGroup(nullptr);
-        if (cFootPrint* pFootprint = AsFootprint(object)) {
-            for (const auto& pChild : pFootprint->GetChildren()) {
-                ClearFlag(*pChild, kVisited);
-                clearMark(*pChild, object);
-                ClearProcessed(*pChild);
-            }
-        } else if (IsProcessed(object.GetGroup()) && !IsVisited(object)) {
-            // The last pass did not reach it.
-            object.SetGroup(nullptr);
-        }
-        ClearFlag(object, kVisited);
-        clearMark(object, object);
-        ClearProcessed(object);
-    }
+    for (const auto& pObject : m_objects)
+        ClearMarksOf(*pObject, redrawMarks, dropGroups);
 }
 
 void CTavopcbDoc::ClearErrorMarks()
@@ -173,11 +227,23 @@ void CTavopcbDoc::ClearErrorMarks()
 
 void CTavopcbDoc::BuildNetGroups(cNet& net)
 {
-    m_pErrors->RemovePadNetErrors(&net);
-    if (net.GetPads().empty())
-        return;
+    m_connectivityPad = 0;
+    BuildNetGroupsSlice(net, [] { return false; });
+    m_connectivityPad = 0;
+}
+
+bool CTavopcbDoc::BuildNetGroupsSlice(cNet& net, const std::function<bool()>& outOfTime)
+{
+    // Pads between two looks at the clock, and the least a net is sliced from.
+    constexpr std::size_t kSlicePads = 256;
+    const std::vector<cPad*>& pads = net.GetPads();
+    if (m_connectivityPad == 0)
+        m_pErrors->RemovePadNetErrors(&net);
+    if (pads.empty())
+        return true;
     // Floods can report shorts, which never touch the net's pad list.
-    for (cPad* pPad : net.GetPads()) {
+    while (m_connectivityPad < pads.size()) {
+        cPad* pPad = pads[m_connectivityPad++];
         ClearFlag(*pPad, kChanged);
         CGroup* pGroup = pPad->GetGroup();
         // A processed group of this net that did not reach the pad: the pad lies on an
@@ -191,8 +257,16 @@ void CTavopcbDoc::BuildNetGroups(cNet& net)
             FloodFromPad(pPad, pGroup);
             pGroup->m_flags |= CGroup::kProcessed;
         }
+        if (m_connectivityPad % kSlicePads == 0 && m_connectivityPad < pads.size() &&
+            outOfTime())
+            return false;
+        // A big net's ratsnest gets a step of its own when this one has used its time; the
+        // next slice starts with it.
+        if (m_connectivityPad == pads.size() && pads.size() >= kSlicePads && outOfTime())
+            return false;
     }
-    CRatsNestTree::Build(*this, net.GetPads());
+    CRatsNestTree::Build(*this, pads);
+    return true;
 }
 
 void CTavopcbDoc::UpdateChangedFootprints()
@@ -239,20 +313,13 @@ void CTavopcbDoc::UpdateChangedFootprints()
 
 void CTavopcbDoc::PruneGroups()
 {
-    auto prune = [](cPCBObject& object) {
-        if (IsProcessed(object.GetGroup()) && !IsVisited(object))
-            object.SetGroup(nullptr);
-        ClearFlag(object, kVisited);
-    };
-    for (const auto& pObject : m_objects) {
-        if (cFootPrint* pFootprint = AsFootprint(*pObject)) {
-            for (const auto& pChild : pFootprint->GetChildren())
-                prune(*pChild);
-        } else {
-            prune(*pObject);
-        }
-        ClearFlag(*pObject, kVisited);
-    }
+    for (const auto& pObject : m_objects)
+        PruneObject(*pObject);
+    DropUnheldGroups();
+}
+
+void CTavopcbDoc::DropUnheldGroups()
+{
     std::size_t kept = 0;
     for (CGroup* pGroup : m_groups) {
         pGroup->m_flags &= ~CGroup::kProcessed;

@@ -372,13 +372,11 @@ bool CTransformCmd::ConnectTrackToPad(cTrack& track, cPad& pad)
         return false;
     const CPoint centre = pad.GetCenter();
     if (!track.GetStart() && Meets(*track.GetPoint(false, 0), centre)) {
-        track.SetStart(&pad);
-        pad.AddTrack(&track);
+        track.Attach(false, &pad);
         return true;
     }
     if (!track.GetEnd() && Meets(*track.GetPoint(true, 0), centre)) {
-        track.SetEnd(&pad);
-        pad.AddTrack(&track);
+        track.Attach(true, &pad);
         return true;
     }
     return false;
@@ -393,17 +391,13 @@ bool CTransformCmd::ConnectTracks(cTrack& a, cTrack& b)
         return false;
     const auto on = [](const cTrack& t, const CPoint& p) { return t.IsPointOnTrack(p.x, p.y); };
     if (!b.GetStart() && on(a, *b.GetPoint(false, 0))) {
-        b.SetStart(&a);
-        a.AddAttached(&b);
+        b.Attach(false, &a);
     } else if (!b.GetEnd() && on(a, *b.GetPoint(true, 0))) {
-        b.SetEnd(&a);
-        a.AddAttached(&b);
+        b.Attach(true, &a);
     } else if (!a.GetStart() && on(b, *a.GetPoint(false, 0))) {
-        a.SetStart(&b);
-        b.AddAttached(&a);
+        a.Attach(false, &b);
     } else if (!a.GetEnd() && on(b, *a.GetPoint(true, 0))) {
-        a.SetEnd(&b);
-        b.AddAttached(&a);
+        a.Attach(true, &b);
     } else {
         return false;
     }
@@ -448,12 +442,10 @@ bool CTransformCmd::AttachPad(CTavopcbDoc& doc, cPad& pad, bool bottomSide)
         if (track.GetCount() == 0 || std::find(list.begin(), list.end(), p) != list.end())
             continue;
         if (!track.GetStart() && Meets(*track.GetPoint(false, 0), c)) {
-            track.SetStart(&pad);
-            pad.AddTrack(p);
+            track.Attach(false, &pad);
             changed = true;
         } else if (!track.GetEnd() && Meets(*track.GetPoint(true, 0), c)) {
-            track.SetEnd(&pad);
-            pad.AddTrack(p);
+            track.Attach(true, &pad);
             changed = true;
         }
     }
@@ -474,11 +466,7 @@ bool CTransformCmd::DetachPad(cPad& pad, bool bottomSide)
                 continue;
             if (shares && Meets(*track.GetPoint(atEnd, 0), c))
                 continue;
-            if (atEnd)
-                track.SetEnd(nullptr);
-            else
-                track.SetStart(nullptr);
-            pad.RemoveTrack(p);
+            track.Attach(atEnd, nullptr);
             changed = true;
         }
     }
@@ -501,19 +489,12 @@ bool CTransformCmd::DetachTrack(cTrack& track)
             const std::uint32_t layers =
                 bottom ? MirrorLayerMask(pad.GetLayerMask()) : pad.GetLayerMask();
             keep = (track.GetLayerMask() & layers) && Meets(e, pad.GetCenter());
-            if (!keep)
-                pad.RemoveTrack(&track);
         } else {
             auto& other = static_cast<cTrack&>(*pObject);
             keep = (track.GetLayerMask() & other.GetLayerMask()) && other.IsPointOnTrack(e.x, e.y);
-            if (!keep)
-                other.RemoveAttached(&track);
         }
         if (!keep) {
-            if (atEnd)
-                track.SetEnd(nullptr);
-            else
-                track.SetStart(nullptr);
+            track.Attach(atEnd, nullptr);
             changed = true;
         }
     }
@@ -525,11 +506,7 @@ bool CTransformCmd::DetachTrack(cTrack& track)
             const CPoint e = *t->GetPoint(atEnd, 0);
             if ((t->GetLayerMask() & track.GetLayerMask()) && track.IsPointOnTrack(e.x, e.y))
                 continue;
-            if (atEnd)
-                t->SetEnd(nullptr);
-            else
-                t->SetStart(nullptr);
-            track.RemoveAttached(t);
+            t->Attach(atEnd, nullptr);
             changed = true;
         }
     }

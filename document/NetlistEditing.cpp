@@ -1,6 +1,6 @@
 #include "document/NetlistEditing.h"
 
-#include "document/CTavopcbDoc.h"
+#include "document/CNetlistArrays.h"
 #include "model/CDRCErrorList.h"
 #include "model/CLinkArray.h"
 #include "model/cFootPrint.h"
@@ -66,7 +66,7 @@ void CollectMatchingPads(CLinkArray& links, cNet& net, const QString& componentI
 
 std::unique_ptr<cNet> TakeNet(CTavopcbDoc& doc, cNet* pNet)
 {
-    auto& nets = doc.NetArray();
+    auto& nets = CNetlistArrays::Nets(doc);
     for (auto it = nets.begin(); it != nets.end(); ++it) {
         if (it->get() != pNet)
             continue;

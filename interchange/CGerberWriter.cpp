@@ -121,11 +121,9 @@ void CGerberWriter::CheckRange(std::int64_t value)
         m_overflow = true;
 }
 
-void CGerberWriter::AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const
+char* CGerberWriter::WriteCoordinate(char* p, char axis, std::int64_t value) const
 {
-    // Built in a local buffer: large boards write millions of these.
-    char buf[40];
-    char* p = buf;
+    char* const start = p;
     *p++ = axis;
     if (value < 0)
         *p++ = '-';
@@ -144,11 +142,17 @@ void CGerberWriter::AppendCoordinate(QByteArray& out, char axis, std::int64_t va
         p += n;
         if (m_options & kTrailingZeros) {
             // At least one digit stays, so zero is written "0".
-            while (p - buf > (value < 0 ? 3 : 2) && p[-1] == '0')
+            while (p - start > (value < 0 ? 3 : 2) && p[-1] == '0')
                 --p;
         }
     }
-    out.append(buf, qsizetype(p - buf));
+    return p;
+}
+
+void CGerberWriter::AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const
+{
+    char buf[kCoordinateChars];
+    out.append(buf, qsizetype(WriteCoordinate(buf, axis, value) - buf));
 }
 
 QByteArray CGerberWriter::FormatCoordinate(std::int64_t value) const
@@ -165,11 +169,24 @@ QByteArray CGerberWriter::FormatSize(double micrometres) const
     return FormatFixed(std::fabs(micrometres / 25400.0), 4);
 }
 
+void CGerberWriter::AppendBody(const char* begin, const char* end)
+{
+    // Resized and copied rather than appended: the body takes millions of short lines, and
+    // resizing grows it geometrically all the same.
+    const qsizetype size = m_body.size();
+    m_body.resize(size + qsizetype(end - begin));
+    std::memcpy(m_body.data() + size, begin, std::size_t(end - begin));
+}
+
 void CGerberWriter::WriteSelect(std::int32_t index)
 {
     const CGerberAperture& a = *m_apertures[std::size_t(index)];
-    if (a.HasDefinition())
-        m_body += "G54D" + QByteArray::number(m_firstDCode + index) + "*\r\n";
+    if (a.HasDefinition()) {
+        char line[32] = "G54D";
+        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + index).ptr;
+        std::memcpy(p, "*\r\n", 3);
+        AppendBody(line, p + 3);
+    }
 }
 
 std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
@@ -182,8 +199,8 @@ std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
     return previous;
 }
 
-std::int32_t CGerberWriter::GetAperture(std::int32_t kind, std::int32_t width,
-                                        std::int32_t height, const Matrix* pMatrix)
+std::int32_t CGerberWriter::GetAperture(std::int32_t kind, std::int32_t width, std::int32_t height,
+                                        const Matrix* pMatrix)
 {
     std::int32_t rotation = 0;
     if (pMatrix) {
@@ -252,24 +269,39 @@ void CGerberWriter::Plot(std::int32_t x, std::int32_t y, int operation)
             m_body += "D03*\r\n";
         return;
     }
+    // The line is built in a local buffer and appended once: large boards write millions.
+    char line[2 * kCoordinateChars + 8];
+    char* p = line;
     const bool modal = (m_options & kModal) != 0;
     if (!modal || m_lastX != cx)
-        AppendCoordinate(m_body, 'X', cx);
+        p = WriteCoordinate(p, 'X', cx);
     if (!modal || m_lastY != cy)
-        AppendCoordinate(m_body, 'Y', cy);
+        p = WriteCoordinate(p, 'Y', cy);
     m_lastX = cx;
     m_lastY = cy;
-    m_body += operation == kMove ? "D02*\r\n" : operation == kDraw ? "D01*\r\n" : "D03*\r\n";
+    std::memcpy(p,
+                operation == kMove   ? "D02*\r\n"
+                : operation == kDraw ? "D01*\r\n"
+                                     : "D03*\r\n",
+                6);
+    AppendBody(line, p + 6);
 }
 
 namespace {
 
-std::int32_t CountDistinct(const CPoint* p, std::int32_t n)
+// Whether the points hold three different ones.
+bool HasThreeDistinct(const CPoint* p, std::int32_t n)
 {
-    std::vector<CPoint> v(p, p + n);
-    std::sort(v.begin(), v.end(),
-              [](CPoint a, CPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    return static_cast<std::int32_t>(std::unique(v.begin(), v.end()) - v.begin());
+    std::int32_t i = 1;
+    while (i < n && p[i] == p[0])
+        ++i;
+    if (i == n)
+        return false;
+    const CPoint second = p[i];
+    for (++i; i < n; ++i)
+        if (p[i] != p[0] && p[i] != second)
+            return true;
+    return false;
 }
 
 // Floor division and ceiling division for a positive divisor.
@@ -290,7 +322,7 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
     if (!pPoints || count <= 0)
         return;
     const bool fill = (flags & kFill) != 0;
-    if (fill && CountDistinct(pPoints, count) < 3) {
+    if (fill && !HasThreeDistinct(pPoints, count)) {
         ++m_skippedRegions;
         return;
     }
@@ -318,16 +350,19 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
             }
             if (m_lastX == cx && m_lastY == cy && op != kMove)
                 return;
+            char line[2 * kCoordinateChars + 8];
+            char* q = line;
             const bool modal = (m_options & kModal) != 0;
             if (!modal || m_lastX != cx)
-                AppendCoordinate(m_body, 'X', cx);
+                q = WriteCoordinate(q, 'X', cx);
             if (!modal || m_lastY != cy)
-                AppendCoordinate(m_body, 'Y', cy);
+                q = WriteCoordinate(q, 'Y', cy);
             if (modal && m_lastX == cx && m_lastY == cy)
-                AppendCoordinate(m_body, 'X', cx); // a region starts with a written point
+                q = WriteCoordinate(q, 'X', cx); // a region starts with a written point
             m_lastX = cx;
             m_lastY = cy;
-            m_body += op == kMove ? "D02*\r\n" : "D01*\r\n";
+            std::memcpy(q, op == kMove ? "D02*\r\n" : "D01*\r\n", 6);
+            AppendBody(line, q + 6);
         };
         plot(pPoints[0], kMove);
         for (std::int32_t i = 1; i < count; ++i)
@@ -482,8 +517,7 @@ namespace {
 
 // The points of the ring from vertex i along the given direction (+1 or -1) until the path
 // is length long, the last one on the edge where it ends; vertex i is not included.
-std::vector<CPoint> PathAlong(const CPointArray& ring, std::int32_t i, int direction,
-                              double length)
+std::vector<CPoint> PathAlong(const CPointArray& ring, std::int32_t i, int direction, double length)
 {
     const std::int32_t n = ring.GetCount();
     std::vector<CPoint> path;
@@ -641,15 +675,14 @@ void CGerberWriter::StrokeFill(const CPoint* pPoints, std::int32_t count, int fl
     Plot(outline[0].x, outline[0].y, kDraw);
 }
 
-void CGerberWriter::HatchEdge(const CPointArray& outline, CPoint q, CPoint p,
-                              std::int32_t spacing)
+void CGerberWriter::HatchEdge(const CPointArray& outline, CPoint q, CPoint p, std::int32_t spacing)
 {
     const std::int64_t first = CeilDiv(q.y, spacing);
     const std::int64_t last = FloorDiv(p.y, spacing);
     for (std::int64_t k = first; k <= last; ++k) {
         const auto y = static_cast<std::int32_t>(k * spacing);
-        const auto x = static_cast<std::int32_t>(
-            q.x + std::int64_t(p.x - q.x) * (y - q.y) / (std::int64_t(p.y) - q.y));
+        const auto x = static_cast<std::int32_t>(q.x + std::int64_t(p.x - q.x) * (y - q.y) /
+                                                           (std::int64_t(p.y) - q.y));
         std::int32_t crossing = 0;
         if (ScanLineCrossing(outline, x, y, crossing)) {
             Plot(x, y, kMove);

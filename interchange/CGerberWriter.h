@@ -31,7 +31,7 @@ public:
     static constexpr std::uint32_t kModal = 0x4;
     // Digits either side of the point that a Gerber file may have (drill files take more).
     static constexpr std::int32_t kMaxDigits = 6;
-    static constexpr std::uint32_t kLeadingZeros = 0x8;  // leading zeros suppressed
+    static constexpr std::uint32_t kLeadingZeros = 0x8;   // leading zeros suppressed
     static constexpr std::uint32_t kTrailingZeros = 0x10; // trailing zeros suppressed (without 0x8)
     static constexpr std::uint32_t kMetric = 0x20;
     static constexpr std::uint32_t kDrill = 0x80;
@@ -79,6 +79,9 @@ public:
     QByteArray FormatCoordinate(std::int64_t value) const;
     // The axis letter and the number, appended.
     void AppendCoordinate(QByteArray& out, char axis, std::int64_t value) const;
+    // The same written at p, at most kCoordinateChars; the end of what was written.
+    static constexpr int kCoordinateChars = 40;
+    char* WriteCoordinate(char* p, char axis, std::int64_t value) const;
     // A size or diameter: millimetres with three decimals or inches with four.
     QByteArray FormatSize(double micrometres) const;
 
@@ -94,7 +97,10 @@ public:
     void SetMessageSink(CamMessageSink sink) { m_sink = std::move(sink); }
 
     std::int32_t GetApertureCount() const { return static_cast<std::int32_t>(m_apertures.size()); }
-    const CGerberAperture& GetApertureAt(std::int32_t i) const { return *m_apertures[std::size_t(i)]; }
+    const CGerberAperture& GetApertureAt(std::int32_t i) const
+    {
+        return *m_apertures[std::size_t(i)];
+    }
     std::int32_t GetCurrentAperture() const { return m_current; }
     const QString& GetPath() const { return m_path; }
     bool IsOpen() const { return m_open; }
@@ -134,6 +140,8 @@ private:
     bool m_linearSet = false; // G01 written
     CamMessageSink m_sink;
 
+    // Appends the bytes from begin to end to the drawing commands.
+    void AppendBody(const char* begin, const char* end);
     void WriteSelect(std::int32_t index);
     void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
     // The stroke fill of an outline and its holes, which are not bridged: each ring is

@@ -81,6 +81,14 @@ struct CRect {
     }
 };
 
+// Whether two normalised rects lie more than margin apart along x or along y, so that no
+// point of one comes within margin of a point of the other.
+inline bool RectsApart(const CRect& a, const CRect& b, std::int64_t margin)
+{
+    return std::int64_t(b.left) - a.right > margin || std::int64_t(a.left) - b.right > margin ||
+           std::int64_t(b.top) - a.bottom > margin || std::int64_t(a.top) - b.bottom > margin;
+}
+
 // The smallest rect holding the n points (n >= 1); they lie on its edges, right and bottom
 // included.
 inline CRect BoundsOf(const CPoint* points, int n)

@@ -162,6 +162,7 @@ void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleL
 
 void CDrawContext::SetRasterTarget(QImage& image, const QRect& deviceClip)
 {
+    Distrust();
     m_raster = m_pDevice && m_pDevice->device() == &image && m_screenPixelsPerUnit > 0.0
                    ? DirectRaster::Target(image, deviceClip)
                    : DirectRaster::Target();
@@ -171,13 +172,21 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
 {
     if (m_raster.IsEmpty())
         return false;
+    DirectColourMemo& memo = m_directMemo;
+    if (memo.trusted && m_holdLines && !m_deviceLent && !m_pendingPen) {
+        if (!memo.direct)
+            return false;
+        pen = memo.penColour;
+        brush = memo.brushColour;
+        return true;
+    }
     SettlePen();
     const QPainter& p = *m_pDevice;
+    memo.trusted = false;
     if (!DirectRaster::PaintsPlainly(p))
         return false;
     const QPen& painterPen = p.pen();
     const QBrush& painterBrush = p.brush();
-    DirectColourMemo& memo = m_directMemo;
     if (!memo.valid || !(painterPen == memo.pen) || !(painterBrush == memo.brush)) {
         memo = DirectColourMemo();
         memo.valid = true;
@@ -198,6 +207,7 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
             memo.brushColour = painterBrush.color().rgb();
         }
     }
+    memo.trusted = m_holdLines && !m_deviceLent;
     if (!memo.direct)
         return false;
     pen = memo.penColour;
@@ -208,12 +218,14 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
 QPainter* CDrawContext::GetDevice() const
 {
     FlushLines();
+    m_deviceLent = true;
     return m_pDevice;
 }
 
 void CDrawContext::SettlePen() const
 {
     if (m_pendingPen) {
+        Distrust();
         m_pDevice->setPen(*m_pendingPen);
         m_pendingPen.reset();
     }
@@ -221,6 +233,7 @@ void CDrawContext::SettlePen() const
 
 void CDrawContext::FlushLines() const
 {
+    Distrust();
     SettlePen();
     if (m_held.lines.empty())
         return;
@@ -285,11 +298,16 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
     const CRect c = clip.Normalized();
     m_holdLines = m_pDevice && !m_raster.IsEmpty();
     const bool all = objects.AllOverlapClip();
+    Distrust();
     objects.ForEachObject([&](cPCBObject& object) {
-        if (all || object.GetBoundingRect().Normalized().Overlaps(c))
+        if (all || object.GetBoundingRect().Normalized().Overlaps(c)) {
+            m_deviceLent = false;
             object.Draw(*this);
+        }
     });
     m_holdLines = false;
+    m_deviceLent = false;
+    Distrust();
     if (m_pDevice) {
         FlushLines();
         m_pDevice->setBrush(previous);
@@ -298,12 +316,16 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
 
 void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
 {
-    FlushLines();
     if (IsAxisAligned(pMatrix)) {
-        m_pDevice->drawRect(DeviceRect(Mapped(rect.left, rect.top, pMatrix),
-                                       Mapped(rect.right, rect.bottom, pMatrix)));
+        const QRect r =
+            DeviceRect(Mapped(rect.left, rect.top, pMatrix), Mapped(rect.right, rect.bottom, pMatrix));
+        if (FillRectDirect(r))
+            return;
+        FlushLines();
+        m_pDevice->drawRect(r);
         return;
     }
+    FlushLines();
     const CRect r = rect.Normalized();
     CPoint* p = GetPointBuffer();
     p[0] = {r.left, r.top};
@@ -357,6 +379,33 @@ void CDrawContext::Obround(const CRect& rect, const Matrix* pMatrix)
     m_pDevice->setPen(previous);
 }
 
+bool CDrawContext::FillRectDirect(const QRect& logicalRect)
+{
+    std::optional<QRgb> pen, brush;
+    if (!DirectColours(pen, brush) || pen || !brush)
+        return false;
+    const QTransform& t = m_pDevice->worldTransform();
+    if (t.type() > QTransform::TxScale)
+        return false;
+    // The engine fills the rectangle's path between its mapped corners (x, y) and
+    // (x + width, y + height), each edge rounded to the nearest pixel edge.
+    const double x1 = logicalRect.x(), y1 = logicalRect.y();
+    const double x2 = x1 + logicalRect.width(), y2 = y1 + logicalRect.height();
+    const double ax = t.m11() * x1 + t.dx(), ay = t.m22() * y1 + t.dy();
+    const double bx = t.m11() * x2 + t.dx(), by = t.m22() * y2 + t.dy();
+    const QRectF d(QPointF(ax, ay), QPointF(bx, by));
+    int l = qRound(d.x()), r = qRound(d.right());
+    int top = qRound(d.y()), bottom = qRound(d.bottom());
+    if (r < l)
+        std::swap(l, r);
+    if (bottom < top)
+        std::swap(top, bottom);
+    FlushLinesUnless(std::nullopt, brush);
+    if (r > l && bottom > top)
+        m_raster.Fill(QRect(l, top, r - l, bottom - top), *brush);
+    return true;
+}
+
 bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
 {
     const double s = m_screenPixelsPerUnit;
@@ -370,7 +419,10 @@ bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
         // The painter fills the device pixels between the rounded edges of the mapped square.
         if (const std::optional<QRgb> colour = brush ? brush : pen) {
             FlushLinesUnless(colour, std::nullopt);
-            const QRectF d = m_pDevice->worldTransform().mapRect(pixel);
+            const QTransform& t = m_pDevice->worldTransform();
+            const QRectF d = t.type() <= QTransform::TxScale
+                                 ? DirectRaster::MapScaledRect(t, pixel)
+                                 : t.mapRect(pixel);
             const int x1 = qRound(d.left()), x2 = qRound(d.right());
             const int y1 = qRound(d.top()), y2 = qRound(d.bottom());
             m_raster.Fill(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
@@ -644,6 +696,7 @@ void CDrawContext::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatri
 void CDrawContext::SelectPen(int style, std::int32_t width, COLORREF colour)
 {
     SettlePen();
+    Distrust();
     m_savedPen = m_pDevice->pen();
     // Width 0 is one device pixel, as a cosmetic pen is. A board draws thousands of tracks
     // of a few widths: the pen of the last width and colour is made once.
@@ -663,6 +716,7 @@ void CDrawContext::RestorePen()
     if (!m_savedPen)
         return;
     SettlePen();
+    Distrust();
     m_pDevice->setPen(*m_savedPen);
     m_savedPen.reset();
 }
@@ -672,6 +726,7 @@ bool CDrawContext::SelectScreenPen(const QPen& pen)
     if (!m_pDevice || (m_pDevice->device() &&
                        m_pDevice->device()->devType() == QInternal::Printer))
         return false;
+    // The background mode does not change what DirectColours finds.
     if (m_pDevice->backgroundMode() != Qt::TransparentMode)
         m_pDevice->setBackgroundMode(Qt::TransparentMode);
     // The pen as the caller sees it: a restore still waiting counts as done.
@@ -681,6 +736,7 @@ bool CDrawContext::SelectScreenPen(const QPen& pen)
         if (m_pDevice->pen() == pen)
             return true;
     }
+    Distrust();
     m_pDevice->setPen(pen);
     return true;
 }
@@ -689,10 +745,13 @@ void CDrawContext::RestoreScreenPen()
 {
     if (!m_savedScreenPen)
         return;
-    if (m_holdLines && !m_pendingPen)
+    // A pen left waiting does not touch the painter; DirectColours settles it first.
+    if (m_holdLines && !m_pendingPen) {
         m_pendingPen = std::move(m_savedScreenPen);
-    else
+    } else {
+        Distrust();
         m_pDevice->setPen(*m_savedScreenPen);
+    }
     m_savedScreenPen.reset();
 }
 
@@ -700,6 +759,7 @@ void CDrawContext::BeginHighlight()
 {
     if (!m_pDevice || !(m_flags & kHighlight))
         return;
+    Distrust();
     m_savedBrush = m_pDevice->brush();
     m_savedColour = m_colour;
     m_pDevice->setBrush(m_highlightBrush);
@@ -710,6 +770,7 @@ void CDrawContext::EndHighlight()
 {
     if (!m_pDevice || !m_savedBrush)
         return;
+    Distrust();
     m_pDevice->setBrush(*m_savedBrush);
     m_colour = m_savedColour;
     m_savedBrush.reset();

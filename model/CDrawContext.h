@@ -203,6 +203,9 @@ private:
     // stays visible, and a big board at a small zoom does not spend its time rasterising
     // shapes that cover less than a pixel. False when the shape is to be drawn as it is.
     bool DrawAsPixel(const QRect& logicalBox);
+    // A filled rectangle without an outline, written into the raster target as the engine
+    // fills it; false when the painter is to draw it.
+    bool FillRectDirect(const QRect& logicalRect);
     // An ellipse on screen: its box is snapped to whole pixels and traced as
     // DirectRaster::EllipseBox gives it, written into the raster target where it can be, so
     // that every ellipse of a size looks the same wherever it lies; elsewhere it is drawn as
@@ -220,8 +223,15 @@ private:
         QBrush brush;
         bool direct = false;
         std::optional<QRgb> penColour, brushColour;
+        // Within a layer pass: the painter's state has not changed since the memo was
+        // checked against it. Every step of the context that changes the painter or draws
+        // through it clears it, and so does lending the painter out (GetDevice) until the
+        // next object of the pass.
+        bool trusted = false;
     };
     mutable DirectColourMemo m_directMemo;
+    mutable bool m_deviceLent = false;
+    void Distrust() const { m_directMemo.trusted = false; }
 
     // While a layer is drawn into a raster target, straight lines of a thin opaque pen are
     // held back and drawn together. Everything such a line, a direct write or another held

@@ -112,9 +112,12 @@ void Target::Fill(const QRect& r, QRgb colour) const
 {
     if (!m_pBits)
         return;
-    const QRect c = r & m_clip;
-    for (int y = c.top(); y <= c.bottom(); ++y)
-        FillRow(y, c.left(), c.right() + 1, colour);
+    const int x0 = std::max(r.left(), m_clip.left());
+    const int x1 = std::min(r.right(), m_clip.right()) + 1;
+    const int y0 = std::max(r.top(), m_clip.top());
+    const int y1 = std::min(r.bottom(), m_clip.bottom());
+    for (int y = y0; y <= y1; ++y)
+        FillRow(y, x0, x1, colour);
 }
 
 bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
@@ -140,12 +143,19 @@ bool Ellipse(const Target& target, const QRect& box, std::optional<QRgb> pen,
         pStamp = &unkept;
     }
     const Stamp& stamp = *pStamp;
+    // Normalised rectangles all (the stamp's may be empty): their tests are written out, as
+    // every pad and hole of a big board's picture comes here.
     const QRect drawn = stamp.bounds.translated(box.topLeft());
-    if (!drawn.intersects(clip))
+    if (drawn.isEmpty() || drawn.right() < clip.left() || drawn.left() > clip.right() ||
+        drawn.bottom() < clip.top() || drawn.top() > clip.bottom())
         return true;
     // The engine traces a curve that the clip cuts from where it is cut, not as the whole
-    // curve: a shape across the clip's edge is left to the painter.
-    if (!clip.contains((drawn | box).adjusted(-2, -2, 2, 2)))
+    // curve: a shape across the clip's edge (or within two pixels of it) is left to the
+    // painter.
+    if (std::min(drawn.left(), box.left()) - 2 < clip.left() ||
+        std::min(drawn.top(), box.top()) - 2 < clip.top() ||
+        std::max(drawn.right(), box.right()) + 2 > clip.right() ||
+        std::max(drawn.bottom(), box.bottom()) + 2 > clip.bottom())
         return false;
     const int left = clip.left(), right = clip.right() + 1;
     for (const Span& s : stamp.spans) {

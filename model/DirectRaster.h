@@ -28,7 +28,7 @@ public:
 
     bool IsEmpty() const { return !m_pBits; }
     const QRect& Clip() const { return m_clip; }
-    // The pixels of r within the clip in one colour.
+    // The pixels of r (normalised; an empty one fills nothing) within the clip in one colour.
     void Fill(const QRect& r, QRgb colour) const;
     // One row from x0 to x1 (exclusive), already within the clip.
     void FillRow(int y, int x0, int x1, QRgb colour) const

@@ -76,11 +76,36 @@ inline void Matrix::MultiplyInPlace(Matrix& M, const Matrix* N)
         M = Multiply(M, *N);
 }
 
+// Whether M only moves by whole micrometres (a unit diagonal, no shear, whole offsets below
+// 2^52). Then a*x + b*y + tx is x + tx exactly in doubles (the products are exact, adding a
+// signed zero changes nothing), and Apply's result is that sum in 64 bits, saturated.
+inline bool IsWholeTranslation(const Matrix& M)
+{
+    constexpr double kLimit = 4503599627370496.0; // 2^52
+    const auto whole = [](double v) {
+        return v > -kLimit && v < kLimit && double(static_cast<std::int64_t>(v)) == v;
+    };
+    return M.a == 1.0 && M.d == 1.0 && M.b == 0.0 && M.c == 0.0 && whole(M.tx) && whole(M.ty);
+}
+
 // Each point := M applied to it; nothing without M or with n <= 0.
 inline void TransformPoints(CPoint* points, int n, const Matrix* M)
 {
     if (!M)
         return;
+    // Most placements only move: the same results without the doubles.
+    if (IsWholeTranslation(*M)) {
+        const auto tx = static_cast<std::int64_t>(M->tx);
+        const auto ty = static_cast<std::int64_t>(M->ty);
+        const auto clamp = [](std::int64_t v) {
+            return static_cast<std::int32_t>(v < INT32_MIN   ? INT32_MIN
+                                             : v > INT32_MAX ? INT32_MAX
+                                                             : v);
+        };
+        for (int i = 0; i < n; ++i)
+            points[i] = {clamp(points[i].x + tx), clamp(points[i].y + ty)};
+        return;
+    }
     for (int i = 0; i < n; ++i)
         points[i] = M->Apply(points[i]);
 }

@@ -2,8 +2,11 @@
 
 #include "model/SPoly.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Exact integer predicates shared by the polygon code. Differences of 32-bit coordinates
 // need 33 bits, so their products are formed in 128 bits and never round.
@@ -27,6 +30,55 @@ inline int Sign(i128 v)
 inline bool LexLess(const CPoint& a, const CPoint& b)
 {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+// An unsigned key whose order is LexLess's order.
+inline std::uint64_t PointKey(const CPoint& p)
+{
+    return std::uint64_t{static_cast<std::uint32_t>(p.x) ^ 0x80000000u} << 32 |
+           (static_cast<std::uint32_t>(p.y) ^ 0x80000000u);
+}
+
+inline CPoint KeyPoint(std::uint64_t key)
+{
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(key >> 32) ^ 0x80000000u),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(key) ^ 0x80000000u)};
+}
+
+// Sorts the items stably by an unsigned 64-bit key, a byte at a time from the lowest, in
+// linear time; a byte that is the same in every key takes no pass. The order is the one a
+// stable comparison sort by the key gives.
+template <class T, class KeyOf> void RadixSort(std::vector<T>& items, KeyOf keyOf)
+{
+    constexpr std::size_t kSmall = 64;
+    const std::size_t n = items.size();
+    if (n < kSmall) {
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const T& a, const T& b) { return keyOf(a) < keyOf(b); });
+        return;
+    }
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const T& item : items) {
+        const std::uint64_t k = keyOf(item);
+        for (std::size_t d = 0; d < 8; ++d)
+            ++counts[d][(k >> (8 * d)) & 0xFF];
+    }
+    const std::uint64_t first = keyOf(items.front());
+    std::vector<T> scratch(n);
+    for (std::size_t d = 0; d < 8; ++d) {
+        std::array<std::size_t, 256>& c = counts[d];
+        if (c[(first >> (8 * d)) & 0xFF] == n)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t& v : c) {
+            const std::size_t count = v;
+            v = sum;
+            sum += count;
+        }
+        for (T& item : items)
+            scratch[c[(keyOf(item) >> (8 * d)) & 0xFF]++] = std::move(item);
+        items.swap(scratch);
+    }
 }
 
 // Doubled signed area as the sum of (x_prev - x)(y_prev + y): positive counter-clockwise.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SPolyMath.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -25,14 +27,18 @@ inline void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& ins
                      const std::vector<char>& query, F&& report)
 {
     const int n = static_cast<int>(boxes.size());
-    std::vector<int> order, ends;
+    // Box indices with their left or right x as an unsigned key.
+    const auto xKey = [](std::int32_t x) {
+        return std::uint64_t{static_cast<std::uint32_t>(x) ^ 0x80000000u};
+    };
+    std::vector<std::pair<std::uint64_t, int>> order, ends;
     std::vector<std::int64_t> heights;
     std::int64_t ylo = INT64_MAX, yhi = INT64_MIN;
     for (int i = 0; i < n; ++i) {
         if (insert[i] || query[i])
-            order.push_back(i);
+            order.push_back({xKey(boxes[i].x1), i});
         if (insert[i]) {
-            ends.push_back(i);
+            ends.push_back({xKey(boxes[i].x2), i});
             heights.push_back(std::int64_t{boxes[i].y2} - boxes[i].y1);
             ylo = std::min<std::int64_t>(ylo, boxes[i].y1);
             yhi = std::max<std::int64_t>(yhi, boxes[i].y2);
@@ -54,13 +60,14 @@ inline void BoxSweep(const std::vector<Box>& boxes, const std::vector<char>& ins
     };
     std::vector<std::vector<int>> bands(static_cast<std::size_t>(bandCount));
     std::vector<char> dead(static_cast<std::size_t>(n), 0);
-    std::sort(order.begin(), order.end(), [&](int i, int j) { return boxes[i].x1 < boxes[j].x1; });
-    std::sort(ends.begin(), ends.end(), [&](int i, int j) { return boxes[i].x2 < boxes[j].x2; });
+    const auto keyOf = [](const std::pair<std::uint64_t, int>& e) { return e.first; };
+    RadixSort(order, keyOf);
+    RadixSort(ends, keyOf);
     std::size_t nextEnd = 0;
-    for (const int i : order) {
+    for (const auto& [start, i] : order) {
         const Box& b = boxes[i];
-        for (; nextEnd < ends.size() && boxes[ends[nextEnd]].x2 < b.x1; ++nextEnd)
-            dead[static_cast<std::size_t>(ends[nextEnd])] = 1;
+        for (; nextEnd < ends.size() && ends[nextEnd].first < start; ++nextEnd)
+            dead[static_cast<std::size_t>(ends[nextEnd].second)] = 1;
         if (query[i] && b.y2 >= ylo && b.y1 <= yhi) {
             const std::int64_t b1 = bandOf(b.y1), b2 = bandOf(b.y2);
             for (std::int64_t k = b1; k <= b2; ++k) {

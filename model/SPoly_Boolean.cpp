@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -25,6 +27,7 @@
 using polymath::i128;
 using polymath::LexLess;
 using polymath::Orient;
+using polymath::PointKey;
 using polymath::Sign;
 
 // Builds result trees; a friend of SPoly, so it can link contours directly.
@@ -388,30 +391,82 @@ bool InResult(int type, bool a, bool b)
 }
 
 // Vertical order of edges that do not cross, for edges met by the sweep at the same time.
+// An edge on the status line, with its end points at hand for the comparisons.
+struct StatusEdge {
+    CPoint l, r;
+    int i;
+};
+
 struct StatusLess {
-    const std::vector<Edge>* edges;
-    bool operator()(int i, int j) const
+    bool operator()(const StatusEdge& s, const StatusEdge& t) const
     {
-        if (i == j)
+        if (s.i == t.i)
             return false;
-        const Edge& s = (*edges)[i];
-        const Edge& t = (*edges)[j];
         int o;
         if (s.l == t.l) {
             o = Sign(Orient(s.l, s.r, t.r));
-            return o != 0 ? o > 0 : i < j;
+            return o != 0 ? o > 0 : s.i < t.i;
         }
         if (LexLess(s.l, t.l)) {
             o = Sign(Orient(s.l, s.r, t.l));
             if (o == 0)
                 o = Sign(Orient(s.l, s.r, t.r));
-            return o != 0 ? o > 0 : i < j;
+            return o != 0 ? o > 0 : s.i < t.i;
         }
         o = Sign(Orient(t.l, t.r, s.l));
         if (o == 0)
             o = Sign(Orient(t.l, t.r, s.r));
-        return o != 0 ? o < 0 : i < j;
+        return o != 0 ? o < 0 : s.i < t.i;
     }
+};
+
+// Nodes of one small size, each handed out again once it is freed; the memory goes with the
+// pool. The status lines take and give back one node an edge, a million times on a large
+// board, where a general pool spends more time looking up its chunks than the sweep itself.
+class NodePool : public std::pmr::memory_resource {
+private:
+    static constexpr std::size_t kNode = 64;
+    static constexpr std::size_t kBlockNodes = 1024;
+    struct alignas(std::max_align_t) Slot {
+        unsigned char bytes[kNode];
+    };
+
+    static bool Fits(std::size_t bytes, std::size_t align)
+    {
+        return bytes <= kNode && align <= alignof(std::max_align_t);
+    }
+    void* do_allocate(std::size_t bytes, std::size_t align) override
+    {
+        if (!Fits(bytes, align))
+            return std::pmr::new_delete_resource()->allocate(bytes, align);
+        if (m_free) {
+            void* p = m_free;
+            m_free = *static_cast<void**>(p);
+            return p;
+        }
+        if (m_used == kBlockNodes) {
+            m_blocks.push_back(std::unique_ptr<Slot[]>(new Slot[kBlockNodes]));
+            m_used = 0;
+        }
+        return &m_blocks.back()[m_used++];
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override
+    {
+        if (!Fits(bytes, align)) {
+            std::pmr::new_delete_resource()->deallocate(p, bytes, align);
+            return;
+        }
+        *static_cast<void**>(p) = m_free;
+        m_free = p;
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    std::size_t m_used = kBlockNodes;
+    void* m_free = nullptr;
 };
 
 // Clockwise turn from direction d0 to d, as the half it falls in (0 below 180 degrees, 1 at
@@ -502,11 +557,18 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     }
     segs.clear();
     segs.shrink_to_fit();
-    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
-        if (x.l != y.l)
-            return LexLess(x.l, y.l);
-        return LexLess(x.r, y.r);
-    });
+    // By left end, then by right end among the few edges that share one.
+    polymath::RadixSort(edges, [](const Edge& x) { return PointKey(x.l); });
+    for (std::size_t i = 0; i < edges.size();) {
+        std::size_t j = i + 1;
+        while (j < edges.size() && edges[j].l == edges[i].l)
+            ++j;
+        if (j - i > 1)
+            std::sort(edges.begin() + static_cast<std::ptrdiff_t>(i),
+                      edges.begin() + static_cast<std::ptrdiff_t>(j),
+                      [](const Edge& x, const Edge& y) { return LexLess(x.r, y.r); });
+        i = j;
+    }
     std::size_t m = 0;
     for (std::size_t i = 0; i < edges.size();) {
         Edge e = edges[i];
@@ -526,12 +588,13 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     // The edges are in order of their left ends already, so only the edges that share a left
     // end need sorting among themselves (by angle, which orders them totally: no two of them
     // overlap once the edges are split and merged).
-    std::vector<int> startOrder(static_cast<std::size_t>(ne)), endOrder(static_cast<std::size_t>(ne));
+    std::vector<int> startOrder(static_cast<std::size_t>(ne));
     for (int i = 0; i < ne; ++i)
         startOrder[static_cast<std::size_t>(i)] = i;
     for (int i = 0; i < ne;) {
         int j = i + 1;
-        while (j < ne && edges[static_cast<std::size_t>(j)].l == edges[static_cast<std::size_t>(i)].l)
+        while (j < ne &&
+               edges[static_cast<std::size_t>(j)].l == edges[static_cast<std::size_t>(i)].l)
             ++j;
         if (j - i > 1)
             std::sort(startOrder.begin() + i, startOrder.begin() + j, [&](int a, int b) {
@@ -542,37 +605,57 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     }
     // End events by right end; edges ending at one point all leave the status before the
     // next start, so their order among themselves does not matter.
+    std::vector<std::pair<std::uint64_t, int>> ends(static_cast<std::size_t>(ne));
     {
-        std::vector<std::pair<CPoint, int>> ends(static_cast<std::size_t>(ne));
+        // Stable by right end: edges ending at one point stay in index order.
         for (int i = 0; i < ne; ++i)
-            ends[static_cast<std::size_t>(i)] = {edges[static_cast<std::size_t>(i)].r, i};
-        std::sort(ends.begin(), ends.end(), [](const auto& x, const auto& y) {
-            return LexLess(x.first, y.first) || (x.first == y.first && x.second < y.second);
-        });
-        for (int i = 0; i < ne; ++i)
-            endOrder[static_cast<std::size_t>(i)] = ends[static_cast<std::size_t>(i)].second;
+            ends[static_cast<std::size_t>(i)] = {PointKey(edges[static_cast<std::size_t>(i)].r), i};
+        polymath::RadixSort(ends, [](const auto& x) { return x.first; });
     }
 
-    using Status = std::set<int, StatusLess>;
-    Status status(StatusLess{&edges});
-    Status resultStatus(StatusLess{&edges});
+    // The status lines' nodes come from a pool: each edge enters and leaves once.
+    using Status = std::pmr::set<StatusEdge, StatusLess>;
+    NodePool pool;
+    Status status(StatusLess{}, &pool);
+    Status resultStatus(StatusLess{}, &pool);
     std::vector<Status::iterator> where(static_cast<std::size_t>(ne));
     std::vector<Status::iterator> whereResult(static_cast<std::size_t>(ne));
     std::vector<int> above[2] = {std::vector<int>(ne), std::vector<int>(ne)};
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
+    // Where an edge most likely goes: in the place of an edge that ended at its left end (a
+    // ring going on), or just above the edge before it from the same point. A wrong hint
+    // costs two comparisons; the place found is the same either way.
+    const auto insert = [](Status& line, const StatusEdge& edge, bool hinted,
+                           Status::iterator hint) {
+        return hinted ? line.insert(hint, edge) : line.insert(edge).first;
+    };
     std::size_t e = 0;
+    int previous = -1, previousResult = -1;
     for (const int i : startOrder) {
         const Edge& s = edges[i];
-        for (; e < endOrder.size() && !LexLess(s.l, edges[endOrder[e]].r); ++e) {
-            const int k = endOrder[e];
-            status.erase(where[k]);
-            if (result[k])
-                resultStatus.erase(whereResult[k]);
+        const std::uint64_t key = PointKey(s.l);
+        bool hinted = false, resultHinted = false;
+        Status::iterator hint, resultHint;
+        for (; e < ends.size() && ends[e].first <= key; ++e) {
+            const int k = ends[e].second;
+            const bool here = ends[e].first == key;
+            hint = status.erase(where[k]);
+            hinted = here;
+            if (result[k]) {
+                resultHint = resultStatus.erase(whereResult[k]);
+                resultHinted = here;
+            }
         }
-        const auto it = status.insert(i).first;
+        if (!hinted && previous >= 0 && edges[previous].l == s.l)
+            hint = std::next(where[previous]), hinted = true;
+        if (!resultHinted && previousResult >= 0 && edges[previousResult].l == s.l)
+            resultHint = std::next(whereResult[previousResult]), resultHinted = true;
+        const StatusEdge edge{s.l, s.r, i};
+        const auto it = insert(status, edge, hinted, hint);
         where[i] = it;
-        const int below = it == status.begin() ? -1 : *std::prev(it);
+        previous = i;
+        const int below = it == status.begin() ? -1 : std::prev(it)->i;
         bool inAbove = false, inBelow = false;
         int w[2][2];
         for (int op = 0; op < 2; ++op) {
@@ -584,9 +667,10 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         inAbove = InResult(type, w[0][1] > 0, w[1][1] > 0);
         if (inAbove != inBelow) {
             result[i] = inAbove ? 1 : -1;
-            const auto rit = resultStatus.insert(i).first;
+            const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
             whereResult[i] = rit;
-            resultBelow[i] = rit == resultStatus.begin() ? -1 : *std::prev(rit);
+            previousResult = i;
+            resultBelow[i] = rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
         }
     }
     status.clear();
@@ -594,30 +678,37 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
-    std::vector<CPoint> verts;
+    // Every edge end point, numbered in LexLess order by merging the left ends (the edges'
+    // order) with the right ends (the end events' order); from and to are the numbers of
+    // each result edge's ends in its result direction.
     std::vector<int> resEdges;
-    for (int i = 0; i < ne; ++i) {
-        if (result[i]) {
+    for (int i = 0; i < ne; ++i)
+        if (result[i])
             resEdges.push_back(i);
-            verts.push_back(edges[i].l);
-            verts.push_back(edges[i].r);
+    std::vector<CPoint> verts;
+    std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
+    {
+        const std::size_t count = static_cast<std::size_t>(ne);
+        std::size_t a = 0, b = 0;
+        std::uint64_t last = 0;
+        while (a < count || b < count) {
+            const std::uint64_t left = a < count ? PointKey(edges[a].l) : 0;
+            const bool takeLeft = b == count || (a < count && left <= ends[b].first);
+            const std::uint64_t key = takeLeft ? left : ends[b].first;
+            if (verts.empty() || key != last)
+                verts.push_back(polymath::KeyPoint(key));
+            last = key;
+            const int v = static_cast<int>(verts.size()) - 1;
+            const std::size_t i = takeLeft ? a++ : static_cast<std::size_t>(ends[b++].second);
+            // The left end starts a result edge running l->r and ends one running r->l.
+            if (result[i])
+                (takeLeft == (result[i] > 0) ? from : to)[i] = v;
         }
     }
-    std::sort(verts.begin(), verts.end(), LexLess);
-    verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
-    const auto vid = [&](const CPoint& p) {
-        return static_cast<int>(std::lower_bound(verts.begin(), verts.end(), p, LexLess) -
-                                verts.begin());
-    };
     const std::size_t nv = verts.size();
-    std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
     std::vector<int> outStart(nv + 1, 0);
-    for (const int i : resEdges) {
-        const int a = vid(edges[i].l), b = vid(edges[i].r);
-        from[i] = result[i] > 0 ? a : b;
-        to[i] = result[i] > 0 ? b : a;
+    for (const int i : resEdges)
         ++outStart[static_cast<std::size_t>(from[i]) + 1];
-    }
     for (std::size_t v = 0; v < nv; ++v)
         outStart[v + 1] += outStart[v];
     std::vector<int> outList(resEdges.size());

@@ -36,7 +36,8 @@ bool RingsAcceptable(const std::vector<const SPoly*>& rings)
         if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
             return false;
         std::vector<CPoint> sorted(pts.begin(), pts.end());
-        std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
             return false;
         for (std::size_t i = 0; i < pts.size(); ++i)
@@ -128,7 +129,8 @@ namespace {
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
 // inside holes stay, the adjacency of the triangles is added, and pSegments receives the
 // rings' edges as pairs of point indices, each in its ring's direction.
-bool RunTriangulator(const SPoly& contour, triangulateio& out, std::vector<int>* pSegments = nullptr)
+bool RunTriangulator(const SPoly& contour, triangulateio& out,
+                     std::vector<int>* pSegments = nullptr)
 {
     const bool neighbours = pSegments != nullptr;
     std::vector<const SPoly*> rings{&contour};
@@ -144,17 +146,22 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, std::vector<int>*
         seeds.push_back(seed);
     }
 
-    // Points shared by two rings (a hole touching the outline) are given once.
-    std::vector<int> segments;
-    std::vector<CPoint> sorted;
+    // Points shared by two rings (a hole touching the outline) are given once, in LexLess
+    // order.
+    std::vector<std::uint64_t> keys;
     for (const SPoly* r : rings)
-        sorted.insert(sorted.end(), r->Points().begin(), r->Points().end());
-    std::sort(sorted.begin(), sorted.end(), polymath::LexLess);
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        for (const CPoint& p : r->Points())
+            keys.push_back(polymath::PointKey(p));
+    polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<CPoint> sorted(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        sorted[k] = polymath::KeyPoint(keys[k]);
     const auto indexOf = [&](const CPoint& p) {
-        return static_cast<int>(
-            std::lower_bound(sorted.begin(), sorted.end(), p, polymath::LexLess) - sorted.begin());
+        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
+                                keys.begin());
     };
+    std::vector<int> segments;
     for (const SPoly* r : rings) {
         const auto pts = r->Points();
         for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -162,6 +169,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, std::vector<int>*
             segments.push_back(indexOf(pts[(i + 1) % pts.size()]));
         }
     }
+    keys.clear();
+    keys.shrink_to_fit();
 
     triangulateio in{};
     in.numberofpoints = static_cast<int>(sorted.size());
@@ -255,7 +264,8 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                 segments[2 * e + 1];
     }
     const auto isRingEdge = [&](int a, int b) {
-        for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1]; ++i)
+        for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1];
+             ++i)
             if (next[static_cast<std::size_t>(i)] == b)
                 return true;
         return false;

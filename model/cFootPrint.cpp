@@ -310,8 +310,19 @@ void cFootPrint::Draw(CDrawContext& dc)
     dc.SetMatrix(Matrix::Multiply(saved, m_matrix));
     if (IsBottom())
         dc.SetLayer(MirrorLayer(layer), dc.GetColour());
-    for (const auto& pChild : m_children)
-        pChild->Draw(dc);
+    // The children lie apart in memory: the next ones are asked into the cache while one is
+    // drawn, as a big board draws thousands of footprints per picture.
+    constexpr std::size_t kAhead = 4;
+    const std::size_t n = m_children.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* pNext = reinterpret_cast<const char*>(m_children[i + kAhead].get());
+            __builtin_prefetch(pNext);
+            __builtin_prefetch(pNext + 64);
+            __builtin_prefetch(pNext + 128);
+        }
+        m_children[i]->Draw(dc);
+    }
     dc.SetMatrix(saved);
     if (IsBottom())
         dc.SetLayer(layer, dc.GetColour());

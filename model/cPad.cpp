@@ -429,6 +429,58 @@ bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Mat
     return true;
 }
 
+bool cPad::GetShapeBounds(CRect& bounds, const Matrix* pMatrix) const
+{
+    if (!IsWholeTranslation(m_matrix) || (pMatrix && !IsWholeTranslation(*pMatrix)))
+        return false;
+    // The sizes GetLayerShape gives: the box, the hole, the ring about it on inner layers,
+    // the box grown on the solder masks and shrunk on the paste masks. Every outline point of
+    // a shape of w x h (both at least 0) lies within (w + 1) / 2 and (h + 1) / 2 of the centre,
+    // and a capsule's radius is the smaller of the two; a size below 0 turns corners outwards.
+    const CRect box = m_rect.Normalized();
+    const std::int64_t w = std::int64_t(box.right) - box.left;
+    const std::int64_t h = std::int64_t(box.bottom) - box.top;
+    const std::int64_t mask =
+        2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
+    const std::int64_t paste =
+        2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
+    std::int64_t sizes[] = {
+        w, h, m_holeWidth, m_holeHeight, w + mask, h + mask, w - paste, h - paste, 0, 0};
+    if (GetPadKind() == kThroughHoleMinInner) {
+        const std::int64_t ring =
+            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
+        sizes[8] = m_holeWidth + ring;
+        sizes[9] = m_holeHeight + ring;
+    }
+    std::int64_t half = 0;
+    for (const std::int64_t size : sizes) {
+        if (size < 0)
+            return false;
+        half = std::max(half, (size + 1) / 2);
+    }
+    std::int64_t cx = (std::int64_t(box.left) + box.right) / 2;
+    std::int64_t cy = (std::int64_t(box.top) + box.bottom) / 2;
+    // The points are formed in 32 bits and saturate at each step; a box whose corners stay
+    // inside the range at every step holds them.
+    const auto fits = [half](std::int64_t x, std::int64_t y) {
+        return x - half > INT32_MIN && x + half < INT32_MAX && y - half > INT32_MIN &&
+               y + half < INT32_MAX;
+    };
+    if (!fits(cx, cy))
+        return false;
+    for (const Matrix* pStep : {&m_matrix, pMatrix}) {
+        if (!pStep)
+            continue;
+        cx += std::int64_t(pStep->tx);
+        cy += std::int64_t(pStep->ty);
+        if (!fits(cx, cy))
+            return false;
+    }
+    bounds = CRect{static_cast<std::int32_t>(cx - half), static_cast<std::int32_t>(cy - half),
+                   static_cast<std::int32_t>(cx + half), static_cast<std::int32_t>(cy + half)};
+    return true;
+}
+
 int cPad::OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx, std::int64_t cy,
                         std::int64_t w, std::int64_t h)
 {

@@ -163,6 +163,10 @@ public:
     // The copper shape on the layer through the pad's Matrix and then the given one; false
     // for the shape without an outline.
     bool GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Matrix* pMatrix) const;
+    // A box holding the pad's shape on every layer (copper, hole, inner ring, masks) through
+    // its Matrix and then the given one, for the check to pass over partners out of reach.
+    // False, and no box, unless both matrices only move by whole micrometres.
+    bool GetShapeBounds(CRect& bounds, const Matrix* pMatrix) const;
 
     // The draw-context layers (0..31, as the pad sees them) on which Draw may paint anything:
     // a view skips the pad's other passes. Without labels (no pad names shown, or below the

@@ -301,6 +301,21 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     area =
         area.Inflated(static_cast<std::int32_t>(std::min<std::int64_t>(reach + 100LL, INT32_MAX)));
 
+    // A footprint's pads that even the widest of the pair rules cannot reach are passed over
+    // (a pad checks against every pad of its own footprint, most of them far off).
+    CRect bounds;
+    const bool bounded = GetShapeBounds(bounds, pPlacement);
+    const std::int64_t pairReach =
+        std::max({std::int64_t{0}, std::int64_t{R[DesignRuleValues::kPadToPad]},
+                  std::int64_t{R[DesignRuleValues::kClearance]},
+                  std::int64_t{R[DesignRuleValues::kHoleToHole]}}) +
+        2;
+    const auto outOfReach = [&](const cPad& other, const Matrix* pOther) {
+        CRect otherBounds;
+        return bounded && other.GetShapeBounds(otherBounds, pOther) &&
+               RectsApart(bounds, otherBounds, pairReach);
+    };
+
     std::vector<cPCBObject*> candidates;
     m_pDocument->FindInRect(area, 0xFFFFFFFF, 0xFFFFFFFF, candidates);
     for (cPCBObject* pOther : candidates) {
@@ -321,11 +336,12 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                 pFootprint->ForEachChild([&](cPCBObject& child) {
                     if (&child == this)
                         return;
-                    if (const cPad* pPad = AsPad(child))
+                    const cPad* pPad = AsPad(child);
+                    if (!pPad)
+                        CheckAgainstObject(child, &m, rules, errors, flipped, pPlacement);
+                    else if (!IsVisited(*pPad) && !outOfReach(*pPad, &m))
                         CheckAgainstPad(*const_cast<cPad*>(pPad), &m, rules, errors, flipped,
                                         pPlacement);
-                    else
-                        CheckAgainstObject(child, &m, rules, errors, flipped, pPlacement);
                 });
             }
             continue;

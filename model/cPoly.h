@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/cPCBObject.h"
+#include "resources/CommandIds.h"
 
 #include <cstdint>
 #include <span>
@@ -24,8 +25,8 @@ public:
     static constexpr std::uint32_t kKeyControl = 8;
     static constexpr std::uint32_t kKeyShift = 4;
     // Commands of the context menu popup.
-    static constexpr int kCmdInsertCorner = 32826;
-    static constexpr int kCmdDefineBoardOutline = 33103;
+    static constexpr int kCmdInsertCorner = kIdInsertCorner;
+    static constexpr int kCmdDefineBoardOutline = kIdDefineBoardOutline;
     static constexpr std::uint32_t kContextMenu = 363;
     static constexpr COLORREF kErrorColour = 0x00FFFF;
 

@@ -147,6 +147,16 @@ void cRect::DrawSelected(CDrawContext& dc, int mode)
 
 CRect cRect::GetBoundingRect() const
 {
+    // Without rotation or shear a mapped x depends on x alone and a mapped y on y alone, so
+    // two opposite corners give the bounds of all four. A big board asks this of every box
+    // each time it is drawn.
+    if (m_matrix.b == 0.0 && m_matrix.c == 0.0) {
+        const CRect r = m_rect.Normalized();
+        const CPoint p1 = m_matrix.Apply(r.left, r.top);
+        const CPoint p2 = m_matrix.Apply(r.right, r.bottom);
+        return {std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x),
+                std::max(p1.y, p2.y)};
+    }
     CPoint p[4];
     GetCorners(p, nullptr);
     return BoundsOf(p, 4);

@@ -36,7 +36,8 @@ public:
     void DrawSelected(CDrawContext& dc, int mode) override;
     // The smallest rectangle holding the four box corners on the board.
     CRect GetBoundingRect() const override;
-    void LocalToWorld(CPoint* points, int n) const override;
+    // Final: GetBoundingRect maps the corners through m_matrix itself.
+    void LocalToWorld(CPoint* points, int n) const final;
     void WorldToLocal(CPoint* points, int n) const override;
     std::uint32_t IntersectsRect(const CRect& rect) const override;
     std::uint32_t IntersectsPolygon(const CPoint* points, int n) const override;

@@ -141,6 +141,12 @@ void cTrack::RemoveAttached(cTrack* pTrack)
         m_attached.erase(it);
 }
 
+void cTrack::Attach(bool atEnd, cPCBObject* pObject)
+{
+    Unlist(std::exchange(atEnd ? m_pEnd : m_pStart, pObject));
+    List(pObject);
+}
+
 void cTrack::Unlist(cPCBObject* pObject)
 {
     if (IsPad(pObject))

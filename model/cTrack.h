@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/cPoly.h"
+#include "resources/CommandIds.h"
 
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
     static constexpr std::int32_t kLinkStart = 1;
     static constexpr std::int32_t kLinkEnd = 2;
     // Commands of the context menu popup.
-    static constexpr int kCmdChangeSegment = 33178;
+    static constexpr int kCmdChangeSegment = kIdChangeTrackSegment;
     static constexpr std::uint32_t kContextMenu = 277;
     // Routing modes of PlaceLastSegment.
     static constexpr int kModeFree = 0;
@@ -103,7 +104,11 @@ public:
 
     cPCBObject* GetStart() const { return m_pStart; }
     cPCBObject* GetEnd() const { return m_pEnd; }
-    // The link alone; the caller keeps the object's list in step.
+    // Joins the start (atEnd false) or the end to a pad or track, or to none, with both sides
+    // in step: the object the end held stops listing this track, the new one lists it
+    // (cPad::AddTrack, cTrack::AddAttached).
+    void Attach(bool atEnd, cPCBObject* pObject);
+    // The link alone, for readers and link records that restore the lists themselves.
     void SetStart(cPCBObject* pObject) { m_pStart = pObject; }
     void SetEnd(cPCBObject* pObject) { m_pEnd = pObject; }
     const std::vector<cTrack*>& GetAttached() const { return m_attached; }

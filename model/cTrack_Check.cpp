@@ -134,6 +134,21 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     TransformPoints(corners, 4, pPlacement);
     const CRect area =
         BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + m));
+    // A footprint's pads that none of the rules can reach from the track are passed over.
+    const CRect reachFrom = BoundsOf(points.data(), static_cast<int>(points.size()));
+    const std::int64_t reach =
+        (std::max<std::int64_t>(m_width, 0) + 1) / 2 +
+        std::max({std::int64_t{0}, std::int64_t{v[DesignRuleValues::kClearance]},
+                  std::int64_t{v[DesignRuleValues::kTrackToPad]},
+                  std::int64_t{v[DesignRuleValues::kSolderMaskToTrack]} +
+                      v[DesignRuleValues::kSolderMaskToPad]}) +
+        2;
+    const auto outOfReach = [&](const cPCBObject& child, const Matrix& placement) {
+        CRect bounds;
+        return child.IsKindOf(cPad::ThisClass()) &&
+               static_cast<const cPad&>(child).GetShapeBounds(bounds, &placement) &&
+               RectsApart(reachFrom, bounds, reach);
+    };
     std::vector<cPCBObject*> candidates;
     m_pDocument->FindInRect(area, 1u << layer, kPartnerTypes, candidates);
     for (cPCBObject* p : candidates) {
@@ -150,7 +165,7 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
         const std::int32_t childLayer = pFootprint->IsBottomSide() ? MirrorLayer(layer) : layer;
         const Matrix& placement = pFootprint->GetMatrix();
         pFootprint->ForEachChild([&](cPCBObject& child) {
-            if (&child != this)
+            if (&child != this && !outOfReach(child, placement))
                 r |= CheckAgainst(child, &placement, rules, errors, points, childLayer);
         });
     }

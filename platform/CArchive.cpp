@@ -60,7 +60,7 @@ CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
     // the allocator does not gather its free lists at every growth) while a big board loads.
     const auto expected = static_cast<std::size_t>(bytes.size()) / kBytesPerObjectEstimate;
     m_loadMap.reserve(expected + 1);
-    m_loadIndex.reserve(expected);
+    m_loadIndex.Reserve(expected);
     m_maxStackSegments = std::min<std::size_t>(
         kMaxStoreSegments,
         static_cast<std::size_t>(bytes.size()) / (kSegmentStackSize / kStackBytesPerInputByte) + 1);
@@ -116,25 +116,31 @@ void CArchive::SerializeNested(CObject* pObject)
 
 CArchive::~CArchive() = default;
 
+const QByteArray& CArchive::Buffer() const
+{
+    if (IsStoring())
+        m_buffer.resize(m_stored);
+    return m_buffer;
+}
+
 QByteArray CArchive::TakeBuffer()
 {
+    if (IsStoring())
+        m_buffer.resize(m_stored);
     QByteArray out;
     out.swap(m_buffer);
+    m_stored = 0;
     return out;
 }
 
-void CArchive::Write(const void* data, std::size_t size)
+void CArchive::WriteSlow(const void* data, std::size_t size)
 {
     if (!IsStoring())
         ThrowError(CArchiveException::readOnly, "write to a loading archive");
-    // A record is written a few bytes at a time: the buffer grows by doubling and each write
-    // is a plain copy to its end.
-    const qsizetype at = m_buffer.size();
     const auto count = static_cast<qsizetype>(size);
-    if (m_buffer.capacity() - at < count)
-        m_buffer.reserve(std::max(2 * m_buffer.capacity(), at + count + kMinWriteReserve));
-    m_buffer.resize(at + count);
-    std::memcpy(m_buffer.data() + at, data, size);
+    m_buffer.resize(std::max(2 * m_buffer.size(), m_stored + count + kMinWriteReserve));
+    std::memcpy(m_buffer.data() + m_stored, data, size);
+    m_stored += count;
 }
 
 void CArchive::ReadSlow(void*, std::size_t)
@@ -143,17 +149,6 @@ void CArchive::ReadSlow(void*, std::size_t)
         ThrowError(CArchiveException::writeOnly, "read from a storing archive");
     ThrowError(CArchiveException::endOfFile, "unexpected end of file");
 }
-
-CArchive& CArchive::operator<<(std::uint8_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::int8_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::uint16_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::int16_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::uint32_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::int32_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::uint64_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(std::int64_t v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(float v) { WriteValue(v); return *this; }
-CArchive& CArchive::operator<<(double v) { WriteValue(v); return *this; }
 
 CArchive& CArchive::operator<<(const QString& s)
 {
@@ -259,9 +254,7 @@ QByteArray CArchive::ReadStringBytes()
 
 void CArchive::WriteClass(const CRuntimeClass* pClass)
 {
-    const auto it = m_storeMap.find(pClass);
-    if (it != m_storeMap.end()) {
-        const std::uint32_t c = it->second;
+    if (const std::uint32_t c = m_storeMap.Find(pClass)) {
         if (c < kBigObjectTag) {
             *this << static_cast<std::uint16_t>(kClassTag | c);
         } else {
@@ -272,7 +265,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClass)
     const std::size_t nameLen = std::strlen(pClass->m_lpszClassName);
     *this << kNewClassTag << pClass->m_wSchema << static_cast<std::uint16_t>(nameLen);
     Write(pClass->m_lpszClassName, nameLen);
-    m_storeMap.emplace(pClass, m_nextIndex++);
+    m_storeMap.Insert(pClass, m_nextIndex++);
 }
 
 void CArchive::WriteObject(const CObject* pObject)
@@ -283,9 +276,7 @@ void CArchive::WriteObject(const CObject* pObject)
         *this << kNullTag;
         return;
     }
-    const auto it = m_storeMap.find(pObject);
-    if (it != m_storeMap.end()) {
-        const std::uint32_t i = it->second;
+    if (const std::uint32_t i = m_storeMap.Find(pObject)) {
         if (i < kBigObjectTag) {
             *this << static_cast<std::uint16_t>(i);
         } else {
@@ -297,7 +288,7 @@ void CArchive::WriteObject(const CObject* pObject)
     if (!pClass->m_pfnCreateObject)
         ThrowError(CArchiveException::badClass, "class cannot be stored");
     WriteClass(pClass);
-    m_storeMap.emplace(pObject, m_nextIndex++);
+    m_storeMap.Insert(pObject, m_nextIndex++);
     // The record itself is written through the object's own Serialize.
     SerializeNested(const_cast<CObject*>(pObject));
 }
@@ -365,7 +356,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     // record that lead back to it resolve.
     const auto index = static_cast<std::uint32_t>(m_loadMap.size());
     m_loadMap.push_back({nullptr, pObject, std::move(owned), 0, index});
-    m_loadIndex.emplace(pObject, index);
+    m_loadIndex.Insert(pObject, index);
     ++m_unclaimedCount;
     m_readingStack.push_back(index);
     try {
@@ -415,9 +406,8 @@ std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
         return nullptr;
     if (m_lastObjectIndex < m_loadMap.size() && m_loadMap[m_lastObjectIndex].pObject == pObject)
         return ClaimEntry(m_lastObjectIndex);
-    const auto it = m_loadIndex.find(pObject);
-    if (it != m_loadIndex.end())
-        return ClaimEntry(it->second);
+    if (const std::uint32_t index = m_loadIndex.Find(pObject))
+        return ClaimEntry(index);
     ThrowError(CArchiveException::generic, "object not read from this archive");
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CClassTable.h"
 #include "platform/CObject.h"
+#include "platform/CPointerIndexTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CDocument;
@@ -68,7 +68,7 @@ public:
     void SetClassTable(const CClassTable& classes) { m_pClasses = &classes; }
     const CClassTable& GetClassTable() const { return *m_pClasses; }
 
-    const QByteArray& Buffer() const { return m_buffer; }
+    const QByteArray& Buffer() const;
     QByteArray TakeBuffer();
 
     // Loading position and what remains of the input.
@@ -76,8 +76,17 @@ public:
     qsizetype BytesRemaining() const { return m_buffer.size() - m_pos; }
     bool AtEnd() const { return BytesRemaining() == 0; }
 
-    // Raw bytes.
-    void Write(const void* data, std::size_t size);
+    // Raw bytes. A record is written a few bytes at a time: each write is a plain copy to the
+    // end of the buffer, which grows by doubling.
+    void Write(const void* data, std::size_t size)
+    {
+        if (m_mode == store && size <= static_cast<std::size_t>(m_buffer.size() - m_stored)) {
+            std::memcpy(m_buffer.data() + m_stored, data, size);
+            m_stored += static_cast<qsizetype>(size);
+            return;
+        }
+        WriteSlow(data, size);
+    }
     // Throws endOfFile when short.
     void Read(void* data, std::size_t size)
     {
@@ -89,16 +98,16 @@ public:
         ReadSlow(data, size);
     }
 
-    CArchive& operator<<(std::uint8_t v);
-    CArchive& operator<<(std::int8_t v);
-    CArchive& operator<<(std::uint16_t v);
-    CArchive& operator<<(std::int16_t v);
-    CArchive& operator<<(std::uint32_t v);
-    CArchive& operator<<(std::int32_t v);
-    CArchive& operator<<(std::uint64_t v);
-    CArchive& operator<<(std::int64_t v);
-    CArchive& operator<<(float v);
-    CArchive& operator<<(double v);
+    CArchive& operator<<(std::uint8_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::int8_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::uint16_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::int16_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::uint32_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::int32_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::uint64_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::int64_t v) { WriteValue(v); return *this; }
+    CArchive& operator<<(float v) { WriteValue(v); return *this; }
+    CArchive& operator<<(double v) { WriteValue(v); return *this; }
     CArchive& operator<<(const QString& s); // 8-bit string, Latin-1 so bytes survive
     CArchive& operator<<(const QByteArray& s);
 
@@ -154,11 +163,14 @@ public:
 private:
     Mode m_mode;
     const CClassTable* m_pClasses = &CClassTable::Board();
-    QByteArray m_buffer;
+    // Loading: the input. Storing: the bytes written so far (m_stored of them) and room
+    // after them; Buffer() and TakeBuffer() cut it to what was written.
+    mutable QByteArray m_buffer;
     qsizetype m_pos = 0;
+    qsizetype m_stored = 0;
 
     // Storing: index of every class and object written so far.
-    std::unordered_map<const void*, std::uint32_t> m_storeMap;
+    CPointerIndexTable m_storeMap;
     // Loading: entry i is what received index i (0 is the null reference).
     struct LoadEntry {
         const CRuntimeClass* pClass = nullptr; // set for a class entry
@@ -172,7 +184,7 @@ private:
     };
     std::vector<LoadEntry> m_loadMap;
     // Loading: the entry of every object read, for Claim.
-    std::unordered_map<const CObject*, std::uint32_t> m_loadIndex;
+    CPointerIndexTable m_loadIndex;
     std::size_t m_unclaimedCount = 0;
     std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
     // Entries of the objects whose records are being read, innermost last.
@@ -201,4 +213,5 @@ private:
         return v;
     }
     void ReadSlow(void* data, std::size_t size);
+    void WriteSlow(const void* data, std::size_t size);
 };

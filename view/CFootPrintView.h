@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/CommandIds.h"
 #include "view/CTavopcbView.h"
 #include "view/PadRenumbering.h"
 
@@ -12,7 +13,7 @@ class cPad;
 class CFootPrintView : public CTavopcbView {
     Q_OBJECT
 public:
-    static constexpr std::uint32_t kIdSetOrigin = 33090;
+    static constexpr std::uint32_t kIdSetOrigin = ::kIdSetOrigin;
     static constexpr std::uint32_t kIdAlignPadsToGrid = 33139;
     static constexpr std::uint32_t kIdRenumberPads = 33140;
 

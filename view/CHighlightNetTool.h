@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LayerTable.h"
 #include "view/CTool.h"
 
 class CTavopcbDoc;
@@ -10,9 +11,9 @@ class CTavopcbDoc;
 // made.
 class CHighlightNetTool : public CTool {
 public:
-    static constexpr std::int32_t kId = 14;
+    static constexpr std::int32_t kId = ToolId::kHighlightNet;
     // The copper layers a click looks at.
-    static constexpr std::uint32_t kCopperMask = 0x1FFFE6;
+    static constexpr std::uint32_t kCopperMask = kCopperLayerMask;
     // Half the size of the searched square, micrometres.
     static constexpr std::int32_t kSearch = 10;
 

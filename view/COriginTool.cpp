@@ -6,13 +6,6 @@
 
 #include <QPainter>
 
-namespace {
-
-// Every object type, with the grid point when no object is near.
-constexpr std::uint32_t kSnapFlags = 0x1FFFF;
-
-} // namespace
-
 COriginTool::COriginTool() : CTool(kId) {}
 
 COriginTool::~COriginTool() = default;
@@ -32,7 +25,7 @@ void COriginTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
     if (!pDoc)
         return;
     CPoint p = view.DeviceToBoard({point.x(), point.y()});
-    view.FindObjectAt(p, kSnapFlags, pDoc->GetEnabledLayers() & view.GetVisibleMask());
+    view.FindObjectAt(p, kSnapAny, pDoc->GetEnabledLayers() & view.GetVisibleMask());
     if (p.x == m_point.x && p.y == m_point.y)
         return;
     InvalidateCross(view);

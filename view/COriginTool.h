@@ -8,7 +8,7 @@
 // the origin at (0, 0).
 class COriginTool : public CTool {
 public:
-    static constexpr std::int32_t kId = 13;
+    static constexpr std::int32_t kId = ToolId::kOrigin;
     // Half the length of the cross's arms, pixels.
     static constexpr int kArm = 15;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/CommandIds.h"
 #include "view/CTool.h"
 
 class CCommand;
@@ -13,19 +14,20 @@ class cPCBObject;
 // Esc takes them back.
 class CPasteTool : public CTool {
 public:
-    static constexpr std::int32_t kId = 11;
+    static constexpr std::int32_t kId = ToolId::kPaste;
     static constexpr std::uint32_t kPromptPlace = 267;
     // The floating objects stay inside x 0 .. kPlaneSize and y -kPlaneSize .. 0 (micrometres).
     static constexpr std::int32_t kPlaneSize = 2000000;
     // Anchor snapping: every type, the grid as fallback, the floating (marked) objects skipped.
-    static constexpr std::uint32_t kSnapFloating = 0x9FFFF;
+    static constexpr std::uint32_t kSnapFloating = kSnapAny | CTavopcbView::kSkipMarked;
+    static_assert(kSnapFloating == 0x9FFFF);
     // Context menu commands.
-    static constexpr std::uint32_t kCmdCancel = 32768;
-    static constexpr std::uint32_t kCmdSelectionTool = 32770;
-    static constexpr std::uint32_t kCmdRotate90 = 32906;
-    static constexpr std::uint32_t kCmdRotateMinus90 = 32911;
-    static constexpr std::uint32_t kCmdMirrorHorizontally = 32909;
-    static constexpr std::uint32_t kCmdMirrorVertically = 32910;
+    static constexpr std::uint32_t kCmdCancel = kIdToolMenuCancel;
+    static constexpr std::uint32_t kCmdSelectionTool = kIdToolSelect;
+    static constexpr std::uint32_t kCmdRotate90 = kIdRotate90;
+    static constexpr std::uint32_t kCmdRotateMinus90 = kIdRotateMinus90;
+    static constexpr std::uint32_t kCmdMirrorHorizontally = kIdMirrorH;
+    static constexpr std::uint32_t kCmdMirrorVertically = kIdMirrorV;
 
     CPasteTool();
     ~CPasteTool() override;

@@ -1,6 +1,7 @@
 #include "view/CPolygonTool.h"
 
 #include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
 #include "model/cPlane.h"
 #include "model/cPoly.h"
 #include "view/CSelectTool.h"
@@ -8,17 +9,6 @@
 #include "view/ToolMenus.h"
 
 #include <memory>
-
-namespace {
-
-CRect Inflated(const CRect& r, std::int32_t d)
-{
-    const CRect n = r.Normalized();
-    return {ClampToInt32(std::int64_t{n.left} - d), ClampToInt32(std::int64_t{n.top} - d),
-            ClampToInt32(std::int64_t{n.right} + d), ClampToInt32(std::int64_t{n.bottom} + d)};
-}
-
-} // namespace
 
 CPolygonTool::CPolygonTool(std::int32_t id) : CTool(id) {}
 CPolygonTool::~CPolygonTool() = default;
@@ -42,6 +32,9 @@ void CPolygonTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint
         pNew->SetDocument(pDoc);
         pNew->SetRect({p.x, p.y, p.x, p.y}, nullptr);
         pNew->SetLayer(view.GetCurrentLayer());
+        // The add is one undo step from the first click on; the vertices then go into the
+        // added polygon itself, so that step holds the polygon as it ends. A polygon that
+        // never gets a second vertex, or Esc, takes the add back (CancelLastCommand).
         CTavopcbDoc::OwnedObjects objects;
         objects.push_back(std::move(pNew));
         if (!pDoc->AddWithUndo(objects)) {
@@ -89,12 +82,8 @@ void CPolygonTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
         return;
     }
     UpdateAutoScroll(view, point);
-    const CTavopcbDoc* pDoc = view.GetDocument();
-    CPoint p = view.DeviceToBoard({point.x(), point.y()});
-    const CRect r = Inflated(pDoc->GetExtents(), CSelectTool::kExtentsSlack);
-    p = {std::clamp(p.x, r.left, r.right), std::clamp(p.y, r.top, r.bottom)};
-    const std::int32_t layer = view.GetCurrentLayer();
-    view.FindObjectAt(p, kSnapFollow, layer >= 0 && layer < 32 ? 1u << layer : 0u);
+    CPoint p = ClampToExtents(view, view.DeviceToBoard({point.x(), point.y()}));
+    view.FindObjectAt(p, kSnapFollow, LayerBit(view.GetCurrentLayer()));
     const int last = m_pPoly->GetCount() - 1;
     if (last >= 0 && !(m_pPoly->PointAt(last) == p)) {
         m_pPoly->Invalidate(nullptr);

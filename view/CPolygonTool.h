@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/CommandIds.h"
 #include "view/CTool.h"
 
 class cPoly;
@@ -8,15 +9,16 @@ class cPoly;
 // undoable add; every click fixes a vertex while the last one follows the pointer; a click on
 // the first vertex, a double click, End Polygon or Esc ends it. The mouse stays captured from
 // the first click to the end.
+// Hands on: a move without a polygon in progress goes to CSelectTool::TrackHover (tooltip).
 class CPolygonTool : public CTool {
 public:
-    static constexpr std::int32_t kPolygonId = 4;
-    static constexpr std::int32_t kPlaneId = 12;
+    static constexpr std::int32_t kPolygonId = ToolId::kPolygon;
+    static constexpr std::int32_t kPlaneId = ToolId::kPlane;
     // Clicks snap to the grid alone; the following vertex to pads, tracks and footprints of
     // the current layer, with the grid as fallback.
-    static constexpr std::uint32_t kSnapClick = 0x1FFFF;
-    static constexpr std::uint32_t kSnapFollow = 0x100E0;
-    static constexpr std::uint32_t kCmdCancel = 32768;
+    static constexpr std::uint32_t kSnapClick = kSnapAny;
+    static constexpr std::uint32_t kSnapFollow = kSnapJoints;
+    static constexpr std::uint32_t kCmdCancel = kIdToolMenuCancel;
     static constexpr std::uint32_t kCmdEndPolygon = 33083;
 
     explicit CPolygonTool(std::int32_t id);

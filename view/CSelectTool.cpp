@@ -11,6 +11,7 @@
 #include "model/cTrack.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 #include "view/ContextMenus.h"
 #include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
@@ -24,20 +25,29 @@
 
 namespace {
 
-constexpr std::int32_t kTypePowerPlane = 10;
-// FindObjectAt flags of a drag: every type, the grid as fallback, objects hidden by the edit
-// skipped; of a resize with Shift: the grid alone.
-constexpr std::uint32_t kSnapDrag = 0x21FFFF;
-constexpr std::uint32_t kSnapGridOnly = 0x210000;
+// FindObjectAt flags of a resize with Shift: the grid alone.
+constexpr std::uint32_t kSnapGridOnly = CTavopcbView::kSnapToGrid | CTavopcbView::kSkipHidden;
+static_assert(kSnapGridOnly == 0x210000);
 
 // Menu pictures by command (command, bitmap).
 constexpr MenuBitmapEntry kObjectMenuBitmaps[] = {
-    {57635, 144}, {57634, 145}, {57632, 146}, {32906, 147}, {32911, 148},
-    {32909, 196}, {32910, 197}, {32785, 150}, {32774, 143}, {32773, 143},
+    {kIdEditCut, 144},       {kIdEditCopy, 145},
+    {kIdEditClear, 146},     {kIdRotate90, 147},
+    {kIdRotateMinus90, 148}, {kIdMirrorH, 196},
+    {kIdMirrorV, 197},       {kIdProperties, 150},
+    {kIdAddToLibrary, 143},  {kIdAddToSelectedLibrary, 143},
 };
 constexpr MenuBitmapEntry kBoardMenuBitmaps[] = {
-    {57643, 138}, {57644, 139}, {57637, 140}, {32954, 141}, {32901, 142},
-    {32774, 143}, {32773, 143}, {33133, 135}, {33134, 136}, {32955, 398},
+    {kIdEditUndo, 138},
+    {kIdEditRedo, 139},
+    {kIdEditPaste, 140},
+    {kIdZoomToArea, 141},
+    {kIdZoomObjects, 142},
+    {kIdAddToLibrary, 143},
+    {kIdAddToSelectedLibrary, 143},
+    {kIdZoomIn, 135},
+    {kIdZoomOut, 136},
+    {kIdZoomBoard, 398},
 };
 // The bits an edit transaction puts on its copies, which new objects beside them never carry.
 constexpr std::uint32_t kEditBits =
@@ -71,18 +81,6 @@ QRect BandRect(QPoint a, QPoint b)
     return QRect(a, b).normalized();
 }
 
-CRect Inflated(const CRect& r, std::int32_t d)
-{
-    const CRect n = r.Normalized();
-    return {ClampToInt32(std::int64_t{n.left} - d), ClampToInt32(std::int64_t{n.top} - d),
-            ClampToInt32(std::int64_t{n.right} + d), ClampToInt32(std::int64_t{n.bottom} + d)};
-}
-
-CPoint Clamped(CPoint p, const CRect& r)
-{
-    return {std::clamp(p.x, r.left, r.right), std::clamp(p.y, r.top, r.bottom)};
-}
-
 CRect PickRect(const CTavopcbView& view, QPoint device)
 {
     const int m = CSelectTool::kPickMargin;
@@ -110,7 +108,7 @@ cPCBObject* CSelectTool::PickObject(CTavopcbView& view, QPoint device)
     pDoc->FindInRect(rect, layers, 0xFFFFFFFFu, candidates);
     for (cPCBObject* p : candidates) {
         const std::uint32_t m = p->IntersectsRect(rect) & layers;
-        if (m == 0 || (p->GetType() == kTypePowerPlane && !planesShown))
+        if (m == 0 || (p->GetType() == cPCBObject::kTypePlane && !planesShown))
             continue;
         int rank = 0;
         for (int i = CAppSettings::kDrawingOrderSize - 1; i >= 0; --i) {
@@ -237,8 +235,7 @@ void CSelectTool::MoveSelection(CTavopcbView& view, std::uint32_t flags, CPoint 
         for (cPCBObject* pCopy : view.GetSelection())
             pCopy->Offset(dx, dy);
     } else if (s.dragState == kDragHandle) {
-        const CTavopcbDoc* pDoc = view.GetDocument();
-        p = Clamped(p, Inflated(pDoc->GetExtents(), kExtentsSlack));
+        p = ClampToExtents(view, p);
         if (cPCBObject* pCopy = view.GetDominantObject()) {
             pCopy->Invalidate(nullptr);
             pCopy->MoveHandle(s.handle, p.x, p.y, flags, nullptr);
@@ -329,7 +326,7 @@ void CSelectTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint po
         MoveSelection(view, flags, p, true);
     if (s.dragState == kDragSize && !view.GetSelection().empty()) {
         // A new shape being sized follows the pointer with its handle 1.
-        p = Clamped(p, Inflated(pDoc->GetExtents(), kExtentsSlack));
+        p = ClampToExtents(view, p);
         if (cPCBObject* pShape = view.GetDominantObject(); pShape && p != s.lastBoard) {
             pShape->MoveHandle(1, p.x, p.y, flags, &view);
             // Filed again under its new bounds, so the views find it where it now is.
@@ -400,6 +397,9 @@ void CSelectTool::OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint po
             }
             if (flags & kMouseShift)
                 commit &= ~CTransformCmd::kAttachTracks;
+            // Recorded before the commit, unlike the other edits: a commit that fails is then
+            // taken back through the history, whose undo puts the moved objects back as they
+            // were, and the cancel leaves no step behind.
             CTransformCmd* pRaw = pTransform.get();
             pDoc->GetHistory().Record(std::move(pTransform));
             if (!pRaw->Commit(commit))
@@ -611,6 +611,8 @@ bool CSelectTool::DefineBoardOutline(CTavopcbView& view, cPoly& polygon)
     CTavopcbDoc* pDoc = view.GetDocument();
     if (!pDoc)
         return false;
+    // Run here rather than through Execute, which records whatever Do returns: the command
+    // refuses a polygon that is no longer on the board, and then nothing is recorded.
     auto pCmd = std::make_unique<CSetBoardOutlineCmd>(&polygon);
     if (!pCmd->Do(*pDoc))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/CommandIds.h"
 #include "view/CTool.h"
 
 #include <memory>
@@ -18,23 +19,21 @@ public:
     static constexpr std::uint32_t kPromptRubberBand = 133;
     static constexpr std::uint32_t kPromptResize = 134;
     static constexpr std::uint32_t kPromptMoving = 135;
-    static constexpr std::uint32_t kPromptIdle = 57345;
+    static constexpr std::uint32_t kPromptIdle = kIdsIdlePrompt;
     static constexpr std::uint32_t kMsgLocked = 308;
     // The context menus: over an object, and over empty board.
     static constexpr std::uint32_t kObjectMenu = 137;
     static constexpr std::uint32_t kBoardMenu = 151;
-    static constexpr std::uint32_t kCmdInsertCorner = 32826;
-    static constexpr std::uint32_t kCmdChangeSegment = 33178;
-    static constexpr std::uint32_t kCmdDefineBoardOutline = 33103;
-    static constexpr std::uint32_t kCmdAddToLibrary = 32774;
-    static constexpr std::uint32_t kCmdAddToSelectedLibrary = 32773;
+    static constexpr std::uint32_t kCmdInsertCorner = kIdInsertCorner;
+    static constexpr std::uint32_t kCmdChangeSegment = kIdChangeTrackSegment;
+    static constexpr std::uint32_t kCmdDefineBoardOutline = kIdDefineBoardOutline;
+    static constexpr std::uint32_t kCmdAddToLibrary = kIdAddToLibrary;
+    static constexpr std::uint32_t kCmdAddToSelectedLibrary = kIdAddToSelectedLibrary;
     // The pick rectangle grows the pointer by this many pixels on every side.
     static constexpr int kPickMargin = 4;
     // A move or resize starts once the pointer is more than this many pixels (horizontal plus
     // vertical) from the button-down point.
     static constexpr int kDragThreshold = 10;
-    // Handles never go farther than this beyond the document extents (micrometres).
-    static constexpr std::int32_t kExtentsSlack = 50000;
 
     CSelectTool();
     ~CSelectTool() override;

@@ -2,10 +2,12 @@
 
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
+#include "model/LayerTable.h"
 #include "model/cArc.h"
 #include "model/cDimLine.h"
 #include "model/cRect.h"
 #include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/ToolMenus.h"
@@ -61,7 +63,7 @@ void CShapeTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint p
     CTavopcbDoc* pDoc = view.GetDocument();
     CPoint p = view.DeviceToBoard({point.x(), point.y()});
     const std::int32_t layer = view.GetCurrentLayer();
-    view.FindObjectAt(p, kSnapPress, layer >= 0 && layer < 32 ? 1u << layer : 0u);
+    view.FindObjectAt(p, kSnapPress, LayerBit(layer));
     std::unique_ptr<cPCBObject> pShape = pDoc ? MakeShape(m_nID, p) : nullptr;
     cPCBObject* pAdded = pShape.get();
     bool added = false;
@@ -116,10 +118,10 @@ void CShapeTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     if (view.HasCapture())
         return;
     static constexpr ToolMenuItem kItems[] = {
-        {32770, "Select"},       {57635, "Cut"},
-        {57634, "Copy"},         {57637, "Paste"},
-        {57632, "Delete"},       {32939, "Zoom to 100%"},
-        {32954, "Zoom to Area"}, {32901, "Zoom to Objects"},
+        {kIdToolSelect, "Select"},       {kIdEditCut, "Cut"},
+        {kIdEditCopy, "Copy"},           {kIdEditPaste, "Paste"},
+        {kIdEditClear, "Delete"},        {kIdZoom100, "Zoom to 100%"},
+        {kIdZoomToArea, "Zoom to Area"}, {kIdZoomObjects, "Zoom to Objects"},
     };
     if (const std::uint32_t id = TrackToolMenu(view, kItems, screenX, screenY))
         PostToolMenuCommand(id);

@@ -46,18 +46,11 @@ constexpr double kZoomIn = 1.25;
 constexpr double kZoomOut = 0.75;
 
 // Command ids of the view's zoom commands, indicators and the zoom combo.
-constexpr std::uint32_t kIdZoomIn = 33133;
 constexpr std::uint32_t kIdLibraryFolders = 33127;
-constexpr std::uint32_t kIdZoomOut = 33134;
-constexpr std::uint32_t kIdZoomObjects = 32901;
-constexpr std::uint32_t kIdZoomBoard = 32955;
 constexpr std::uint32_t kIdZoom50 = 33195;
 constexpr std::uint32_t kIdZoom75 = 33192;
-constexpr std::uint32_t kIdZoom100 = 32939;
 constexpr std::uint32_t kIdZoom200 = 33193;
 constexpr std::uint32_t kIdZoom400 = 33194;
-constexpr std::uint32_t kIdPositionIndicator = 33104;
-constexpr std::uint32_t kIdSizeIndicator = 33105;
 
 // The size text of the selection is one text for the whole program, as the status bar shows
 // one selection at a time.

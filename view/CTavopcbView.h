@@ -116,6 +116,8 @@ public:
     // Margin of zoom to objects and to the board, micrometres.
     static constexpr std::int32_t kZoomMargin = 2000;
 
+    // view/CTavopcbView.cpp
+public:
     explicit CTavopcbView(QWidget* pParent = nullptr);
     ~CTavopcbView() override;
 
@@ -124,8 +126,6 @@ public:
     // Mapping (client pixels, y down, <-> board micrometres, y up).
     CPoint BoardToDevice(CPoint board) const override;
     CPoint DeviceToBoard(CPoint device) const override;
-    void InvalidateDeviceRect(const CRect& device) override;
-    PadLabelScale GetPadLabelScale() const override;
     // Both corners converted, then normalised.
     CRect DeviceToBoardRect(const CRect& device) const;
     // The tip for a point of the window: the first visible object under it (for a
@@ -134,7 +134,6 @@ public:
     CRect BoardToDeviceRect(const CRect& board) const;
     // Logical units (0.1 mm x zoom, y up) <-> client pixels, with scroll and origin.
     QPoint LogicalToDevice(CPoint logical) const;
-    CPoint DeviceToLogical(QPoint device) const;
     // Client pixels per logical unit (the screen's physical size; about 0.378 at 96 dpi).
     double PixelsPerLogicalX() const { return m_pixelsPerLogicalX; }
     double PixelsPerLogicalY() const { return m_pixelsPerLogicalY; }
@@ -148,58 +147,13 @@ public:
     void ZoomInAt(CPoint board);
     void ZoomOutAt(CPoint board);
     void ZoomToRect(const CRect& board) override;
-    // Zoom to Error.
     std::uint32_t VisibleLayers() const override { return m_visibleMask; }
     void ShowLayers(std::uint32_t mask) override;
     void ShowSelectedNetsOnly() override;
     void ZoomToBoardRect(const CRect& rect) override { ZoomToRect(rect); }
     void ZoomToObjects();
-    // Export CAM Files: the sheet, then every manufacturing file and the report.
-    void OnExportCamFiles();
-    // File > Export > Pick and Place Report or Solder Paste Locations: the options dialog,
-    // then the report, opened in the desktop's text editor.
-    void OnPlacementReport(bool solderPaste);
-
-    // The Library menu (view/CTavopcbView_Library.cpp): a new library, a library listed in
-    // the Files page, the search whose results are added in one undo step, the selected
-    // library's description, and the selection added to a chosen or the selected library.
-    void OnLibraryNew();
-    void OnLibraryListItems();
-    void OnLibrarySearch();
-    void OnLibraryProperties();
-    void OnAddToLibrary();
-    void OnAddToCurrentLibrary();
-    // The selection as a new item of the library (open read-write) through the item dialog;
-    // true when it was written.
-    bool AddSelectionToLibrary(CLibraryFile& library);
-    // Tools > Design Rule Check: a check of the board under the "Checking..." dialog.
-    void OnDesignRuleCheck();
-    // The DRC page asks for an error (0-based index in the board's error list): the board's
-    // error marks go, then the error is shown; an index without an error only clears.
-    void OnErrorListMessage(int index);
-    // Zoom to Error: whether the error last clicked in the DRC page is still there to show.
-    bool CanZoomToError() const;
     void OnViewBoard();
-    // File > Import > Netlist: the replace question, the file and its format, the import.
-    void OnImportNetlist();
-    // File > Import > DXF: the drawing's polylines as tracks on Top, one undoable step.
-    void OnImportDxf();
-    // File > Export > Autotrax: the board's plain rectangles as Autotrax fill records.
-    void OnExportAutotrax();
-    // File > Import > Boardwright File: the design into a new board.
-    void OnImportBoardwrightDesign();
-    // File > Import > Boardwright Library: the library's components into a new parts library.
-    void OnImportBoardwrightLibrary();
-    // The proposed new library for a title: in the standard library folder when it can be
-    // written, else in the user library folder.
-    static QString ProposedLibraryPath(const QString& title);
-    // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
-    // it writes them back as one step of this board's history.
-    void OnEditFootprint();
-    // Set Origin: the origin tool, its cross forgotten.
-    void OnSetOrigin();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
-    void UpdateScrollSizes();
     // flags: 1 horizontal ruler, 2 vertical ruler.
     void NotifyRulers(int flags);
     // Scrolls by the device distance; false when nothing would move. doScroll false only asks.
@@ -207,20 +161,6 @@ public:
 
     // Selection (not owned; the last is the dominant object).
     const std::vector<cPCBObject*>& GetSelection() const { return m_selection; }
-    // Power plane commands: the dominant plane's fill recomputed; the first selected plane's
-    // fill made into one polygon per triangle.
-    void OnUpdatePlane();
-    void OnTriangulatePlane();
-    // File > Save As Template: a copy of the board in a file of the user's choice; the board
-    // keeps its path, title and modified state. False when cancelled or failed.
-    bool OnSaveAsTemplate();
-    // Tools > Information, Hole Sizes and Find Component; View > Options.
-    void OnInformation();
-    void OnHoleSizes();
-    void OnOptions();
-    void OnFindComponent();
-    // Stores the grid's spacings and units in the settings (the footprint view keeps its own).
-    virtual void WriteGridSettings() const;
     cPCBObject* GetDominantObject() const;
     bool IsSelected(const cPCBObject* pObject) const;
     // Without extend the old selection is dropped; nullptr only clears.
@@ -233,89 +173,9 @@ public:
     void LockSelection(bool lock);
     // The union of the selected objects' normalised bounding rectangles.
     CRect GetSelectionRect() const;
-    // Its centre, halves truncated toward zero.
-    CPoint GetSelectionCentre() const;
-
-    // Edits of the selection, each one command (view/CTavopcbView_Edit.cpp). Locked objects
-    // leave the selection first; only locked ones: the user is asked whether to edit them.
-    void OnEditClear();
-    bool RotateSelection(std::int32_t tenths, const QString& description = {});
-    // An entered angle in degrees (anti-clockwise unless clockwise); 0 does nothing.
-    bool RotateSelectionByAngle(double degrees, bool clockwise);
-    bool MirrorSelection(bool horizontally);
-    // The current layer; the selection moves to it (footprints flip for Top and Bottom).
-    bool ChangeSelectionLayer(std::int32_t layer);
-    void GroupSelection();
-    // New labels (cFootPrint::kLabel...) for selected footprints that lack one, one command.
-    void ShowFootprintLabels(int slot);
-    // Objects dropped from a palette or a library: copies are added and selected, and the
-    // paste tool takes them (also when nothing came). The sender keeps its objects.
-    bool OnPlaceObjects(const std::vector<cPCBObject*>* pList, const cPCBObject* pSingle);
-    void UngroupSelection();
-    bool AllSelectedLocked() const;
-    // Steps of the common edit: unlocked objects only (or the user's Yes), then one
-    // transaction over the selection applying the change to every copy.
-    bool PrepareSelectionEdit();
-    bool ApplySelectionEdit(const QString& description,
-                            const std::function<void(cPCBObject&)>& change);
-
-    // Makes the tool current (view/CTavopcbView_Tools.cpp); the tool being left finishes
-    // what it was doing first.
-    void SelectTool(std::int32_t tool);
-
-    // Properties (view/CTavopcbView_Properties.cpp): the dominant object's sheet over the
-    // selected objects of its kind; true when the board changed.
-    bool OnObjectProperties();
-    // The Properties command's menu text for the dominant object's kind (without the key).
-    static QString PropertiesMenuText(const cPCBObject* pObject);
-
-    // Arrangement (view/CTavopcbView_Arrange.cpp), each one undo step; the dominant object is
-    // the reference and never moves. mode: 0 top, 1 vertical centre, 2 bottom, 3 left,
-    // 4 horizontal centre, 5 right.
-    bool AlignSelection(int mode);
-    // Equal gaps between the bounding rectangles across (or down); the two end objects stay.
-    bool SpaceEvenly(bool down);
-    // The dominant object's height (0), width (1) or both (2) for the selected rectangles,
-    // obrounds, ellipses, polygons, pads and arcs.
-    bool MakeSameSize(int mode);
-
-    // Clipboard (view/CTavopcbView_Clipboard.cpp).
-    void OnEditCopy();
-    void OnEditCut();
-    void OnEditPaste();
-    // Objects of the program's clipboard format (checked as a file is); empty for none or
-    // for damaged data, which is reported.
-    std::vector<std::unique_ptr<cPCBObject>> ReadClipboardObjects();
-    bool ClipboardHasObjects() const;
-    // With the option "Enter Place Mode on Paste" the pasted selection starts floating.
-    void EnterPlaceModeAfterPaste();
-    // Steps the pasted selection by (+2000, -2000) until no other object of the board
-    // lies exactly where its first object lies.
-    void OffsetPastedObjects();
-    using ArrayPasteParams = CArrayPasteParams;
-    bool ArrayPaste(const ArrayPasteParams& params);
-    // Edit > Rotate and Edit > Array Paste through the view's dialogs.
-    void OnEditRotate();
-    void OnEditArrayPaste();
-    // "R1" -> prefix "R", number from the map (or its own, or 1); the map keeps the next.
-    static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
-    // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".
-    QString UndoMenuText(bool undo) const;
 
     // Snapping and picking.
     CSnapGrid& GetSnapGrid() { return m_grid; }
-    // The grid as the grid button shows it.
-    GridRecord GetGridRecord() const;
-    // A grid from the grid button: adopted (and repainted) when it differs; "GridX", "GridY"
-    // and "GridUnits" are written in every case.
-    void OnGridChanged(const GridRecord& grid);
-    // A grid from the Snap Grid dialog: adopted, written with the view flags, repainted.
-    void SetGridOptions(const GridRecord& grid);
-
-    // The history lists of the undo and redo drop-downs, newest first ("1 - Add objects").
-    QStringList GetUndoList(bool undo) const;
-    // Undoes (undo true) or redoes that many commands one after the other.
-    void OnUndoRedoMany(bool undo, int count);
     const CSnapGrid& GetSnapGrid() const { return m_grid; }
     // The grid point, or a ruler guide strictly nearer to the raw point.
     CPoint SnapPoint(std::int32_t x, std::int32_t y) const;
@@ -341,8 +201,127 @@ public:
     void SetColour(int index, COLORREF colour);
     const std::int32_t* GetDrawingOrder() const { return m_drawingOrder; }
     void SetDrawingOrder(const std::int32_t order[CAppSettings::kDrawingOrderSize]);
+    // Status-bar text of the pointer position (emits CursorPositionChanged).
+    void ShowCursorPosition(QPoint client);
+    // Indicator texts: the selection's position and size in the current units.
+    QString GetPositionIndicator() const;
+    QString GetSizeIndicator() const;
+    // The zoom combo: its text "%d%%", a typed value, a list entry (0 board, then 50 .. 400 %).
+    QString GetZoomText() const;
+    void OnZoomComboText(const QString& text);
+    void OnZoomComboSelect(int index);
 
-    // Display and settings commands (view/CTavopcbView_Display.cpp).
+    // Input state.
+    bool IsActive() const { return m_bActive; }
+    bool IsPanning() const { return m_bPanning; }
+    void SetCapture();
+    void ReleaseCapture();
+    bool HasCapture() const;
+    void OnActivateView(bool activate) override;
+    // One step of the arrow-key cursor movement (every 10 ms while an arrow is held).
+    void ArrowKeyTimerProc();
+    bool IsArrowTimerActive() const { return m_arrowTimer.isActive(); }
+    // The document is closing: its objects go before this widget does, so the selection
+    // lets go of them now.
+    void DestroyParentFrame() override;
+    // Every tool working on this view lets go (a route, a drag, a paste, a polygon end as
+    // Esc ends them), and a pan stops.
+    void OnCloseStarting() override;
+Q_SIGNALS:
+    // The text of the pointer position for the status bar's first pane.
+    void CursorPositionChanged(const QString& text);
+
+protected:
+    bool event(QEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+    CPoint DeviceToLogical(QPoint device) const;
+    void UpdateScrollSizes();
+    void RegisterCommands();
+    IRulerFrame* RulerFrame() const;
+    // Logical coordinates <-> client pixels without scroll or origin (sizes).
+    QPoint LogicalSizeToDevice(CPoint logical) const;
+    // The logical point less the scaled origin, saturated at the 32-bit range.
+    CPoint OffsetFromOrigin(CPoint logical) const;
+    void ZoomAbout(double zoom, CPoint board);
+    void RedrawSelection();
+    QTransform LogicalTransform() const;
+    std::uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const;
+    // The document's search through the index: objects of the types (bit n for type id n)
+    // whose bounding rectangle overlaps the rectangle and whose layers meet the mask, in
+    // list order.
+    void ForEachInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
+                       const std::function<void(cPCBObject&)>& fn);
+
+    // view/CTavopcbView_Arrange.cpp
+public:
+    // Arrangement, each one undo step; the dominant object is the reference and never moves.
+    // mode: 0 top, 1 vertical centre, 2 bottom, 3 left, 4 horizontal centre, 5 right.
+    bool AlignSelection(int mode);
+    // Equal gaps between the bounding rectangles across (or down); the two end objects stay.
+    bool SpaceEvenly(bool down);
+    // The dominant object's height (0), width (1) or both (2) for the selected rectangles,
+    // obrounds, ellipses, polygons, pads and arcs.
+    bool MakeSameSize(int mode);
+
+private:
+    void RegisterArrangeCommands();
+
+    // view/CTavopcbView_Cam.cpp
+private:
+    // Export CAM Files: the sheet, then every manufacturing file and the report.
+    void OnExportCamFiles();
+    void RegisterCamCommands();
+
+    // view/CTavopcbView_Clipboard.cpp
+public:
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    using ArrayPasteParams = CArrayPasteParams;
+    bool ArrayPaste(const ArrayPasteParams& params);
+    // "R1" -> prefix "R", number from the map (or its own, or 1); the map keeps the next.
+    static QString MakeUniqueName(std::map<QString, std::int32_t>& names, const QString& name);
+    // "&Undo " / "&Redo " and the command's description, or "Cant Undo" / "Cant Redo".
+    QString UndoMenuText(bool undo) const;
+
+private:
+    // Objects of the program's clipboard format (checked as a file is); empty for none or
+    // for damaged data, which is reported.
+    std::vector<std::unique_ptr<cPCBObject>> ReadClipboardObjects();
+    bool ClipboardHasObjects() const;
+    // With the option "Enter Place Mode on Paste" the pasted selection starts floating.
+    void EnterPlaceModeAfterPaste();
+    // Steps the pasted selection by (+2000, -2000) until no other object of the board
+    // lies exactly where its first object lies.
+    void OffsetPastedObjects();
+    // Edit > Array Paste through the view's dialog.
+    void OnEditArrayPaste();
+    void RegisterClipboardCommands();
+
+    // view/CTavopcbView_DRC.cpp
+public:
+    // Tools > Design Rule Check: a check of the board under the "Checking..." dialog.
+    void OnDesignRuleCheck();
+    // The DRC page asks for an error (0-based index in the board's error list): the board's
+    // error marks go, then the error is shown; an index without an error only clears.
+    void OnErrorListMessage(int index);
+
+private:
+    // Zoom to Error: whether the error last clicked in the DRC page is still there to show.
+    bool CanZoomToError() const;
+    void RegisterDRCCommands();
+
+    // view/CTavopcbView_Display.cpp
+private:
     // Every object of the document, in document order, whatever its layer.
     void OnEditSelectAll();
     // By command id; ids that name no layer do nothing. Current: only a layer the document
@@ -366,40 +345,21 @@ public:
     void GetLayerComboState(std::int32_t& layer, std::uint32_t& mask) const;
     // A via of the current via settings follows the cursor to be placed.
     void PlaceVia();
+    void RegisterDisplayCommands();
+    std::uint32_t EnabledLayers() const;
+
+    // view/CTavopcbView_Draw.cpp
+public:
+    void InvalidateDeviceRect(const CRect& device) override;
+    PadLabelScale GetPadLabelScale() const override;
 
     // Cross hair at client (x, y); remembered even while it is not shown.
     void DrawCrossHair(int x, int y);
     QPoint GetCrossHairPosition() const { return m_crossHair; }
-    // Status-bar text of the pointer position (emits CursorPositionChanged).
-    void ShowCursorPosition(QPoint client);
-    // Indicator texts: the selection's position and size in the current units.
-    QString GetPositionIndicator() const;
-    QString GetSizeIndicator() const;
-    // The zoom combo: its text "%d%%", a typed value, a list entry (0 board, then 50 .. 400 %).
-    QString GetZoomText() const;
-    void OnZoomComboText(const QString& text);
-    void OnZoomComboSelect(int index);
-
-    // Input state.
-    bool IsActive() const { return m_bActive; }
-    bool IsPanning() const { return m_bPanning; }
-    void SetCapture();
-    void ReleaseCapture();
-    bool HasCapture() const;
-    void OnActivateView(bool activate) override;
-    // One step of the arrow-key cursor movement (every 10 ms while an arrow is held).
-    void ArrowKeyTimerProc();
-    bool IsArrowTimerActive() const { return m_arrowTimer.isActive(); }
 
     // Document changes and painting.
     void OnUpdate(CViewBase* pSender, UpdateHint hint, const UpdateArg& arg) override;
     void OnInitialUpdate() override;
-    // The document is closing: its objects go before this widget does, so the selection
-    // lets go of them now.
-    void DestroyParentFrame() override;
-    // Every tool working on this view lets go (a route, a drag, a paste, a polygon end as
-    // Esc ends them), and a pan stops.
-    void OnCloseStarting() override;
     // The whole window: the board picture and the overlay.
     void Invalidate();
     // Repaints the device rectangle's overlay (tool feedback) over the cached board picture.
@@ -410,12 +370,6 @@ public:
     void RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc);
     // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
     void DrawLayers(QPainter& painter, double zoom, const CRect& logical);
-    void DrawRatsnest(CDrawContext& dc);
-    // Repaints the net name that the ratsnest line of the group shows at this zoom.
-    void InvalidateNetName(const CGroup& group);
-    // With the picture's raster target the grid's bands go straight into its pixels.
-    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
-                           const DirectRaster::Target* pTarget);
     // The cached board picture (tests and benchmarks look at it).
     const QImage& GetBoardCache() const { return m_cache; }
     // How often the board picture was drawn into the cache.
@@ -424,37 +378,207 @@ public:
     // in: the plain walk the filtered one is checked against.
     void SetLayerPassFilter(bool on) { m_layerPassFilter = on; }
 
-    // Printing: the job's steps as the print and preview commands run them.
+protected:
+    void OnDraw(QPainter& painter) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void DrawRatsnest(CDrawContext& dc);
+    // Repaints the net name that the ratsnest line of the group shows at this zoom.
+    void InvalidateNetName(const CGroup& group);
+    // With the picture's raster target the grid's bands go straight into its pixels.
+    void DrawGridAndGuides(QPainter& painter, const CRect& logicalClip,
+                           const DirectRaster::Target* pTarget);
+    void InvalidateObjects(const std::vector<cPCBObject*>& objects);
+    QRegion CrossHairRegion(QPoint position) const;
+    void DrawOverlay(QPainter& painter);
+    // The board fill (outline polygon or board rectangle) when the Board layer is visible.
+    void FillBoard(CDrawContext& dc);
+    static CRect BoardClip(const CDrawContext& dc, const CRect& logicalClip);
+    // Drawing-order positions 1..31 whose layer is visible.
+    void DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip, const CRect& logicalClip,
+                           const COLORREF* colours);
+    static QFont LabelFont();
+
+    // view/CTavopcbView_Edit.cpp
+public:
+    // The centre of GetSelectionRect, halves truncated toward zero.
+    CPoint GetSelectionCentre() const;
+
+    // Edits of the selection, each one command. Locked objects leave the selection first;
+    // only locked ones: the user is asked whether to edit them.
+    void OnEditClear();
+    bool RotateSelection(std::int32_t tenths, const QString& description = {});
+    // An entered angle in degrees (anti-clockwise unless clockwise); 0 does nothing.
+    bool RotateSelectionByAngle(double degrees, bool clockwise);
+    bool MirrorSelection(bool horizontally);
+    // The current layer; the selection moves to it (footprints flip for Top and Bottom).
+    bool ChangeSelectionLayer(std::int32_t layer);
+    void GroupSelection();
+    // New labels (cFootPrint::kLabel...) for selected footprints that lack one, one command.
+    void ShowFootprintLabels(int slot);
+    // Objects dropped from a palette or a library: copies are added and selected, and the
+    // paste tool takes them (also when nothing came). The sender keeps its objects.
+    bool OnPlaceObjects(const std::vector<cPCBObject*>* pList, const cPCBObject* pSingle);
+    void UngroupSelection();
+    // Edit > Rotate through the view's dialog.
+    void OnEditRotate();
+
+private:
+    bool AllSelectedLocked() const;
+    // Steps of the common edit: unlocked objects only (or the user's Yes), then one
+    // transaction over the selection applying the change to every copy.
+    bool PrepareSelectionEdit();
+    bool ApplySelectionEdit(const QString& description,
+                            const std::function<void(cPCBObject&)>& change);
+    void RegisterEditCommands();
+    bool RotatePrepared(std::int32_t tenths, const QString& description);
+    void FlipFootprint(cFootPrint& footprint, bool toBottom);
+
+    // view/CTavopcbView_Footprint.cpp
+private:
+    // Edit Footprint: the dominant footprint's children in a footprint editor window; closing
+    // it writes them back as one step of this board's history.
+    void OnEditFootprint();
+    // Set Origin: the origin tool, its cross forgotten.
+    void OnSetOrigin();
+    void RegisterFootprintCommands();
+
+    // view/CTavopcbView_History.cpp
+public:
+    // Stores the grid's spacings and units in the settings (the footprint view keeps its own).
+    virtual void WriteGridSettings() const;
+    // The grid as the grid button shows it.
+    GridRecord GetGridRecord() const;
+    // A grid from the grid button: adopted (and repainted) when it differs; "GridX", "GridY"
+    // and "GridUnits" are written in every case.
+    void OnGridChanged(const GridRecord& grid);
+    // A grid from the Snap Grid dialog: adopted, written with the view flags, repainted.
+    void SetGridOptions(const GridRecord& grid);
+
+    // The history lists of the undo and redo drop-downs, newest first ("1 - Add objects").
+    QStringList GetUndoList(bool undo) const;
+    // Undoes (undo true) or redoes that many commands one after the other.
+    void OnUndoRedoMany(bool undo, int count);
+
+private:
+    void RegisterHistoryAndGridCommands();
+
+    // view/CTavopcbView_Import.cpp
+public:
+    // File > Import > Netlist: the replace question, the file and its format, the import.
+    void OnImportNetlist();
+    // The proposed new library for a title: in the standard library folder when it can be
+    // written, else in the user library folder.
+    static QString ProposedLibraryPath(const QString& title);
+
+private:
+    // File > Import > DXF: the drawing's polylines as tracks on Top, one undoable step.
+    void OnImportDxf();
+    // File > Export > Autotrax: the board's plain rectangles as Autotrax fill records.
+    void OnExportAutotrax();
+    // File > Import > Boardwright File: the design into a new board.
+    void OnImportBoardwrightDesign();
+    // File > Import > Boardwright Library: the library's components into a new parts library.
+    void OnImportBoardwrightLibrary();
+    void RegisterImportCommands();
+
+    // view/CTavopcbView_Library.cpp
+public:
+    // The Library menu: a new library, a library listed in the Files page, the search whose
+    // results are added in one undo step, the selected library's description, and the
+    // selection added to a chosen or the selected library.
+    void OnLibraryNew();
+    void OnLibrarySearch();
+    void OnAddToLibrary();
+    void OnAddToCurrentLibrary();
+
+private:
+    void OnLibraryListItems();
+    void OnLibraryProperties();
+    // The selection as a new item of the library (open read-write) through the item dialog;
+    // true when it was written.
+    bool AddSelectionToLibrary(CLibraryFile& library);
+    void RegisterLibraryCommands();
+    // Appends the objects of the result's item; false, after a message, when it is gone.
+    bool LoadSearchResult(const LibrarySearchResult& result,
+                          std::vector<std::unique_ptr<cPCBObject>>& collected);
+
+    // view/CTavopcbView_Other.cpp
+public:
+    // View > Options.
+    void OnOptions();
+
+private:
+    // File > Save As Template: a copy of the board in a file of the user's choice; the board
+    // keeps its path, title and modified state. False when cancelled or failed.
+    bool OnSaveAsTemplate();
+    // Tools > Information, Hole Sizes and Find Component.
+    void OnInformation();
+    void OnHoleSizes();
+    void OnFindComponent();
+    void RegisterOtherCommands();
+
+    // view/CTavopcbView_Planes.cpp
+private:
+    // Power plane commands: the dominant plane's fill recomputed; the first selected plane's
+    // fill made into one polygon per triangle.
+    void OnUpdatePlane();
+    void OnTriangulatePlane();
+    void RegisterPlaneCommands();
+
+    // view/CTavopcbView_Print.cpp
+public:
     // The page set up under File > Print Setup (the application's), when there is one.
     void SetUpPrinter(QPrinter& printer) const;
     bool OnPreparePrinting(CPrintInfo& info, QPrinter& printer);
+    // The whole job on the printer without a dialog; the number of pages printed.
+    int PrintTo(QPrinter& printer);
+
+private:
+    // The job's steps as the print and preview commands run them.
     void OnBeginPrinting(QPainter& painter, CPrintInfo& info);
     // Chooses the printing mapping mode so coordinates stay below about 32760 logical units.
     void OnPrepareDC(QPainter& painter, CPrintInfo& info);
     void OnPrint(QPainter& painter, CPrintInfo& info);
     void PrintPage(QPainter& painter, bool mirror);
     void OnEndPrinting(CPrintInfo& info);
-    // The whole job on the printer without a dialog; the number of pages printed.
-    int PrintTo(QPrinter& printer);
+    void RegisterPrintCommands();
 
-Q_SIGNALS:
-    // The text of the pointer position for the status bar's first pane.
-    void CursorPositionChanged(const QString& text);
+    // view/CTavopcbView_Properties.cpp
+public:
+    // Properties: the dominant object's sheet over the selected objects of its kind; true when
+    // the board changed.
+    bool OnObjectProperties();
 
-protected:
-    void OnDraw(QPainter& painter) override;
-    void paintEvent(QPaintEvent* pEvent) override;
-    void resizeEvent(QResizeEvent* pEvent) override;
-    void scrollContentsBy(int dx, int dy) override;
-    bool event(QEvent* pEvent) override;
-    void mousePressEvent(QMouseEvent* pEvent) override;
-    void mouseReleaseEvent(QMouseEvent* pEvent) override;
-    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
-    void mouseMoveEvent(QMouseEvent* pEvent) override;
-    void wheelEvent(QWheelEvent* pEvent) override;
-    void keyPressEvent(QKeyEvent* pEvent) override;
-    void keyReleaseEvent(QKeyEvent* pEvent) override;
-    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+private:
+    // The Properties command's menu text for the dominant object's kind (without the key).
+    static QString PropertiesMenuText(const cPCBObject* pObject);
+    void RegisterPropertiesCommands();
+
+    // view/CTavopcbView_Reports.cpp
+private:
+    // File > Export > Pick and Place Report or Solder Paste Locations: the options dialog,
+    // then the report, opened in the desktop's text editor.
+    void OnPlacementReport(bool solderPaste);
+    void RegisterReportCommands();
+
+    // view/CTavopcbView_Tools.cpp
+public:
+    // Makes the tool current; the tool being left finishes what it was doing first.
+    void SelectTool(std::int32_t tool);
+
+private:
+    void RegisterToolCommands();
+
+    // view/CTavopcbView_ViaAndBitmap.cpp
+private:
+    // Current Via and Convert to Objects.
+    void RegisterViaAndBitmapCommands();
+    void OnCurrentVia();
+    void OnConvertToObjects();
 
 private:
     bool m_bActive = false;
@@ -487,58 +611,6 @@ private:
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling
     QRegion m_paintRegion;      // of the paint event being served
-
-    void RegisterCommands();
-    void RegisterHistoryAndGridCommands();
-    void RegisterImportCommands();
-    void RegisterEditCommands();
-    void RegisterClipboardCommands();
-    void RegisterToolCommands();
-    void RegisterPropertiesCommands();
-    void RegisterArrangeCommands();
-    bool RotatePrepared(std::int32_t tenths, const QString& description);
-    void FlipFootprint(cFootPrint& footprint, bool toBottom);
-    void RegisterPrintCommands();
-    void RegisterPlaneCommands();
-    void RegisterOtherCommands();
-    void RegisterCamCommands();
-    void RegisterReportCommands();
-    void RegisterDisplayCommands();
-    std::uint32_t EnabledLayers() const;
-    void RegisterDRCCommands();
-    void RegisterLibraryCommands();
-    // Appends the objects of the result's item; false, after a message, when it is gone.
-    bool LoadSearchResult(const LibrarySearchResult& result,
-                          std::vector<std::unique_ptr<cPCBObject>>& collected);
-    // Current Via and Convert to Objects (view/CTavopcbView_ViaAndBitmap.cpp).
-    void RegisterViaAndBitmapCommands();
-    void OnCurrentVia();
-    void OnConvertToObjects();
-    void RegisterFootprintCommands();
-    IRulerFrame* RulerFrame() const;
-    // Logical coordinates <-> client pixels without scroll or origin (sizes).
-    QPoint LogicalSizeToDevice(CPoint logical) const;
-    // The logical point less the scaled origin, saturated at the 32-bit range.
-    CPoint OffsetFromOrigin(CPoint logical) const;
-    void ZoomAbout(double zoom, CPoint board);
-    void InvalidateObjects(const std::vector<cPCBObject*>& objects);
-    void RedrawSelection();
-    QTransform LogicalTransform() const;
-    std::uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const;
-    QRegion CrossHairRegion(QPoint position) const;
-    void DrawOverlay(QPainter& painter);
-    // The document's search through the index: objects of the types (bit n for type id n)
-    // whose bounding rectangle overlaps the rectangle and whose layers meet the mask, in
-    // list order.
-    void ForEachInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
-                       const std::function<void(cPCBObject&)>& fn);
-    // The board fill (outline polygon or board rectangle) when the Board layer is visible.
-    void FillBoard(CDrawContext& dc);
-    static CRect BoardClip(const CDrawContext& dc, const CRect& logicalClip);
-    // Drawing-order positions 1..31 whose layer is visible.
-    void DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip, const CRect& logicalClip,
-                           const COLORREF* colours);
-    static QFont LabelFont();
 };
 
 // Shows a string-table text in the status bar (the tools' prompts).

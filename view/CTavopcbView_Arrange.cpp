@@ -391,8 +391,8 @@ bool CTavopcbView::MakeSameSize(int mode)
         p->SetRect(r.Normalized(), nullptr);
         p->SetFlags(0, cPCBObject::kFlagLocked);
     }
+    pCmd->SetDescription(QString::fromLatin1(kDescriptions[mode]));
     if (!pCmd->Commit(CTransformCmd::kCommitAll))
         return false;
-    pCmd->SetDescription(QString::fromLatin1(kDescriptions[mode]));
     return pDoc->GetHistory().Record(std::move(pCmd));
 }

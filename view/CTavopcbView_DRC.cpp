@@ -4,15 +4,12 @@
 #include "document/CTavopcbDoc.h"
 #include "document/IDRCShell.h"
 #include "model/CDRCErrorList.h"
+#include "resources/CommandIds.h"
 #include "view/IViewUi.h"
 
 namespace {
 
 // Command ids of the Tools menu and the DRC page's menu.
-constexpr std::uint32_t kIdDesignRuleCheck = 33098;
-constexpr std::uint32_t kIdZoomToError = 33142;
-constexpr std::uint32_t kIdDRCOptions = 33143;
-constexpr std::uint32_t kIdCopyReport = 33144;
 
 } // namespace
 

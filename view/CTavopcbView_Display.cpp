@@ -23,11 +23,6 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
-constexpr std::uint32_t kIdLayerCombo = 32790;
-constexpr std::uint32_t kIdUnitsMm = 32813;
-constexpr std::uint32_t kIdUnitsInch = 32814;
-constexpr std::uint32_t kIdUnitsMil = 32815;
-constexpr std::uint32_t kIdUnitsButton = 32816;
 constexpr std::uint32_t kIdProjectSettings = 32825;
 constexpr std::uint32_t kIdPlaceVia = 32858;
 constexpr std::uint32_t kIdTrackFree = 32860;
@@ -38,11 +33,6 @@ constexpr std::uint32_t kIdTrackWidthLast = 32887;
 constexpr std::uint32_t kIdLayerOptions = 32888;
 constexpr std::uint32_t kIdHighlightSelection = 32940;
 constexpr std::uint32_t kIdRemoveHighlights = 32941;
-constexpr std::uint32_t kIdSelectableFirst = 32956;
-constexpr std::uint32_t kIdSelectableLast = 32989;
-constexpr std::uint32_t kIdVisibleFirst = 33000;
-constexpr std::uint32_t kIdVisibleLast = 33033;
-constexpr std::uint32_t kIdCurrentFirst = 33050;
 constexpr std::uint32_t kIdCurrentLast = 33081;
 constexpr std::uint32_t kIdRatsAll = 32803;
 constexpr std::uint32_t kIdRatsSelection = 33106;
@@ -177,7 +167,7 @@ void CTavopcbView::RegisterDisplayCommands()
     };
     units(kIdUnitsMm, 0);
     units(kIdUnitsMil, 1);
-    units(kIdUnitsInch, 2);
+    units(kIdUnitsInches, 2);
     OnUpdateCommand(kIdUnitsButton, [](CCmdUI& ui) {
         if (const QString name = DisplayUnitsName(GetSettings().m_nUnits); !name.isEmpty())
             ui.SetText(name);

@@ -96,6 +96,39 @@ std::uint32_t LayersToDraw(const cPCBObject& object, bool filter, bool labels,
     return on & ~covered;
 }
 
+// Objects a few places ahead are asked into the cache while the current one is drawn: a
+// layer's objects lie far apart in memory on a big board (one of every few in list order),
+// and waiting for each in turn is most of a full repaint's time. The first lines of an object
+// hold what its bounding rectangle and its Draw read first.
+constexpr std::size_t kPrefetchAhead = 8;
+
+void Prefetch(const cPCBObject* p)
+{
+    const char* bytes = reinterpret_cast<const char*>(p);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+
+// A layer pass's objects, all overlapping the clip, fetched ahead as they are drawn.
+class PrefetchedObjects : public CDrawableObjects {
+public:
+    explicit PrefetchedObjects(const std::vector<cPCBObject*>& objects) : m_objects(objects) {}
+    void ForEachObject(const std::function<void(cPCBObject&)>& fn) const override
+    {
+        const std::size_t n = m_objects.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n)
+                Prefetch(m_objects[i + kPrefetchAhead]);
+            fn(*m_objects[i]);
+        }
+    }
+    bool AllOverlapClip() const override { return true; }
+
+private:
+    const std::vector<cPCBObject*>& m_objects;
+};
+
 // Net names on ratsnest lines from this zoom on, their height in logical units.
 constexpr double kNetNameZoom = 3.0;
 constexpr double kNetNameHeight = 40;
@@ -487,7 +520,10 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     // Each candidate's rectangle is looked at once here, not in every pass.
     const CRect clip = boardClip.Normalized();
     std::vector<cPCBObject*> byLayer[32];
-    for (cPCBObject* p : candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + kPrefetchAhead < candidates.size())
+            Prefetch(candidates[i + kPrefetchAhead]);
+        cPCBObject* p = candidates[i];
         if (!p->GetBoundingRect().Normalized().Overlaps(clip))
             continue;
         const std::uint32_t on =
@@ -502,7 +538,7 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
             continue;
         const std::uint32_t mode = (m_transparentMask & (1u << layer) ? 2u : 0u) |
                                    (m_inverseMask & (1u << layer) ? 4u : 0u);
-        dc.DrawLayer(CIndexedObjects(byLayer[layer], true), boardClip, logicalClip, layer,
+        dc.DrawLayer(PrefetchedObjects(byLayer[layer]), boardClip, logicalClip, layer,
                      colours[layer], mode);
     }
 }

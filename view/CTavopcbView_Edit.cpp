@@ -24,10 +24,6 @@
 namespace {
 
 constexpr std::uint32_t kIdRotate = 32908;
-constexpr std::uint32_t kIdRotate90 = 32906;
-constexpr std::uint32_t kIdRotateMinus90 = 32911;
-constexpr std::uint32_t kIdMirrorH = 32909;
-constexpr std::uint32_t kIdMirrorV = 32910;
 constexpr std::uint32_t kIdGroup = 32795;
 constexpr std::uint32_t kIdUngroup = 33170;
 constexpr std::uint32_t kIdLock = 32796;
@@ -274,6 +270,8 @@ void CTavopcbView::GroupSelection()
     if (!pDoc->GetHistory().Execute(
             std::make_unique<CGroupObjectsCmd>(std::move(pFootprint), std::move(objects))))
         return;
+    // Set after Execute: the centre comes from the rectangle Do gives the footprint. The
+    // footprint keeps its origin through undo and redo.
     const CRect r = pNew->GetRect();
     pNew->SetOrigin({std::int32_t((std::int64_t{r.left} + r.right) / 2),
                      std::int32_t((std::int64_t{r.top} + r.bottom) / 2)});

@@ -5,13 +5,13 @@
 #include "document/IDocumentUi.h"
 #include "model/cFootPrint.h"
 #include "platform/CCmdUI.h"
+#include "resources/CommandIds.h"
 #include "view/COriginTool.h"
 #include "view/CTool.h"
 
 namespace {
 
 constexpr std::uint32_t kIdEditFootprint = 33086;
-constexpr std::uint32_t kIdSetOrigin = 33090;
 
 } // namespace
 

@@ -11,7 +11,6 @@
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
-constexpr std::uint32_t kIdSnapGrid = 32794;
 constexpr std::uint32_t kIdSnapToGrid = 32776;
 
 } // namespace

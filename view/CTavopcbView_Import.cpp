@@ -12,6 +12,7 @@
 #include "model/CAppSettings.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CUiServices.h"
+#include "resources/CommandIds.h"
 #include "view/IViewShell.h"
 #include "view/IViewUi.h"
 
@@ -25,7 +26,6 @@ namespace {
 const QString kSettings = QStringLiteral("Settings");
 // The format last chosen, as its id; the dialog's filter index is the same number.
 const QString kNetlistFormatEntry = QStringLiteral("Netlist Format");
-constexpr std::uint32_t kIdImportNetlist = 32806;
 constexpr std::uint32_t kIdImportDxf = 33180;
 constexpr std::uint32_t kIdImportAutotrax = 33182;
 constexpr std::uint32_t kIdImportTango = 33183;

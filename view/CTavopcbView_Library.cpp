@@ -7,6 +7,7 @@
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
 #include "resources/CStringTable.h"
+#include "resources/CommandIds.h"
 #include "view/IViewShell.h"
 #include "view/IViewUi.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kIdAddToSelectedLibrary = 32773;
-constexpr std::uint32_t kIdAddToLibrary = 32774;
 constexpr std::uint32_t kIdLibrarySearch = 32788;
 constexpr std::uint32_t kIdLibraryListItems = 33099;
 constexpr std::uint32_t kIdLibraryNew = 33101;

@@ -183,10 +183,9 @@ void CTavopcbView::OnHoleSizes()
             });
         }
     }
-    if (pCmd->Commit(CTransformCmd::kCommitAll)) {
-        pCmd->SetDescription(QStringLiteral("change hole sizes"));
+    pCmd->SetDescription(QStringLiteral("change hole sizes"));
+    if (pCmd->Commit(CTransformCmd::kCommitAll))
         pDoc->GetHistory().Record(std::move(pCmd));
-    }
 }
 
 void CTavopcbView::OnOptions()

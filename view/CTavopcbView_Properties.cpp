@@ -4,12 +4,7 @@
 
 #include "model/cPCBObject.h"
 #include "platform/CCmdUI.h"
-
-namespace {
-
-constexpr std::uint32_t kIdProperties = 32785;
-
-} // namespace
+#include "resources/CommandIds.h"
 
 void CTavopcbView::RegisterPropertiesCommands()
 {

@@ -3,8 +3,10 @@
 #include "view/CTavopcbView.h"
 
 #include "platform/CCmdUI.h"
+#include "resources/CommandIds.h"
 #include "view/CTool.h"
 #include "view/CZoomTool.h"
+#include "view/ToolIds.h"
 
 namespace {
 
@@ -14,20 +16,13 @@ struct ToolCommand {
 };
 
 constexpr ToolCommand kToolCommands[] = {
-    {32770, 0},  // Select
-    {32851, 1},  // Rectangle
-    {33082, 2},  // Obround
-    {32852, 3},  // Ellipse
-    {32855, 4},  // Polygon
-    {32778, 5},  // Text
-    {32809, 6},  // Track
-    {32954, 7},  // Zoom To Area
-    {32853, 8},  // Arc
-    {32854, 9},  // Dimension Line
-    {32857, 12}, // Power Plane
-    {33146, 14}, // Highlight Net
+    {kIdToolSelect, ToolId::kSelect},   {kIdToolRectangle, ToolId::kRectangle},
+    {kIdToolObround, ToolId::kObround}, {kIdToolEllipse, ToolId::kEllipse},
+    {kIdToolPolygon, ToolId::kPolygon}, {kIdToolText, ToolId::kText},
+    {kIdToolTrack, ToolId::kTrack},     {kIdZoomToArea, ToolId::kZoom},
+    {kIdToolArc, ToolId::kArc},         {kIdToolDimLine, ToolId::kDimLine},
+    {kIdToolPlane, ToolId::kPlane},     {kIdToolHighlightNet, ToolId::kHighlightNet},
 };
-constexpr std::int32_t kPlaneTool = 12;
 
 } // namespace
 
@@ -47,6 +42,6 @@ void CTavopcbView::SelectTool(std::int32_t tool)
     CTool::SetCurrentToolId(tool);
     if (tool == CZoomTool::kId)
         ShowPrompt(CZoomTool::kPromptClick);
-    if (tool == kPlaneTool && !(m_viewFlags & kViewPlanesMask))
+    if (tool == ToolId::kPlane && !(m_viewFlags & kViewPlanesMask))
         SetViewFlags(m_viewFlags | kViewPlanesSolid);
 }

@@ -9,7 +9,7 @@ struct NewTextValues;
 // add and stores the values as the last used. The tool stays current.
 class CTextTool : public CTool {
 public:
-    static constexpr std::int32_t kId = 5;
+    static constexpr std::int32_t kId = ToolId::kText;
 
     CTextTool();
     ~CTextTool() override;

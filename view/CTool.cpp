@@ -136,7 +136,7 @@ void CTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
 void CTool::OnCancel(CTavopcbView&)
 {
     s_state.currentTool = kSelectTool;
-    s_state.dragState = 0;
+    s_state.dragState = kDragIdle;
 }
 
 void CTool::OnFinish(CTavopcbView&) {}
@@ -149,6 +149,15 @@ void CTool::OnDocumentCommand(CTavopcbView& view)
 void CTool::OnContextMenu(CTavopcbView&, int, int) {}
 
 void CTool::DrawFeedback(CTavopcbView&, CDrawContext&) {}
+
+CPoint CTool::ClampToExtents(const CTavopcbView& view, CPoint p)
+{
+    if (const CTavopcbDoc* pDoc = view.GetDocument()) {
+        const CRect r = pDoc->GetExtents().Normalized().Inflated(kExtentsSlack);
+        p = {std::clamp(p.x, r.left, r.right), std::clamp(p.y, r.top, r.bottom)};
+    }
+    return p;
+}
 
 void CTool::UpdateAutoScroll(CTavopcbView& view, QPoint point)
 {

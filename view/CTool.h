@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QPoint>
-
 #include "model/BoardCoord.h"
+#include "model/cPCBObject.h"
+#include "view/CTavopcbView.h"
+#include "view/ToolIds.h"
+
+#include <QPoint>
 
 #include <cstdint>
 
 class CDrawContext;
-class cPCBObject;
 class CTavopcbDoc;
-class CTavopcbView;
 
 // An interactive tool: the board view hands every mouse message, the keys and the painting of
 // the tool's feedback to the current tool (FindTool of the program-wide current tool id).
@@ -31,7 +32,21 @@ public:
     static constexpr std::uint32_t kKeyKeypad = 0x8000; // a key of the numeric keypad
     static constexpr std::uint32_t kKeyCtrl = 0x10000;  // Ctrl held with the key
 
-    static constexpr std::int32_t kSelectTool = 0;
+    static constexpr std::int32_t kSelectTool = ToolId::kSelect;
+
+    // FindObjectAt flags the tools share, from the view's kSnap... and kSkip... bits.
+    // Every type, the grid point when no object is near.
+    static constexpr std::uint32_t kSnapAny =
+        CTavopcbView::kSnapToGrid | CTavopcbView::kSnapTypeMask;
+    // A drag, a resize and a shape's press: the same, past the objects an edit hides.
+    static constexpr std::uint32_t kSnapDrag = kSnapAny | CTavopcbView::kSkipHidden;
+    // The joints of copper: pads, tracks and footprints (which answer with their pad under the
+    // point), with the grid as fallback.
+    static constexpr std::uint32_t kSnapJoints = CTavopcbView::kSnapToGrid |
+                                                 cPCBObject::TypeMask(cPCBObject::kTypePad) |
+                                                 cPCBObject::TypeMask(cPCBObject::kTypeTrack) |
+                                                 cPCBObject::TypeMask(cPCBObject::kTypeFootPrint);
+    static_assert(kSnapAny == 0x1FFFF && kSnapDrag == 0x21FFFF && kSnapJoints == 0x100E0);
 
     // Registers the tool (the last one registered with an id is found last).
     explicit CTool(std::int32_t id);
@@ -69,11 +84,47 @@ public:
     static void SetCurrentToolId(std::int32_t id) { s_state.currentTool = id; }
     static CTool* CurrentTool() { return FindTool(s_state.currentTool); }
 
+    // The drag in progress, shared by the tools. The numbers 0..5 are the system's; tools of
+    // different classes meet on them (a shape tool's press leaves Size for the select tool's
+    // mouse move). State: set by -> handled by.
+    //   0 Idle:       every tool as its work ends (button up, OnCancel, OnFinish), and
+    //                 CSelectTool::OnLButtonDown before it picks -> none.
+    //   1 RubberBand: CSelectTool::OnLButtonDown on empty board -> CSelectTool::OnMouseMove,
+    //                 OnLButtonUp (selects in the band), DrawFeedback, OnCancel.
+    //   2 Move:       CSelectTool::OnLButtonDown on an object -> CSelectTool::OnMouseMove
+    //                 (opens the transaction past the drag threshold), OnKeyDown and OnKeyUp
+    //                 (Ctrl copies), OnLButtonUp (commits).
+    //   3 Size:       CShapeTool::OnLButtonDown once the new shape is added ->
+    //                 CSelectTool::OnMouseMove (handle 1 follows the pointer; CShapeTool's move
+    //                 hands on to it), CShapeTool::OnLButtonUp, then CSelectTool::OnLButtonUp.
+    //   4 Handle:     CSelectTool::OnLButtonDown on a handle of the dominant object ->
+    //                 CSelectTool::OnMouseMove (opens the transaction past the threshold),
+    //                 OnLButtonUp (commits).
+    //   5 Vertex:     CPolygonTool::OnLButtonDown as it fixes a vertex -> CPolygonTool::
+    //                 OnMouseMove, which goes by its polygon in progress.
+    // An undo command is open only in Move and Handle past the threshold
+    // (CSelectTool::GetTransaction); Size and Vertex edit an object whose add is already in the
+    // history.
+    enum class DragState : std::int32_t {
+        Idle = 0,
+        RubberBand = 1,
+        Move = 2,
+        Size = 3,
+        Handle = 4,
+        Vertex = 5,
+    };
+    static constexpr DragState kDragIdle = DragState::Idle;
+    static constexpr DragState kDragRubberBand = DragState::RubberBand;
+    static constexpr DragState kDragMove = DragState::Move;
+    static constexpr DragState kDragSize = DragState::Size;
+    static constexpr DragState kDragHandle = DragState::Handle;
+    static constexpr DragState kDragVertex = DragState::Vertex;
+
     // Interaction state shared by all tools and views: one drag at a time, because the
     // mouse is captured.
     struct State {
         std::int32_t currentTool = kSelectTool;
-        std::int32_t dragState = 0; // 0 idle, 1 rubber band, 2 moving, 3 sizing, 4 handle, 5 vertex
+        DragState dragState = DragState::Idle;
         std::uint32_t downFlags = 0;
         QPoint downPoint;   // device point of the last button-down
         QPoint lastDevice;  // device point of the last mouse message handled
@@ -82,12 +133,6 @@ public:
         int handle = 0;     // handle being dragged (1-based; 0 none)
         const void* pHovered = nullptr; // the object last under the pointer; never dereferenced
     };
-    static constexpr std::int32_t kDragIdle = 0;
-    static constexpr std::int32_t kDragRubberBand = 1;
-    static constexpr std::int32_t kDragMove = 2;
-    static constexpr std::int32_t kDragSize = 3;
-    static constexpr std::int32_t kDragHandle = 4;
-    static constexpr std::int32_t kDragVertex = 5;
     static State& SharedState() { return s_state; }
 
     // The view the tool works on, or nullptr when idle.
@@ -111,6 +156,12 @@ protected:
     static constexpr int kAutoScrollMargin = 15;
     static constexpr int kAutoScrollPeriod = 50;
     static void UpdateAutoScroll(CTavopcbView& view, QPoint point);
+    // Handles and routed points never go farther than this beyond the document extents
+    // (micrometres).
+    static constexpr std::int32_t kExtentsSlack = 50000;
+    // The board point clamped to the document's extents grown by kExtentsSlack; unchanged
+    // without a document.
+    static CPoint ClampToExtents(const CTavopcbView& view, CPoint p);
     // Snapping by anchors: each of the object's anchors moved by (dx, dy) goes through the
     // view's snap (FindObjectAt with the flags and layers), and the correction (ex, ey) of the
     // one that needs the least wins. False, with the correction unchanged, without anchors.
@@ -119,9 +170,7 @@ protected:
                                       std::uint32_t layers, std::int64_t& ex, std::int64_t& ey);
 
     std::int32_t m_nID;
-    void* m_pTarget = nullptr; // the view or object the tool works on; not owned
     CTavopcbView* m_pTargetView = nullptr; // the view of the work in progress; not owned
-    std::int32_t m_spare = 0;
 
 private:
     static State s_state;

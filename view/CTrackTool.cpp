@@ -4,6 +4,7 @@
 #include "document/IDocumentUi.h"
 #include "model/CAppSettings.h"
 #include "model/CDrawContext.h"
+#include "model/LayerTable.h"
 #include "model/cPad.h"
 #include "model/cTrack.h"
 #include "platform/CUiServices.h"
@@ -15,53 +16,12 @@
 
 namespace {
 
-constexpr std::int32_t kLayerTop = 1;
-constexpr std::int32_t kLayerBottom = 2;
-constexpr std::int32_t kLayerInner1 = 5;
-constexpr std::int32_t kLayerInner10 = 14;
+// The 0 key's layer.
+constexpr std::int32_t kLayerInner10 = kLayerInner1 + 9;
 // A track whose squared segment lengths add up to this or less is no track.
 constexpr std::int64_t kMinLengthSq = 4;
 // Context menu command.
 constexpr std::uint32_t kCmdPlacePad = 33201;
-
-CRect Inflated(const CRect& r, std::int32_t d)
-{
-    const CRect n = r.Normalized();
-    return {ClampToInt32(std::int64_t{n.left} - d), ClampToInt32(std::int64_t{n.top} - d),
-            ClampToInt32(std::int64_t{n.right} + d), ClampToInt32(std::int64_t{n.bottom} + d)};
-}
-
-std::uint32_t LayerBit(std::int32_t layer)
-{
-    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
-}
-
-// The point clamped to the document extents grown by the slack handles may go beyond them.
-CPoint ClampedBoardPoint(const CTavopcbView& view, QPoint point)
-{
-    CPoint p = view.DeviceToBoard({point.x(), point.y()});
-    if (const CTavopcbDoc* pDoc = view.GetDocument()) {
-        const CRect r = Inflated(pDoc->GetExtents(), CSelectTool::kExtentsSlack);
-        p = {std::clamp(p.x, r.left, r.right), std::clamp(p.y, r.top, r.bottom)};
-    }
-    return p;
-}
-
-void Link(cTrack& track, cPCBObject& object)
-{
-    if (auto* pPad = dynamic_cast<cPad*>(&object))
-        pPad->AddTrack(&track);
-    else if (auto* pTrack = dynamic_cast<cTrack*>(&object))
-        pTrack->AddAttached(&track);
-}
-
-void Unlink(cTrack& track, cPCBObject* pObject)
-{
-    if (auto* pPad = dynamic_cast<cPad*>(pObject))
-        pPad->RemoveTrack(&track);
-    else if (auto* pTrack = dynamic_cast<cTrack*>(pObject))
-        pTrack->RemoveAttached(&track);
-}
 
 // The layer of a routing key (top-row digits and letters), or -1.
 std::int32_t LayerOfKey(int key)
@@ -95,10 +55,7 @@ void CTrackTool::StartTrack(CTavopcbView& view, std::int32_t layer, cPCBObject* 
     m_pTrack->SetDocument(pDoc);
     m_pTrack->SetLayer(layer);
     m_pTrack->SetWidth(GetSettings().m_nTrackWidth);
-    if (pStart) {
-        m_pTrack->SetStart(pStart);
-        Link(*m_pTrack, *pStart);
-    }
+    m_pTrack->Attach(false, pStart);
     m_pTrack->AddPoint(p, nullptr);
     m_pTrack->AddPoint(p, nullptr);
     m_pTrack->AddPoint(p, nullptr);
@@ -112,7 +69,7 @@ void CTrackTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint p
     CTavopcbDoc* pDoc = view.GetDocument();
     if (!pDoc)
         return;
-    const CPoint clamped = ClampedBoardPoint(view, point);
+    const CPoint clamped = ClampToExtents(view, view.DeviceToBoard({point.x(), point.y()}));
     if (!m_pTrack && !view.GetSelection().empty())
         view.Select(nullptr, false);
     const std::int32_t layer = m_pTrack ? m_pTrack->GetLayer() : view.GetCurrentLayer();
@@ -125,8 +82,7 @@ void CTrackTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint p
     if (!m_pTrack) {
         StartTrack(view, view.GetCurrentLayer(), pHit, p);
     } else if (pHit && pHit != m_pTrack->GetStart() && pHit != m_pTrack.get()) {
-        m_pTrack->SetEnd(pHit);
-        Link(*m_pTrack, *pHit);
+        m_pTrack->Attach(true, pHit);
         OnFinish(view);
         SetCurrentToolId(kId);
     } else {
@@ -158,7 +114,7 @@ void CTrackTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint poi
         return;
     }
     UpdateAutoScroll(view, point);
-    CPoint p = ClampedBoardPoint(view, point);
+    CPoint p = ClampToExtents(view, view.DeviceToBoard({point.x(), point.y()}));
     const bool snapped = view.FindObjectAt(p, kSnapAll, LayerBit(layer)) != nullptr;
     view.viewport()->setCursor(snapped ? Qt::PointingHandCursor : Qt::CrossCursor);
     SharedState().lastDevice = point;
@@ -215,10 +171,8 @@ void CTrackTool::DiscardTrack(CTavopcbView& view)
 {
     if (!m_pTrack)
         return;
-    Unlink(*m_pTrack, m_pTrack->GetStart());
-    Unlink(*m_pTrack, m_pTrack->GetEnd());
-    m_pTrack->SetStart(nullptr);
-    m_pTrack->SetEnd(nullptr);
+    m_pTrack->Attach(false, nullptr);
+    m_pTrack->Attach(true, nullptr);
     Redraw(view);
     if (CTavopcbDoc* pDoc = view.GetDocument())
         pDoc->UpdateAllViews(nullptr, UpdateHint::ClearSelection, {});
@@ -308,8 +262,7 @@ void CTrackTool::PlaceViaOrPad(CTavopcbView& view, std::int32_t layer, bool pad)
     pVia->SetDocument(pDoc);
     cPad* pPad = pVia.get();
     cTrack* pTrack = m_pTrack.get();
-    pTrack->SetEnd(pPad);
-    pPad->AddTrack(pTrack);
+    pTrack->Attach(true, pPad);
     CTavopcbDoc::OwnedObjects objects;
     objects.push_back(std::move(m_pTrack));
     objects.push_back(std::move(pVia));

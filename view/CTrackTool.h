@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/CommandIds.h"
 #include "view/CTool.h"
 
 #include <memory>
@@ -11,17 +12,22 @@ class cTrack;
 // attached to the pad or track under the pointer, each further click fixes a corner, a click
 // on another pad or track ends it there. The track in progress belongs to the tool until it is
 // finished; each finished track is one undoable add.
+// Hands on: a move without capture ends in CSelectTool::OnMouseMove, for the tooltip alone.
 class CTrackTool : public CTool {
 public:
-    static constexpr std::int32_t kId = 6;
+    static constexpr std::int32_t kId = ToolId::kTrack;
     static constexpr std::uint32_t kPromptRouting = 309;
     // FindObjectAt flags: pads and footprints, tracks, or all three, each with the grid.
-    static constexpr std::uint32_t kSnapPads = 0x100A0;
-    static constexpr std::uint32_t kSnapTracks = 0x10040;
-    static constexpr std::uint32_t kSnapAll = 0x100E0;
+    static constexpr std::uint32_t kSnapPads = CTavopcbView::kSnapToGrid |
+                                               cPCBObject::TypeMask(cPCBObject::kTypePad) |
+                                               cPCBObject::TypeMask(cPCBObject::kTypeFootPrint);
+    static constexpr std::uint32_t kSnapTracks =
+        CTavopcbView::kSnapToGrid | cPCBObject::TypeMask(cPCBObject::kTypeTrack);
+    static constexpr std::uint32_t kSnapAll = kSnapJoints;
+    static_assert(kSnapPads == 0x100A0 && kSnapTracks == 0x10040);
     // Context menu commands.
-    static constexpr std::uint32_t kCmdCancel = 32768;
-    static constexpr std::uint32_t kCmdSelectionTool = 32770;
+    static constexpr std::uint32_t kCmdCancel = kIdToolMenuCancel;
+    static constexpr std::uint32_t kCmdSelectionTool = kIdToolSelect;
     static constexpr std::uint32_t kCmdPlaceVia = 32801;
     static constexpr std::uint32_t kCmdEndTrack = 32802;
 

@@ -1,6 +1,7 @@
 #include "view/CZoomTool.h"
 
 #include "model/CDrawContext.h"
+#include "resources/CommandIds.h"
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/ToolMenus.h"
@@ -82,7 +83,7 @@ void CZoomTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
     if (view.HasCapture())
         return;
     static constexpr ToolMenuItem kItems[] = {
-        {32770, "Selection Tool"}, {33133, "Zoom In"}, {33134, "Zoom Out"}};
+        {kIdToolSelect, "Selection Tool"}, {kIdZoomIn, "Zoom In"}, {kIdZoomOut, "Zoom Out"}};
     if (const std::uint32_t id = TrackToolMenu(view, kItems, screenX, screenY))
         PostToolMenuCommand(id);
 }

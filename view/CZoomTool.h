@@ -8,7 +8,7 @@
 // keeps the tool; a drag zooms to the dragged rectangle and returns to the select tool.
 class CZoomTool : public CTool {
 public:
-    static constexpr std::int32_t kId = 7;
+    static constexpr std::int32_t kId = ToolId::kZoom;
     static constexpr std::uint32_t kPromptDrag = 130;
     static constexpr std::uint32_t kPromptClick = 131;
 

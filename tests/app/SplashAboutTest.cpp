@@ -5,6 +5,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "resources/CStringTable.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/CaseName.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,19 +69,34 @@ TEST_F(Splash, ItGoesByItselfAfterItsTime)
     EXPECT_EQ(CSplashWnd::Current(), nullptr);
 }
 
-TEST_F(Splash, AnAutomationStartShowsNoSplashNoWindowAndNoBoard)
-{
-    for (const char* option : {"-Automation", "-Embedding"}) {
-        SCOPED_TRACE(option);
-        ASSERT_NO_FATAL_FAILURE(StartWith({QString::fromLatin1(option)}));
-        EXPECT_EQ(CSplashWnd::Current(), nullptr);
-        EXPECT_FALSE(Frame()->isVisible());
-        EXPECT_TRUE(m_app->GetDocManager().GetDocuments().empty());
-        EXPECT_TRUE(m_app->IsRunAutomated());
-        TearDown();
+// A start for automation or for embedding, named by its option.
+struct AutomatedStart {
+    const char* name;
+    const char* option;
+};
+
+class SplashAutomated : public Splash, public testing::WithParamInterface<AutomatedStart> {
+protected:
+    void TearDown() override
+    {
+        Splash::TearDown();
+        CSplashWnd::EnableSplashScreen(true);
     }
-    CSplashWnd::EnableSplashScreen(true);
+};
+
+TEST_P(SplashAutomated, AnAutomationStartShowsNoSplashNoWindowAndNoBoard)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith({QString::fromLatin1(GetParam().option)}));
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_FALSE(Frame()->isVisible());
+    EXPECT_TRUE(m_app->GetDocManager().GetDocuments().empty());
+    EXPECT_TRUE(m_app->IsRunAutomated());
 }
+
+INSTANTIATE_TEST_SUITE_P(Splash, SplashAutomated,
+                         testing::Values(AutomatedStart{"Automation", "-Automation"},
+                                         AutomatedStart{"Embedding", "-Embedding"}),
+                         CaseName());
 
 class About : public AppShellFixture {
 protected:

@@ -125,10 +125,8 @@ protected:
         pTrack->SetWidth(300);
         pTrack->AddPoint({x1, kRowY}, nullptr);
         pTrack->AddPoint({x2, kRowY}, nullptr);
-        pTrack->SetStart(&start);
-        pTrack->SetEnd(&end);
-        start.AddTrack(pTrack.get());
-        end.AddTrack(pTrack.get());
+        pTrack->Attach(false, &start);
+        pTrack->Attach(true, &end);
         pTrack->RecalcBounds(nullptr);
         cTrack* p = pTrack.get();
         objects.push_back(std::move(pTrack));

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <set>
@@ -434,3 +435,62 @@ TEST(ConnectivityTest, NetPadLinksAreOneRecordPerPad)
 }
 
 } // namespace
+
+// Which pads share a group: each pad's group numbered by the order the pads first meet it.
+std::vector<std::size_t> GroupPattern(const CTavopcbDoc& doc)
+{
+    std::map<const CGroup*, std::size_t> names;
+    std::vector<std::size_t> pattern;
+    for (const auto& p : doc.GetObjects())
+        for (const auto& c : static_cast<cFootPrint&>(*p).GetChildren())
+            pattern.push_back(names.emplace(c->GetGroup(), names.size()).first->second);
+    return pattern;
+}
+
+TEST(ConnectivityTest, BigNetRegroupedInSlicesEndsAsInOneStep)
+{
+    // More objects than one step clears or prunes without looking at the clock, a ground net
+    // of 4,200 unjoined pads (sliced between pads and before its ratsnest when the steps have
+    // no time) after a small net. Regrouped in the least time per step, with and without a
+    // restart in the middle of the big net, the board must end as with all the time wanted.
+    constexpr int kFootprints = 2100;
+    CTavopcbDoc whole, sliced, restarted;
+    for (CTavopcbDoc* d : {&whole, &sliced, &restarted}) {
+        for (int i = 0; i < kFootprints; ++i)
+            AddFootprint(*d, QStringLiteral("U%1").arg(i), 10000 * (i % 20), -10000 * (i / 20), 3);
+        for (int pin : {3, 1}) {
+            auto net =
+                std::make_unique<cNet>(pin == 1 ? QStringLiteral("GND") : QStringLiteral("A"));
+            for (int i = 0; i < kFootprints; i += pin == 1 ? 1 : 50)
+                net->AddConnection(QStringLiteral("U%1").arg(i), QString::number(pin));
+            if (pin == 1)
+                for (int i = 0; i < kFootprints; ++i)
+                    net->AddConnection(QStringLiteral("U%1").arg(i), QStringLiteral("2"));
+            d->AddNet(std::move(net));
+        }
+        d->RelinkNets();
+        d->ResolveNets();
+        d->MarkConnectivityDirty();
+    }
+    whole.SetConnectivityStepBudget(std::numeric_limits<std::int64_t>::max());
+    const int wholeSteps = RunIdle(whole);
+    EXPECT_EQ(wholeSteps, 3); // clear, both nets, prune
+
+    sliced.SetConnectivityStepBudget(0);
+    EXPECT_GT(RunIdle(sliced), wholeSteps + 2);
+
+    restarted.SetConnectivityStepBudget(0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(restarted.ConnectivityIdleStep());
+    restarted.MarkConnectivityDirty();
+    RunIdle(restarted);
+
+    ASSERT_EQ(LinesOf(whole).size(), (2u * kFootprints - 1) + (kFootprints / 50 - 1));
+    for (const CTavopcbDoc* d : {&sliced, &restarted}) {
+        EXPECT_EQ(d->GetGroups().size(), whole.GetGroups().size());
+        EXPECT_EQ(LinesOf(*d), LinesOf(whole));
+        EXPECT_EQ(GroupPattern(*d), GroupPattern(whole));
+        for (const CGroup* g : d->GetGroups())
+            EXPECT_EQ(g->m_flags, 0);
+    }
+}

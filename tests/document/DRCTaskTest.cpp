@@ -82,14 +82,8 @@ public:
         t->SetWidth(width);
         t->AddPoint(a, nullptr);
         t->AddPoint(b, nullptr);
-        if (pStart) {
-            t->SetStart(pStart);
-            pStart->AddTrack(t.get());
-        }
-        if (pEnd) {
-            t->SetEnd(pEnd);
-            pEnd->AddTrack(t.get());
-        }
+        t->Attach(false, pStart);
+        t->Attach(true, pEnd);
         t->RecalcBounds(nullptr);
         cTrack* raw = t.get();
         m_pDoc->AddObject(std::move(t), CTavopcbDoc::kSetDocument);

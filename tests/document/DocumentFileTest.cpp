@@ -373,10 +373,8 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
         track->SetLayer(1);
         track->AddPoint({0, 0}, nullptr);
         track->AddPoint({10000, 0}, nullptr);
-        track->SetStart(pins[0]);
-        track->SetEnd(pins[1]);
-        pins[0]->AddTrack(track.get());
-        pins[1]->AddTrack(track.get());
+        track->Attach(false, pins[0]);
+        track->Attach(true, pins[1]);
         track->RecalcBounds(nullptr);
         doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument);
         auto net = std::make_unique<cNet>(QStringLiteral("N"));

@@ -6,6 +6,7 @@
 #include "model/cNet.h"
 #include "tests/model/PadTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -211,3 +212,35 @@ TEST_F(PadCheck, APadWithoutOutlineIsNotShortedWithItsNeighbours)
 }
 
 } // namespace
+
+TEST_F(PadCheck, FootprintPadsAreMeasuredWhereverTheirShapesReach)
+{
+    // Pads of one footprint are passed over when no rule can reach between their shapes. A
+    // hole wider than its pad reaches past the pad's box: here the copper lies over 1,000
+    // apart, far beyond every rule, while the hole comes within hole to hole (100) of the
+    // other pad. Placed by a plain move and by a turn (which measures every pair), both
+    // must see the same.
+    const struct {
+        std::int32_t angle; // tenths of a degree
+        std::int32_t gap;   // from the wide hole's edge to the other pad's copper
+        bool expected;
+    } cases[] = {{0, 50, true}, {0, 150, false}, {900, 50, true}, {900, 150, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " gap " << c.gap);
+        m_doc.DeleteContents();
+        auto fp = std::make_unique<cFootPrint>();
+        fp->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1000, 1000, 3000));
+        fp->AddChild(
+            MakePad(cPad::kThroughHole, cPad::kRound, 1500 + 500 + c.gap, 0, 1000, 1000, 500));
+        fp->RecalcBounds();
+        Matrix placement = Matrix::Rotation(c.angle);
+        placement.tx = kX;
+        placement.ty = kY;
+        fp->SetMatrix(placement);
+        cFootPrint* pFootprint = Add(std::move(fp));
+        Check(*pFootprint);
+        const std::vector<std::int32_t> errors = Errors();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), DRCError::kHoleToHole),
+                  c.expected ? 1 : 0);
+    }
+}

@@ -62,10 +62,8 @@ inline std::unique_ptr<cTrack> Track(std::int32_t layer, CPoint a, CPoint b, cPa
     track->SetWidth(250);
     track->AddPoint(a, nullptr);
     track->AddPoint(b, nullptr);
-    track->SetStart(&start);
-    track->SetEnd(&end);
-    start.AddTrack(track.get());
-    end.AddTrack(track.get());
+    track->Attach(false, &start);
+    track->Attach(true, &end);
     track->RecalcBounds(nullptr);
     return track;
 }

@@ -301,10 +301,8 @@ TEST_F(PlaneTest, TracksReachingAConnectedPadAreNotCutOut)
         const std::int32_t y = pPad->GetRect().Normalized().top + 800;
         cTrack* pFirst = Track({{4000, y}, {10000, y}});
         cTrack* pSecond = Track({{10000, y}, {16000, y}});
-        pFirst->SetStart(pPad);
-        pPad->AddTrack(pFirst);
-        pSecond->SetStart(pFirst); // reached over the first track
-        pFirst->AddAttached(pSecond);
+        pFirst->Attach(false, pPad);
+        pSecond->Attach(false, pFirst); // reached over the first track
     }
     Update();
     EXPECT_EQ(At(13000, 5000 + 300), 1);

@@ -216,14 +216,10 @@ void RandomBoardBuilder::Route(cPad& from, cPad& to, cNet* pNet)
     via->SetHoleSize(300, 300);
     auto first = Track({a, {mid.x, a.y}, mid}, kLayerTop);
     auto second = Track({mid, b}, kLayerBottom);
-    first->SetStart(&from);
-    first->SetEnd(via.get());
-    second->SetStart(via.get());
-    second->SetEnd(&to);
-    from.AddTrack(first.get());
-    via->AddTrack(first.get());
-    via->AddTrack(second.get());
-    to.AddTrack(second.get());
+    first->Attach(false, &from);
+    first->Attach(true, via.get());
+    second->Attach(false, via.get());
+    second->Attach(true, &to);
     m_netPads.emplace_back(via.get(), pNet);
     m_tracks.push_back(first.get());
     m_tracks.push_back(second.get());
@@ -286,8 +282,7 @@ void RandomBoardBuilder::AddLooseObjects()
         cTrack& onto = *m_tracks[i];
         const CPoint end = onto.PointAt(0);
         auto branch = Track({{end.x + 3000, end.y + 3000}, end}, onto.GetLayer());
-        branch->SetEnd(&onto);
-        onto.AddAttached(branch.get());
+        branch->Attach(true, &onto);
         m_objects.push_back(std::move(branch));
     }
     const int loose = Int(0, 12);

@@ -48,24 +48,6 @@ std::unique_ptr<cTrack> Track(std::vector<CPoint> points, std::int32_t layer = 1
     return t;
 }
 
-void AttachStart(cTrack& t, cPCBObject& o)
-{
-    t.SetStart(&o);
-    if (o.GetType() == cPCBObject::kTypePad)
-        static_cast<cPad&>(o).AddTrack(&t);
-    else
-        static_cast<cTrack&>(o).AddAttached(&t);
-}
-
-void AttachEnd(cTrack& t, cPCBObject& o)
-{
-    t.SetEnd(&o);
-    if (o.GetType() == cPCBObject::kTypePad)
-        static_cast<cPad&>(o).AddTrack(&t);
-    else
-        static_cast<cTrack&>(o).AddAttached(&t);
-}
-
 template <class T> T* Add(CTavopcbDoc& doc, std::unique_ptr<T> p)
 {
     T* raw = p.get();
@@ -121,8 +103,8 @@ void BuildLinkedBoard(CTavopcbDoc& doc)
     poly->SetPoints(std::vector<CPoint>{{0, -20000}, {10000, -20000}, {5000, -12000}});
     poly->RecalcBounds(nullptr);
     Add(doc, std::move(poly));
-    AttachStart(*t1, *pad);
-    AttachStart(*t2, *t1);
+    t1->Attach(false, pad);
+    t2->Attach(false, t1);
 }
 
 void TrackRecord(ByteWriter& w, CRect rect, std::vector<CPoint> points)
@@ -275,7 +257,7 @@ TEST_F(TransformTest, PropertyCommitsAndEndDragsLeaveOrDropLinksAsAsked)
 {
     cPad* p = Add(doc, Pad(0, 0));
     cTrack* t = Add(doc, Track({{0, 0}, {5000, 0}}));
-    AttachStart(*t, *p);
+    t->Attach(false, p);
     // Flag 1 alone changes no attachment, even when the end left the pad.
     auto cmd = std::make_unique<CTransformCmd>(doc, std::vector<cPCBObject*>{t});
     cmd->Begin();
@@ -317,11 +299,11 @@ TEST_F(TransformTest, RubberBandScenarios)
         CTavopcbDoc board;
         cPad* a = Add(board, Pad(c.track.front().x, c.track.front().y));
         cTrack* t = Add(board, Track(c.track));
-        AttachStart(*t, *a);
+        t->Attach(false, a);
         cPad* b = nullptr;
         if (c.farPad) {
             b = Add(board, Pad(c.track.back().x, c.track.back().y));
-            AttachEnd(*t, *b);
+            t->Attach(true, b);
         }
         MoveWithUndo(board, {a}, c.move.x, c.move.y);
         const auto objects = Objects(board);
@@ -347,7 +329,7 @@ TEST_F(TransformTest, TrackEndIsCutBackToTheCrossing)
 {
     cTrack* u = Add(doc, Track({{5000, -5000}, {5000, 5000}}));
     cTrack* t = Add(doc, Track({{0, 0}, {5000, 0}}));
-    AttachEnd(*t, *u);
+    t->Attach(true, u);
     MoveWithUndo(doc, {u}, -2000, 0);
     const auto objects = Objects(doc);
     EXPECT_EQ(PointsOf(objects[1]), (std::vector<CPoint>{{0, 0}, {3000, 0}}));
@@ -359,9 +341,9 @@ TEST_F(TransformTest, CycleOfAttachedTracksSettlesOnEveryMove)
     cPad* p = Add(doc, Pad(0, 0));
     cTrack* a = Add(doc, Track({{0, 0}, {10000, 0}}));
     cTrack* b = Add(doc, Track({{10000, 0}, {10000, 10000}}));
-    AttachStart(*a, *p);
-    AttachEnd(*a, *b);
-    AttachStart(*b, *a);
+    a->Attach(false, p);
+    a->Attach(true, b);
+    b->Attach(false, a);
     for (int i = 0; i < 100; ++i)
         MoveWithUndo(doc, {Objects(doc)[0]}, 0, 50);
     auto objects = Objects(doc);
@@ -384,7 +366,7 @@ TEST_F(TransformTest, LongChainOfAttachedTracksFollowsWithoutDeepRecursion)
     for (int i = 0; i < kChain; ++i) {
         auto t = Track({{i * 1000, 0}, {(i + 1) * 1000, 0}});
         if (i > 0)
-            AttachStart(*t, *chain.back());
+            t->Attach(false, chain.back());
         chain.push_back(t.get());
         list.push_back(std::move(t));
     }
@@ -409,7 +391,7 @@ TEST_F(TransformTest, ReachesPlanePadOnAGridAgreesWithABreadthFirstSearch)
         for (cTrack* o : at[static_cast<std::size_t>(n)]) {
             if (o == t)
                 continue;
-            atEnd ? AttachEnd(*t, *o) : AttachStart(*t, *o);
+            t->Attach(atEnd, o);
             return;
         }
     };
@@ -468,8 +450,8 @@ TEST_F(TransformTest, ReachesPlanePadOnAGridAgreesWithABreadthFirstSearch)
     cPad* plane = Add(doc, Pad(kN * 1000, kN * 1000));
     plane->SetPlaneConnections(cPad::kPlaneTop);
     cTrack* corner = Add(doc, Track({{kN * 1000, kN * 1000}, {kN * 1000 + 500, kN * 1000}}));
-    AttachStart(*corner, *plane);
-    AttachEnd(*corner, *tracks.back());
+    corner->Attach(false, plane);
+    corner->Attach(true, tracks.back());
     tracks.push_back(corner);
     for (cTrack* t : tracks) {
         ASSERT_EQ(timed(t, cPad::kPlaneTop), bfs(t, cPad::kPlaneTop));
@@ -549,14 +531,15 @@ void BuildRandomBoard(CTavopcbDoc& board, std::uint32_t seed)
         pNet->AddPad(via);
         cTrack* first = Add(board, Track({a, {mid.x, a.y}, mid}, kLayerTop));
         cTrack* second = Add(board, Track({mid, b}, kLayerBottom));
-        AttachStart(*first, *from);
-        AttachEnd(*first, *via);
-        AttachStart(*second, *via);
-        AttachEnd(*second, *to);
+        first->Attach(false, from);
+        first->Attach(true, via);
+        second->Attach(false, via);
+        second->Attach(true, to);
         routes.push_back(first);
     }
     const CPoint corner = routes.front()->PointAt(1);
-    AttachEnd(*Add(board, Track({{corner.x, corner.y - 6000}, corner}, kLayerTop)), *routes.front());
+    Add(board, Track({{corner.x, corner.y - 6000}, corner}, kLayerTop))
+        ->Attach(true, routes.front());
     Add(board, Track({{0, -20000}, {15000, -20000}}, kLayerTop));
     Add(board, MakeBox(30000, -20000, 33000, -17000, kLayerTop));
     auto arc = std::make_unique<cArc>();
@@ -904,7 +887,7 @@ TEST_F(TransformTest, UndoOfGroupAndRemovePutsAttachmentListsBackInOrder)
         std::vector<cPCBObject*> tracks;
         for (int k = 1; k <= 3; ++k) {
             cTrack* t = Add(board, Track({{0, 0}, {k * 3000, 5000}}));
-            AttachStart(*t, *via);
+            t->Attach(false, via);
             tracks.push_back(t);
         }
         const QByteArray before = board.StoreToBytes();
@@ -924,7 +907,7 @@ TEST_F(TransformTest, CloneLeavesTheSourcesAndUndoRemovesOnlyTheCopies)
 {
     cPad* p = Add(doc, Pad(0, 0));
     cTrack* t = Add(doc, Track({{0, 0}, {5000, 0}}));
-    AttachStart(*t, *p);
+    t->Attach(false, p);
     const QByteArray before = doc.StoreToBytes();
     auto cmd = std::make_unique<CTransformCmd>(doc, std::vector<cPCBObject*>{p, t});
     cmd->Begin();

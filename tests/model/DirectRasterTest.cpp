@@ -56,13 +56,14 @@ TEST(DirectRaster, EllipsesMatchTheRasterEngine)
             QImage direct = Background(format);
             if (!DirectRaster::Ellipse(DirectRaster::Target(direct, clip), box, pen, brush)) {
                 ++left;
-                ASSERT_EQ(DifferingPixels(direct, Background(format)), 0);
+                ASSERT_EQ(DifferingPixels(direct, Background(format)), 0)
+                    << KeepPictures(direct, Background(format), "ellipse-left");
                 continue;
             }
             ++written;
             ASSERT_EQ(DifferingPixels(painted, direct), 0)
-                << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
-                << box.height() << " kind " << k;
+                << "box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+                << " kind " << k << ": " << KeepPictures(direct, painted, "ellipse");
         }
     }
     EXPECT_GT(written, 300);
@@ -102,7 +103,8 @@ TEST(DirectRaster, PatternFillsMatchThePatternBrush)
         }
         QImage written = Background(QImage::Format_RGB32);
         DirectRaster::FillPattern(DirectRaster::Target(written, clip), r, pattern, colour);
-        ASSERT_EQ(DifferingPixels(painted, written), 0);
+        ASSERT_EQ(DifferingPixels(painted, written), 0)
+            << KeepPictures(written, painted, "pattern");
     }
 }
 
@@ -149,7 +151,8 @@ TEST(DirectRaster, LeavesWhatItCannotWrite)
     QImage shared = image;
     EXPECT_TRUE(DirectRaster::Target(shared, shared.rect()).IsEmpty());
     EXPECT_TRUE(DirectRaster::Target(image, QRect(200, 200, 5, 5)).IsEmpty());
-    EXPECT_EQ(DifferingPixels(image, Background(QImage::Format_RGB32)), 0);
+    EXPECT_EQ(DifferingPixels(image, Background(QImage::Format_RGB32)), 0)
+        << KeepPictures(image, Background(QImage::Format_RGB32), "untouched");
 }
 
 } // namespace

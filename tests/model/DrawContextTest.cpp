@@ -415,6 +415,35 @@ public:
     std::vector<std::unique_ptr<cPCBObject>> objects;
 };
 
+// The layer drawn as the views draw it (96 dpi over tenths of a millimetre, y up, the offset
+// given) into an image with its raster target, and through a pixmap by the painter alone,
+// highlighting on: both pictures.
+std::pair<QImage, QImage> DrawnBothWays(const ObjectList& layer, std::int32_t drawn, double zoom,
+                                        double dx, double dy)
+{
+    auto draw = [&](QPaintDevice& device, QImage* pImage) {
+        QPainter painter(&device);
+        const QRect clip(3, 2, 630, 470);
+        const double s = 96.0 / 254.0;
+        painter.setClipRect(clip);
+        painter.setTransform(QTransform(s, 0, 0, -s, dx, dy));
+        painter.setPen(Qt::NoPen);
+        CDrawContext dc;
+        dc.SetFlags(dc.GetFlags() | CDrawContext::kHighlight);
+        dc.Attach(&painter, zoom, 0xFFFFFFFF);
+        if (pImage)
+            dc.SetRasterTarget(*pImage, clip);
+        dc.DrawLayer(layer, {-1000000, -1000000, 1000000, 1000000}, {}, drawn, 0x2080F0, 0);
+    };
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor(10, 20, 30));
+    draw(image, &image);
+    QPixmap pixmap(640, 480);
+    pixmap.fill(QColor(10, 20, 30));
+    draw(pixmap, nullptr);
+    return {image, pixmap.toImage().convertToFormat(QImage::Format_RGB32)};
+}
+
 // A layer drawn into an image holds thin lines back and writes small shapes straight into
 // its pixels; drawn through a pixmap the painter does it all, in list order. The pictures
 // must be the same: tracks under and over pads, pads and tracks highlighted in other
@@ -459,34 +488,75 @@ TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
                                       std::pair{0.4, kLayerHoles}, std::pair{3.0, kLayerHoles}}) {
         SCOPED_TRACE(zoom);
         SCOPED_TRACE(drawn);
-        auto draw = [&](QPaintDevice& device, QImage* pImage) {
-            QPainter painter(&device);
-            // The views' mapping: 96 dpi over tenths of a millimetre, y up.
-            const double s = 96.0 / 254.0;
-            painter.setClipRect(QRect(3, 2, 630, 470));
-            painter.setTransform(QTransform(s, 0, 0, -s, 4.0, 470.0));
-            painter.setPen(Qt::NoPen);
-            CDrawContext dc;
-            dc.SetFlags(dc.GetFlags() | CDrawContext::kHighlight);
-            dc.Attach(&painter, zoom, 0xFFFFFFFF);
-            if (pImage)
-                dc.SetRasterTarget(*pImage, QRect(3, 2, 630, 470));
-            dc.DrawLayer(layer, {-1000000, -1000000, 1000000, 1000000}, {}, drawn, 0x2080F0, 0);
-        };
-        QImage image(640, 480, QImage::Format_RGB32);
-        image.fill(QColor(10, 20, 30));
-        draw(image, &image);
-        QPixmap pixmap(640, 480);
-        pixmap.fill(QColor(10, 20, 30));
-        draw(pixmap, nullptr);
-        const QImage painted = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(DifferingPixels(image, painted), 0);
+        const auto [image, painted] = DrawnBothWays(layer, drawn, zoom, 4.0, 470.0);
+        EXPECT_EQ(DifferingPixels(image, painted), 0) << KeepPictures(image, painted, "layer");
         // Highlighted objects show.
         bool highlighted = false;
         for (int y = 0; y < image.height() && !highlighted; ++y)
             for (int x = 0; x < image.width() && !highlighted; ++x)
                 highlighted = image.pixelColor(x, y) == QColor(255, 255, 0);
         EXPECT_TRUE(highlighted);
+    }
+}
+
+// Filled boxes drawn into an image are written straight into its pixels. Against the painter
+// alone (through a pixmap) the picture must be the same for boxes of every size (none wide,
+// below a pixel, a few pixels, across the clip's edges), every kind and placement (a quarter
+// turn stays a rectangle, other turns are polygons), highlighted ones in another brush and
+// tracks between them changing the pen, under mappings whose offsets fall between pixels.
+TEST(DrawContextTest, FilledBoxesWrittenDirectlyKeepThePaintersPicture)
+{
+    ObjectList layer;
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const std::int32_t angles[] = {0, 0, 0, 900, 450, 1800, 2700};
+    for (int i = 0; i < 400; ++i) {
+        auto box = std::make_unique<cRect>();
+        const std::int32_t x = std::int32_t(next(180000)) - 10000;
+        const std::int32_t y = std::int32_t(next(130000)) - 10000;
+        const std::int32_t w = i % 17 == 0 ? 0 : std::int32_t(next(i % 3 == 0 ? 30000 : 2500));
+        const std::int32_t h = std::int32_t(next(i % 5 == 0 ? 20000 : 2500)) + 1;
+        box->SetBox(i % 2 ? CRect{x, y, x + w, y + h} : CRect{x + w, y + h, x, y});
+        box->SetLayer(kLayerTop);
+        box->SetKind(i % 7 == 3 ? cRect::kEllipse : i % 11 == 5 ? cRect::kObround
+                                                                 : cRect::kRectangle);
+        Matrix placement = Matrix::Rotation(angles[i % 7]);
+        placement.tx = double(next(3000));
+        placement.ty = double(next(3000)) + (i % 4 == 1 ? 0.5 : 0.0);
+        box->SetMatrix(placement);
+        if (i % 9 == 4)
+            box->SetFlags(cPCBObject::kFlagDRCError, cPCBObject::kFlagDRCError);
+        layer.objects.push_back(std::move(box));
+        if (i % 13 == 6) {
+            auto t = std::make_unique<cTrack>();
+            t->SetLayer(kLayerTop);
+            t->SetWidth(i % 2 ? 250 : 4000);
+            const std::vector<CPoint> points{{x, y}, {x + 15000, y + 4000}};
+            t->SetPoints(points);
+            t->RecalcBounds(nullptr);
+            layer.objects.push_back(std::move(t));
+        }
+    }
+    const struct {
+        double zoom, dx, dy;
+    } mappings[] = {{0.1, 4.0, 470.0}, {0.4, 4.25, 470.5}, {1.0, -3.5, 455.75}, {3.0, 0.0, 480.0}};
+    for (const auto& m : mappings) {
+        SCOPED_TRACE(m.zoom);
+        const auto [image, painted] = DrawnBothWays(layer, kLayerTop, m.zoom, m.dx, m.dy);
+        EXPECT_EQ(DifferingPixels(image, painted), 0) << KeepPictures(image, painted, "boxes");
+        // The boxes show in the layer's colour and in the highlight.
+        int layerPixels = 0, highlightPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                layerPixels += c == QColor(0xF0, 0x80, 0x20);
+                highlightPixels += c == QColor(255, 255, 0);
+            }
+        EXPECT_GT(layerPixels, 500);
+        EXPECT_GT(highlightPixels, 0);
     }
 }
 

@@ -224,8 +224,7 @@ TEST(TrackTest, OutlineToolTipAndPlaneSearchOfALoneTrack)
     // A track reaching a pad joined to the plane on its layer leaves no hole in that plane.
     cPad pad;
     pad.SetPlaneConnections(cPad::kPlaneInner1 << 1);
-    t->SetStart(&pad);
-    pad.AddTrack(t.get());
+    t->Attach(false, &pad);
     EXPECT_FALSE(t->MakeClearanceOutline(6, cPCBObject::kOutlineTrackPlanePad, 0, nullptr));
     EXPECT_TRUE(t->MakeClearanceOutline(5, cPCBObject::kOutlineTrackPlanePad, 0, nullptr));
     EXPECT_TRUE(t->MakeClearanceOutline(6, 0, 0, nullptr));

@@ -104,6 +104,52 @@ TEST(RectTest, LoadingClearsTransientFlagsAndCopiesKeepEditBits)
     EXPECT_EQ(static_cast<cRect&>(*copy).GetMatrix(), r->GetMatrix());
 }
 
+// The bounds are those of the four box corners mapped by the matrix, whichever corner order
+// the box has: also for an unrotated matrix, whose two opposite corners are mapped alone, with
+// offsets and scales that round, mirror, overflow or are not a number.
+TEST(RectTest, BoundingRectHoldsTheFourMappedCorners)
+{
+    auto matrix = [](double a, double b, double c, double d, double tx, double ty) {
+        Matrix m;
+        m.a = a;
+        m.b = b;
+        m.c = c;
+        m.d = d;
+        m.tx = tx;
+        m.ty = ty;
+        return m;
+    };
+    const Matrix matrices[] = {
+        Matrix(),
+        matrix(1, 0, 0, 1, 0.5, -0.5),
+        matrix(1, 0, 0, 1, -1234.5, 2e9),
+        matrix(-1, 0, 0, 1, 10.25, 0),
+        matrix(1, 0, 0, -1, 0, -0.5),
+        matrix(0.5, 0, 0, 0.25, 0.5, 0.5),
+        matrix(-0.0, 0, 0, 3.0, 0, 0),
+        matrix(1, 0, 0, 1, std::nan(""), 0),
+        Matrix::Rotation(900),
+        Matrix::Rotation(450),
+    };
+    const CRect boxes[] = {{0, 0, 1000, 500}, {1001, 501, -3, -7}, {-5, 5, 5, -5},
+                           {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}};
+    for (const Matrix& m : matrices) {
+        for (const CRect& box : boxes) {
+            SCOPED_TRACE(testing::Message() << m.a << " " << m.b << " " << m.c << " " << m.d
+                                            << " " << m.tx << " " << m.ty << " / " << box.left
+                                            << " " << box.top << " " << box.right << " "
+                                            << box.bottom);
+            cRect r;
+            r.SetBox(box);
+            r.SetMatrix(m);
+            const CRect n = box.Normalized();
+            const CPoint corners[4] = {m.Apply(n.left, n.top), m.Apply(n.right, n.top),
+                                       m.Apply(n.right, n.bottom), m.Apply(n.left, n.bottom)};
+            EXPECT_EQ(r.GetBoundingRect(), BoundsOf(corners, 4));
+        }
+    }
+}
+
 TEST(RectTest, RotateKeepsTheBoxAndPutsTheTurnIntoTheMatrix)
 {
     auto r = MakeBox(cRect::kRectangle, 1, {0, 0, 1000, 500});

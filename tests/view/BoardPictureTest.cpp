@@ -222,9 +222,11 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
             v.ZoomToRect(c.zoomTo);
         const QImage every = Render(false);
         const QImage filtered = Render(true);
-        EXPECT_EQ(DifferingPixels(every, filtered), 0);
+        EXPECT_EQ(DifferingPixels(every, filtered), 0) << KeepPictures(filtered, every, "filtered");
         // Small shapes written straight into the image's pixels are the painter's own.
-        EXPECT_EQ(DifferingPixels(RenderByPainter(), filtered), 0);
+        const QImage painted = RenderByPainter();
+        EXPECT_EQ(DifferingPixels(painted, filtered), 0)
+            << KeepPictures(filtered, painted, "direct");
         // The picture holds the board's layers, not just a fill.
         std::set<QRgb> colours;
         for (int y = 0; y < filtered.height(); y += 2)

@@ -10,6 +10,7 @@
 #include "model/cText.h"
 #include "platform/CNumber.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/common/ImageCompare.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -784,7 +785,8 @@ TEST_F(BoardView, PointerMovesRepaintOnlyTheOverlay)
     EXPECT_EQ(v.GetCrossHairPosition(), QPoint(300, 250));
     // The board picture is untouched by the cross hair; the window shows it inverted.
     EXPECT_EQ(v.BoardRenderCount(), renders);
-    EXPECT_TRUE(v.GetBoardCache() == before);
+    EXPECT_TRUE(v.GetBoardCache() == before)
+        << KeepPictures(v.GetBoardCache(), before, "board-cache");
     const QImage shown = Viewport()->grab().toImage();
     EXPECT_NE(shown.pixel(300, 10), before.pixel(300, 10));
     EXPECT_EQ(shown.pixel(299, 10), before.pixel(299, 10));

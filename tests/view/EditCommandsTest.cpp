@@ -9,6 +9,7 @@
 #include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -53,12 +54,6 @@ std::unique_ptr<cTrack> Track(std::vector<CPoint> points)
     t->SetPoints(points);
     t->RecalcBounds(nullptr);
     return t;
-}
-
-void AttachStart(cTrack& t, cPad& pad)
-{
-    t.SetStart(&pad);
-    pad.AddTrack(&t);
 }
 
 QByteArray BoardBytes(CTavopcbDoc& doc)
@@ -112,7 +107,7 @@ public:
         m_pFootprint = Add(std::move(fp));
         m_pPad = static_cast<cPad*>(m_pFootprint->GetChildren().front().get());
         m_pTrack = Add(Track({{20000, -20000}, {30000, -20000}}));
-        AttachStart(*m_pTrack, *m_pPad);
+        m_pTrack->Attach(false, m_pPad);
         m_pBox = Add(Box(40000, -30000, 45000, -26000, 3));
         m_pLocked = Add(Box(50000, -30000, 52000, -28000));
         m_pLocked->SetFlags(cPCBObject::kFlagLocked, cPCBObject::kFlagLocked);
@@ -130,20 +125,22 @@ public:
     cRect* m_pLocked = nullptr;
 };
 
-TEST_F(EditCommands, EachCommandIsOneStepThatUndoesAndRedoesToTheSameBytes)
+// One selection edit: what it is run on, how, and the description of its undo step.
+struct EditCase {
+    const char* name;
+    std::function<std::vector<cPCBObject*>(EditCommands&)> select;
+    std::function<void(CTavopcbView&)> run;
+    const char* description;
+};
+
+std::vector<EditCase> EditCases()
 {
-    struct Case {
-        const char* name;
-        std::function<std::vector<cPCBObject*>(EditCommands&)> select;
-        std::function<void(CTavopcbView&)> run;
-        const char* description;
-    };
     auto all = [](EditCommands& t) {
         return std::vector<cPCBObject*>{t.m_pFootprint, t.m_pTrack, t.m_pBox};
     };
     auto box = [](EditCommands& t) { return std::vector<cPCBObject*>{t.m_pBox}; };
     auto footprint = [](EditCommands& t) { return std::vector<cPCBObject*>{t.m_pFootprint}; };
-    const Case cases[] = {
+    return {
         {"delete", all, [](CTavopcbView& v) { v.OnEditClear(); }, "remove objects"},
         {"rotate 90", all, [](CTavopcbView& v) { v.RotateSelection(900); }, "rotate 90 degrees"},
         {"rotate -90", all, [](CTavopcbView& v) { v.RotateSelection(-900); }, "rotate -90 degrees"},
@@ -187,34 +184,38 @@ TEST_F(EditCommands, EachCommandIsOneStepThatUndoesAndRedoesToTheSameBytes)
          },
          "add objects"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        BuildBoard();
-        m_pView->SetSelection(c.select(*this));
-        const QByteArray before = BoardBytes(*m_pDoc);
-        const std::size_t commands = m_pDoc->GetHistory().GetCount();
-        c.run(*m_pView);
-        const QByteArray after = BoardBytes(*m_pDoc);
-        EXPECT_NE(after, before);
-        ASSERT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
-        EXPECT_EQ(m_pDoc->GetHistory().GetUndoDescription(), QString::fromLatin1(c.description));
-        ASSERT_TRUE(m_pDoc->GetHistory().Undo());
-        {
-            const QByteArray undone = BoardBytes(*m_pDoc);
-            qsizetype i = 0;
-            while (i < undone.size() && i < before.size() && undone[i] == before[i])
-                ++i;
-            EXPECT_EQ(undone, before) << "first difference at " << i << " of " << before.size()
-                                      << " / " << undone.size();
-        }
-        ASSERT_TRUE(m_pDoc->GetHistory().Redo());
-        EXPECT_EQ(BoardBytes(*m_pDoc), after);
-        ASSERT_TRUE(m_pDoc->GetHistory().Undo());
-        EXPECT_EQ(BoardBytes(*m_pDoc), before);
-    }
 }
+
+class EachEditCommand : public EditCommands, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(EachEditCommand, IsOneStepThatUndoesAndRedoesToTheSameBytes)
+{
+    const EditCase& c = GetParam();
+    BuildBoard();
+    m_pView->SetSelection(c.select(*this));
+    const QByteArray before = BoardBytes(*m_pDoc);
+    const std::size_t commands = m_pDoc->GetHistory().GetCount();
+    c.run(*m_pView);
+    const QByteArray after = BoardBytes(*m_pDoc);
+    EXPECT_NE(after, before);
+    ASSERT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
+    EXPECT_EQ(m_pDoc->GetHistory().GetUndoDescription(), QString::fromLatin1(c.description));
+    ASSERT_TRUE(m_pDoc->GetHistory().Undo());
+    {
+        const QByteArray undone = BoardBytes(*m_pDoc);
+        qsizetype i = 0;
+        while (i < undone.size() && i < before.size() && undone[i] == before[i])
+            ++i;
+        EXPECT_EQ(undone, before) << "first difference at " << i << " of " << before.size() << " / "
+                                  << undone.size();
+    }
+    ASSERT_TRUE(m_pDoc->GetHistory().Redo());
+    EXPECT_EQ(BoardBytes(*m_pDoc), after);
+    ASSERT_TRUE(m_pDoc->GetHistory().Undo());
+    EXPECT_EQ(BoardBytes(*m_pDoc), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditCommands, EachEditCommand, testing::ValuesIn(EditCases()), CaseName());
 
 TEST_F(EditCommands, LockedObjectsLeaveTheEditOrAreEditedOnlyAfterYes)
 {
@@ -314,7 +315,7 @@ TEST_F(EditCommands, PasteIntoAnotherBoardKeepsOnlyLinksInsideTheCopiedSet)
     // A second track on a board pad that is not copied.
     cPad* boardPad = Add(Pad(60000, -20000));
     cTrack* outside = Add(Track({{60000, -20000}, {65000, -20000}}));
-    AttachStart(*outside, *boardPad);
+    outside->Attach(false, boardPad);
     m_pView->SetSelection({m_pFootprint, m_pTrack, outside});
     m_pView->OnEditCopy();
 

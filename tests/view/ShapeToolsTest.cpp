@@ -11,6 +11,7 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CCmdUI.h"
+#include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CPasteTool.h"
 #include "view/CPolygonTool.h"
@@ -140,38 +141,44 @@ protected:
     IToolUi* m_pPreviousUi = nullptr;
 };
 
-TEST_F(ShapeTools, AClickGivesTheDefaultSizeRightAndDownAndReturnsToSelect)
+// One tool that places a box shape, and the type of the object it places.
+struct BoxShapeCase {
+    const char* name;
+    std::int32_t tool;
+    std::int32_t type;
+};
+
+class BoxShapeTools : public ShapeTools, public ::testing::WithParamInterface<BoxShapeCase> {};
+
+TEST_P(BoxShapeTools, AClickGivesTheDefaultSizeRightAndDownAndReturnsToSelect)
 {
-    struct Case {
-        std::int32_t tool;
-        std::int32_t type;
-    };
-    const Case cases[] = {{CShapeTool::kRectangleId, cPCBObject::kTypeRectangle},
-                          {CShapeTool::kObroundId, cPCBObject::kTypeObround},
-                          {CShapeTool::kEllipseId, cPCBObject::kTypeEllipse},
-                          {CShapeTool::kArcId, cPCBObject::kTypeArc}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        TearDown();
-        SetUp();
-        CTool::SetCurrentToolId(c.tool);
-        const QPoint at{300, 250};
-        const CPoint p = BoardAt(at);
-        Click(at);
-        ASSERT_EQ(m_pDoc->GetObjectCount(), 1u);
-        const cPCBObject* pShape = m_pDoc->GetObjects().front().get();
-        EXPECT_EQ(pShape->GetType(), c.type);
-        EXPECT_EQ(pShape->GetLayer(), kTop);
-        EXPECT_EQ(pShape->GetRect().Normalized(), (CRect{p.x, p.y - 2500, p.x + 5000, p.y}));
-        EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
-        EXPECT_EQ(History().GetCount(), 1u);
-        EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add object"));
-        EXPECT_FALSE(m_pView->HasCapture());
-        if (c.tool == CShapeTool::kArcId) {
-            EXPECT_EQ(static_cast<const cArc*>(pShape)->GetWidth(), m_pApp->m_nTrackWidth);
-        }
+    const BoxShapeCase& c = GetParam();
+    CTool::SetCurrentToolId(c.tool);
+    const QPoint at{300, 250};
+    const CPoint p = BoardAt(at);
+    Click(at);
+    ASSERT_EQ(m_pDoc->GetObjectCount(), 1u);
+    const cPCBObject* pShape = m_pDoc->GetObjects().front().get();
+    EXPECT_EQ(pShape->GetType(), c.type);
+    EXPECT_EQ(pShape->GetLayer(), kTop);
+    EXPECT_EQ(pShape->GetRect().Normalized(), (CRect{p.x, p.y - 2500, p.x + 5000, p.y}));
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+    EXPECT_EQ(History().GetCount(), 1u);
+    EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add object"));
+    EXPECT_FALSE(m_pView->HasCapture());
+    if (c.tool == CShapeTool::kArcId) {
+        EXPECT_EQ(static_cast<const cArc*>(pShape)->GetWidth(), m_pApp->m_nTrackWidth);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapeTools, BoxShapeTools,
+    ::testing::Values(
+        BoxShapeCase{"Rectangle", CShapeTool::kRectangleId, cPCBObject::kTypeRectangle},
+        BoxShapeCase{"Obround", CShapeTool::kObroundId, cPCBObject::kTypeObround},
+        BoxShapeCase{"Ellipse", CShapeTool::kEllipseId, cPCBObject::kTypeEllipse},
+        BoxShapeCase{"Arc", CShapeTool::kArcId, cPCBObject::kTypeArc}),
+    CaseName());
 
 TEST_F(ShapeTools, ADragSizesTheShapeAndKeepsTheTool)
 {
@@ -226,35 +233,49 @@ TEST_F(ShapeTools, ADimensionLineRunsFromTheReleaseToThePress)
     EXPECT_EQ(History().GetCount(), 1u);
 }
 
-TEST_F(ShapeTools, PolygonEndsOnItsFirstVertexOrADoubleClick)
+// The polygon tool or the power-plane tool.
+struct PolygonToolCase {
+    const char* name;
+    std::int32_t tool;
+    bool plane;
+};
+
+class PolygonTools : public ShapeTools, public ::testing::WithParamInterface<PolygonToolCase> {};
+
+TEST_P(PolygonTools, PolygonEndsOnItsFirstVertex)
 {
     const QPoint a{200, 150};
     const QPoint b{450, 160};
     const QPoint c{380, 400};
-    for (const bool planeTool : {false, true}) {
-        SCOPED_TRACE(planeTool);
-        TearDown();
-        SetUp();
-        CTool::SetCurrentToolId(planeTool ? CPolygonTool::kPlaneId : CPolygonTool::kPolygonId);
-        Click(a);
-        EXPECT_TRUE(m_pView->HasCapture());
-        Click(b);
-        Click(c);
-        Click(a);
-        const std::vector<cPoly*> polys = ObjectsOf<cPoly>();
-        ASSERT_EQ(polys.size(), 1u);
-        EXPECT_EQ(dynamic_cast<cPlane*>(polys[0]) != nullptr, planeTool);
-        ASSERT_EQ(polys[0]->GetCount(), 3);
-        EXPECT_EQ(polys[0]->PointAt(0), BoardAt(a));
-        EXPECT_EQ(polys[0]->PointAt(1), BoardAt(b));
-        EXPECT_EQ(polys[0]->PointAt(2), BoardAt(c));
-        EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
-        EXPECT_FALSE(m_pView->HasCapture());
-        EXPECT_EQ(History().GetCount(), 1u);
-    }
+    CTool::SetCurrentToolId(GetParam().tool);
+    Click(a);
+    EXPECT_TRUE(m_pView->HasCapture());
+    Click(b);
+    Click(c);
+    Click(a);
+    const std::vector<cPoly*> polys = ObjectsOf<cPoly>();
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(dynamic_cast<cPlane*>(polys[0]) != nullptr, GetParam().plane);
+    ASSERT_EQ(polys[0]->GetCount(), 3);
+    EXPECT_EQ(polys[0]->PointAt(0), BoardAt(a));
+    EXPECT_EQ(polys[0]->PointAt(1), BoardAt(b));
+    EXPECT_EQ(polys[0]->PointAt(2), BoardAt(c));
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(History().GetCount(), 1u);
+}
 
-    TearDown();
-    SetUp();
+INSTANTIATE_TEST_SUITE_P(ShapeTools, PolygonTools,
+                         ::testing::Values(PolygonToolCase{"Polygon", CPolygonTool::kPolygonId,
+                                                           false},
+                                           PolygonToolCase{"Plane", CPolygonTool::kPlaneId, true}),
+                         CaseName());
+
+TEST_F(ShapeTools, PolygonEndsOnADoubleClick)
+{
+    const QPoint a{200, 150};
+    const QPoint b{450, 160};
+    const QPoint c{380, 400};
     CTool::SetCurrentToolId(CPolygonTool::kPolygonId);
     Click(a);
     Click(b);
@@ -270,29 +291,36 @@ TEST_F(ShapeTools, PolygonEndsOnItsFirstVertexOrADoubleClick)
     EXPECT_EQ(pTool->GetPolygon(), nullptr);
 }
 
-TEST_F(ShapeTools, APolygonThatNeverGrowsOrIsCancelledLeavesNoTrace)
+// How a polygon is left: its first vertex clicked again at once, or Esc in the middle.
+struct PolygonEndCase {
+    const char* name;
+    bool esc;
+};
+
+class AbandonedPolygon : public ShapeTools, public ::testing::WithParamInterface<PolygonEndCase> {};
+
+TEST_P(AbandonedPolygon, APolygonThatNeverGrowsOrIsCancelledLeavesNoTrace)
 {
-    // The first vertex clicked again at once, and Esc in the middle of a polygon.
-    for (const bool esc : {false, true}) {
-        SCOPED_TRACE(esc);
-        TearDown();
-        SetUp();
-        CTool::SetCurrentToolId(CPolygonTool::kPolygonId);
+    CTool::SetCurrentToolId(CPolygonTool::kPolygonId);
+    Click({300, 200});
+    if (GetParam().esc) {
+        Click({400, 250});
+        QTest::mouseMove(Viewport(), {420, 350});
+        Command(kIdCancelTool);
+    } else {
         Click({300, 200});
-        if (esc) {
-            Click({400, 250});
-            QTest::mouseMove(Viewport(), {420, 350});
-            Command(kIdCancelTool);
-        } else {
-            Click({300, 200});
-        }
-        EXPECT_EQ(m_pDoc->GetObjectCount(), 0u);
-        EXPECT_EQ(History().GetCount(), 0u);
-        EXPECT_FALSE(History().CanRedo());
-        EXPECT_FALSE(m_pView->HasCapture());
-        EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
     }
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 0u);
+    EXPECT_EQ(History().GetCount(), 0u);
+    EXPECT_FALSE(History().CanRedo());
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShapeTools, AbandonedPolygon,
+                         ::testing::Values(PolygonEndCase{"FirstVertexAgain", false},
+                                           PolygonEndCase{"Esc", true}),
+                         CaseName());
 
 TEST_F(ShapeTools, PasteToolTurnsAndMirrorsAboutTheCommonCentre)
 {

@@ -3,6 +3,7 @@
 #include "model/CAppSettings.h"
 #include "model/cPad.h"
 #include "model/cTrack.h"
+#include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 #include "view/CTrackTool.h"
@@ -69,38 +70,46 @@ protected:
 
 };
 
-TEST_F(TrackTool, PadToTwoCornersToPadIsOneEntryAttachedAtBothEnds)
+// One routing mode of the track type setting.
+struct RoutingMode {
+    const char* name;
+    std::int32_t trackType;
+};
+
+class TrackToolModes : public TrackTool, public ::testing::WithParamInterface<RoutingMode> {};
+
+TEST_P(TrackToolModes, PadToTwoCornersToPadIsOneEntryAttachedAtBothEnds)
 {
-    for (const int mode : {0, 1, 2, 3}) {
-        SCOPED_TRACE(mode);
-        TearDown();
-        SetUp();
-        m_pApp->m_nTrackType = mode;
-        cPad* pA = nullptr;
-        cPad* pB = nullptr;
-        const QPoint a = AddPad({150, 150}, &pA);
-        const QPoint b = AddPad({600, 420}, &pB);
-        Click(a);
-        ASSERT_NE(CTrackTool::Instance().GetTrack(), nullptr);
-        EXPECT_TRUE(m_pView->HasCapture());
-        Click({300, 200});
-        Click({450, 380});
-        Click(b);
-        EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
-        EXPECT_EQ(CTool::GetCurrentToolId(), CTrackTool::kId);
-        EXPECT_EQ(History().GetCount(), 1u);
-        EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add object"));
-        const std::vector<cTrack*> tracks = Tracks();
-        ASSERT_EQ(tracks.size(), 1u);
-        EXPECT_EQ(tracks[0]->GetStart(), pA);
-        EXPECT_EQ(tracks[0]->GetEnd(), pB);
-        EXPECT_TRUE(Lists(*pA, tracks[0]));
-        EXPECT_TRUE(Lists(*pB, tracks[0]));
-        EXPECT_EQ(tracks[0]->GetLayer(), kTop);
-        EXPECT_EQ(tracks[0]->GetWidth(), m_pApp->m_nTrackWidth);
-        EXPECT_GE(tracks[0]->GetCount(), 3);
-    }
+    m_pApp->m_nTrackType = GetParam().trackType;
+    cPad* pA = nullptr;
+    cPad* pB = nullptr;
+    const QPoint a = AddPad({150, 150}, &pA);
+    const QPoint b = AddPad({600, 420}, &pB);
+    Click(a);
+    ASSERT_NE(CTrackTool::Instance().GetTrack(), nullptr);
+    EXPECT_TRUE(m_pView->HasCapture());
+    Click({300, 200});
+    Click({450, 380});
+    Click(b);
+    EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+    EXPECT_EQ(CTool::GetCurrentToolId(), CTrackTool::kId);
+    EXPECT_EQ(History().GetCount(), 1u);
+    EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("add object"));
+    const std::vector<cTrack*> tracks = Tracks();
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0]->GetStart(), pA);
+    EXPECT_EQ(tracks[0]->GetEnd(), pB);
+    EXPECT_TRUE(Lists(*pA, tracks[0]));
+    EXPECT_TRUE(Lists(*pB, tracks[0]));
+    EXPECT_EQ(tracks[0]->GetLayer(), kTop);
+    EXPECT_EQ(tracks[0]->GetWidth(), m_pApp->m_nTrackWidth);
+    EXPECT_GE(tracks[0]->GetCount(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(TrackTool, TrackToolModes,
+                         ::testing::Values(RoutingMode{"Free", 0}, RoutingMode{"Degrees45", 1},
+                                           RoutingMode{"Degrees90", 2}, RoutingMode{"Guided", 3}),
+                         CaseName());
 
 TEST_F(TrackTool, ViaThenBottomContinuesOnBottomFromTheVia)
 {

@@ -4,6 +4,7 @@
 #include "platform/CIdleScheduler.h"
 #include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
+#include "tests/common/CaseName.h"
 #include "tests/common/ImageCompare.h"
 #include "view/CPasteTool.h"
 #include "view/CTrackTool.h"
@@ -95,11 +96,6 @@ protected:
                 return pAction->menu();
         return nullptr;
     }
-    void Restart()
-    {
-        TearDown();
-        SetUp();
-    }
     void Settle()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -107,28 +103,63 @@ protected:
     }
 };
 
+// Each tool's work in progress, one case at a time.
+class ToolShellWork : public ToolShell, public testing::WithParamInterface<Work> {
+protected:
+    // Starts the case's work; m_before and m_history keep the board from before it.
+    void StartCaseWork() { StartWork(GetParam(), m_before, m_history); }
+
+    QByteArray m_before;
+    std::size_t m_history = 0;
+};
+
+std::string WorkName(const testing::TestParamInfo<Work>& info)
+{
+    return Name(info.param);
+}
+
+// How the board is closed while a tool works on it, and the names of the ways in that order.
+enum class Close { windowMenu, frame, program };
+const char* const kCloseNames[] = {"windowMenu", "frame", "program"};
+
+class ToolShellClose : public ToolShell,
+                       public testing::WithParamInterface<std::tuple<Close, Work>> {};
+
+std::string CloseName(const testing::TestParamInfo<std::tuple<Close, Work>>& info)
+{
+    const auto [close, work] = info.param;
+    return std::string(kCloseNames[static_cast<int>(close)]) + "_" + Name(work);
+}
+
+// A drag of the footprint or of the shape.
+struct DragCase {
+    const char* name;
+    bool footprint;
+};
+
+class ToolShellDrag : public ToolShell, public testing::WithParamInterface<DragCase> {};
+
 } // namespace
 
-TEST_F(ToolShell, EscEndsEveryToolWithTheBoardAsBefore)
+TEST_P(ToolShellWork, EscEndsTheToolWithTheBoardAsBefore)
 {
-    for (const Work work : {Work::route, Work::drag, Work::paste, Work::polygon}) {
-        SCOPED_TRACE(Name(work));
-        ASSERT_NO_FATAL_FAILURE(Restart());
-        QByteArray before;
-        std::size_t history = 0;
-        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
-        Key(Qt::Key_Escape);
-        if (work == Work::drag)
-            Release(At({25000, -24000}) + QPoint(60, 40));
-        EXPECT_EQ(Tool(), CTool::kSelectTool);
-        EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
-        EXPECT_FALSE(m_pView->HasCapture());
-        EXPECT_EQ(History().GetCount(), history);
-        EXPECT_TRUE(Bytes() == before);
-        // The pads let go of an abandoned route.
-        EXPECT_EQ(Pin(m_pU1, 2)->GetAttachedTracks().size(), 0u);
-    }
+    const Work work = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartCaseWork());
+    Key(Qt::Key_Escape);
+    if (work == Work::drag)
+        Release(At({25000, -24000}) + QPoint(60, 40));
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+    EXPECT_FALSE(m_pView->HasCapture());
+    EXPECT_EQ(History().GetCount(), m_history);
+    EXPECT_TRUE(Bytes() == m_before);
+    // The pads let go of an abandoned route.
+    EXPECT_EQ(Pin(m_pU1, 2)->GetAttachedTracks().size(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellWork,
+                         testing::Values(Work::route, Work::drag, Work::paste, Work::polygon),
+                         WorkName);
 
 TEST_F(ToolShell, EscDuringAShapeKeepsItAsSizedAndEscWithoutOneChangesNothing)
 {
@@ -150,40 +181,39 @@ TEST_F(ToolShell, EscDuringAShapeKeepsItAsSizedAndEscWithoutOneChangesNothing)
     EXPECT_TRUE(Bytes() == before);
 }
 
-TEST_F(ToolShell, ClosingTheBoardDuringAToolEndsTheToolFirstAndStillAsksToSave)
+TEST_P(ToolShellClose, ClosingTheBoardDuringAToolEndsTheToolFirstAndStillAsksToSave)
 {
-    enum class Close { windowMenu, frame, program };
-    for (const Close close : {Close::windowMenu, Close::frame, Close::program}) {
-        for (const Work work : {Work::route, Work::drag, Work::paste, Work::polygon}) {
-            SCOPED_TRACE(Name(work));
-            SCOPED_TRACE(int(close));
-            ASSERT_NO_FATAL_FAILURE(Restart());
-            m_pDoc->SetModifiedFlag(true);
-            QByteArray before;
-            std::size_t history = 0;
-            ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
-            m_ui.ClearRecord();
-            m_ui.AnswerNextMessage(MsgResult::No);
-            switch (close) {
-            case Close::windowMenu:
-                Frame()->Commands().Action(kIdWindowClose)->trigger();
-                break;
-            case Close::frame:
-                ASSERT_NE(BoardWindow(), nullptr);
-                BoardWindow()->close();
-                break;
-            case Close::program:
-                Frame()->close();
-                break;
-            }
-            Settle();
-            ASSERT_FALSE(m_ui.Messages().empty());
-            EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
-            EXPECT_EQ(Tool(), CTool::kSelectTool);
-            EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
-        }
+    const auto [close, work] = GetParam();
+    m_pDoc->SetModifiedFlag(true);
+    QByteArray before;
+    std::size_t history = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+    m_ui.ClearRecord();
+    m_ui.AnswerNextMessage(MsgResult::No);
+    switch (close) {
+    case Close::windowMenu:
+        Frame()->Commands().Action(kIdWindowClose)->trigger();
+        break;
+    case Close::frame:
+        ASSERT_NE(BoardWindow(), nullptr);
+        BoardWindow()->close();
+        break;
+    case Close::program:
+        Frame()->close();
+        break;
     }
+    Settle();
+    ASSERT_FALSE(m_ui.Messages().empty());
+    EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ToolShell, ToolShellClose,
+    testing::Combine(testing::Values(Close::windowMenu, Close::frame, Close::program),
+                     testing::Values(Work::route, Work::drag, Work::paste, Work::polygon)),
+    CloseName);
 
 TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
 {
@@ -216,89 +246,92 @@ TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
     EXPECT_EQ(m_pView->GetSnapGrid().IsSnapOn(), snap);
 }
 
-TEST_F(ToolShell, SelectAllDuringADragOrAPasteMovesOnlyTheirObjects)
+class ToolShellMove : public ToolShellWork {};
+
+TEST_P(ToolShellMove, SelectAllDuringADragOrAPasteMovesOnlyTheirObjects)
 {
-    for (const Work work : {Work::drag, Work::paste}) {
-        SCOPED_TRACE(Name(work));
-        ASSERT_NO_FATAL_FAILURE(Restart());
-        QByteArray before;
-        std::size_t history = 0;
-        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
-        const CRect u1 = m_pU1->GetBoundingRect();
-        const CRect track = m_pTopTrack->GetBoundingRect();
-        Key(Qt::Key_A, Qt::ControlModifier);
-        const QPoint end = At({30000, -20000});
-        if (work == Work::drag) {
-            Move(end, Qt::LeftButton);
-            Release(end);
-        } else {
-            Move(end);
-            QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, end);
-        }
-        EXPECT_EQ(m_pU1->GetBoundingRect(), u1);
-        EXPECT_EQ(m_pTopTrack->GetBoundingRect(), track);
-        EXPECT_EQ(History().GetCount(), history + 1);
+    const Work work = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartCaseWork());
+    const CRect u1 = m_pU1->GetBoundingRect();
+    const CRect track = m_pTopTrack->GetBoundingRect();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    const QPoint end = At({30000, -20000});
+    if (work == Work::drag) {
+        Move(end, Qt::LeftButton);
+        Release(end);
+    } else {
+        Move(end);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, end);
+    }
+    EXPECT_EQ(m_pU1->GetBoundingRect(), u1);
+    EXPECT_EQ(m_pTopTrack->GetBoundingRect(), track);
+    EXPECT_EQ(History().GetCount(), m_history + 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Bytes() == m_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellMove, testing::Values(Work::drag, Work::paste),
+                         WorkName);
+
+// Set Origin and the layer list, each a document command during the route, the floating
+// paste and the polygon.
+class ToolShellDocumentCommand : public ToolShellWork {};
+
+TEST_P(ToolShellDocumentCommand, SetOriginDuringAToolEndsItFirstAndUndoTakesBackOnlyIt)
+{
+    // Set Origin: the tool's work ends (a route is dropped when nothing came of it, as
+    // a tool switch finishes it), and the origin click is one step.
+    ASSERT_NO_FATAL_FAILURE(StartCaseWork());
+    Frame()->Commands().Action(33090)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Tool(), 13);
+    EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
+    const QByteArray ended = Bytes();
+    const std::size_t count = History().GetCount();
+    Move(At({20000, -10000}));
+    Click(At({20000, -10000}));
+    EXPECT_EQ(History().GetCount(), count + 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Bytes() == ended);
+    // Delete on an abandoned route's pad, then undo, meets no freed track.
+    Click(PinAt(m_pU1, 2));
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Bytes() == ended);
+}
+
+TEST_P(ToolShellDocumentCommand, TheLayerListDuringAToolEndsItFirstAndUndoTakesBackOnlyIt)
+{
+    const Work work = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartCaseWork());
+    CLayerComboBox* pCombo = Frame()->GetLayerCombo();
+    ASSERT_NE(pCombo, nullptr);
+    GetIdleScheduler().RunUntilIdle();
+    pCombo->setFocus();
+    QCoreApplication::processEvents();
+    // During a route the pad lists the track in progress: the board is compared with
+    // its state before the route.
+    const std::size_t count2 = History().GetCount();
+    const QString last = History().GetUndoDescription();
+    QTest::keyClick(pCombo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    if (work == Work::route) {
+        EXPECT_EQ(History().GetCount(), m_history);
+        EXPECT_TRUE(Bytes() == m_before);
+    } else {
+        // The floating copy or the polygon stays as it was; the layer change is one step.
+        ASSERT_EQ(History().GetCount(), count2 + 1);
+        EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("change layer"));
+        m_pView->setFocus();
         Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(Bytes() == before);
+        EXPECT_EQ(History().GetUndoDescription(), last);
     }
 }
 
-TEST_F(ToolShell, DocumentCommandsDuringAToolEndItFirstAndUndoTakesBackOnlyThem)
-{
-    for (const Work work : {Work::route, Work::paste, Work::polygon}) {
-        SCOPED_TRACE(Name(work));
-        // Set Origin: the tool's work ends (a route is dropped when nothing came of it, as
-        // a tool switch finishes it), and the origin click is one step.
-        ASSERT_NO_FATAL_FAILURE(Restart());
-        QByteArray before;
-        std::size_t history = 0;
-        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
-        Frame()->Commands().Action(33090)->trigger();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(Tool(), 13);
-        EXPECT_EQ(CTrackTool::Instance().GetTrack(), nullptr);
-        const QByteArray ended = Bytes();
-        const std::size_t count = History().GetCount();
-        Move(At({20000, -10000}));
-        Click(At({20000, -10000}));
-        EXPECT_EQ(History().GetCount(), count + 1);
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(Bytes() == ended);
-        // Delete on an abandoned route's pad, then undo, meets no freed track.
-        Click(PinAt(m_pU1, 2));
-        Key(Qt::Key_Delete);
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_TRUE(Bytes() == ended);
-
-        // The layer list.
-        ASSERT_NO_FATAL_FAILURE(Restart());
-        ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
-        CLayerComboBox* pCombo = Frame()->GetLayerCombo();
-        ASSERT_NE(pCombo, nullptr);
-        GetIdleScheduler().RunUntilIdle();
-        pCombo->setFocus();
-        QCoreApplication::processEvents();
-        // During a route the pad lists the track in progress: the board is compared with
-        // its state before the route.
-        const std::size_t count2 = History().GetCount();
-        const QString last = History().GetUndoDescription();
-        QTest::keyClick(pCombo, Qt::Key_Down);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(CTool::IsWorkingOn(*m_pView));
-        EXPECT_EQ(Tool(), CTool::kSelectTool);
-        if (work == Work::route) {
-            EXPECT_EQ(History().GetCount(), history);
-            EXPECT_TRUE(Bytes() == before);
-        } else {
-            // The floating copy or the polygon stays as it was; the layer change is one step.
-            ASSERT_EQ(History().GetCount(), count2 + 1);
-            EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("change layer"));
-            m_pView->setFocus();
-            Key(Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(History().GetUndoDescription(), last);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellDocumentCommand,
+                         testing::Values(Work::route, Work::paste, Work::polygon), WorkName);
 
 TEST_F(ToolShell, RedoRightAfterUndoIsNeverRefused)
 {
@@ -400,78 +433,60 @@ TEST_F(ToolShell, HighlightNetMarksTheNetsCopperAndEscClearsIt)
         EXPECT_FALSE(marked(p.get()));
 }
 
-TEST_F(ToolShell, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
+TEST_P(ToolShellDrag, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
 {
+    const bool footprint = GetParam().footprint;
     const auto picture = [this] {
         m_pView->viewport()->repaint();
         return m_pView->viewport()->grab().toImage();
     };
     // What the repaints of the changed areas left on the screen is what a repaint of the
-    // whole window draws. On a difference both pictures are saved side by side, the
-    // incremental one on the left.
+    // whole window draws.
     const auto expectNothingLeftBehind = [this, &picture](const QString& when) {
         SCOPED_TRACE(when.toStdString());
         const QImage incremental = picture();
         m_pView->Invalidate();
         const QImage full = picture();
-        const int differing = DifferingPixels(incremental, full);
-        EXPECT_EQ(differing, 0);
-        if (differing == 0)
-            return;
-        QImage both(incremental.width() * 2, incremental.height(), QImage::Format_RGB32);
-        QPainter painter(&both);
-        painter.drawImage(0, 0, incremental);
-        painter.drawImage(incremental.width(), 0, full);
-        painter.end();
-        const QString path = QStringLiteral("%1/left-behind-%2.png").arg(TAVO_BUILD_DIR, when);
-        both.save(path);
-        QRect where;
-        for (int y = 0; y < full.height(); ++y)
-            for (int x = 0; x < full.width(); ++x)
-                if (incremental.pixel(x, y) != full.pixel(x, y))
-                    where |= QRect(x, y, 1, 1);
-        ADD_FAILURE() << "pixels (" << where.left() << ", " << where.top() << ") to ("
-                      << where.right() << ", " << where.bottom() << ") differ; incremental "
-                      << "(left) and full (right) picture: " << path.toStdString();
+        EXPECT_EQ(DifferingPixels(incremental, full), 0)
+            << "left behind: " << KeepPictures(incremental, full, when.toUtf8().constData());
     };
-    for (const bool footprint : {true, false}) {
-        SCOPED_TRACE(footprint);
-        ASSERT_NO_FATAL_FAILURE(Restart());
-        const QPoint from = footprint ? PinAt(m_pU1, 1) : At({25000, -24000});
-        Click(from);
-        ASSERT_EQ(m_pView->GetDominantObject(),
-                  footprint ? static_cast<cPCBObject*>(m_pU1) : m_pRect);
-        QImage last = picture();
-        Move(from);
-        Press(from);
-        for (int step = 1; step <= 5; ++step) {
-            SCOPED_TRACE(step);
-            Move(from + QPoint(20 * step, 12 * step), Qt::LeftButton);
-            const QImage now = picture();
-            if (step > 1) { // the first step stays within the drag threshold
-                EXPECT_GT(DifferingPixels(now, last), 0);
-            }
-            last = now;
-            if (step == 3 && footprint)
-                now.save(QStringLiteral("%1/drag-in-progress.png").arg(TAVO_BUILD_DIR));
+    const QPoint from = footprint ? PinAt(m_pU1, 1) : At({25000, -24000});
+    Click(from);
+    ASSERT_EQ(m_pView->GetDominantObject(), footprint ? static_cast<cPCBObject*>(m_pU1) : m_pRect);
+    QImage last = picture();
+    Move(from);
+    Press(from);
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        Move(from + QPoint(20 * step, 12 * step), Qt::LeftButton);
+        const QImage now = picture();
+        if (step > 1) { // the first step stays within the drag threshold
+            EXPECT_GT(DifferingPixels(now, last), 0);
         }
-        Release(from + QPoint(100, 60));
-        EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
-        const QString kind = footprint ? QStringLiteral("footprint") : QStringLiteral("shape");
-        expectNothingLeftBehind(kind + QStringLiteral("-drop"));
-        Key(Qt::Key_Z, Qt::ControlModifier);
-        expectNothingLeftBehind(kind + QStringLiteral("-undo"));
-        // The board fits the window's height: the wheel scrolls sideways, towards the left.
-        const QImage unscrolled = picture();
-        const QPoint centre = Viewport()->rect().center();
-        QWheelEvent wheel(centre, Viewport()->mapToGlobal(centre), {}, {120, 0}, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Viewport(), &wheel);
-        QCoreApplication::processEvents();
-        EXPECT_GT(DifferingPixels(picture(), unscrolled), 0) << "the wheel scrolled nothing";
-        expectNothingLeftBehind(kind + QStringLiteral("-scroll"));
+        last = now;
+        if (step == 3 && footprint)
+            now.save(QStringLiteral("%1/drag-in-progress.png").arg(TAVO_BUILD_DIR));
     }
+    Release(from + QPoint(100, 60));
+    EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
+    const QString kind = footprint ? QStringLiteral("footprint") : QStringLiteral("shape");
+    expectNothingLeftBehind(kind + QStringLiteral("-drop"));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    expectNothingLeftBehind(kind + QStringLiteral("-undo"));
+    // The board fits the window's height: the wheel scrolls sideways, towards the left.
+    const QImage unscrolled = picture();
+    const QPoint centre = Viewport()->rect().center();
+    QWheelEvent wheel(centre, Viewport()->mapToGlobal(centre), {}, {120, 0}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Viewport(), &wheel);
+    QCoreApplication::processEvents();
+    EXPECT_GT(DifferingPixels(picture(), unscrolled), 0) << "the wheel scrolled nothing";
+    expectNothingLeftBehind(kind + QStringLiteral("-scroll"));
 }
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellDrag,
+                         testing::Values(DragCase{"footprint", true}, DragCase{"shape", false}),
+                         CaseName());
 
 TEST_F(ToolShell, RouteAndFloatingPastePictures)
 {
