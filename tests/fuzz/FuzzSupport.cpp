@@ -118,14 +118,10 @@ std::unique_ptr<CTavopcbDoc> MakeSampleBoard()
         first->AddPoint(p, nullptr);
     for (CPoint p : {mid, to.GetCenter()})
         second->AddPoint(p, nullptr);
-    first->SetStart(&from);
-    first->SetEnd(via.get());
-    second->SetStart(via.get());
-    second->SetEnd(&to);
-    from.AddTrack(first.get());
-    via->AddTrack(first.get());
-    via->AddTrack(second.get());
-    to.AddTrack(second.get());
+    first->Attach(false, &from);
+    first->Attach(true, via.get());
+    second->Attach(false, via.get());
+    second->Attach(true, &to);
     first->RecalcBounds(nullptr);
     second->RecalcBounds(nullptr);
     auto plane = std::make_unique<cPlane>();
