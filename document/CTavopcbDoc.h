@@ -19,7 +19,7 @@
 
 class CDRCErrorList;
 class CGroup;
-class Matrix;
+struct Matrix;
 class cCompData;
 class cFootPrint;
 class cNet;

@@ -561,6 +561,11 @@ CLibraryItem::ObjectList CLibraryFile::ReadObjectList(CArchive& ar)
             CArchive::ThrowError(CArchiveException::badIndex, "empty entry in an object list");
         loaded.push_back(std::move(pObject));
     }
+    // Links that only one side records (a track end on a pad that does not list the track)
+    // go, as after every load: the board would drop them at its next save, and the file it
+    // wrote before would not read back the same.
+    for (const auto& pObject : loaded)
+        pObject->AfterSerialize();
     return loaded;
 }
 

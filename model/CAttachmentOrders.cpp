@@ -28,7 +28,9 @@ void CAttachmentOrders::Capture(const CLinkArray& links)
 
 void CAttachmentOrders::Apply() const
 {
-    for (const auto& [pOwner, order] : m_orders) {
+    for (const auto& entry : m_orders) {
+        cPCBObject* const pOwner = entry.first;
+        const auto& order = entry.second;
         std::unordered_map<const cPCBObject*, std::size_t> rank;
         for (std::size_t i = 0; i < order.size(); ++i)
             rank.emplace(order[i], i);

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::int32_t kBoardSize = 80000;
-constexpr std::int32_t kTrackWidth = 250;
 
 class RandomBoardBuilder {
 public:
