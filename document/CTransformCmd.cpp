@@ -26,17 +26,17 @@ void SelectIn(CViewBase* pView, const std::vector<cPCBObject*>& objects)
 
 bool IsTrack(const cPCBObject* p)
 {
-    return p->GetType() == cPCBObject::kTypeTrack;
+    return p->ClassType() == cPCBObject::kTypeTrack;
 }
 
 bool IsPad(const cPCBObject* p)
 {
-    return p->GetType() == cPCBObject::kTypePad;
+    return p->ClassType() == cPCBObject::kTypePad;
 }
 
 cFootPrint* AsFootprint(cPCBObject* p)
 {
-    return p->GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
+    return p->ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
 }
 
 // Each child pad of the footprint, with the footprint's side.

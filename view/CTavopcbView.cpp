@@ -978,7 +978,7 @@ QString CTavopcbView::ToolTipAt(QPoint device) const
                              {pick.left, pick.bottom}};
         pFound->WorldToLocal(corners, 4);
         pFootprint->ForEachChild([&](cPCBObject& child) {
-            if (child.GetType() == cPCBObject::kTypePad && child.IntersectsPolygon(corners, 4))
+            if (child.ClassType() == cPCBObject::kTypePad && child.IntersectsPolygon(corners, 4))
                 tip = (tip + QLatin1Char('\n') + child.GetToolTip()).left(kTipLength);
         });
     }

@@ -2,6 +2,8 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/cRect.h"
+#include "platform/CArchive.h"
+#include "platform/CCommandRouter.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/COriginTool.h"
 #include "view/CSelectTool.h"
@@ -305,4 +307,54 @@ TEST_F(SelectTool, SetOriginMovesTheOriginToTheSnappedCrossAsOneStep)
     COriginTool::Instance().OnLButtonDown(*m_pView, 0, at);
     EXPECT_EQ(m_pDoc->GetOrigin(), zero);
     EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+}
+
+TEST_F(SelectTool, BoxesWhoseKindNamesAnotherTypeStayInertBoxes)
+{
+    // A damaged file's box may carry any kind word. Whatever type id it names, the box is
+    // picked, dragged, copied, pasted, asked for its properties and deleted as a box, and
+    // saves back with its kind.
+    constexpr std::uint32_t kIdProperties = 32785;
+    const QPoint at(300, 300);
+    for (const std::int32_t kind : {3, 4, 5, 6, 7, 255}) {
+        SCOPED_TRACE(kind);
+        cRect* pBox = AddAt(at);
+        pBox->SetKind(kind);
+        m_pView->repaint();
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(m_pView->IsSelected(pBox));
+        EXPECT_EQ(CTavopcbView::PropertiesMenuText(pBox), QStringLiteral("Object Properties"));
+        GetCommandRouter().SendCommand(kIdProperties);
+        EXPECT_EQ(HistoryCount(), 0u);
+
+        QTest::mouseMove(Viewport(), at);
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(Viewport(), at + QPoint(20, 0));
+        QTest::mouseMove(Viewport(), at + QPoint(40, 30));
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, at + QPoint(40, 30));
+        EXPECT_EQ(LastEntry(), QStringLiteral("move object(s)"));
+        m_pView->repaint();
+
+        m_pView->OnEditCopy();
+        m_pView->OnEditPaste();
+        ASSERT_EQ(m_pDoc->GetObjectCount(), 2u);
+        for (const auto& pObject : m_pDoc->GetObjects()) {
+            const auto* pCopy = dynamic_cast<const cRect*>(pObject.get());
+            ASSERT_NE(pCopy, nullptr);
+            EXPECT_EQ(pCopy->GetKind(), kind);
+        }
+        const QByteArray saved = m_pDoc->StoreToBytes();
+        CTavopcbDoc back;
+        CArchive in(saved, &back);
+        back.Serialize(in);
+        EXPECT_EQ(back.StoreToBytes(), saved);
+        m_pView->repaint();
+
+        m_pView->OnEditClear();
+        EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+        while (m_pDoc->GetHistory().CanUndo())
+            m_pDoc->GetHistory().Undo();
+        m_pView->SetSelection({});
+        m_pDoc->DeleteContents();
+    }
 }
