@@ -51,7 +51,7 @@ CRect StandardBoardRect(std::int32_t width, std::int32_t height)
 
 bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 {
-    const std::int32_t type = object.GetType();
+    const std::int32_t type = object.SearchType();
     return type >= 0 && type < 32 && (typeMask & cPCBObject::TypeMask(type)) != 0;
 }
 

@@ -443,6 +443,9 @@ bool CTransformCmd::AttachPad(CTavopcbDoc& doc, cPad& pad, bool bottomSide)
     doc.FindInRect(area, layers, cPCBObject::TypeMask(cPCBObject::kTypeTrack), found);
     bool changed = false;
     for (cPCBObject* p : found) {
+        // The search goes by type id, which a box's kind word may fake.
+        if (!IsTrack(p))
+            continue;
         auto& track = static_cast<cTrack&>(*p);
         const auto& list = pad.GetAttachedTracks();
         if (track.GetCount() == 0 || std::find(list.begin(), list.end(), p) != list.end())

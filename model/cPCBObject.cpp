@@ -66,6 +66,12 @@ std::int32_t cPCBObject::ClassType() const
     return type;
 }
 
+std::int32_t cPCBObject::SearchType() const
+{
+    const std::int32_t type = ClassType();
+    return type == kTypeBase && IsKindOf(cRect::ThisClass()) ? kTypeRectangle : type;
+}
+
 void cPCBObject::CollectLinks(CLinkArray&) {}
 
 void cPCBObject::RestoreLink(const LinkRecord&) {}

@@ -359,6 +359,22 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         {"null object reference", FixedPart(1, 0).U16(1).U16(0).Bytes() + tail, kUnexpected},
         {"embedded items", FixedPart(1, 0).U16(0).U16(0).U16(0).U32(1).Bytes(), kUnexpected},
         {"data after the end", good + QByteArray(1, '\0'), kUnexpected},
+        {"a box far outside the board",
+         [] {
+             ByteWriter w = FixedPart(1, 0);
+             w.U16(1).NewClass("cRect");
+             BoxRecord(w, 0, 1, {INT32_MAX - 1000, 0, INT32_MAX, 1000}, 0);
+             return w.U16(0).U16(0).U32(0).Bytes();
+         }(),
+         kFailedOpen},
+        {"a board rectangle far out",
+         [] {
+             QByteArray bytes = FixedPart(1, 0).Bytes();
+             const std::int32_t far = -INT32_MAX;
+             std::memcpy(bytes.data() + 10, &far, 4);
+             return bytes + ByteWriter().U16(0).U16(0).U16(0).U32(0).Bytes();
+         }(),
+         kFailedOpen},
         {"one object listed twice",
          [] {
              ByteWriter w = FixedPart(1, 0);
@@ -564,7 +580,9 @@ TEST_P(FarValuesTest, AreRefusedOrHarmless)
                 UseBoard(*static_cast<CTavopcbDoc*>(pOpened));
                 pOpened->OnCloseDocument();
             } else {
-                EXPECT_EQ(m_ui.Messages().size(), 1u);
+                ASSERT_EQ(m_ui.Messages().size(), 1u);
+                EXPECT_TRUE(m_ui.LastMessage() == QStringLiteral("Failed to open document.") ||
+                            m_ui.LastMessage() == QStringLiteral("Unexpected file format."));
             }
         }
     }

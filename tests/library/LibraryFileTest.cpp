@@ -474,6 +474,22 @@ TEST_F(LibraryFileTest, ItemsLinkedOutsideTheirListAreCutOrRefused)
     pViaNet->AddPad(pVia);
     pVia->SetNet(pViaNet);
     ASSERT_NE(pins[0]->GetNet(), nullptr);
+    // A group holding a footprint whose pad is on a net of its own.
+    auto inner = std::make_unique<cFootPrint>();
+    inner->SetId(QStringLiteral("U9"));
+    auto innerPad = std::make_unique<cPad>();
+    innerPad->SetPadKind(cPad::kThroughHole);
+    innerPad->SetBox({-500, -500, 500, 500});
+    auto* pInnerPad = static_cast<cPad*>(inner->AddChild(std::move(innerPad)));
+    inner->RecalcBounds();
+    auto group = std::make_unique<cFootPrint>();
+    group->AddChild(std::move(inner));
+    group->RecalcBounds();
+    cPCBObject* pGroup = board.AddObject(std::move(group), CTavopcbDoc::kSetDocument);
+    auto innerNet = std::make_unique<cNet>(QStringLiteral("W"));
+    innerNet->AddPad(pInnerPad);
+    pInnerPad->SetNet(innerNet.get());
+    board.AddNet(std::move(innerNet));
 
     struct Case {
         const char* name;
@@ -482,6 +498,7 @@ TEST_F(LibraryFileTest, ItemsLinkedOutsideTheirListAreCutOrRefused)
     };
     const Case cases[] = {
         {"a via naming its net", {pVia}, true},
+        {"a group whose nested footprint's pad names a net", {pGroup}, true},
         {"a footprint naming a label outside", {footprints[0]}, false},
         {"a footprint whose net reaches another footprint", {footprints[0], labels[0]}, false},
         {"a label whose footprint is outside", {labels[1]}, false},
