@@ -174,10 +174,10 @@ QString CSymbButton::ProposeDescription(const std::vector<cPCBObject*>& objects)
     for (const cPCBObject* pObject : objects) {
         if (!pObject)
             continue;
-        if (pObject->GetType() == cPCBObject::kTypePad) {
+        if (pObject->ClassType() == cPCBObject::kTypePad) {
             ++pads;
             pPad = static_cast<const cPad*>(pObject);
-        } else if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+        } else if (pObject->ClassType() == cPCBObject::kTypeFootPrint) {
             ++footprints;
             pFootPrint = static_cast<const cFootPrint*>(pObject);
         }

@@ -151,7 +151,7 @@ std::vector<cFootPrint*> Footprints(const CTavopcbDoc& doc)
 {
     std::vector<cFootPrint*> footprints;
     for (const auto& p : doc.GetObjects())
-        if (p->GetType() == cPCBObject::kTypeFootPrint)
+        if (p->ClassType() == cPCBObject::kTypeFootPrint)
             footprints.push_back(static_cast<cFootPrint*>(p.get()));
     return footprints;
 }
@@ -582,7 +582,7 @@ public:
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
         for (cFootPrint* pFp : Footprints(doc))
             for (const auto& pChild : pFp->GetChildren())
-                if (pChild.get() != m_pPad && pChild->GetType() == cPCBObject::kTypePad &&
+                if (pChild.get() != m_pPad && pChild->ClassType() == cPCBObject::kTypePad &&
                     (pChild->GetFlags() & kScratch))
                     rows.push_back(std::make_unique<CConnectedPadItem>(
                         doc, *pFp, static_cast<const cPad&>(*pChild)));
@@ -611,7 +611,7 @@ public:
     {
         const auto& pads = m_pFp->GetChildren();
         return std::any_of(pads.begin(), pads.end(), [](const auto& p) {
-            return p->GetType() == cPCBObject::kTypePad;
+            return p->ClassType() == cPCBObject::kTypePad;
         });
     }
     QString GetText() const override { return m_pFp->GetId(); }
@@ -629,7 +629,7 @@ public:
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
         for (const auto& pChild : m_pFp->GetChildren())
-            if (pChild->GetType() == cPCBObject::kTypePad)
+            if (pChild->ClassType() == cPCBObject::kTypePad)
                 rows.push_back(std::make_unique<CPadItem>(Document(), m_pFp,
                                                           static_cast<cPad*>(pChild.get())));
         return rows;

@@ -22,7 +22,7 @@ void CDlgFindComponent::InitDialog()
 {
     QStringList ids;
     for (const auto& pObject : m_doc.GetObjects())
-        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+        if (pObject->ClassType() == cPCBObject::kTypeFootPrint)
             ids << static_cast<const cFootPrint&>(*pObject).GetId();
     // A sorted list, as the window system's sorted combo box orders it.
     ids.sort(Qt::CaseInsensitive);

@@ -87,10 +87,10 @@ void CDlgLibraryItemProps::InitDialog()
     const cPad* pLastPad = nullptr;
     const cPCBObject* pLastFootprint = nullptr;
     for (const cPCBObject* pObject : m_objects) {
-        if (pObject->GetType() == cPCBObject::kTypePad) {
+        if (pObject->ClassType() == cPCBObject::kTypePad) {
             ++pads;
             pLastPad = static_cast<const cPad*>(pObject);
-        } else if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+        } else if (pObject->ClassType() == cPCBObject::kTypeFootPrint) {
             ++footprints;
             pLastFootprint = pObject;
         }

@@ -18,7 +18,7 @@ CDlgNetConnection::CDlgNetConnection(const CTavopcbDoc& doc, const QString& comp
     }
     QStringList ids;
     for (const auto& p : doc.GetObjects())
-        if (p->GetType() == cPCBObject::kTypeFootPrint)
+        if (p->ClassType() == cPCBObject::kTypeFootPrint)
             ids << static_cast<const cFootPrint&>(*p).GetId();
     ids.sort();
     m_pUi->componentCombo->addItems(ids);
@@ -40,7 +40,7 @@ void CDlgNetConnection::FillPins()
     if (const cFootPrint* pFp = m_doc.FindFootprint(m_pUi->componentCombo->currentText(), pos)) {
         QStringList pins;
         for (const auto& pChild : pFp->GetChildren())
-            if (pChild->GetType() == cPCBObject::kTypePad)
+            if (pChild->ClassType() == cPCBObject::kTypePad)
                 pins << static_cast<const cPad&>(*pChild).GetPinName();
         pins.sort();
         m_pUi->pinCombo->addItems(pins);

@@ -44,7 +44,7 @@ enum class SheetKind { None, Box, Bitmap, Arc, Track, Poly, Plane, Text, DimLine
 
 SheetKind KindOf(const cPCBObject& object)
 {
-    switch (object.GetType()) {
+    switch (object.ClassType()) {
     case cPCBObject::kTypeRectangle:
     case cPCBObject::kTypeObround:
     case cPCBObject::kTypeEllipse:

@@ -18,7 +18,7 @@ constexpr double kNotComputed = std::numeric_limits<double>::max();
 
 bool IsUnlockedFootprint(const cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypeFootPrint &&
+    return object.ClassType() == cPCBObject::kTypeFootPrint &&
            !(object.GetFlags() & cPCBObject::kFlagLocked);
 }
 
@@ -186,7 +186,7 @@ CAutoPlacer::NetTerms CAutoPlacer::GatherNetTerms(const cFootPrint& footprint)
     };
     std::vector<Partner> partners;
     for (const auto& pChild : footprint.GetChildren()) {
-        if (pChild->GetType() != cPCBObject::kTypePad)
+        if (pChild->ClassType() != cPCBObject::kTypePad)
             continue;
         const auto& pad = static_cast<const cPad&>(*pChild);
         if (!pad.GetNet())

@@ -40,7 +40,7 @@ void Output(const QString& text)
 
 cFootPrint* AsFootprint(cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object) : nullptr;
+    return object.ClassType() == cPCBObject::kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object) : nullptr;
 }
 
 cPad* AsPad(cPCBObject& object)

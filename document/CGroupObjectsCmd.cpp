@@ -28,7 +28,7 @@ bool CGroupObjectsCmd::Do(CTavopcbDoc& doc)
     // Their places in the list, so that undo puts each one back where it was.
     m_places.clear();
     for (auto& pTaken : doc.RemoveObjects(m_objects, 0, &m_places)) {
-        if (pTaken->GetType() == cPCBObject::kTypePad) {
+        if (pTaken->ClassType() == cPCBObject::kTypePad) {
             auto* pPad = static_cast<cPad*>(pTaken.get());
             m_padNames.push_back(pPad->GetPinName());
             if (pPad->GetPinName().isEmpty())
@@ -57,7 +57,7 @@ bool CGroupObjectsCmd::Undo(CTavopcbDoc& doc)
     std::size_t pad = 0;
     CTavopcbDoc::OwnedObjects objects;
     for (auto& pChild : children) {
-        if (pChild->GetType() == cPCBObject::kTypePad) {
+        if (pChild->ClassType() == cPCBObject::kTypePad) {
             auto* pPad = static_cast<cPad*>(pChild.get());
             pPad->SetFootprint(nullptr);
             if (pad < m_padNames.size())

@@ -1,5 +1,6 @@
 #include "document/CObjectArchive.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CLinkArray.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -37,8 +38,19 @@ QByteArray CObjectArchive::Write(CTavopcbDoc& doc, const std::vector<cPCBObject*
 
 CTavopcbDoc::OwnedObjects CObjectArchive::Read(const QByteArray& bytes, CTavopcbDoc& doc)
 {
-    CTavopcbDoc::OwnedObjects objects;
     CArchive in(bytes, &doc);
+    CTavopcbDoc::OwnedObjects objects = ReadList(in);
+    if (!in.AtEnd()) {
+        // The objects go while everything they may point to is still held by the archive.
+        objects.clear();
+        Malformed(CArchiveException::badIndex, "data after the object list");
+    }
+    return objects;
+}
+
+CTavopcbDoc::OwnedObjects CObjectArchive::ReadList(CArchive& in)
+{
+    CTavopcbDoc::OwnedObjects objects;
     try {
         const std::uint32_t count = in.ReadCount(kMinReferenceBytes);
         objects.reserve(count);
@@ -48,8 +60,6 @@ CTavopcbDoc::OwnedObjects CObjectArchive::Read(const QByteArray& bytes, CTavopcb
                 Malformed(CArchiveException::badIndex, "empty object list entry");
             objects.push_back(std::move(pObject));
         }
-        if (!in.AtEnd())
-            Malformed(CArchiveException::badIndex, "data after the object list");
 
         std::unordered_set<const cPCBObject*> listed;
         for (const auto& p : objects)
@@ -64,14 +74,29 @@ CTavopcbDoc::OwnedObjects CObjectArchive::Read(const QByteArray& bytes, CTavopcb
         };
         // Objects are told apart by their class: a box's kind word may be any type id.
         for (const auto& p : objects) {
+            if (!CCoordinateCheck::InRange(*p))
+                Malformed(CArchiveException::generic, "coordinate out of range");
             if (auto* pPad = dynamic_cast<cPad*>(p.get())) {
                 pPad->SetFootprint(nullptr);
                 dropNet(*pPad);
             } else if (auto* pFootprint = dynamic_cast<cFootPrint*>(p.get())) {
                 cFootPrint& footprint = *pFootprint;
-                for (const auto& pChild : footprint.GetChildren())
-                    if (auto* pChildPad = dynamic_cast<cPad*>(pChild.get()))
-                        dropNet(*pChildPad);
+                // Pads of footprints nested in this one too, however deep.
+                std::vector<const cFootPrint*> work{&footprint};
+                while (!work.empty()) {
+                    const cFootPrint* pOuter = work.back();
+                    work.pop_back();
+                    for (const auto& pChild : pOuter->GetChildren()) {
+                        if (auto* pChildPad = dynamic_cast<cPad*>(pChild.get()))
+                            dropNet(*pChildPad);
+                        else if (auto* pNested = dynamic_cast<cFootPrint*>(pChild.get())) {
+                            // Footprints inside footprints label nothing, as on a board.
+                            for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
+                                pNested->SetLabel(slot, nullptr);
+                            work.push_back(pNested);
+                        }
+                    }
+                }
                 for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
                     const cText* pLabel = footprint.GetLabel(slot);
                     if (pLabel && (!listed.count(pLabel) || pLabel->GetOwner() != &footprint))

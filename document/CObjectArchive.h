@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CArchive;
 class cPCBObject;
 
 // The archive form of an object list, as the clipboard carries it: a count, then one object
@@ -26,4 +27,9 @@ public:
     // survives. Pads keep no net (the document relinks them when they are added); links must
     // stay inside the list.
     static CTavopcbDoc::OwnedObjects Read(const QByteArray& bytes, CTavopcbDoc& doc);
+    // Reads a count and that many objects from an archive that may go on with other data
+    // (library items, palette buttons), under the same rules: nets the objects bring are
+    // dropped, any other link out of the list, or a coordinate out of range, throws
+    // CArchiveException with nothing read kept.
+    static CTavopcbDoc::OwnedObjects ReadList(CArchive& in);
 };

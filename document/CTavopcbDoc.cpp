@@ -51,7 +51,7 @@ CRect StandardBoardRect(std::int32_t width, std::int32_t height)
 
 bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 {
-    const std::int32_t type = object.GetType();
+    const std::int32_t type = object.SearchType();
     return type >= 0 && type < 32 && (typeMask & cPCBObject::TypeMask(type)) != 0;
 }
 
@@ -261,7 +261,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::RemoveObject(cPCBObject* pObject, std::
     pObject->SetGroup(nullptr);
     m_pErrors->RemoveFor(pObject);
     // Records of a footprint's children name the children.
-    if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+    if (pObject->ClassType() == cPCBObject::kTypeFootPrint)
         for (const auto& pChild : static_cast<cFootPrint&>(*pObject).GetChildren())
             m_pErrors->RemoveFor(pChild.get());
     return owned;
@@ -448,7 +448,7 @@ void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, boo
             if (!HasType(*pOther, kJoinedKinds) ||
                 pOther->GetBoundingRect().Intersected(area).IsEmpty())
                 continue;
-            if (pOther->GetType() == cPCBObject::kTypeFootPrint) {
+            if (pOther->ClassType() == cPCBObject::kTypeFootPrint) {
                 auto* pFootprint = static_cast<cFootPrint*>(pOther);
                 const Matrix& matrix = pFootprint->GetMatrix();
                 const bool childSide = current.bottomSide != pFootprint->IsBottom();

@@ -39,13 +39,13 @@ bool IsProcessed(const CGroup* pGroup)
 
 cFootPrint* AsFootprint(cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(&object)
+    return object.ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(&object)
                                                           : nullptr;
 }
 
 cPad* AsPad(cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypePad ? static_cast<cPad*>(&object) : nullptr;
+    return object.ClassType() == cPCBObject::kTypePad ? static_cast<cPad*>(&object) : nullptr;
 }
 
 // ClearMarks for one object of the list.

@@ -41,7 +41,7 @@ cNet* CTavopcbDoc::FindNet(const QString& name) const
 cFootPrint* CTavopcbDoc::FindFootprint(const QString& id, ObjectPos& pos) const
 {
     while (cPCBObject* p = GetNextObject(pos)) {
-        auto* pFootprint = p->GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p)
+        auto* pFootprint = p->ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p)
                                                                       : nullptr;
         if (pFootprint && pFootprint->GetId() == id)
             return pFootprint;
@@ -52,7 +52,7 @@ cFootPrint* CTavopcbDoc::FindFootprint(const QString& id, ObjectPos& pos) const
 void CTavopcbDoc::AttachNetPads(cNet& net)
 {
     for (const auto& pObject : m_objects) {
-        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
+        if (pObject->ClassType() != cPCBObject::kTypeFootPrint)
             continue;
         const auto& footprint = static_cast<const cFootPrint&>(*pObject);
         for (std::int32_t i = 0; i < net.GetConnectionCount(); ++i) {
@@ -83,11 +83,11 @@ void CTavopcbDoc::RelinkNets(const std::vector<cPCBObject*>* pObjects)
         }
     }
     auto relink = [&firstNet](cPCBObject& object) {
-        if (object.GetType() != cPCBObject::kTypeFootPrint)
+        if (object.ClassType() != cPCBObject::kTypeFootPrint)
             return;
         const auto& footprint = static_cast<const cFootPrint&>(object);
         for (const auto& pChild : footprint.GetChildren()) {
-            if (pChild->GetType() != cPCBObject::kTypePad)
+            if (pChild->ClassType() != cPCBObject::kTypePad)
                 continue;
             auto* pPad = static_cast<cPad*>(pChild.get());
             cNet* pOld = pPad->GetNet();
@@ -145,7 +145,7 @@ bool CTavopcbDoc::HoldsObject(const cPCBObject* pObject, cPCBObject** ppFootprin
     if (Contains(pObject))
         return true;
     for (const auto& p : m_objects) {
-        if (p->GetType() != cPCBObject::kTypeFootPrint)
+        if (p->ClassType() != cPCBObject::kTypeFootPrint)
             continue;
         for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren()) {
             if (pChild.get() == pObject) {

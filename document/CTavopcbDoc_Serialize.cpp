@@ -1,5 +1,6 @@
 #include "document/CTavopcbDoc.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "model/cFootPrint.h"
@@ -7,6 +8,7 @@
 #include "model/cText.h"
 #include "platform/CArchive.h"
 
+#include <array>
 #include <unordered_set>
 #include <vector>
 
@@ -177,6 +179,11 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
     m_outline.resize(static_cast<std::size_t>(pointCount));
     for (CPoint& point : m_outline)
         ar >> point.x >> point.y;
+    // Positions far outside the board limit would overflow whatever measures or draws them.
+    if (!CCoordinateCheck::InRange(std::array{m_origin, CPoint{m_boardRect.left, m_boardRect.top},
+                                              CPoint{m_boardRect.right, m_boardRect.bottom}}) ||
+        !CCoordinateCheck::InRange(m_outline))
+        Malformed(CArchiveException::generic, "board coordinate out of range");
 
     const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
     m_index.reserve(objectCount);
@@ -186,6 +193,10 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
             Malformed(CArchiveException::badIndex, "empty object list entry");
         LinkObject(std::move(pObject));
     }
+    // Checked once the board holds them, so that emptying it after a refusal finds them all.
+    for (const auto& pObject : m_objects)
+        if (!CCoordinateCheck::InRange(*pObject))
+            Malformed(CArchiveException::generic, "coordinate out of range");
     LoadArray(ar, "cNet", m_nets);
     LoadArray(ar, "cCompData", m_components);
     // A pad's record stores its net, whether the net array holds it or not.

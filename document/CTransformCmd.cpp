@@ -26,17 +26,17 @@ void SelectIn(CViewBase* pView, const std::vector<cPCBObject*>& objects)
 
 bool IsTrack(const cPCBObject* p)
 {
-    return p->GetType() == cPCBObject::kTypeTrack;
+    return p->ClassType() == cPCBObject::kTypeTrack;
 }
 
 bool IsPad(const cPCBObject* p)
 {
-    return p->GetType() == cPCBObject::kTypePad;
+    return p->ClassType() == cPCBObject::kTypePad;
 }
 
 cFootPrint* AsFootprint(cPCBObject* p)
 {
-    return p->GetType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
+    return p->ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
 }
 
 // Each child pad of the footprint, with the footprint's side.
@@ -437,6 +437,9 @@ bool CTransformCmd::AttachPad(CTavopcbDoc& doc, cPad& pad, bool bottomSide)
     doc.FindInRect(area, layers, cPCBObject::TypeMask(cPCBObject::kTypeTrack), found);
     bool changed = false;
     for (cPCBObject* p : found) {
+        // The search goes by type id, which a box's kind word may fake.
+        if (!IsTrack(p))
+            continue;
         auto& track = static_cast<cTrack&>(*p);
         const auto& list = pad.GetAttachedTracks();
         if (track.GetCount() == 0 || std::find(list.begin(), list.end(), p) != list.end())

@@ -56,7 +56,7 @@ void CollectMatchingPads(CLinkArray& links, cNet& net, const QString& componentI
     for (std::size_t i = 0; i < pads.size(); ++i) {
         cPad* pPad = pads[i];
         const cPCBObject* pOwner = pPad->GetFootprint();
-        if (!pOwner || pOwner->GetType() != cPCBObject::kTypeFootPrint)
+        if (!pOwner || pOwner->ClassType() != cPCBObject::kTypeFootPrint)
             continue;
         if (static_cast<const cFootPrint*>(pOwner)->GetId() == componentId &&
             pPad->GetPinName() == pin)

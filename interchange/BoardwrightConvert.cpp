@@ -331,7 +331,7 @@ void CComponent::ConvertTo(ConvertedObjects& out)
         out.skippedLayers += converted.skippedLayers;
         cPad* pLastPad = nullptr;
         for (auto& pObject : converted.objects) {
-            if (pObject->GetType() == cPCBObject::kTypePad)
+            if (pObject->ClassType() == cPCBObject::kTypePad)
                 pLastPad = static_cast<cPad*>(pObject.get());
             pFootprint->AddChild(std::move(pObject));
         }

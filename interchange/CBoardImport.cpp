@@ -22,7 +22,7 @@ namespace {
 
 std::uint32_t ObjectLayerMask(const cPCBObject& object)
 {
-    if (object.GetType() == cPCBObject::kTypePad) {
+    if (object.ClassType() == cPCBObject::kTypePad) {
         const auto& pad = static_cast<const cPad&>(object);
         if (pad.GetPadKind() == cPad::kSurfaceMount)
             return LayerBit(pad.GetLayer());
@@ -80,7 +80,7 @@ std::uint32_t CBoardImport::UsedLayerMask(const OwnedObjects& objects)
 {
     std::uint32_t mask = kBaseLayerMask;
     for (const auto& pObject : objects) {
-        if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+        if (pObject->ClassType() == cPCBObject::kTypeFootPrint) {
             for (const auto& pChild : static_cast<const cFootPrint&>(*pObject).GetChildren())
                 mask |= ObjectLayerMask(*pChild);
         } else {

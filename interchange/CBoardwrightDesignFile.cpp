@@ -41,7 +41,7 @@ void CheckNesting(const std::vector<std::unique_ptr<CDrawObject>>& objects, int 
 
 bool IsSurfaceMountPad(const cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypePad &&
+    return object.ClassType() == cPCBObject::kTypePad &&
            static_cast<const cPad&>(object).GetPadKind() == cPad::kSurfaceMount;
 }
 
@@ -53,17 +53,17 @@ std::uint32_t LayerBit(const cPCBObject& object)
 
 std::uint32_t LayersOf(const cPCBObject& object)
 {
-    if (object.GetType() == cPCBObject::kTypeFootPrint) {
+    if (object.ClassType() == cPCBObject::kTypeFootPrint) {
         std::uint32_t mask = 0;
         for (const auto& pChild : static_cast<const cFootPrint&>(object).GetChildren()) {
             if (IsSurfaceMountPad(*pChild))
                 mask |= LayerBit(*pChild);
-            else if (pChild->GetType() != cPCBObject::kTypePad)
+            else if (pChild->ClassType() != cPCBObject::kTypePad)
                 mask |= pChild->GetLayerMask();
         }
         return mask;
     }
-    if (object.GetType() == cPCBObject::kTypePad)
+    if (object.ClassType() == cPCBObject::kTypePad)
         return IsSurfaceMountPad(object) ? LayerBit(object) : kFreePadLayers;
     return object.GetLayerMask();
 }

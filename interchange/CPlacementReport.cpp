@@ -80,7 +80,7 @@ void WriteHead(CReportLines& out, const CTavopcbDoc& doc, const ReportOptions& o
 void ForEachFootprint(const CTavopcbDoc& doc, const std::function<void(const cFootPrint&)>& fn)
 {
     for (const auto& pObject : doc.GetObjects())
-        if (pObject->GetType() == cPCBObject::kTypeFootPrint)
+        if (pObject->ClassType() == cPCBObject::kTypeFootPrint)
             fn(static_cast<const cFootPrint&>(*pObject));
 }
 
@@ -142,7 +142,7 @@ void WriteSolderPaste(CReportLines& out, const CTavopcbDoc& doc, const ReportOpt
     const CPoint origin = doc.GetOrigin();
     ForEachFootprint(doc, [&](const cFootPrint& fp) {
         for (const auto& pChild : fp.GetChildren()) {
-            if (pChild->GetType() != cPCBObject::kTypePad)
+            if (pChild->ClassType() != cPCBObject::kTypePad)
                 continue;
             const auto& pad = static_cast<const cPad&>(*pChild);
             if (pad.GetPadKind() != cPad::kSurfaceMount)

@@ -697,7 +697,7 @@ void CTangoReader::Finish(CTavopcbDoc& doc)
     std::vector<std::unique_ptr<cCompData>> entries;
     OwnedObjects kept;
     for (auto& pObject : m_objects) {
-        if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+        if (pObject->ClassType() == cPCBObject::kTypeFootPrint) {
             auto& footprint = static_cast<cFootPrint&>(*pObject);
             if (footprint.GetChildren().empty()) {
                 // Its labels stay as free texts.

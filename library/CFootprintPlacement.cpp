@@ -73,7 +73,7 @@ bool CFootprintPlacement::PlaceComponents(const std::vector<const cCompData*>& c
     m_wanted = components;
     std::sort(m_wanted.begin(), m_wanted.end(), ById);
     for (const auto& pObject : m_doc.GetObjects()) {
-        if (pObject->GetType() != cPCBObject::kTypeFootPrint)
+        if (pObject->ClassType() != cPCBObject::kTypeFootPrint)
             continue;
         const auto& footprint = static_cast<const cFootPrint&>(*pObject);
         if (footprint.GetId().isEmpty())
@@ -180,7 +180,7 @@ int CFootprintPlacement::ReadLibraryFootprints(const QString& path, OwnedObjects
             }
             std::vector<cPCBObject*> placed;
             for (auto& pObject : item.Detach()) {
-                if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+                if (pObject->ClassType() == cPCBObject::kTypeFootPrint) {
                     auto& footprint = static_cast<cFootPrint&>(*pObject);
                     footprint.SetId(pEntry->m_id);
                     footprint.SetName(pEntry->m_footprintName);

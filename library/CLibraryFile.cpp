@@ -1,5 +1,6 @@
 #include "library/CLibraryFile.h"
 
+#include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
 #include "platform/AtomicFile.h"
 #include "platform/CArchive.h"
@@ -18,8 +19,6 @@ namespace {
 
 // "The item %s already exists in library %s.\n\nDo you want to replace the item?"
 constexpr std::uint32_t kIdsReplaceItem = 136;
-// A reference to an object in an archived list takes at least a class or object tag.
-constexpr std::size_t kMinReferenceBytes = 2;
 
 std::int32_t I32At(const char* p)
 {
@@ -552,21 +551,7 @@ bool CLibraryFile::ReadItemData(CTavopcbDoc* pDoc, const CLibraryItemHeader& hea
 
 CLibraryItem::ObjectList CLibraryFile::ReadObjectList(CArchive& ar)
 {
-    CLibraryItem::ObjectList loaded;
-    const std::uint32_t count = ar.ReadCount(kMinReferenceBytes);
-    loaded.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
-        if (!pObject)
-            CArchive::ThrowError(CArchiveException::badIndex, "empty entry in an object list");
-        loaded.push_back(std::move(pObject));
-    }
-    // Links that only one side records (a track end on a pad that does not list the track)
-    // go, as after every load: the board would drop them at its next save, and the file it
-    // wrote before would not read back the same.
-    for (const auto& pObject : loaded)
-        pObject->AfterSerialize();
-    return loaded;
+    return CObjectArchive::ReadList(ar);
 }
 
 bool CLibraryFile::LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item)

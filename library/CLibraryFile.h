@@ -99,9 +99,9 @@ public:
                       CLibraryItem::ObjectList& objects);
     bool LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item);
 
-    // An archived object list: the count, then each object; an empty entry is an error. Each
-    // object then drops the links the other side does not record. Archive errors pass to the
-    // caller, with nothing read kept.
+    // An archived object list: the count, then each object; an empty entry is an error. Read
+    // as a paste is: nets the objects name are dropped, other links out of the list are
+    // errors. Archive errors pass to the caller, with nothing read kept.
     static CLibraryItem::ObjectList ReadObjectList(CArchive& ar);
     // The data of an item holding objects: the archived object list.
     static QByteArray MakeItemData(const std::vector<const cPCBObject*>& objects);

@@ -12,9 +12,9 @@ void CAttachmentOrders::Capture(const CLinkArray& links)
         auto* p = dynamic_cast<cPCBObject*>(pObject);
         if (!p || m_orders.count(p))
             return;
-        if (p->GetType() == cPCBObject::kTypePad) {
+        if (p->ClassType() == cPCBObject::kTypePad) {
             m_orders.emplace(p, static_cast<cPad*>(p)->GetAttachedTracks());
-        } else if (p->GetType() == cPCBObject::kTypeTrack) {
+        } else if (p->ClassType() == cPCBObject::kTypeTrack) {
             const auto& list = static_cast<cTrack*>(p)->GetAttached();
             m_orders.emplace(p, std::vector<cPCBObject*>(list.begin(), list.end()));
         }
@@ -41,7 +41,7 @@ void CAttachmentOrders::Apply() const
         const auto byRank = [&](const cPCBObject* a, const cPCBObject* b) {
             return rankOf(a) < rankOf(b);
         };
-        if (pOwner->GetType() == cPCBObject::kTypePad) {
+        if (pOwner->ClassType() == cPCBObject::kTypePad) {
             auto& pad = static_cast<cPad&>(*pOwner);
             std::vector<cPCBObject*> list = pad.GetAttachedTracks();
             std::stable_sort(list.begin(), list.end(), byRank);

@@ -70,7 +70,33 @@ cFootPrint::cFootPrint(const cFootPrint& source, IBoardDocument* pDocument)
             AddChild(std::move(pCopy));
 }
 
-cFootPrint::~cFootPrint() = default;
+cFootPrint::~cFootPrint()
+{
+    // Innermost footprints empty their lists first, so every child goes while its footprint
+    // still exists and no deletion recurses, however deep the footprints nest.
+    std::vector<cFootPrint*> order{this};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (const auto& pChild : order[i]->m_children)
+            if (auto* pNested = dynamic_cast<cFootPrint*>(pChild.get()))
+                order.push_back(pNested);
+    for (std::size_t i = order.size(); i-- > 0;)
+        order[i]->m_children.clear();
+}
+
+void cFootPrint::ForEachDescendant(const std::function<void(cPCBObject&, cFootPrint*)>& fn) const
+{
+    std::vector<const cFootPrint*> work{this};
+    while (!work.empty()) {
+        const cFootPrint* pOuter = work.back();
+        work.pop_back();
+        for (const auto& pChild : pOuter->m_children) {
+            auto* pNested = dynamic_cast<cFootPrint*>(pChild.get());
+            fn(*pChild, pNested);
+            if (pNested)
+                work.push_back(pNested);
+        }
+    }
+}
 
 void cFootPrint::Serialize(CArchive& ar)
 {
@@ -393,29 +419,41 @@ void cFootPrint::DrawSelected(CDrawContext& dc, int mode)
 
 void cFootPrint::AfterSerialize()
 {
-    for (const auto& pChild : m_children)
-        pChild->AfterSerialize();
+    ForEachDescendant([](cPCBObject& object, cFootPrint* pNested) {
+        if (!pNested)
+            object.AfterSerialize();
+    });
 }
 
 void cFootPrint::SetMark(bool on)
 {
     cPCBObject::SetMark(on);
-    for (const auto& pChild : m_children)
-        pChild->SetMark(on);
+    ForEachDescendant([on](cPCBObject& object, cFootPrint* pNested) {
+        if (pNested)
+            pNested->cPCBObject::SetMark(on);
+        else
+            object.SetMark(on);
+    });
 }
 
 std::uint32_t cFootPrint::SetFlags(std::uint32_t value, std::uint32_t mask)
 {
     cPCBObject::SetFlags(value, mask);
-    for (const auto& pChild : m_children)
-        pChild->SetFlags(value, mask);
+    ForEachDescendant([value, mask](cPCBObject& object, cFootPrint* pNested) {
+        if (pNested)
+            pNested->cPCBObject::SetFlags(value, mask);
+        else
+            object.SetFlags(value, mask);
+    });
     return mask;
 }
 
 void cFootPrint::ResolveNets()
 {
-    for (const auto& pChild : m_children)
-        pChild->ResolveNets();
+    ForEachDescendant([](cPCBObject& object, cFootPrint* pNested) {
+        if (!pNested)
+            object.ResolveNets();
+    });
 }
 
 CRect cFootPrint::GetBoundingRect() const
@@ -453,8 +491,12 @@ int cFootPrint::GetHandleCount() const
 void cFootPrint::SetDocument(IBoardDocument* pDocument)
 {
     cPCBObject::SetDocument(pDocument);
-    for (const auto& pChild : m_children)
-        pChild->SetDocument(pDocument);
+    ForEachDescendant([pDocument](cPCBObject& object, cFootPrint* pNested) {
+        if (pNested)
+            pNested->cPCBObject::SetDocument(pDocument);
+        else
+            object.SetDocument(pDocument);
+    });
 }
 
 int cFootPrint::GetAnchorCount() const

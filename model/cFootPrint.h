@@ -169,4 +169,8 @@ private:
     std::int32_t ChildLayer(std::int32_t layer) const;
     std::uint32_t ChildMask(std::uint32_t mask) const;
     QString& TextOfSlot(std::int32_t slot);
+    // Calls fn for every object below this footprint, nested footprints and their children
+    // included, parents before children. A work list: files may nest footprints as deep as
+    // their size allows, so the walks over children must not recurse.
+    void ForEachDescendant(const std::function<void(cPCBObject&, cFootPrint*)>& fn) const;
 };

@@ -3,6 +3,7 @@
 #include "model/Geometry.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
+#include "model/cRect.h"
 #include "platform/CArchive.h"
 
 TAVO_IMPLEMENT_SERIAL(cPCBObject, CObject, 1)
@@ -54,6 +55,21 @@ void cPCBObject::Delete()
 int cPCBObject::Export(CObjectExporter&) const
 {
     return 0;
+}
+
+std::int32_t cPCBObject::ClassType() const
+{
+    const std::int32_t type = GetType();
+    if (GetRuntimeClass() == cRect::ThisClass() &&
+        (type < kTypeRectangle || type > kTypeEllipse))
+        return kTypeBase;
+    return type;
+}
+
+std::int32_t cPCBObject::SearchType() const
+{
+    const std::int32_t type = ClassType();
+    return type == kTypeBase && IsKindOf(cRect::ThisClass()) ? kTypeRectangle : type;
 }
 
 void cPCBObject::CollectLinks(CLinkArray&) {}

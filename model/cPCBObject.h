@@ -152,6 +152,13 @@ public:
     // A layer index or one of the codes 34 all, 35 conductor, 36 inner layers.
     virtual bool IsOnLayer(std::int32_t code) const;
     virtual std::int32_t GetType() const;
+    // The type id of the object's class, for tests before a downcast: GetType, except that a
+    // plain box whose kind word is not 0, 1 or 2 (a damaged file may hold any) gives -1, so
+    // it is never taken for a pad, a text, a track or a footprint.
+    std::int32_t ClassType() const;
+    // The type id that type-mask searches go by: ClassType, except that a box of any kind word
+    // is found as a box (a rectangle), so that a search for pads or tracks never yields one.
+    std::int32_t SearchType() const;
     virtual std::uint32_t GetLayerMask() const;
     virtual bool Edit(IBoardView* pView);
     virtual bool EditProperties(IBoardView* pView);

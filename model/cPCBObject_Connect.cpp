@@ -42,7 +42,7 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
     for (cPCBObject* p : candidates) {
         if (p == this)
             continue;
-        const auto* pFootprint = p->GetType() == kTypeFootPrint ? dynamic_cast<IFootprint*>(p)
+        const auto* pFootprint = p->ClassType() == kTypeFootPrint ? dynamic_cast<IFootprint*>(p)
                                                                 : nullptr;
         if (!pFootprint) {
             check(*p, layer, nullptr, nullptr);
@@ -67,7 +67,7 @@ int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CD
     if (!(other.GetLayerMask() & kCopperLayerMask) || !(GetLayerMask() & kCopperLayerMask))
         return 0;
     // Text on copper never belongs to a connection: touching it is a clearance fault.
-    if (GetType() == kTypeText || other.GetType() == kTypeText) {
+    if (ClassType() == kTypeText || other.ClassType() == kTypeText) {
         errors.AddUnique(DRCError::kClearance, this, &other, false);
         return 1;
     }

@@ -441,7 +441,7 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
         return result;
     }
 
-    const bool isTrack = other.GetType() == kTypeTrack;
+    const bool isTrack = other.ClassType() == kTypeTrack;
     if (isTrack && kind == kHoleOnly && (E & 0x2)) {
         const double d = distanceOn(kLayerHoles);
         if (d != -1.0 && d < R[DesignRuleValues::kTrackToHoleEdge]) {
@@ -539,7 +539,7 @@ int cPad::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErro
 {
     if (!(other.GetLayerMask() & kCopperLayerMask))
         return 0;
-    if (other.GetType() == kTypeText) {
+    if (other.ClassType() == kTypeText) {
         errors.AddUnique(DRCError::kClearance, this, &other, false);
         return 1;
     }

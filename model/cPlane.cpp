@@ -229,7 +229,7 @@ void cPlane::ComputeFill(const cNet* pNet)
             if (p == this)
                 continue;
             p->AddPlaneConnections(records, c + 2, m_layer, pNet);
-            if (p->GetType() == kTypeFootPrint)
+            if (p->ClassType() == kTypeFootPrint)
                 static_cast<const cFootPrint&>(*p).AppendClearanceOutlines(*pCuts, m_layer, flags,
                                                                            c, pNet);
             else if (std::unique_ptr<SPoly> pOutline =

@@ -289,7 +289,7 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     for (cPCBObject* p : candidates) {
         if (p == this)
             continue;
-        if (p->GetType() == kTypeFootPrint) {
+        if (p->ClassType() == kTypeFootPrint) {
             const IFootprint* fp = dynamic_cast<const IFootprint*>(p);
             if (!fp)
                 continue;
@@ -483,7 +483,7 @@ bool cText::PlaceLabel(const CRect& target, int horizontal, int vertical, bool i
             cPCBObject* p = m_pDocument->FindFirstInRect(pos, q, 1u << m_layer, 0xFFFFFFFF);
             if (!p)
                 break;
-            const auto* pText = p->GetType() == kTypeText ? static_cast<const cText*>(p) : nullptr;
+            const auto* pText = p->ClassType() == kTypeText ? static_cast<const cText*>(p) : nullptr;
             const bool ownLabel = pText && pText->m_pOwner && pText->m_pOwner == m_pOwner &&
                                   p->IntersectsRect(q) != 0;
             if (!ownLabel || ++steps > kMaxPlacementSteps)

@@ -59,7 +59,7 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
 {
     const std::uint32_t enable = rules.m_enableMask;
     const bool visited = (other.GetFlags() & kFlagVisited) != 0;
-    const bool isPad = other.GetType() == kTypePad;
+    const bool isPad = other.ClassType() == kTypePad;
     if (visited && !(isPad && (enable & (kRuleTrackToPad | kRuleMaskToTrack))))
         return 0;
     const double d = other.DistanceToPolyline(points.data(), static_cast<int>(points.size()),
@@ -77,7 +77,7 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
     };
     if (!visited && (enable & kRuleClearance) && v[DesignRuleValues::kClearance] > x)
         report(DRCError::kClearance);
-    if (other.GetType() == kTypeTrack && (enable & kRuleTrackToTrack) &&
+    if (other.ClassType() == kTypeTrack && (enable & kRuleTrackToTrack) &&
         v[DesignRuleValues::kTrackToTrack] > x)
         report(DRCError::kTrackToTrack);
     if (isPad) {
@@ -155,7 +155,7 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
         if (p == this)
             continue;
         const auto* pFootprint =
-            p->GetType() == kTypeFootPrint ? dynamic_cast<const IFootprint*>(p) : nullptr;
+            p->ClassType() == kTypeFootPrint ? dynamic_cast<const IFootprint*>(p) : nullptr;
         if (!pFootprint) {
             r |= CheckAgainst(*p, nullptr, rules, errors, points, layer);
             continue;

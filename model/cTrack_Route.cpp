@@ -121,7 +121,7 @@ bool cTrack::StartReRoute(cPCBObject* pObject, IEditTransaction& transaction,
     if (!pObject || GetCount() < 2 || !transaction.AllowReRoute(this, pObject))
         return false;
     RemoveRedundantPoints();
-    if (pObject->GetType() == kTypePad) {
+    if (pObject->ClassType() == kTypePad) {
         const bool atEnd = pObject == m_pEnd;
         const CPoint v = *GetPoint(atEnd, 0);
         const CPoint centre = static_cast<const cPad&>(*pObject).GetCenter();
@@ -232,7 +232,7 @@ void cTrack::ShiftEnd(std::vector<cTrack*>& follow, bool atEnd, int k, std::int3
     if (k >= GetCount() - 1) {
         cPCBObject* pOpposite = atEnd ? m_pStart : m_pEnd;
         const CPoint opposite = *GetPoint(atEnd, GetCount() - 1);
-        if (pOpposite && pOpposite->GetType() == kTypePad) {
+        if (pOpposite && pOpposite->ClassType() == kTypePad) {
             const CPoint centre = static_cast<const cPad&>(*pOpposite).GetCenter();
             if (std::int64_t{centre.x} - opposite.x != dx ||
                 std::int64_t{centre.y} - opposite.y != dy) {

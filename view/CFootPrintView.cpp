@@ -24,7 +24,7 @@ CFootPrintView::CFootPrintView()
     OnCommand(kIdAlignPadsToGrid, [this] { OnAlignPadsToGrid(); }, Kind::changesDocument);
     const auto padsSelected = [this](CCmdUI& ui) {
         ui.Enable(std::any_of(GetSelection().begin(), GetSelection().end(), [](cPCBObject* p) {
-            return p->GetType() == cPCBObject::kTypePad;
+            return p->ClassType() == cPCBObject::kTypePad;
         }));
     };
     OnUpdateCommand(kIdAlignPadsToGrid, padsSelected);
@@ -57,7 +57,7 @@ std::vector<cPCBObject*> CFootPrintView::CollectPads()
     std::vector<cPCBObject*> pads;
     bool lockedSeen = false;
     for (cPCBObject* p : GetSelection()) {
-        if (p->GetType() != cPCBObject::kTypePad)
+        if (p->ClassType() != cPCBObject::kTypePad)
             continue;
         if (p->GetFlags() & cPCBObject::kFlagLocked)
             lockedSeen = true;
@@ -70,7 +70,7 @@ std::vector<cPCBObject*> CFootPrintView::CollectPads()
                 MsgResult::Yes)
             return {};
         for (cPCBObject* p : GetSelection())
-            if (p->GetType() == cPCBObject::kTypePad)
+            if (p->ClassType() == cPCBObject::kTypePad)
                 pads.push_back(p);
     }
     SetSelection(pads);

@@ -30,7 +30,7 @@ void CHighlightNetTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, Q
     std::vector<cPCBObject*> candidates;
     pDoc->FindInRect(search, kCopperMask, 0xFFFFFFFF, candidates);
     for (cPCBObject* pCandidate : candidates) {
-        if (pCandidate->GetType() != cPCBObject::kTypeFootPrint) {
+        if (pCandidate->ClassType() != cPCBObject::kTypeFootPrint) {
             if (pCandidate->IntersectsRect(search)) {
                 pHit = pCandidate;
                 break;

@@ -108,7 +108,7 @@ cPCBObject* CSelectTool::PickObject(CTavopcbView& view, QPoint device)
     pDoc->FindInRect(rect, layers, 0xFFFFFFFFu, candidates);
     for (cPCBObject* p : candidates) {
         const std::uint32_t m = p->IntersectsRect(rect) & layers;
-        if (m == 0 || (p->GetType() == cPCBObject::kTypePlane && !planesShown))
+        if (m == 0 || (p->ClassType() == cPCBObject::kTypePlane && !planesShown))
             continue;
         int rank = 0;
         for (int i = CAppSettings::kDrawingOrderSize - 1; i >= 0; --i) {

@@ -477,7 +477,8 @@ void CTavopcbView::ForEachInRect(const CRect& rect, std::uint32_t layerMask,
     // The document search's own tests, on the objects as they are now.
     const CRect area = rect.Normalized();
     for (cPCBObject* p : candidates) {
-        const std::int32_t type = p->GetType();
+        // Snapping for pads or tracks never ends a track on a box, whatever its kind word.
+        const std::int32_t type = p->SearchType();
         if (type < 0 || type > 31 || !(typeMask & (1u << type)))
             continue;
         if (p->GetBoundingRect().Intersected(area).IsEmpty() || !(p->GetLayerMask() & layerMask))
@@ -971,7 +972,7 @@ QString CTavopcbView::ToolTipAt(QPoint device) const
                              {pick.left, pick.bottom}};
         pFound->WorldToLocal(corners, 4);
         pFootprint->ForEachChild([&](cPCBObject& child) {
-            if (child.GetType() == cPCBObject::kTypePad && child.IntersectsPolygon(corners, 4))
+            if (child.ClassType() == cPCBObject::kTypePad && child.IntersectsPolygon(corners, 4))
                 tip = (tip + QLatin1Char('\n') + child.GetToolTip()).left(kTipLength);
         });
     }

@@ -49,7 +49,7 @@ bool AskUnlock()
 // The footprint whose label the object is, or none.
 const cPCBObject* LabelOwner(const cPCBObject* p)
 {
-    if (p->GetType() != cPCBObject::kTypeText)
+    if (p->ClassType() != cPCBObject::kTypeText)
         return nullptr;
     const auto* pText = dynamic_cast<const cText*>(p);
     return pText && pText->LabelSlot() >= 0 ? pText->GetOwner() : nullptr;
@@ -65,7 +65,7 @@ bool OwnerIn(const cPCBObject* p, const ObjectSet& set)
 std::vector<cPCBObject*> LabelsOf(const cPCBObject* p)
 {
     std::vector<cPCBObject*> labels;
-    if (p->GetType() != cPCBObject::kTypeFootPrint)
+    if (p->ClassType() != cPCBObject::kTypeFootPrint)
         return labels;
     const auto* pFootprint = dynamic_cast<const cFootPrint*>(p);
     if (!pFootprint)
@@ -123,7 +123,7 @@ void OffsetWithLabels(cPCBObject& object, std::int32_t dx, std::int32_t dy)
 
 bool CanResize(const cPCBObject* p)
 {
-    switch (p->GetType()) {
+    switch (p->ClassType()) {
     case cPCBObject::kTypeRectangle:
     case cPCBObject::kTypeObround:
     case cPCBObject::kTypeEllipse:
@@ -151,7 +151,7 @@ void CTavopcbView::RegisterArrangeCommands()
         OnCommand(kAlignIds[mode], [this, mode] { AlignSelection(mode); }, Kind::changesDocument);
         OnUpdateCommand(kAlignIds[mode], [othersAny](CCmdUI& ui) {
             ui.Enable(othersAny(
-                [](const cPCBObject* p) { return p->GetType() != cPCBObject::kTypeTrack; }));
+                [](const cPCBObject* p) { return p->ClassType() != cPCBObject::kTypeTrack; }));
         });
     }
     const auto spaceable = [this](CCmdUI& ui) {
@@ -188,7 +188,7 @@ bool CTavopcbView::AlignSelection(int mode)
     std::vector<cPCBObject*> list;
     for (auto it = m_selection.begin(); it != m_selection.end() - 1; ++it) {
         cPCBObject* p = *it;
-        if (p->GetType() == cPCBObject::kTypeTrack || OwnerIn(p, selected))
+        if (p->ClassType() == cPCBObject::kTypeTrack || OwnerIn(p, selected))
             continue;
         list.push_back(p);
         for (cPCBObject* pLabel : LabelsOf(p))
@@ -386,7 +386,7 @@ bool CTavopcbView::MakeSameSize(int mode)
             setY(own.Height());
         }
         // Both normalised, so the resize scales by positive factors.
-        if (auto* pBox = dynamic_cast<cRect*>(p); pBox && p->GetType() != cPCBObject::kTypeArc)
+        if (auto* pBox = dynamic_cast<cRect*>(p); pBox && p->ClassType() != cPCBObject::kTypeArc)
             pBox->SetBox(old.Normalized());
         p->SetRect(r.Normalized(), nullptr);
         p->SetFlags(0, cPCBObject::kFlagLocked);

@@ -406,7 +406,7 @@ void CTavopcbView::GetLayerComboState(std::int32_t& layer, std::uint32_t& mask) 
     }
     const auto footprintOn = [this](bool bottom) {
         return std::all_of(m_selection.begin(), m_selection.end(), [bottom](const cPCBObject* p) {
-            return p->GetType() == cPCBObject::kTypeFootPrint &&
+            return p->ClassType() == cPCBObject::kTypeFootPrint &&
                    static_cast<const cFootPrint*>(p)->IsBottom() == bottom;
         });
     };

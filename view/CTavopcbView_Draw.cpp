@@ -64,7 +64,7 @@ std::uint32_t LayersToDraw(const cPCBObject& object, bool filter, bool labels,
 {
     std::uint32_t on = 0;
     std::uint32_t alike[32];
-    switch (object.GetType()) {
+    switch (object.ClassType()) {
     case cPCBObject::kTypePad: {
         if (!filter)
             return drawn;

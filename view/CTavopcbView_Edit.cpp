@@ -56,13 +56,13 @@ void CTavopcbView::RegisterEditCommands()
     OnCommand(kIdGroup, [this] { GroupSelection(); }, Kind::changesDocument);
     OnUpdateCommand(kIdGroup, [this](CCmdUI& ui) {
         ui.Enable(std::any_of(m_selection.begin(), m_selection.end(), [](const cPCBObject* p) {
-            return p->GetType() != cPCBObject::kTypeFootPrint;
+            return p->ClassType() != cPCBObject::kTypeFootPrint;
         }));
     });
     OnCommand(kIdUngroup, [this] { UngroupSelection(); }, Kind::changesDocument);
     OnUpdateCommand(kIdUngroup, [this](CCmdUI& ui) {
         ui.Enable(m_selection.size() == 1 &&
-                  m_selection.front()->GetType() == cPCBObject::kTypeFootPrint);
+                  m_selection.front()->ClassType() == cPCBObject::kTypeFootPrint);
     });
     OnCommand(kIdShowIdentifier, [this] { ShowFootprintLabels(cFootPrint::kLabelId); },
               Kind::changesDocument);
@@ -234,7 +234,7 @@ bool CTavopcbView::ChangeSelectionLayer(std::int32_t layer)
     bool changed = false;
     if (!m_selection.empty() && PrepareSelectionEdit()) {
         changed = ApplySelectionEdit(QStringLiteral("change layer"), [&](cPCBObject& p) {
-            if (p.GetType() == cPCBObject::kTypeFootPrint) {
+            if (p.ClassType() == cPCBObject::kTypeFootPrint) {
                 auto& footprint = static_cast<cFootPrint&>(p);
                 if (layer == kLayerTop && footprint.IsBottom())
                     FlipFootprint(footprint, false);
@@ -261,7 +261,7 @@ void CTavopcbView::GroupSelection()
     cFootPrint* pNew = pFootprint.get();
     std::vector<cPCBObject*> objects;
     for (cPCBObject* p : m_selection)
-        if (p->GetType() != cPCBObject::kTypeFootPrint)
+        if (p->ClassType() != cPCBObject::kTypeFootPrint)
             objects.push_back(p);
     if (objects.empty())
         return;
@@ -281,7 +281,7 @@ void CTavopcbView::UngroupSelection()
 {
     CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc || m_selection.size() != 1 ||
-        m_selection.front()->GetType() != cPCBObject::kTypeFootPrint)
+        m_selection.front()->ClassType() != cPCBObject::kTypeFootPrint)
         return;
     auto* pFootprint = static_cast<cFootPrint*>(m_selection.front());
     RedrawSelection();
@@ -299,7 +299,7 @@ void CTavopcbView::ShowFootprintLabels(int slot)
     CWaitCursor wait;
     CTavopcbDoc::OwnedObjects labels;
     for (cPCBObject* p : m_selection) {
-        if (p->GetType() != cPCBObject::kTypeFootPrint)
+        if (p->ClassType() != cPCBObject::kTypeFootPrint)
             continue;
         auto& footprint = static_cast<cFootPrint&>(*p);
         const QString text = slot == cFootPrint::kLabelId           ? footprint.GetId()

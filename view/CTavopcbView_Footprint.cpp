@@ -20,7 +20,7 @@ void CTavopcbView::RegisterFootprintCommands()
     OnCommand(kIdEditFootprint, [this] { OnEditFootprint(); });
     OnUpdateCommand(kIdEditFootprint, [this](CCmdUI& ui) {
         const cPCBObject* pDominant = GetDominantObject();
-        ui.Enable(pDominant && pDominant->GetType() == cPCBObject::kTypeFootPrint);
+        ui.Enable(pDominant && pDominant->ClassType() == cPCBObject::kTypeFootPrint);
     });
     OnCommand(kIdSetOrigin, [this] { OnSetOrigin(); });
 }
@@ -30,7 +30,7 @@ void CTavopcbView::OnEditFootprint()
     CTavopcbDoc* pDoc = GetDocument();
     cPCBObject* pDominant = GetDominantObject();
     IDocumentUi* pUi = GetDocumentUi();
-    if (!pDoc || !pUi || !pDominant || pDominant->GetType() != cPCBObject::kTypeFootPrint)
+    if (!pDoc || !pUi || !pDominant || pDominant->ClassType() != cPCBObject::kTypeFootPrint)
         return;
     SelectTool(CTool::kSelectTool);
     CFootPrintDoc* pEditor = pUi->NewFootprintEditor();

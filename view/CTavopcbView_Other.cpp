@@ -26,7 +26,7 @@ const QString kSettings = QStringLiteral("Settings");
 
 bool HasDrill(const cPCBObject& object)
 {
-    return object.GetType() == cPCBObject::kTypePad &&
+    return object.ClassType() == cPCBObject::kTypePad &&
            static_cast<const cPad&>(object).GetPadKind() != cPad::kSurfaceMount;
 }
 
@@ -36,7 +36,7 @@ template <typename Fn> void ForEachDrilledPad(const CTavopcbDoc& doc, Fn fn)
     for (const auto& pObject : doc.GetObjects()) {
         if (HasDrill(*pObject)) {
             fn(static_cast<cPad&>(*pObject));
-        } else if (pObject->GetType() == cPCBObject::kTypeFootPrint) {
+        } else if (pObject->ClassType() == cPCBObject::kTypeFootPrint) {
             static_cast<const cFootPrint&>(*pObject).ForEachChild([&](cPCBObject& child) {
                 if (HasDrill(child))
                     fn(static_cast<cPad&>(child));
@@ -102,7 +102,7 @@ void CTavopcbView::OnInformation()
     int tracks = 0;
     int texts = 0;
     for (const auto& pObject : pDoc->GetObjects()) {
-        switch (pObject->GetType()) {
+        switch (pObject->ClassType()) {
         case cPCBObject::kTypeText:
             ++texts;
             break;
@@ -115,7 +115,7 @@ void CTavopcbView::OnInformation()
         case cPCBObject::kTypeFootPrint:
             ++components;
             static_cast<const cFootPrint&>(*pObject).ForEachChild([&](cPCBObject& child) {
-                if (child.GetType() == cPCBObject::kTypePad)
+                if (child.ClassType() == cPCBObject::kTypePad)
                     ++pads;
             });
             break;
@@ -159,7 +159,7 @@ void CTavopcbView::OnHoleSizes()
     std::vector<cPCBObject*> concerned;
     for (const auto& pObject : pDoc->GetObjects()) {
         bool take = changes(*pObject);
-        if (!take && pObject->GetType() == cPCBObject::kTypeFootPrint) {
+        if (!take && pObject->ClassType() == cPCBObject::kTypeFootPrint) {
             static_cast<const cFootPrint&>(*pObject).ForEachChild(
                 [&](cPCBObject& child) { take = take || changes(child); });
         }
@@ -176,7 +176,7 @@ void CTavopcbView::OnHoleSizes()
     for (cPCBObject* pCopy : pCmd->GetCopies()) {
         if (HasDrill(*pCopy)) {
             ApplyNewHole(static_cast<cPad&>(*pCopy), sizes);
-        } else if (pCopy->GetType() == cPCBObject::kTypeFootPrint) {
+        } else if (pCopy->ClassType() == cPCBObject::kTypeFootPrint) {
             static_cast<const cFootPrint&>(*pCopy).ForEachChild([&](cPCBObject& child) {
                 if (HasDrill(child))
                     ApplyNewHole(static_cast<cPad&>(child), sizes);

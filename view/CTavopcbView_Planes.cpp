@@ -37,7 +37,7 @@ void CTavopcbView::RegisterPlaneCommands()
     OnCommand(kIdUpdatePlane, [this] { OnUpdatePlane(); }, Kind::changesDocument);
     OnUpdateCommand(kIdUpdatePlane, [this](CCmdUI& ui) {
         const cPCBObject* p = GetDominantObject();
-        ui.Enable(p && p->GetType() == cPCBObject::kTypePlane);
+        ui.Enable(p && p->ClassType() == cPCBObject::kTypePlane);
     });
     OnCommand(kIdTriangulatePlane, [this] { OnTriangulatePlane(); });
 }
@@ -46,7 +46,7 @@ void CTavopcbView::OnUpdatePlane()
 {
     cPCBObject* p = GetDominantObject();
     CTavopcbDoc* pDoc = GetDocument();
-    if (m_selection.empty() || !p || p->GetType() != cPCBObject::kTypePlane || !pDoc)
+    if (m_selection.empty() || !p || p->ClassType() != cPCBObject::kTypePlane || !pDoc)
         return;
     pDoc->UpdatePlane(static_cast<cPlane&>(*p));
 }
@@ -54,7 +54,7 @@ void CTavopcbView::OnUpdatePlane()
 void CTavopcbView::OnTriangulatePlane()
 {
     CTavopcbDoc* pDoc = GetDocument();
-    if (m_selection.empty() || !pDoc || m_selection.front()->GetType() != cPCBObject::kTypePlane)
+    if (m_selection.empty() || !pDoc || m_selection.front()->ClassType() != cPCBObject::kTypePlane)
         return;
     const auto& plane = static_cast<const cPlane&>(*m_selection.front());
     if (!plane.GetFill())

@@ -17,7 +17,7 @@ void CTavopcbView::RegisterPropertiesCommands()
 
 QString CTavopcbView::PropertiesMenuText(const cPCBObject* pObject)
 {
-    switch (pObject ? pObject->GetType() : -1) {
+    switch (pObject ? pObject->ClassType() : -1) {
     case cPCBObject::kTypePoly:
         return QStringLiteral("Polygon Properties");
     case cPCBObject::kTypeText:

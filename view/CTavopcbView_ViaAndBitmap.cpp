@@ -17,7 +17,7 @@ constexpr std::uint32_t kIdCurrentVia = 32899;
 
 cBitmap* SingleBitmap(const std::vector<cPCBObject*>& selection)
 {
-    if (selection.size() != 1 || selection.front()->GetType() != cPCBObject::kTypeBitmap)
+    if (selection.size() != 1 || selection.front()->ClassType() != cPCBObject::kTypeBitmap)
         return nullptr;
     return static_cast<cBitmap*>(selection.front());
 }

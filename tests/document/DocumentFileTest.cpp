@@ -1,9 +1,11 @@
 #include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
 #include "document/CObjectArchive.h"
 #include "document/CTemplateDoc.h"
 #include "model/cArc.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/cPlane.h"
 #include "model/cPad.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
@@ -12,11 +14,15 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
+#include "tests/document/RandomBoard.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -87,6 +93,79 @@ QByteArray SampleBoard()
     doc.AddObject(std::move(c), 0);
     doc.AddObject(std::move(arc), 0);
     return doc.StoreToBytes();
+}
+
+// A board of one footprint holding a pad and the next footprint, depth footprints deep, built
+// from the record tables: each pad names its footprint by a back reference to the record being
+// read around it.
+QByteArray NestedFootprints(int depth)
+{
+    ByteWriter w = FixedPart(1, 0);
+    w.U16(1);
+    const std::uint16_t footprintClass = 1, padClass = 3;
+    std::uint32_t index = 2; // F1 follows its class
+    for (int level = 0; level < depth; ++level) {
+        if (level == 0)
+            w.NewClass("cFootPrint");
+        else
+            w.U16(0x8000 | footprintClass);
+        const std::uint32_t footprint = index++;
+        w.U32(0).I32(0).I32(-1000).I32(-1000).I32(1000).I32(1000);
+        for (double v : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
+            w.F64(v);
+        w.U16(0).U16(0).U16(0).Str("U").Str("").Str("").I32(0).I32(0);
+        w.U16(level + 1 < depth ? 2 : 1);
+        if (level == 0) {
+            w.NewClass("cPad");
+            ++index; // the class takes an index before its first object
+        } else {
+            w.U16(0x8000 | padClass);
+        }
+        index++;
+        w.BoxPart(0, 1, {-500, -500, 500, 500}, 0);
+        w.U16(0).I32(300).I32(300);
+        if (footprint < 0x7FFF)
+            w.U16(static_cast<std::uint16_t>(footprint));
+        else
+            w.U16(0x7FFF).U32(footprint);
+        w.Str("1").U16(0).U16(0);
+    }
+    return w.U16(0).U16(0).U32(0).Bytes();
+}
+
+// Every object of the board drawn on every layer with pad names and net names shown, at a
+// scale of one pixel per millimetre.
+void DrawAll(CTavopcbDoc& doc)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setTransform(QTransform(0.001, 0, 0, -0.001, 32, 32));
+    CDrawContext dc;
+    dc.SetFlags(CDrawContext::kPadNetNames | CDrawContext::kPadPinNames);
+    dc.Attach(&painter, 0.001, 0xFFFFFFFF);
+    for (std::int32_t layer = 0; layer < 32; ++layer) {
+        dc.SetLayer(layer, 0);
+        for (const auto& pObject : doc.GetObjects())
+            pObject->Draw(dc);
+    }
+}
+
+// What a board does with what it opened or pasted: connectivity and ratsnest, the planes'
+// fills, a picture, turning everything about the board centre, then saving, which reopens.
+void UseBoard(CTavopcbDoc& doc)
+{
+    while (doc.ConnectivityIdleStep()) {
+    }
+    for (const auto& pObject : doc.GetObjects())
+        if (auto* pPlane = dynamic_cast<cPlane*>(pObject.get()))
+            doc.UpdatePlane(*pPlane);
+    DrawAll(doc);
+    for (const auto& pObject : doc.GetObjects())
+        pObject->Rotate(900, 0, 0, nullptr);
+    const QByteArray saved = doc.StoreToBytes();
+    CTavopcbDoc back;
+    ASSERT_NO_THROW(LoadBoard(back, saved));
+    EXPECT_EQ(back.StoreToBytes(), saved);
 }
 
 class DocumentFileTest : public ::testing::Test {
@@ -280,6 +359,22 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         {"null object reference", FixedPart(1, 0).U16(1).U16(0).Bytes() + tail, kUnexpected},
         {"embedded items", FixedPart(1, 0).U16(0).U16(0).U16(0).U32(1).Bytes(), kUnexpected},
         {"data after the end", good + QByteArray(1, '\0'), kUnexpected},
+        {"a box far outside the board",
+         [] {
+             ByteWriter w = FixedPart(1, 0);
+             w.U16(1).NewClass("cRect");
+             BoxRecord(w, 0, 1, {INT32_MAX - 1000, 0, INT32_MAX, 1000}, 0);
+             return w.U16(0).U16(0).U32(0).Bytes();
+         }(),
+         kFailedOpen},
+        {"a board rectangle far out",
+         [] {
+             QByteArray bytes = FixedPart(1, 0).Bytes();
+             const std::int32_t far = -INT32_MAX;
+             std::memcpy(bytes.data() + 10, &far, 4);
+             return bytes + ByteWriter().U16(0).U16(0).U16(0).U32(0).Bytes();
+         }(),
+         kFailedOpen},
         {"one object listed twice",
          [] {
              ByteWriter w = FixedPart(1, 0);
@@ -347,6 +442,7 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
     for (const bool labelsFirst : {false, true}) {
         SCOPED_TRACE(labelsFirst ? "labels first" : "labels last");
         CTavopcbDoc doc;
+        AddLinkedPair(doc, labelsFirst);
         CTavopcbDoc::OwnedObjects labels;
         CTavopcbDoc::OwnedObjects footprints;
         std::vector<cPad*> pins;
@@ -446,6 +542,91 @@ TEST_F(DocumentFileTest, BoxesOfEveryKindStayBoxes)
         EXPECT_THROW(CObjectArchive::Read(out.TakeBuffer(), doc), CArchiveException);
     }
 }
+
+TEST_F(DocumentFileTest, DeeplyNestedFootprintsOpenSaveAndReopen)
+{
+    // Footprints nest as deep as a file's size allows: every walk over what was read, the
+    // saving and the emptying of the board take them without running out of stack.
+    for (const int depth : {20, 100000}) {
+        SCOPED_TRACE(depth);
+        const QByteArray bytes = NestedFootprints(depth);
+        const QString path = Path(QStringLiteral("nested.pcb"));
+        ASSERT_TRUE(WriteTestFile(path, bytes));
+        {
+            CTavopcbDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path));
+            ASSERT_EQ(doc.GetObjectCount(), 1u);
+            while (doc.ConnectivityIdleStep()) {
+            }
+            ASSERT_TRUE(doc.OnSaveDocument(path));
+        }
+        // Saved as it came, so the saved board opens as the hand-built one did.
+        EXPECT_EQ(ReadTestFile(path), bytes);
+        // A file cut inside the innermost levels is refused and leaves nothing behind.
+        ASSERT_TRUE(WriteTestFile(path, bytes.left(bytes.size() - 40)));
+        CTavopcbDoc cut;
+        EXPECT_FALSE(cut.OnOpenDocument(path));
+        EXPECT_EQ(cut.GetObjectCount(), 0u);
+    }
+}
+
+// Parameter: the class of board object whose record is damaged.
+class FarValuesTest : public DocumentFileTest, public ::testing::WithParamInterface<const char*> {
+};
+
+TEST_P(FarValuesTest, AreRefusedOrHarmless)
+{
+    // An object of the class from a random board, alone in a board file and in a paste. Each
+    // four bytes of its record in turn hold +-(2^31 - 1): a coordinate or length that far out
+    // is refused with the file's one message; whatever opens is drawn, connected, filled,
+    // turned and saved without overflowing.
+    std::unique_ptr<CTavopcbDoc> source;
+    cPCBObject* pSample = nullptr;
+    for (std::uint32_t seed = 1; seed <= 40 && !pSample; ++seed) {
+        source = MakeRandomBoard(seed);
+        for (const auto& pObject : source->GetObjects())
+            if (std::strcmp(pObject->GetRuntimeClass()->m_lpszClassName, GetParam()) == 0)
+                pSample = pObject.get();
+    }
+    ASSERT_NE(pSample, nullptr);
+    MakeTemplates();
+    const QString path = Path(QStringLiteral("far.pcb"));
+    const QByteArray clip = CObjectArchive::Write(*source, {pSample});
+    const QByteArray head = FixedPart(1, 0).Bytes();
+    const QByteArray tail = ByteWriter().U16(0).U16(0).U32(0).Bytes();
+    int refused = 0;
+    for (qsizetype at = 2; at + 4 <= clip.size(); ++at) {
+        for (const std::int32_t v : {INT32_MAX, -INT32_MAX}) {
+            SCOPED_TRACE(at);
+            QByteArray bytes = clip;
+            std::memcpy(bytes.data() + at, &v, 4);
+            CTavopcbDoc board;
+            try {
+                CTavopcbDoc::OwnedObjects pasted = CObjectArchive::Read(bytes, board);
+                board.AddWithUndo(pasted);
+                UseBoard(board);
+            } catch (const CArchiveException&) {
+                ++refused;
+            }
+            ASSERT_TRUE(WriteTestFile(path, head + bytes + tail));
+            m_ui.ClearRecord();
+            if (CDocument* pOpened = m_manager.OpenDocumentFile(path)) {
+                UseBoard(*static_cast<CTavopcbDoc*>(pOpened));
+                pOpened->OnCloseDocument();
+            } else {
+                ASSERT_EQ(m_ui.Messages().size(), 1u);
+                EXPECT_TRUE(m_ui.LastMessage() == QStringLiteral("Failed to open document.") ||
+                            m_ui.LastMessage() == QStringLiteral("Unexpected file format."));
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClass, FarValuesTest,
+                         ::testing::Values("cRect", "cArc", "cText", "cBitmap", "cDimLine", "cPad",
+                                           "cPoly", "cPlane", "cTrack", "cFootPrint"),
+                         [](const auto& param) { return std::string(param.param); });
 
 TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
 {

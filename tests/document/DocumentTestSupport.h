@@ -3,7 +3,12 @@
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "platform/CViewBase.h"
 #include "tests/common/ByteWriter.h"
@@ -66,6 +71,58 @@ public:
 private:
     IDocumentUi* m_pPrevious;
 };
+
+// Two footprints U1 and U2, ten millimetres apart, each with a through-hole pad "1" and an
+// identifier label on the board (listed before the footprints or after them), a track from
+// one pad to the other and a net N across the two pads.
+struct LinkedPair {
+    std::vector<cFootPrint*> footprints;
+    std::vector<cText*> labels;
+    std::vector<cPad*> pins;
+    cTrack* pTrack = nullptr;
+};
+
+inline LinkedPair AddLinkedPair(CTavopcbDoc& doc, bool labelsFirst)
+{
+    LinkedPair pair;
+    CTavopcbDoc::OwnedObjects labels;
+    CTavopcbDoc::OwnedObjects footprints;
+    for (int k = 0; k < 2; ++k) {
+        auto fp = std::make_unique<cFootPrint>();
+        fp->SetId(QStringLiteral("U%1").arg(k + 1));
+        auto pad = std::make_unique<cPad>();
+        pad->SetPadKind(cPad::kThroughHole);
+        pad->SetBox({-800, -800, 800, 800});
+        pad->SetPinName(QStringLiteral("1"));
+        pair.pins.push_back(static_cast<cPad*>(fp->AddChild(std::move(pad))));
+        fp->RecalcBounds();
+        fp->SetMatrix({1, 0, k * 10000.0, 0, 1, 0});
+        auto label = std::make_unique<cText>();
+        label->SetText(fp->GetId().toLatin1());
+        label->SetLayer(3);
+        fp->SetLabel(cFootPrint::kLabelId, label.get());
+        pair.labels.push_back(label.get());
+        pair.footprints.push_back(fp.get());
+        labels.push_back(std::move(label));
+        footprints.push_back(std::move(fp));
+    }
+    doc.AddObjects(std::move(labelsFirst ? labels : footprints), CTavopcbDoc::kSetDocument);
+    doc.AddObjects(std::move(labelsFirst ? footprints : labels), CTavopcbDoc::kSetDocument);
+    auto track = std::make_unique<cTrack>();
+    track->SetLayer(1);
+    track->AddPoint({0, 0}, nullptr);
+    track->AddPoint({10000, 0}, nullptr);
+    track->Attach(false, pair.pins[0]);
+    track->Attach(true, pair.pins[1]);
+    track->RecalcBounds(nullptr);
+    pair.pTrack = static_cast<cTrack*>(doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument));
+    auto net = std::make_unique<cNet>(QStringLiteral("N"));
+    net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
+    net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));
+    doc.AddNet(std::move(net));
+    doc.RelinkNets();
+    return pair;
+}
 
 // Loads board bytes into the document as opening a file does; throws what the reader throws.
 inline void LoadBoard(CTavopcbDoc& doc, const QByteArray& bytes)

@@ -1,7 +1,12 @@
 #include "library/CLibraryFile.h"
 
 #include "document/CTavopcbDoc.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/ByteWriter.h"
 #include "tests/common/TestEnvironment.h"
@@ -445,6 +450,89 @@ TEST_F(LibraryFileTest, MemoryImageCarriesItemsBetweenLibraries)
     CLibraryItem item;
     ASSERT_TRUE(pasted.LoadItem(&m_doc, 1, item));
     EXPECT_EQ(FirstBoxLeft(item), 0);
+}
+
+TEST_F(LibraryFileTest, ItemsLinkedOutsideTheirListAreCutOrRefused)
+{
+    // The linked pair of footprints and a free via on a net of its own. Item data written from
+    // some of these objects without cutting their links carry what the links lead to; reading
+    // such an item drops the nets (placing relinks pads) and refuses whatever else lies
+    // outside the list, so nothing the item keeps points into freed objects.
+    CTavopcbDoc board;
+    const LinkedPair pair = AddLinkedPair(board, false);
+    const std::vector<cFootPrint*>& footprints = pair.footprints;
+    const std::vector<cText*>& labels = pair.labels;
+    const std::vector<cPad*>& pins = pair.pins;
+    cPCBObject* pTrack = pair.pTrack;
+    auto via = std::make_unique<cPad>();
+    via->SetPadKind(cPad::kThroughHole);
+    via->SetBox({20000, -500, 21000, 500});
+    auto* pVia = static_cast<cPad*>(board.AddObject(std::move(via), CTavopcbDoc::kSetDocument));
+    auto viaNet = std::make_unique<cNet>(QStringLiteral("V"));
+    cNet* pViaNet = viaNet.get();
+    board.AddNet(std::move(viaNet));
+    pViaNet->AddPad(pVia);
+    pVia->SetNet(pViaNet);
+    ASSERT_NE(pins[0]->GetNet(), nullptr);
+    // A group holding a footprint whose pad is on a net of its own.
+    auto inner = std::make_unique<cFootPrint>();
+    inner->SetId(QStringLiteral("U9"));
+    auto innerPad = std::make_unique<cPad>();
+    innerPad->SetPadKind(cPad::kThroughHole);
+    innerPad->SetBox({-500, -500, 500, 500});
+    auto* pInnerPad = static_cast<cPad*>(inner->AddChild(std::move(innerPad)));
+    inner->RecalcBounds();
+    auto group = std::make_unique<cFootPrint>();
+    group->AddChild(std::move(inner));
+    group->RecalcBounds();
+    cPCBObject* pGroup = board.AddObject(std::move(group), CTavopcbDoc::kSetDocument);
+    auto innerNet = std::make_unique<cNet>(QStringLiteral("W"));
+    innerNet->AddPad(pInnerPad);
+    pInnerPad->SetNet(innerNet.get());
+    board.AddNet(std::move(innerNet));
+
+    struct Case {
+        const char* name;
+        std::vector<cPCBObject*> objects;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a via naming its net", {pVia}, true},
+        {"a group whose nested footprint's pad names a net", {pGroup}, true},
+        {"a footprint naming a label outside", {footprints[0]}, false},
+        {"a footprint whose net reaches another footprint", {footprints[0], labels[0]}, false},
+        {"a label whose footprint is outside", {labels[1]}, false},
+        {"a track ending on pads outside", {pTrack}, false},
+        {"the whole board", {labels[0], footprints[0], labels[1], footprints[1], pTrack, pVia},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArchive out;
+        out.WriteCount(static_cast<std::uint32_t>(c.objects.size()));
+        for (const cPCBObject* p : c.objects)
+            out.WriteObject(p);
+        ASSERT_TRUE(WriteTestFile(Path(), HeaderBytes("L", 1) + RecordBytes("X", "", 6, out.Buffer())));
+        CTavopcbDoc target;
+        CLibraryFile lib;
+        ASSERT_TRUE(lib.Open(Path(), CLibraryFile::kModeRead));
+        CLibraryItem item;
+        if (!c.loads) {
+            EXPECT_THROW(lib.LoadItem(&target, 0, item), CArchiveException);
+            EXPECT_TRUE(item.m_objects.empty());
+            continue;
+        }
+        ASSERT_TRUE(lib.LoadItem(&target, 0, item));
+        ASSERT_EQ(item.m_objects.size(), c.objects.size());
+        // Placed on a board and saved, the board reopens and saves the same.
+        CTavopcbDoc::OwnedObjects placed = item.Detach();
+        ASSERT_TRUE(target.AddWithUndo(placed));
+        const QByteArray saved = target.StoreToBytes();
+        CTavopcbDoc back;
+        LoadBoard(back, saved);
+        EXPECT_EQ(back.StoreToBytes(), saved);
+        EXPECT_TRUE(target.GetHistory().Undo());
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
+#include "platform/CArchive.h"
+#include "platform/CCommandRouter.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/COriginTool.h"
 #include "view/CSelectTool.h"
@@ -305,4 +308,77 @@ TEST_F(SelectTool, SetOriginMovesTheOriginToTheSnappedCrossAsOneStep)
     COriginTool::Instance().OnLButtonDown(*m_pView, 0, at);
     EXPECT_EQ(m_pDoc->GetOrigin(), zero);
     EXPECT_EQ(CTool::GetCurrentToolId(), CTool::kSelectTool);
+}
+
+TEST_F(SelectTool, BoxesWhoseKindNamesAnotherTypeStayInertBoxes)
+{
+    // A damaged file's box may carry any kind word. Whatever type id it names, the box is
+    // picked, dragged, copied, pasted, asked for its properties and deleted as a box, a pad
+    // dragged onto it takes it for no track, and the board saves back with its kind.
+    constexpr std::uint32_t kIdProperties = 32785;
+    // Pasted objects land at once, without the place mode.
+    m_pApp->m_nOptions &= ~CAppSettings::kOptPlaceAfterPaste;
+    const auto drag = [this](QPoint from, QPoint to) {
+        QTest::mouseMove(Viewport(), from);
+        QTest::mousePress(Viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Viewport(), (from + to) / 2);
+        QTest::mouseMove(Viewport(), to);
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, to);
+    };
+    const std::int32_t kinds[] = {3, 4, 5, 6, 7, 255};
+    for (int i = 0; i < 6; ++i) {
+        const std::int32_t kind = kinds[i];
+        SCOPED_TRACE(kind);
+        // Each round on a row of its own, so that no click is taken for a double click.
+        const QPoint at(300, 100 + 70 * i);
+        const QPoint padAt(450, 100 + 70 * i);
+        cRect* pBox = AddAt(at);
+        pBox->SetKind(kind);
+        auto pad = std::make_unique<cPad>();
+        pad->SetPadKind(cPad::kThroughHole);
+        const CPoint c = BoardAt(padAt);
+        pad->SetBox({c.x - 300, c.y - 300, c.x + 300, c.y + 300});
+        m_pDoc->AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+        m_pDoc->RecalcExtents();
+        m_pView->repaint();
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(m_pView->IsSelected(pBox));
+        EXPECT_EQ(CTavopcbView::PropertiesMenuText(pBox), QStringLiteral("Object Properties"));
+        GetCommandRouter().SendCommand(kIdProperties);
+        EXPECT_EQ(HistoryCount(), 0u);
+
+        drag(at, at + QPoint(40, 30));
+        EXPECT_EQ(LastEntry(), QStringLiteral("move object(s)"));
+        m_pView->repaint();
+
+        m_pView->OnEditCopy();
+        m_pView->OnEditPaste();
+        ASSERT_EQ(m_pDoc->GetObjectCount(), 3u);
+        std::vector<cPCBObject*> boxes;
+        for (const auto& pObject : m_pDoc->GetObjects()) {
+            if (const auto* pCopy = dynamic_cast<const cRect*>(pObject.get());
+                pCopy && !dynamic_cast<const cPad*>(pCopy)) {
+                boxes.push_back(pObject.get());
+                EXPECT_EQ(pCopy->GetKind(), kind);
+            }
+        }
+        EXPECT_EQ(boxes.size(), 2u);
+
+        drag(padAt, at + QPoint(40, 30));
+        EXPECT_EQ(LastEntry(), QStringLiteral("move object(s)"));
+        const QByteArray saved = m_pDoc->StoreToBytes();
+        CTavopcbDoc back;
+        CArchive in(saved, &back);
+        ASSERT_NO_THROW(back.Serialize(in));
+        EXPECT_EQ(back.StoreToBytes(), saved);
+        m_pView->repaint();
+
+        m_pView->SetSelection(boxes);
+        m_pView->OnEditClear();
+        EXPECT_EQ(m_pDoc->GetObjectCount(), 1u);
+        while (m_pDoc->GetHistory().CanUndo())
+            m_pDoc->GetHistory().Undo();
+        m_pView->SetSelection({});
+        m_pDoc->DeleteContents();
+    }
 }

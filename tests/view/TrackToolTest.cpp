@@ -2,7 +2,9 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/cPad.h"
+#include "model/cRect.h"
 #include "model/cTrack.h"
+#include "platform/CArchive.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
@@ -190,6 +192,39 @@ TEST_F(TrackTool, UndoWhileRoutingCancelsTheRouteFirst)
     ASSERT_NE(pVia, nullptr);
     // The via lists the routed track alone, not the one that was cancelled.
     EXPECT_EQ(pVia->GetAttachedTracks().size(), 1u);
+}
+
+TEST_F(TrackTool, ABoxWhoseKindNamesAPadOrTrackIsNoTrackEnd)
+{
+    // A damaged file's box may carry a pad's or a track's type id as its kind word. Routing
+    // from it starts a free track, and the board saves to a file that opens again.
+    for (const std::int32_t kind : {3, 4, 5, 6, 7, 255}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        cPad* pPad = nullptr;
+        const QPoint b = AddPad({600, 420}, &pPad);
+        const QPoint a(150, 150);
+        const CPoint raw = m_pView->DeviceToBoard({a.x(), a.y()});
+        const CPoint c = m_pView->SnapPoint(raw.x, raw.y);
+        auto box = std::make_unique<cRect>();
+        box->SetBox({c.x - 600, c.y - 600, c.x + 600, c.y + 600});
+        box->SetLayer(kTop);
+        box->SetKind(kind);
+        m_pDoc->AddObject(std::move(box), CTavopcbDoc::kSetDocument);
+        m_pDoc->RecalcExtents();
+        Click(a);
+        Click(b);
+        const std::vector<cTrack*> tracks = Tracks();
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0]->GetStart(), nullptr);
+        EXPECT_EQ(tracks[0]->GetEnd(), pPad);
+        const QByteArray saved = m_pDoc->StoreToBytes();
+        CTavopcbDoc back;
+        CArchive in(saved, &back);
+        ASSERT_NO_THROW(back.Serialize(in));
+        EXPECT_EQ(back.StoreToBytes(), saved);
+    }
 }
 
 } // namespace
