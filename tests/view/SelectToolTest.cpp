@@ -315,7 +315,6 @@ TEST_F(SelectTool, BoxesWhoseKindNamesAnotherTypeStayInertBoxes)
     // A damaged file's box may carry any kind word. Whatever type id it names, the box is
     // picked, dragged, copied, pasted, asked for its properties and deleted as a box, a pad
     // dragged onto it takes it for no track, and the board saves back with its kind.
-    constexpr std::uint32_t kIdProperties = 32785;
     // Pasted objects land at once, without the place mode.
     m_pApp->m_nOptions &= ~CAppSettings::kOptPlaceAfterPaste;
     const auto drag = [this](QPoint from, QPoint to) {
@@ -343,7 +342,9 @@ TEST_F(SelectTool, BoxesWhoseKindNamesAnotherTypeStayInertBoxes)
         m_pView->repaint();
         QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(m_pView->IsSelected(pBox));
-        EXPECT_EQ(CTavopcbView::PropertiesMenuText(pBox), QStringLiteral("Object Properties"));
+        CCmdUI menu(kIdProperties);
+        m_pView->FindUpdate(kIdProperties)->handler(menu);
+        EXPECT_EQ(menu.m_text.value_or(QString()), QStringLiteral("Object Properties\tAlt+Enter"));
         GetCommandRouter().SendCommand(kIdProperties);
         EXPECT_EQ(HistoryCount(), 0u);
 
