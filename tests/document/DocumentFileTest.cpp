@@ -443,41 +443,6 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
         SCOPED_TRACE(labelsFirst ? "labels first" : "labels last");
         CTavopcbDoc doc;
         AddLinkedPair(doc, labelsFirst);
-        CTavopcbDoc::OwnedObjects labels;
-        CTavopcbDoc::OwnedObjects footprints;
-        std::vector<cPad*> pins;
-        for (int k = 0; k < 2; ++k) {
-            auto fp = std::make_unique<cFootPrint>();
-            fp->SetId(QStringLiteral("U%1").arg(k + 1));
-            auto pad = std::make_unique<cPad>();
-            pad->SetPadKind(cPad::kThroughHole);
-            pad->SetBox({-800, -800, 800, 800});
-            pad->SetPinName(QStringLiteral("1"));
-            pins.push_back(static_cast<cPad*>(fp->AddChild(std::move(pad))));
-            fp->RecalcBounds();
-            fp->SetMatrix({1, 0, k * 10000.0, 0, 1, 0});
-            auto label = std::make_unique<cText>();
-            label->SetText(fp->GetId().toLatin1());
-            label->SetLayer(3);
-            fp->SetLabel(cFootPrint::kLabelId, label.get());
-            labels.push_back(std::move(label));
-            footprints.push_back(std::move(fp));
-        }
-        doc.AddObjects(std::move(labelsFirst ? labels : footprints), CTavopcbDoc::kSetDocument);
-        doc.AddObjects(std::move(labelsFirst ? footprints : labels), CTavopcbDoc::kSetDocument);
-        auto track = std::make_unique<cTrack>();
-        track->SetLayer(1);
-        track->AddPoint({0, 0}, nullptr);
-        track->AddPoint({10000, 0}, nullptr);
-        track->Attach(false, pins[0]);
-        track->Attach(true, pins[1]);
-        track->RecalcBounds(nullptr);
-        doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument);
-        auto net = std::make_unique<cNet>(QStringLiteral("N"));
-        net->AddConnection(QStringLiteral("U1"), QStringLiteral("1"));
-        net->AddConnection(QStringLiteral("U2"), QStringLiteral("1"));
-        doc.AddNet(std::move(net));
-        doc.RelinkNets();
         doc.ResolveNets();
         while (doc.ConnectivityIdleStep()) {
         }
@@ -500,6 +465,41 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
         while (whole.ConnectivityIdleStep()) {
         }
         EXPECT_EQ(whole.StoreToBytes(), good);
+    }
+}
+
+// A damaged file may name one text as the label of one footprint and as the child of a later
+// one. The file is refused, whole or cut anywhere: a later footprint that failed part-way
+// freed the text with its children while the first still named it as its label.
+TEST_F(DocumentFileTest, ALabelThatIsAlsoAnotherFootprintsChildIsRefused)
+{
+    QByteArray bytes;
+    {
+        auto first = std::make_unique<cFootPrint>();
+        first->SetId(QStringLiteral("U1"));
+        auto second = std::make_unique<cFootPrint>();
+        second->SetId(QStringLiteral("U2"));
+        auto label = std::make_unique<cText>();
+        label->SetText("U1");
+        label->SetLayer(3);
+        first->SetLabel(cFootPrint::kLabelId, label.get());
+        second->AddChild(std::move(label));
+        second->SetMatrix({1, 0, 10000.0, 0, 1, 0});
+        CTavopcbDoc written;
+        written.AddObject(std::move(first), 0);
+        written.AddObject(std::move(second), 0);
+        bytes = written.StoreToBytes();
+    }
+    const QString path = Path(QStringLiteral("label-child.pcb"));
+    for (qsizetype size = 0; size <= bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.left(size));
+        file.close();
+        CTavopcbDoc doc;
+        ASSERT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.GetObjectCount(), 0u);
     }
 }
 
