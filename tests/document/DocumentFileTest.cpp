@@ -133,6 +133,22 @@ QByteArray NestedFootprints(int depth)
     return w.U16(0).U16(0).U32(0).Bytes();
 }
 
+// The bytes cut to every size up to last, each written to path, refuse to open and leave the
+// document empty.
+void ExpectCutsRefused(const QString& path, const QByteArray& bytes, qsizetype last)
+{
+    for (qsizetype size = 0; size <= last; ++size) {
+        SCOPED_TRACE(size);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes.left(size));
+        file.close();
+        CTavopcbDoc cut;
+        ASSERT_FALSE(cut.OnOpenDocument(path));
+        EXPECT_EQ(cut.GetObjectCount(), 0u);
+    }
+}
+
 // Every object of the board drawn on every layer with pad names and net names shown, at a
 // scale of one pixel per millimetre.
 void DrawAll(CTavopcbDoc& doc)
@@ -449,16 +465,7 @@ TEST_F(DocumentFileTest, BoardsCutAfterAnyByteAreRefusedWithoutTouchingWhatTheyR
         const QByteArray good = doc.StoreToBytes();
 
         const QString path = Path(QStringLiteral("cut.pcb"));
-        for (qsizetype size = 0; size < good.size(); ++size) {
-            SCOPED_TRACE(size);
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(good.left(size));
-            file.close();
-            CTavopcbDoc cut;
-            ASSERT_FALSE(cut.OnOpenDocument(path));
-            EXPECT_EQ(cut.GetObjectCount(), 0u);
-        }
+        ExpectCutsRefused(path, good, good.size() - 1);
         ASSERT_TRUE(doc.OnSaveDocument(path));
         CTavopcbDoc whole;
         ASSERT_TRUE(whole.OnOpenDocument(path));
@@ -490,17 +497,7 @@ TEST_F(DocumentFileTest, ALabelThatIsAlsoAnotherFootprintsChildIsRefused)
         written.AddObject(std::move(second), 0);
         bytes = written.StoreToBytes();
     }
-    const QString path = Path(QStringLiteral("label-child.pcb"));
-    for (qsizetype size = 0; size <= bytes.size(); ++size) {
-        SCOPED_TRACE(size);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes.left(size));
-        file.close();
-        CTavopcbDoc doc;
-        ASSERT_FALSE(doc.OnOpenDocument(path));
-        EXPECT_EQ(doc.GetObjectCount(), 0u);
-    }
+    ExpectCutsRefused(Path(QStringLiteral("label-child.pcb")), bytes, bytes.size());
 }
 
 TEST_F(DocumentFileTest, BoxesOfEveryKindStayBoxes)
