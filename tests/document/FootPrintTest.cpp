@@ -387,6 +387,8 @@ TEST(FootPrintTest, BoardWithLabelsRoundTripsAndLabelsMustBeBoardTexts)
     CTavopcbDoc failed;
     CArchive in(bad, &failed);
     EXPECT_THROW(failed.Serialize(in), CArchiveException);
+    // As a failed open does: the half-read board goes while the archive holds what it read.
+    failed.DeleteContents();
 }
 
 } // namespace
