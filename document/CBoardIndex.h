@@ -83,23 +83,3 @@ private:
     // The cell range a rectangle covers, clamped to the grid.
     void CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) const;
 };
-
-// Objects a query found, handed to a draw context's layer pass.
-class CIndexedObjects : public CDrawableObjects {
-public:
-    // allOverlapClip: the caller kept only objects that overlap the clip it draws.
-    explicit CIndexedObjects(const std::vector<cPCBObject*>& objects, bool allOverlapClip = false)
-        : m_objects(objects), m_allOverlapClip(allOverlapClip)
-    {
-    }
-    void ForEachObject(const std::function<void(cPCBObject&)>& fn) const override
-    {
-        for (cPCBObject* p : m_objects)
-            fn(*p);
-    }
-    bool AllOverlapClip() const override { return m_allOverlapClip; }
-
-private:
-    const std::vector<cPCBObject*>& m_objects;
-    bool m_allOverlapClip;
-};
