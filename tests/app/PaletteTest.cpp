@@ -29,6 +29,14 @@ namespace {
 
 const QString kSection = QStringLiteral("Settings");
 
+// Puts one object into a palette item, as dropping it on the item does.
+void Hold(CSymbButton& item, std::unique_ptr<cPCBObject> pObject)
+{
+    CSymbButton::ObjectList objects;
+    objects.push_back(std::move(pObject));
+    item.SetObjects(std::move(objects));
+}
+
 std::unique_ptr<cPad> MakePad(std::int32_t size, std::int32_t x = 0, std::int32_t y = 0)
 {
     auto pPad = std::make_unique<cPad>();
@@ -159,13 +167,9 @@ TEST_F(Palettes, APadAndAFootprintReadBackAndSaveByteIdentical)
     const QString first = Path(QStringLiteral("Parts.sbc"));
     {
         CSymbolPalette& palette = Make(first);
-        CSymbButton::ObjectList pad;
-        pad.push_back(MakePad(1500));
-        palette.Item(0)->SetObjects(std::move(pad));
+        Hold(*palette.Item(0), MakePad(1500));
         palette.Item(0)->SetDescription(QStringLiteral("Round 1.5 mm"));
-        CSymbButton::ObjectList footprint;
-        footprint.push_back(MakeFootprint());
-        palette.Item(7)->SetObjects(std::move(footprint));
+        Hold(*palette.Item(7), MakeFootprint());
         palette.Item(7)->SetDescription(QStringLiteral("Resistor"));
         // The hot bit is never stored.
         palette.Item(7)->SetStyle(CSymbButton::kItemStyle | CSymbButton::kHot);
@@ -191,9 +195,7 @@ TEST_F(Palettes, DamagedAndMissingFilesGiveEmptyPalettes)
     const QString path = Path(QStringLiteral("Pads.sbc"));
     {
         CSymbolPalette& palette = Make(path);
-        CSymbButton::ObjectList pad;
-        pad.push_back(MakePad(1500));
-        palette.Item(0)->SetObjects(std::move(pad));
+        Hold(*palette.Item(0), MakePad(1500));
         ASSERT_TRUE(palette.SaveFile(path));
     }
     const QByteArray whole = ReadAll(path);
@@ -235,9 +237,7 @@ TEST_F(Palettes, FileLayoutIsClampedAndHiddenItemsKeepTheirContents)
     const QString path = Path(QStringLiteral("Small.sbc"));
     {
         CSymbolPalette& palette = Make(path);
-        CSymbButton::ObjectList pad;
-        pad.push_back(MakePad(1000));
-        palette.Item(9)->SetObjects(std::move(pad));
+        Hold(*palette.Item(9), MakePad(1000));
         palette.Item(9)->SetDescription(QStringLiteral("kept"));
         palette.SetLayout(2, 3, 30, 30);
         ASSERT_TRUE(palette.SaveFile(path));
@@ -333,29 +333,21 @@ TEST_F(Palettes, ThumbnailsFitTheirItemAndDrawTheChosenLayers)
         return image;
     };
     CSymbButton& item = *palette.Item(0);
-    CSymbButton::ObjectList pad;
-    pad.push_back(MakePad(1500));
-    item.SetObjects(std::move(pad));
+    Hold(item, MakePad(1500));
     // 36 pixels are 9.5 mm: the pad fills 95 % of them (no more than 8 times its size).
     EXPECT_NEAR(inkWidth(render(item, 36), qRgb(0, 0, 255)), 0.95 * 36, 1.5);
     // 96 pixels (a 30-pixel item at four times its size) would need 16 times: 8 is the limit,
     // 12 mm.
     EXPECT_NEAR(inkWidth(render(item, 96), qRgb(0, 0, 255)), 12.0 / 25.4 * 96, 1.5);
-    CSymbButton::ObjectList tiny;
-    tiny.push_back(MakePad(100));
-    item.SetObjects(std::move(tiny));
+    Hold(item, MakePad(100));
     EXPECT_LE(inkWidth(render(item, 96), qRgb(0, 0, 255)), 0.8 / 25.4 * 96 + 1.5);
 
     // The hole is drawn with the default mask; with "SymbBarLayers" 2 only top copper.
-    CSymbButton::ObjectList holed;
-    holed.push_back(MakePad(1500));
-    item.SetObjects(std::move(holed));
+    Hold(item, MakePad(1500));
     EXPECT_GT(inkWidth(render(item, 36), qRgb(128, 128, 128)), 0);
     CProfile::WriteInt(kSection, QStringLiteral("SymbBarLayers"), 2);
     CSymbButton topOnly(401, &palette);
-    CSymbButton::ObjectList again;
-    again.push_back(MakePad(1500));
-    topOnly.SetObjects(std::move(again));
+    Hold(topOnly, MakePad(1500));
     const QImage top = render(topOnly, 36);
     EXPECT_GT(inkWidth(top, qRgb(0, 0, 255)), 30);
     EXPECT_EQ(inkWidth(top, qRgb(128, 128, 128)), 0);
@@ -460,9 +452,7 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
     ASSERT_TRUE(pPalette->LoadFile(QStringLiteral(TAVO_BUILD_DIR "/Libraries/Pads.sbc")));
     pPalette->UpdateThumbnails();
     Frame()->show();
-    CSymbButton::ObjectList pad;
-    pad.push_back(MakePad(1500));
-    pPalette->Item(0)->SetObjects(std::move(pad));
+    Hold(*pPalette->Item(0), MakePad(1500));
     CTavopcbDoc* pDoc = FirstBoard();
     const std::size_t before = pDoc->GetObjects().size();
 
