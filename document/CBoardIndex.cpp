@@ -229,7 +229,8 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
     int x0, y0, x1, y1;
     CellRange(q, x0, y0, x1, y1);
     const std::int64_t touched = std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
-    std::vector<std::uint32_t> hits;
+    std::vector<std::uint32_t>& hits = m_hits;
+    hits.clear();
     if (touched * 2 > std::int64_t(m_cells.size())) {
         // Most of the board: one walk over the slots is cheaper than collecting from cells.
         for (std::uint32_t i = 0; i < m_entries.size(); ++i)

@@ -75,6 +75,8 @@ private:
     // Query-local marks, one per slot, so an entry found in several cells is taken once.
     mutable std::vector<std::uint32_t> m_seen;
     mutable std::uint32_t m_queryStamp = 0;
+    // The slots a query found, kept between queries so that a query allocates nothing.
+    mutable std::vector<std::uint32_t> m_hits;
 
     void Rebuild(const CTavopcbDoc& document);
     std::uint32_t TakeSlot(cPCBObject* pObject, std::uint64_t order);

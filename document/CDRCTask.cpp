@@ -207,7 +207,8 @@ void CDRCTask::CheckNetRules()
     ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint* pFootprint) {
         CGroup* pGroup = object.GetGroup();
         const cNet* pNet = pGroup ? pGroup->m_pNet : nullptr;
-        if (!pNet)
+        // A net without attributes sets no rule, so its objects have nothing to check.
+        if (!pNet || pNet->GetAttributes().empty())
             return;
         if (pNet != pRulesNet) {
             pRulesNet = pNet;

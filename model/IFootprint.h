@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <span>
 
 class cPCBObject;
 class cText;
@@ -25,6 +27,8 @@ public:
     virtual void SetLabel(int slot, cText* pLabel) = 0;
     // The children in order, in the footprint's local coordinates.
     virtual void ForEachChild(const std::function<void(cPCBObject&)>& fn) const = 0;
+    // The same children as one array, for the walks a check makes for every pair it meets.
+    virtual std::span<const std::unique_ptr<cPCBObject>> GetChildObjects() const = 0;
     // Local to board coordinates.
     virtual const Matrix& GetMatrix() const = 0;
     virtual bool IsBottomSide() const = 0;

@@ -136,6 +136,10 @@ public:
     }
     bool IsBottomSide() const override { return IsBottom(); }
     void ForEachChild(const std::function<void(cPCBObject&)>& fn) const override;
+    std::span<const std::unique_ptr<cPCBObject>> GetChildObjects() const override
+    {
+        return m_children;
+    }
 
     // The label of a slot (kLabelId, kLabelDescription, kLabelName), or none.
     cText* GetLabel(int slot) const override;

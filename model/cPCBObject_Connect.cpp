@@ -51,10 +51,9 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
         const std::int32_t childLayer =
             pFootprint->IsBottomSide() != bottomSide ? MirrorLayer(m_layer) : m_layer;
         const Matrix& placement = pFootprint->GetMatrix();
-        pFootprint->ForEachChild([&](cPCBObject& child) {
-            if (&child != this)
-                check(child, childLayer, &placement, p);
-        });
+        for (const auto& pChild : pFootprint->GetChildObjects())
+            if (pChild.get() != this)
+                check(*pChild, childLayer, &placement, p);
     }
     return result;
 }

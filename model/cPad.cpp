@@ -437,27 +437,29 @@ bool cPad::GetShapeBounds(CRect& bounds, const Matrix* pMatrix) const
     // the box grown on the solder masks and shrunk on the paste masks. Every outline point of
     // a shape of w x h (both at least 0) lies within (w + 1) / 2 and (h + 1) / 2 of the centre,
     // and a capsule's radius is the smaller of the two; a size below 0 turns corners outwards.
+    // (s + 1) / 2 rises with s, so the largest half is that of the largest size.
     const CRect box = m_rect.Normalized();
     const std::int64_t w = std::int64_t(box.right) - box.left;
     const std::int64_t h = std::int64_t(box.bottom) - box.top;
-    const std::int64_t mask =
-        2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
-    const std::int64_t paste =
-        2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
-    std::int64_t sizes[] = {
-        w, h, m_holeWidth, m_holeHeight, w + mask, h + mask, w - paste, h - paste, 0, 0};
+    const DesignRuleValues* pRules = m_pDocument ? &m_pDocument->GetDesignRules() : nullptr;
+    const auto rule = [pRules](int index, std::int32_t fallback) {
+        return std::int64_t(pRules ? pRules->m_values[index] : fallback);
+    };
+    const std::int64_t mask = 2 * rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad);
+    const std::int64_t paste = 2 * rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad);
+    const std::int64_t boxMax = std::max(w, h), boxMin = std::min(w, h);
+    const std::int64_t holeMax = std::max(m_holeWidth, m_holeHeight);
+    const std::int64_t holeMin = std::min(m_holeWidth, m_holeHeight);
+    std::int64_t largest = std::max({std::int64_t{0}, boxMax, holeMax, boxMax + mask, boxMax - paste});
+    std::int64_t smallest = std::min({boxMin, holeMin, boxMin + mask, boxMin - paste});
     if (GetPadKind() == kThroughHoleMinInner) {
-        const std::int64_t ring =
-            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
-        sizes[8] = m_holeWidth + ring;
-        sizes[9] = m_holeHeight + ring;
+        const std::int64_t ring = 2 * rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
+        largest = std::max(largest, holeMax + ring);
+        smallest = std::min(smallest, holeMin + ring);
     }
-    std::int64_t half = 0;
-    for (const std::int64_t size : sizes) {
-        if (size < 0)
-            return false;
-        half = std::max(half, (size + 1) / 2);
-    }
+    if (smallest < 0)
+        return false;
+    const std::int64_t half = (largest + 1) / 2;
     std::int64_t cx = (std::int64_t(box.left) + box.right) / 2;
     std::int64_t cy = (std::int64_t(box.top) + box.bottom) / 2;
     // The points are formed in 32 bits and saturate at each step; a box whose corners stay

@@ -333,16 +333,17 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
             if (const auto* pFootprint = dynamic_cast<const IFootprint*>(pOther)) {
                 const Matrix& m = pFootprint->GetMatrix();
                 const bool flipped = bottomSide != pFootprint->IsBottomSide();
-                pFootprint->ForEachChild([&](cPCBObject& child) {
+                for (const auto& pChild : pFootprint->GetChildObjects()) {
+                    cPCBObject& child = *pChild;
                     if (&child == this)
-                        return;
+                        continue;
                     const cPad* pPad = AsPad(child);
                     if (!pPad)
                         CheckAgainstObject(child, &m, rules, errors, flipped, pPlacement);
                     else if (!IsVisited(*pPad) && !outOfReach(*pPad, &m))
                         CheckAgainstPad(*const_cast<cPad*>(pPad), &m, rules, errors, flipped,
                                         pPlacement);
-                });
+                }
             }
             continue;
         }

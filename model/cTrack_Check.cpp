@@ -164,10 +164,9 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
         // the pair is checked first checks it, so the order of the list does not matter.
         const std::int32_t childLayer = pFootprint->IsBottomSide() ? MirrorLayer(layer) : layer;
         const Matrix& placement = pFootprint->GetMatrix();
-        pFootprint->ForEachChild([&](cPCBObject& child) {
-            if (&child != this && !outOfReach(child, placement))
-                r |= CheckAgainst(child, &placement, rules, errors, points, childLayer);
-        });
+        for (const auto& pChild : pFootprint->GetChildObjects())
+            if (pChild.get() != this && !outOfReach(*pChild, placement))
+                r |= CheckAgainst(*pChild, &placement, rules, errors, points, childLayer);
     }
     return r;
 }

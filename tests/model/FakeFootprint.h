@@ -20,6 +20,10 @@ public:
         for (const auto& c : m_children)
             fn(*c);
     }
+    std::span<const std::unique_ptr<cPCBObject>> GetChildObjects() const override
+    {
+        return m_children;
+    }
     const Matrix& GetMatrix() const override { return m_placement; }
     bool IsBottomSide() const override { return m_bottom; }
     void SyncLabels(int fromLabels) override { m_synced = fromLabels; }
