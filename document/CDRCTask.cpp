@@ -320,8 +320,14 @@ void CDRCTask::CompareNets()
     if (connectivity) {
         const bool missingPins = (enable & kEnableMissingPins) != 0;
         // The footprint and pin of each pad of the net, for the connections to be looked up
-        // in: a net such as a ground holds as many pads as it lists connections.
-        std::vector<std::pair<QString, QString>> placed;
+        // in: a net such as a ground holds as many pads as it lists connections. The texts
+        // are compared where they are, not copied.
+        using PlacedPin = std::pair<const QString*, const QString*>;
+        const auto before = [](const PlacedPin& a, const PlacedPin& b) {
+            const int c = a.first->compare(*b.first);
+            return c != 0 ? c < 0 : *a.second < *b.second;
+        };
+        std::vector<PlacedPin> placed;
         doc.ForEachNet([&](cNet& net) {
             net.m_flags |= kNetUnseen;
             if (!missingPins)
@@ -329,12 +335,12 @@ void CDRCTask::CompareNets()
             placed.clear();
             for (const cPad* pPad : net.GetPads())
                 if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pPad->GetFootprint()))
-                    placed.emplace_back(pFootprint->GetId(), pPad->GetPinName());
-            std::sort(placed.begin(), placed.end());
+                    placed.emplace_back(&pFootprint->GetId(), &pPad->GetPinName());
+            std::sort(placed.begin(), placed.end(), before);
             for (std::int32_t k = 0; k < net.GetConnectionCount(); ++k) {
                 const cNet::Connection& connection = net.GetConnection(k);
                 if (std::binary_search(placed.begin(), placed.end(),
-                                       std::pair(connection.componentId, connection.pin)))
+                                       PlacedPin(&connection.componentId, &connection.pin), before))
                     continue;
                 IBoardDocument::ObjectPos pos = doc.GetFirstObjectPosition();
                 if (doc.FindFootprint(connection.componentId, pos))

@@ -328,7 +328,7 @@ cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::
     const CRect area = rect.Normalized();
     while (cPCBObject* p = GetNextObject(pos)) {
         if (HasType(*p, typeMask) && !p->GetBoundingRect().Intersected(area).IsEmpty() &&
-            (p->GetLayerMask() & layerMask))
+            p->MeetsLayerMask(layerMask))
             return p;
     }
     return nullptr;
@@ -350,7 +350,7 @@ void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::ui
     const CRect area = rect.Normalized();
     std::erase_if(out, [&](const cPCBObject* p) {
         return !HasType(*p, typeMask) || p->GetBoundingRect().Intersected(area).IsEmpty() ||
-               !(p->GetLayerMask() & layerMask);
+               !p->MeetsLayerMask(layerMask);
     });
 }
 
@@ -518,10 +518,18 @@ void CTavopcbDoc::SetBoardRect(const CRect& rect)
 
 std::vector<CPoint> CTavopcbDoc::GetBoardOutline() const
 {
+    std::array<CPoint, 4> corners;
+    const std::span<const CPoint> points = ViewBoardOutline(corners);
+    return {points.begin(), points.end()};
+}
+
+std::span<const CPoint> CTavopcbDoc::ViewBoardOutline(std::array<CPoint, 4>& corners) const
+{
     if (!IsOutlineRect())
         return m_outline;
     const CRect& r = m_boardRect;
-    return {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    corners = {{{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}}};
+    return corners;
 }
 
 std::vector<CPoint> CTavopcbDoc::TakeOutlinePoints()

@@ -137,6 +137,7 @@ public:
     // The outline as points: the polygon, or the rectangle's four corners from the lower left
     // counter-clockwise.
     std::vector<CPoint> GetBoardOutline() const override;
+    std::span<const CPoint> ViewBoardOutline(std::array<CPoint, 4>& corners) const override;
     bool IsOutlineRect() const { return (m_outlineFlags & kOutlineIsRect) != 0; }
     std::int32_t GetOutlineFlags() const { return m_outlineFlags; }
     // The polygon outline's points (empty for the rectangle outline).

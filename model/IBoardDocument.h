@@ -4,9 +4,11 @@
 #include "model/DesignRuleValues.h"
 #include "platform/UpdateHint.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CDRCErrorList;
@@ -52,6 +54,10 @@ public:
     // The outline as points: the polygon, or the rectangle's four corners from the lower left
     // counter-clockwise.
     virtual std::vector<CPoint> GetBoardOutline() const = 0;
+    // The same points without a copy, for checks that ask once per object: the polygon as the
+    // document holds it (valid until the outline changes), or the rectangle's corners written
+    // to the buffer given.
+    virtual std::span<const CPoint> ViewBoardOutline(std::array<CPoint, 4>& corners) const = 0;
     virtual std::uint32_t GetEnabledLayers() const = 0;
     virtual const DesignRuleValues& GetDesignRules() const = 0;
     virtual CDRCErrorList& GetErrorList() = 0;

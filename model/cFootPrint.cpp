@@ -594,6 +594,15 @@ std::uint32_t cFootPrint::GetLayerMask() const
     return ChildMask(mask);
 }
 
+bool cFootPrint::MeetsLayerMask(std::uint32_t mask) const
+{
+    // ChildMask maps each layer bit on its own, so the union meets the mask exactly when one
+    // of the children's masks does.
+    return std::any_of(m_children.begin(), m_children.end(), [&](const auto& pChild) {
+        return (ChildMask(pChild->GetLayerMask()) & mask) != 0;
+    });
+}
+
 bool cFootPrint::EditProperties(IBoardView* pView)
 {
     IObjectUi* pUi = GetObjectUi();

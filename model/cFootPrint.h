@@ -101,6 +101,7 @@ public:
     bool IsOnLayer(std::int32_t code) const override;
     std::int32_t GetType() const override;
     std::uint32_t GetLayerMask() const override;
+    bool MeetsLayerMask(std::uint32_t mask) const override;
     bool EditProperties(IBoardView* pView) override;
     void AppendContextMenu(QMenu* pMenu) override;
     QString GetToolTip() const override;

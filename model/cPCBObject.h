@@ -160,6 +160,9 @@ public:
     // is found as a box (a rectangle), so that a search for pads or tracks never yields one.
     std::int32_t SearchType() const;
     virtual std::uint32_t GetLayerMask() const;
+    // Whether GetLayerMask meets the mask; a footprint answers from its first child on one of
+    // those layers, without gathering the mask of all of them.
+    virtual bool MeetsLayerMask(std::uint32_t mask) const { return (GetLayerMask() & mask) != 0; }
     virtual bool Edit(IBoardView* pView);
     virtual bool EditProperties(IBoardView* pView);
     virtual void AppendContextMenu(QMenu* pMenu);

@@ -365,7 +365,8 @@ int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const 
             result = 1;
         }
         if ((E & 0x80) && m_pDocument) {
-            const std::vector<CPoint> outline = m_pDocument->GetBoardOutline();
+            std::array<CPoint, 4> corners;
+            const std::span<const CPoint> outline = m_pDocument->ViewBoardOutline(corners);
             PadGeometry hole;
             GetShapeGeometry(hole, kLayerHoles, pPlacement);
             const int n = static_cast<int>(outline.size());

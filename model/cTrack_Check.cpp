@@ -37,7 +37,8 @@ int cTrack::CheckBoardEdge(const DesignRuleValues& rules, CDRCErrorList& errors,
 {
     if (!(rules.m_enableMask & kRuleBoardEdge) || !m_pDocument || points.empty())
         return 0;
-    const std::vector<CPoint> outline = m_pDocument->GetBoardOutline();
+    std::array<CPoint, 4> corners;
+    const std::span<const CPoint> outline = m_pDocument->ViewBoardOutline(corners);
     // An outline needs a ring to have an inside.
     if (outline.size() < 3)
         return 0;
