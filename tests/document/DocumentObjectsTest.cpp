@@ -6,7 +6,9 @@
 #include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <set>
+#include <span>
 #include <utility>
 
 namespace {
@@ -199,11 +201,19 @@ TEST_F(DocumentObjectsTest, BoardRectangleIsClampedAndOutlinesGiveTheirCorners)
     m_doc.SetBoardRect({0, 0, 100000, 80000});
     EXPECT_EQ(m_doc.GetBoardOutline(),
               (std::vector<CPoint>{{0, 0}, {100000, 0}, {100000, 80000}, {0, 80000}}));
+    // Without a copy: the rectangle's corners go to the caller's buffer.
+    std::array<CPoint, 4> rectCorners{};
+    const std::span<const CPoint> rectView = m_doc.ViewBoardOutline(rectCorners);
+    EXPECT_EQ(rectView.data(), rectCorners.data());
+    EXPECT_EQ(std::vector<CPoint>(rectView.begin(), rectView.end()), m_doc.GetBoardOutline());
 
     const std::vector<CPoint> triangle{{0, 0}, {30000, 10000}, {-5000, 40000}};
     m_doc.SetOutlinePolygon(triangle);
     EXPECT_FALSE(m_doc.IsOutlineRect());
     EXPECT_EQ(m_doc.GetBoardOutline(), triangle);
+    std::array<CPoint, 4> corners{};
+    const std::span<const CPoint> viewed = m_doc.ViewBoardOutline(corners);
+    EXPECT_EQ(std::vector<CPoint>(viewed.begin(), viewed.end()), triangle);
     EXPECT_EQ(m_doc.GetBoardRect(), (CRect{-5000, 0, 30000, 40000}));
     EXPECT_EQ(m_doc.TakeOutlinePoints(), triangle);
     EXPECT_TRUE(m_doc.GetOutlinePoints().empty());

@@ -252,6 +252,29 @@ TEST(FootPrintTest, BottomSideMirrorsTheChildrensLayers)
     }
 }
 
+TEST(FootPrintTest, LayerSearchesMeetTheSameLayersOnEitherSide)
+{
+    // A search's layer test asks a footprint only for a child on the layers searched; it
+    // must answer as the union of the children's (mirrored) masks does, on both sides and
+    // whichever child comes first.
+    cFootPrint fp;
+    fp.AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
+    fp.AddChild(MakePad(cPad::kHoleOnly, cPad::kRound, 3000, 0, 1000, 1000, 800));
+    fp.AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 6000, 0, 1600, 1600, 800));
+    fp.RecalcBounds();
+    for (const bool bottom : {false, true}) {
+        fp.SetBottom(bottom);
+        std::vector<std::uint32_t> masks{0u, 0xFFFFFFFFu, 0xA00000u | (1u << kLayerBottom)};
+        for (std::int32_t layer = 0; layer < 32; ++layer)
+            masks.push_back(1u << layer);
+        for (const std::uint32_t mask : masks) {
+            SCOPED_TRACE(testing::Message() << "bottom " << bottom << " mask " << mask);
+            EXPECT_EQ(fp.MeetsLayerMask(mask), (fp.GetLayerMask() & mask) != 0);
+        }
+    }
+    EXPECT_FALSE(cFootPrint().MeetsLayerMask(0xFFFFFFFFu));
+}
+
 TEST(FootPrintTest, LabelsAndTextsFollowEachOther)
 {
     cFootPrint fp;

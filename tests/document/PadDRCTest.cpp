@@ -7,6 +7,7 @@
 #include "tests/model/PadTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -242,5 +243,54 @@ TEST_F(PadCheck, FootprintPadsAreMeasuredWhereverTheirShapesReach)
         const std::vector<std::int32_t> errors = Errors();
         EXPECT_EQ(std::count(errors.begin(), errors.end(), DRCError::kHoleToHole),
                   c.expected ? 1 : 0);
+    }
+}
+
+TEST_F(PadCheck, ShapeBoundsHoldEveryLayersOutlineOrAreRefused)
+{
+    // The check passes over a pad whose bounds lie beyond every rule, so the bounds must hold
+    // the outline on each layer: the pad, its hole, the ring of a minimum-ring pad on inner
+    // layers, the grown solder mask and the shrunk paste mask. A size that the paste shrink
+    // turns below zero has no bounds at all.
+    m_rules.m_values[DesignRuleValues::kSolderMaskToPad] = 150;
+    m_rules.m_values[DesignRuleValues::kPasteMaskToPad] = 300;
+    m_rules.m_values[DesignRuleValues::kHoleToPad] = 700;
+    m_doc.SetDesignRules(m_rules);
+    const struct {
+        std::int32_t kind, shape, w, h, hole;
+        bool bounded;
+    } cases[] = {
+        {cPad::kThroughHole, cPad::kRound, 1600, 1600, 800, true},
+        {cPad::kThroughHole, cPad::kRectangular, 2400, 1000, 3000, true},
+        {cPad::kThroughHoleMinInner, cPad::kOctagonal, 1200, 1800, 900, true},
+        {cPad::kSurfaceMount, cPad::kRectangular, 1501, 601, 0, true},
+        {cPad::kVia, cPad::kRound, 600, 600, 300, true},
+        {cPad::kHoleOnly, cPad::kRound, 1000, 1000, 1000, true},
+        {cPad::kSurfaceMount, cPad::kRectangular, 1500, 500, 0, false},
+    };
+    Matrix placement;
+    placement.tx = -12345;
+    placement.ty = 6789;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " shape " << c.shape << " "
+                                        << c.w << " x " << c.h << " hole " << c.hole);
+        cPad* pPad = Add(MakePad(c.kind, c.shape, kX + 3, kY - 7, c.w, c.h, c.hole, kLayerTop));
+        CRect bounds;
+        ASSERT_EQ(pPad->GetShapeBounds(bounds, &placement), c.bounded);
+        if (!c.bounded)
+            continue;
+        for (std::int32_t layer = 0; layer < kBoardLayerCount; ++layer) {
+            PadGeometry g;
+            if (!pPad->GetShapeGeometry(g, layer, &placement))
+                continue;
+            const auto reach = static_cast<std::int32_t>(std::ceil(g.radius));
+            for (int i = 0; i < g.count; ++i) {
+                SCOPED_TRACE(testing::Message() << "layer " << layer << " point " << i);
+                EXPECT_GE(g.points[i].x - reach, bounds.left);
+                EXPECT_LE(g.points[i].x + reach, bounds.right);
+                EXPECT_GE(g.points[i].y - reach, bounds.top);
+                EXPECT_LE(g.points[i].y + reach, bounds.bottom);
+            }
+        }
     }
 }
