@@ -431,7 +431,12 @@ bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Mat
 
 bool cPad::GetShapeBounds(CRect& bounds, const Matrix* pMatrix) const
 {
-    if (!IsWholeTranslation(m_matrix) || (pMatrix && !IsWholeTranslation(*pMatrix)))
+    return (!pMatrix || IsWholeTranslation(*pMatrix)) && GetShapeBoundsMoved(bounds, pMatrix);
+}
+
+bool cPad::GetShapeBoundsMoved(CRect& bounds, const Matrix* pMatrix) const
+{
+    if (!IsWholeTranslation(m_matrix))
         return false;
     // The sizes GetLayerShape gives: the box, the hole, the ring about it on inner layers,
     // the box grown on the solder masks and shrunk on the paste masks. Every outline point of

@@ -167,6 +167,9 @@ public:
     // its Matrix and then the given one, for the check to pass over partners out of reach.
     // False, and no box, unless both matrices only move by whole micrometres.
     bool GetShapeBounds(CRect& bounds, const Matrix* pMatrix) const;
+    // GetShapeBounds under a matrix the caller has found to move by whole micrometres
+    // (IsWholeTranslation) or none: a walk over one footprint's pads tests its Matrix once.
+    bool GetShapeBoundsMoved(CRect& bounds, const Matrix* pWholeMove) const;
 
     // The draw-context layers (0..31, as the pad sees them) on which Draw may paint anything:
     // a view skips the pad's other passes. Without labels (no pad names shown, or below the

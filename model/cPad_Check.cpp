@@ -310,9 +310,10 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                   std::int64_t{R[DesignRuleValues::kClearance]},
                   std::int64_t{R[DesignRuleValues::kHoleToHole]}}) +
         2;
+    // pOther moves by whole micrometres (IsWholeTranslation), as a pad with bounds needs.
     const auto outOfReach = [&](const cPad& other, const Matrix* pOther) {
         CRect otherBounds;
-        return bounded && other.GetShapeBounds(otherBounds, pOther) &&
+        return bounded && other.GetShapeBoundsMoved(otherBounds, pOther) &&
                RectsApart(bounds, otherBounds, pairReach);
     };
 
@@ -332,6 +333,7 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
         if (type == kTypeFootPrint) {
             if (const auto* pFootprint = dynamic_cast<const IFootprint*>(pOther)) {
                 const Matrix& m = pFootprint->GetMatrix();
+                const bool whole = IsWholeTranslation(m);
                 const bool flipped = bottomSide != pFootprint->IsBottomSide();
                 for (const auto& pChild : pFootprint->GetChildObjects()) {
                     cPCBObject& child = *pChild;
@@ -340,7 +342,7 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                     const cPad* pPad = AsPad(child);
                     if (!pPad)
                         CheckAgainstObject(child, &m, rules, errors, flipped, pPlacement);
-                    else if (!IsVisited(*pPad) && !outOfReach(*pPad, &m))
+                    else if (!IsVisited(*pPad) && !(whole && outOfReach(*pPad, &m)))
                         CheckAgainstPad(*const_cast<cPad*>(pPad), &m, rules, errors, flipped,
                                         pPlacement);
                 }

@@ -147,7 +147,7 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     const auto outOfReach = [&](const cPCBObject& child, const Matrix& placement) {
         CRect bounds;
         return child.IsKindOf(cPad::ThisClass()) &&
-               static_cast<const cPad&>(child).GetShapeBounds(bounds, &placement) &&
+               static_cast<const cPad&>(child).GetShapeBoundsMoved(bounds, &placement) &&
                RectsApart(reachFrom, bounds, reach);
     };
     std::vector<cPCBObject*> candidates;
@@ -165,8 +165,10 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
         // the pair is checked first checks it, so the order of the list does not matter.
         const std::int32_t childLayer = pFootprint->IsBottomSide() ? MirrorLayer(layer) : layer;
         const Matrix& placement = pFootprint->GetMatrix();
+        // Pads have bounds only under a placement that moves by whole micrometres.
+        const bool bounded = IsWholeTranslation(placement);
         for (const auto& pChild : pFootprint->GetChildObjects())
-            if (pChild.get() != this && !outOfReach(*pChild, placement))
+            if (pChild.get() != this && !(bounded && outOfReach(*pChild, placement)))
                 r |= CheckAgainst(*pChild, &placement, rules, errors, points, childLayer);
     }
     return r;
