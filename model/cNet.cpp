@@ -28,10 +28,7 @@ QString ReadText(CArchive& ar)
     ar >> length;
     if (length < 0)
         CArchive::ThrowError(CArchiveException::generic, "negative connection text length");
-    ar.CheckRemaining(static_cast<std::uint64_t>(length), 1);
-    QByteArray bytes(length, Qt::Uninitialized);
-    ar.Read(bytes.data(), static_cast<std::size_t>(length));
-    return QString::fromLatin1(bytes);
+    return ar.ReadLatin1(static_cast<std::size_t>(length));
 }
 
 // Two int32 lengths at least per connection.
