@@ -305,7 +305,8 @@ private:
                           const std::function<bool()>& outOfTime);
     // PruneGroups' second half: groups only the array holds go.
     void DropUnheldGroups();
-    // After a load: footprints and their label texts agree, or the file is malformed.
+    // After a load: the board's own pads belong to no footprint, and every label a footprint
+    // names is a text of the board that names the footprint, or the file is malformed.
     void CheckLabels();
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);

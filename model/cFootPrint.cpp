@@ -90,7 +90,7 @@ void cFootPrint::ForEachDescendant(const std::function<void(cPCBObject&, cFootPr
         const cFootPrint* pOuter = work.back();
         work.pop_back();
         for (const auto& pChild : pOuter->m_children) {
-            auto* pNested = dynamic_cast<cFootPrint*>(pChild.get());
+            auto* pNested = ObjectCast<cFootPrint>(pChild.get());
             fn(*pChild, pNested);
             if (pNested)
                 work.push_back(pNested);
@@ -693,7 +693,7 @@ bool cFootPrint::AllPadsSurfaceMount() const
 cPCBObject* cFootPrint::AddChild(std::unique_ptr<cPCBObject> pChild)
 {
     cPCBObject* p = pChild.get();
-    if (auto* pPad = dynamic_cast<cPad*>(p))
+    if (auto* pPad = ObjectCast<cPad>(p))
         pPad->SetFootprint(this);
     m_children.push_back(std::move(pChild));
     return p;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 class CArchive;
 class CObject;
@@ -39,6 +40,17 @@ public:
     static const CRuntimeClass classCObject;
     static const CRuntimeClass* ThisClass() { return &classCObject; }
 };
+
+// The object as a T (const or not) when its run-time class is T's or derives from it, else
+// nullptr. It follows the run-time classes' base pointers, where a dynamic_cast between
+// classes of different libraries compares type names; passes over every object of a large
+// board tell classes apart this way.
+template <class T, class U> T* ObjectCast(U* pObject)
+{
+    return pObject && pObject->IsKindOf(std::remove_const_t<T>::ThisClass())
+               ? static_cast<T*>(pObject)
+               : nullptr;
+}
 
 #define TAVO_RUNTIME_CLASS(name) (&name::class##name)
 
