@@ -140,29 +140,42 @@ void DropNestedLabels(const cFootPrint& footprint)
 
 } // namespace
 
-void CTavopcbDoc::CheckLabels()
+void CTavopcbDoc::CheckLabels(const std::vector<const cFootPrint*>& footprints) const
 {
     // Every label of a footprint is a text of the board that names the footprint as its
     // owner, so that either side can let go of the other.
-    // Objects are told apart by their class: a box's kind word may be any type id.
-    for (const auto& pObject : m_objects) {
-        // A pad of the board itself belongs to no footprint, whatever its record names (the
-        // footprints set their own children's).
-        if (auto* pPad = ObjectCast<cPad>(pObject.get())) {
-            pPad->SetFootprint(nullptr);
-            continue;
-        }
-        const auto* pFootprint = ObjectCast<const cFootPrint>(pObject.get());
-        if (!pFootprint)
-            continue;
-        const cFootPrint& footprint = *pFootprint;
-        DropNestedLabels(footprint);
+    for (const cFootPrint* pFootprint : footprints) {
+        DropNestedLabels(*pFootprint);
         for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
-            const cText* pLabel = footprint.GetLabel(slot);
-            if (pLabel && (!Contains(pLabel) || pLabel->GetOwner() != &footprint))
+            const cText* pLabel = pFootprint->GetLabel(slot);
+            if (pLabel && (!Contains(pLabel) || pLabel->GetOwner() != pFootprint))
                 Malformed(CArchiveException::badIndex, "footprint label outside the board");
         }
     }
+}
+
+std::vector<const cFootPrint*> CTavopcbDoc::LoadObjectList(CArchive& ar)
+{
+    const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
+    m_index.reserve(objectCount);
+    std::vector<const cFootPrint*> footprints;
+    bool inRange = true;
+    for (std::uint32_t i = 0; i < objectCount; ++i) {
+        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
+        if (!pObject)
+            Malformed(CArchiveException::badIndex, "empty object list entry");
+        inRange = inRange && CCoordinateCheck::InRange(*pObject);
+        // Objects are told apart by their class: a box's kind word may be any type id. The
+        // footprints set their own children's footprint.
+        if (auto* pPad = ObjectCast<cPad>(pObject.get()))
+            pPad->SetFootprint(nullptr);
+        else if (const auto* pFootprint = ObjectCast<const cFootPrint>(pObject.get()))
+            footprints.push_back(pFootprint);
+        LinkObject(std::move(pObject));
+    }
+    if (!inRange)
+        Malformed(CArchiveException::generic, "coordinate out of range");
+    return footprints;
 }
 
 void CTavopcbDoc::LoadContents(CArchive& ar)
@@ -191,34 +204,26 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
         !CCoordinateCheck::InRange(m_outline))
         Malformed(CArchiveException::generic, "board coordinate out of range");
 
-    const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
-    m_index.reserve(objectCount);
-    for (std::uint32_t i = 0; i < objectCount; ++i) {
-        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
-        if (!pObject)
-            Malformed(CArchiveException::badIndex, "empty object list entry");
-        LinkObject(std::move(pObject));
-    }
-    // Checked once the board holds them, so that emptying it after a refusal finds them all.
-    for (const auto& pObject : m_objects)
-        if (!CCoordinateCheck::InRange(*pObject))
-            Malformed(CArchiveException::generic, "coordinate out of range");
+    const std::vector<const cFootPrint*> footprints = LoadObjectList(ar);
     LoadArray(ar, "cNet", m_nets);
     LoadArray(ar, "cCompData", m_components);
     // A pad's record stores its net, whether the net array holds it or not.
     for (auto& pNet : ar.ClaimUnclaimed(cNet::ThisClass()))
         m_strayNets.push_back(std::move(pNet));
 
-    CheckLabels();
+    CheckLabels(footprints);
+    // One pass over the board while each object is at hand.
+    CRect extents = OutlineExtents();
     for (const auto& pObject : m_objects) {
         // A text whose owner does not list it labels nothing.
         auto* pText = ObjectCast<cText>(pObject.get());
         if (pText && pText->GetOwner() && (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
             pText->SetOwner(nullptr);
         pObject->AfterSerialize();
+        extents = extents.United(pObject->GetBoundingRect());
     }
     RepairNetMembership(ar);
-    RecalcExtents();
+    SetExtents(extents);
 
     std::uint32_t itemCount = 0;
     ar >> itemCount;
