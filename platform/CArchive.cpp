@@ -19,6 +19,9 @@ constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
 // Board files take about 75 bytes per object read (a pad's record and its references); a
 // little less keeps the estimate above the count.
 constexpr std::size_t kBytesPerObjectEstimate = 64;
+// Texts up to this many bytes are read through the text pool; longer ones rarely recur.
+constexpr std::size_t kMaxPooledTextLength = 32;
+constexpr std::size_t kMinTextPoolSlots = 1024;
 // The least a storing archive's buffer grows by.
 constexpr qsizetype kMinWriteReserve = 4096;
 // Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
@@ -178,9 +181,38 @@ QString CArchive::ReadLatin1(std::size_t length)
     if (!IsLoading())
         ThrowError(CArchiveException::writeOnly, "read from a storing archive");
     CheckRemaining(length, 1);
-    QString s = QString::fromLatin1(m_buffer.constData() + m_pos, static_cast<qsizetype>(length));
+    QString s = PooledLatin1(m_buffer.constData() + m_pos, length);
     m_pos += static_cast<qsizetype>(length);
     return s;
+}
+
+QString CArchive::PooledLatin1(const char* data, std::size_t length)
+{
+    if (length == 0 || length > kMaxPooledTextLength)
+        return QString::fromLatin1(data, static_cast<qsizetype>(length));
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(data[i])) * 16777619u;
+    if (2 * (m_pooledTexts + 1) > m_textPool.size()) {
+        std::vector<PooledText> old(std::max(kMinTextPoolSlots, 2 * m_textPool.size()));
+        old.swap(m_textPool);
+        for (PooledText& entry : old) {
+            if (entry.text.isNull())
+                continue;
+            std::size_t i = entry.hash & (m_textPool.size() - 1);
+            while (!m_textPool[i].text.isNull())
+                i = (i + 1) & (m_textPool.size() - 1);
+            m_textPool[i] = std::move(entry);
+        }
+    }
+    const QLatin1String bytes(data, static_cast<qsizetype>(length));
+    std::size_t i = hash & (m_textPool.size() - 1);
+    for (; !m_textPool[i].text.isNull(); i = (i + 1) & (m_textPool.size() - 1))
+        if (m_textPool[i].hash == hash && m_textPool[i].text == bytes)
+            return m_textPool[i].text;
+    m_textPool[i] = {QString(bytes), hash};
+    ++m_pooledTexts;
+    return m_textPool[i].text;
 }
 
 CArchive& CArchive::operator>>(QByteArray& s)

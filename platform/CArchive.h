@@ -238,5 +238,16 @@ private:
     std::uint32_t ReadStringLength(bool& wide);
     // len 16-bit characters, as Latin-1 bytes.
     QByteArray ReadWideString(std::uint32_t len);
+    // Loading: the short texts read so far, each once, so that a text met again (pin and
+    // component names recur thousands of times on a board) shares the characters of the
+    // first instead of taking an allocation of its own. Open addressing; a slot holding a
+    // null text is free.
+    struct PooledText {
+        QString text;
+        std::uint32_t hash = 0;
+    };
+    std::vector<PooledText> m_textPool; // a power of two long, at most half full
+    std::size_t m_pooledTexts = 0;
+    QString PooledLatin1(const char* data, std::size_t length);
     void WriteSlow(const void* data, std::size_t size);
 };

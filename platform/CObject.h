@@ -17,7 +17,13 @@ struct CRuntimeClass {
 
     // A new default-constructed object, or nullptr for an abstract class.
     CObject* CreateObject() const;
-    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const
+    {
+        for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
+            if (p == pBaseClass)
+                return true;
+        return false;
+    }
 
     // Looks a board class up by its archive name (CClassTable::Board()); nullptr when unknown.
     static const CRuntimeClass* FromName(std::string_view name);
@@ -35,7 +41,10 @@ public:
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual void Serialize(CArchive& ar);
 
-    bool IsKindOf(const CRuntimeClass* pClass) const;
+    bool IsKindOf(const CRuntimeClass* pClass) const
+    {
+        return GetRuntimeClass()->IsDerivedFrom(pClass);
+    }
 
     static const CRuntimeClass classCObject;
     static const CRuntimeClass* ThisClass() { return &classCObject; }
