@@ -472,19 +472,29 @@ void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, boo
 
 void CTavopcbDoc::RecalcExtents()
 {
-    CRect extents = m_boardRect;
-    if (!IsOutlineRect() && m_outline.size() >= 2) {
-        // A polygon outline keeps the board rectangle equal to its bounding box.
-        extents =
-            CRect{m_outline[0].x, m_outline[0].y, m_outline[1].x, m_outline[1].y}.Normalized();
-        for (std::size_t i = 2; i < m_outline.size(); ++i)
-            extents = {
-                std::min(extents.left, m_outline[i].x), std::min(extents.top, m_outline[i].y),
-                std::max(extents.right, m_outline[i].x), std::max(extents.bottom, m_outline[i].y)};
-        m_boardRect = extents;
-    }
+    CRect extents = OutlineExtents();
     for (const auto& pObject : m_objects)
         extents = extents.United(pObject->GetBoundingRect());
+    SetExtents(extents);
+}
+
+CRect CTavopcbDoc::OutlineExtents()
+{
+    if (IsOutlineRect() || m_outline.size() < 2)
+        return m_boardRect;
+    // A polygon outline keeps the board rectangle equal to its bounding box.
+    CRect extents =
+        CRect{m_outline[0].x, m_outline[0].y, m_outline[1].x, m_outline[1].y}.Normalized();
+    for (std::size_t i = 2; i < m_outline.size(); ++i)
+        extents = {std::min(extents.left, m_outline[i].x), std::min(extents.top, m_outline[i].y),
+                   std::max(extents.right, m_outline[i].x),
+                   std::max(extents.bottom, m_outline[i].y)};
+    m_boardRect = extents;
+    return extents;
+}
+
+void CTavopcbDoc::SetExtents(const CRect& extents)
+{
     if (extents != m_extents) {
         m_extents = extents;
         Hint(UpdateHint::Extents);

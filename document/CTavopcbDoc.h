@@ -306,8 +306,19 @@ private:
                           const std::function<bool()>& outOfTime);
     // PruneGroups' second half: groups only the array holds go.
     void DropUnheldGroups();
-    // After a load: footprints and their label texts agree, or the file is malformed.
-    void CheckLabels();
+    // Loading: the object list, linked into the board. Every object's coordinates are checked
+    // while its record is fresh (the file is refused once the board holds them all), and the
+    // board's own pads belong to no footprint, whatever their records name. Gives the
+    // footprints read, in list order.
+    std::vector<const cFootPrint*> LoadObjectList(CArchive& ar);
+    // After a load: every label a footprint names is a text of the board that names the
+    // footprint, or the file is malformed.
+    void CheckLabels(const std::vector<const cFootPrint*>& footprints) const;
+    // The extents before any object is united in: the board rectangle, brought in line with a
+    // polygon outline first.
+    CRect OutlineExtents();
+    // Sends the Extents hint when they changed.
+    void SetExtents(const CRect& extents);
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);

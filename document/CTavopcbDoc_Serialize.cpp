@@ -7,9 +7,9 @@
 #include "model/cPad.h"
 #include "model/cText.h"
 #include "platform/CArchive.h"
+#include "platform/CPointerIndexTable.h"
 
 #include <array>
-#include <unordered_set>
 #include <vector>
 
 // The board file: a fixed part (magic, origin, board rectangle, layers, the design-rule block,
@@ -59,23 +59,29 @@ void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
 {
     // Each net first drops entries that do not lead back and repeated ones; then every pad
     // read whose net does not list it joins that net.
-    std::unordered_set<const cPad*> listed;
     std::size_t entries = 0;
     for (const auto* pNets : {&m_nets, &m_strayNets})
         for (const auto& pObject : *pNets)
             entries += static_cast<const cNet&>(*pObject).GetPads().size();
-    listed.reserve(entries);
+    const std::vector<CObject*> pads = ar.GetLoadedObjects(cPad::ThisClass());
+    // The table serves as a set of pads (every index 1).
+    CPointerIndexTable listed;
+    listed.Reserve(entries + pads.size());
     for (const auto* pNets : {&m_nets, &m_strayNets}) {
         for (const auto& pObject : *pNets) {
             auto& net = static_cast<cNet&>(*pObject);
             net.AfterSerialize();
-            listed.insert(net.GetPads().begin(), net.GetPads().end());
+            for (const cPad* pPad : net.GetPads())
+                if (!listed.Find(pPad))
+                    listed.Insert(pPad, 1);
         }
     }
-    for (CObject* pObject : ar.GetLoadedObjects(cPad::ThisClass())) {
+    for (CObject* pObject : pads) {
         auto* pPad = static_cast<cPad*>(pObject);
-        if (pPad->GetNet() && listed.insert(pPad).second)
+        if (pPad->GetNet() && !listed.Find(pPad)) {
+            listed.Insert(pPad, 1);
             pPad->GetNet()->AddPad(pPad);
+        }
     }
 }
 
@@ -120,43 +126,56 @@ void DropNestedLabels(const cFootPrint& footprint)
     while (!work.empty()) {
         const cFootPrint* pOuter = work.back();
         work.pop_back();
-        pOuter->ForEachChild([&work](cPCBObject& child) {
+        for (const auto& pChild : pOuter->GetChildren()) {
             // The class, not the type id: a box's kind word may name any type.
-            auto* pNested = dynamic_cast<cFootPrint*>(&child);
+            auto* pNested = ObjectCast<cFootPrint>(pChild.get());
             if (!pNested)
-                return;
+                continue;
             for (int slot = 0; slot < IFootprint::kLabelCount; ++slot)
                 pNested->SetLabel(slot, nullptr);
             work.push_back(pNested);
-        });
+        }
     }
 }
 
 } // namespace
 
-void CTavopcbDoc::CheckLabels()
+void CTavopcbDoc::CheckLabels(const std::vector<const cFootPrint*>& footprints) const
 {
     // Every label of a footprint is a text of the board that names the footprint as its
-    // owner, so that either side can let go of the other; a text whose owner does not list
-    // it labels nothing.
-    // Objects are told apart by their class: a box's kind word may be any type id.
-    for (const auto& pObject : m_objects) {
-        const auto* pFootprint = dynamic_cast<const cFootPrint*>(pObject.get());
-        if (!pFootprint)
-            continue;
-        const cFootPrint& footprint = *pFootprint;
-        DropNestedLabels(footprint);
+    // owner, so that either side can let go of the other.
+    for (const cFootPrint* pFootprint : footprints) {
+        DropNestedLabels(*pFootprint);
         for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
-            const cText* pLabel = footprint.GetLabel(slot);
-            if (pLabel && (!Contains(pLabel) || pLabel->GetOwner() != &footprint))
+            const cText* pLabel = pFootprint->GetLabel(slot);
+            if (pLabel && (!Contains(pLabel) || pLabel->GetOwner() != pFootprint))
                 Malformed(CArchiveException::badIndex, "footprint label outside the board");
         }
     }
-    for (const auto& pObject : m_objects) {
-        auto* pText = dynamic_cast<cText*>(pObject.get());
-        if (pText && pText->GetOwner() && (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
-            pText->SetOwner(nullptr);
+}
+
+std::vector<const cFootPrint*> CTavopcbDoc::LoadObjectList(CArchive& ar)
+{
+    const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
+    m_index.reserve(objectCount);
+    std::vector<const cFootPrint*> footprints;
+    bool inRange = true;
+    for (std::uint32_t i = 0; i < objectCount; ++i) {
+        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
+        if (!pObject)
+            Malformed(CArchiveException::badIndex, "empty object list entry");
+        inRange = inRange && CCoordinateCheck::InRange(*pObject);
+        // Objects are told apart by their class: a box's kind word may be any type id. The
+        // footprints set their own children's footprint.
+        if (auto* pPad = ObjectCast<cPad>(pObject.get()))
+            pPad->SetFootprint(nullptr);
+        else if (const auto* pFootprint = ObjectCast<const cFootPrint>(pObject.get()))
+            footprints.push_back(pFootprint);
+        LinkObject(std::move(pObject));
     }
+    if (!inRange)
+        Malformed(CArchiveException::generic, "coordinate out of range");
+    return footprints;
 }
 
 void CTavopcbDoc::LoadContents(CArchive& ar)
@@ -185,34 +204,26 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
         !CCoordinateCheck::InRange(m_outline))
         Malformed(CArchiveException::generic, "board coordinate out of range");
 
-    const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
-    m_index.reserve(objectCount);
-    for (std::uint32_t i = 0; i < objectCount; ++i) {
-        std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
-        if (!pObject)
-            Malformed(CArchiveException::badIndex, "empty object list entry");
-        LinkObject(std::move(pObject));
-    }
-    // Checked once the board holds them, so that emptying it after a refusal finds them all.
-    for (const auto& pObject : m_objects)
-        if (!CCoordinateCheck::InRange(*pObject))
-            Malformed(CArchiveException::generic, "coordinate out of range");
+    const std::vector<const cFootPrint*> footprints = LoadObjectList(ar);
     LoadArray(ar, "cNet", m_nets);
     LoadArray(ar, "cCompData", m_components);
     // A pad's record stores its net, whether the net array holds it or not.
     for (auto& pNet : ar.ClaimUnclaimed(cNet::ThisClass()))
         m_strayNets.push_back(std::move(pNet));
 
-    // A pad of the board itself belongs to no footprint, whatever its record names (the
-    // footprints set their own children's).
-    for (const auto& pObject : m_objects)
-        if (auto* pPad = dynamic_cast<cPad*>(pObject.get()))
-            pPad->SetFootprint(nullptr);
-    CheckLabels();
-    for (const auto& pObject : m_objects)
+    CheckLabels(footprints);
+    // One pass over the board while each object is at hand.
+    CRect extents = OutlineExtents();
+    for (const auto& pObject : m_objects) {
+        // A text whose owner does not list it labels nothing.
+        auto* pText = ObjectCast<cText>(pObject.get());
+        if (pText && pText->GetOwner() && (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
+            pText->SetOwner(nullptr);
         pObject->AfterSerialize();
+        extents = extents.United(pObject->GetBoundingRect());
+    }
     RepairNetMembership(ar);
-    RecalcExtents();
+    SetExtents(extents);
 
     std::uint32_t itemCount = 0;
     ar >> itemCount;

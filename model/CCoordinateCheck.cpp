@@ -53,20 +53,25 @@ bool FillInRange(const SPoly& fill)
 bool CCoordinateCheck::InRange(const cPCBObject& object)
 {
     CCoordinateCheck check;
-    check.m_work.push_back(&object);
+    if (!check.Check(object))
+        return false;
     while (!check.m_work.empty()) {
         const cPCBObject* p = check.m_work.back();
         check.m_work.pop_back();
-        // A plane's outline and width are its polygon's, which its own export leaves out.
-        if (const auto* pPoly = dynamic_cast<const cPoly*>(p);
-            pPoly && (!InRange(pPoly->Points()) || !InRange(pPoly->GetWidth())))
-            return false;
-        if (!All({p->GetRect().left, p->GetRect().top, p->GetRect().right, p->GetRect().bottom}))
-            return false;
-        if (p->Export(check) == kOutside)
+        if (!check.Check(*p))
             return false;
     }
     return true;
+}
+
+bool CCoordinateCheck::Check(const cPCBObject& object)
+{
+    // A plane's outline and width are its polygon's, which its own export leaves out.
+    if (const auto* pPoly = ObjectCast<const cPoly>(&object);
+        pPoly && (!InRange(pPoly->Points()) || !InRange(pPoly->GetWidth())))
+        return false;
+    const CRect& rect = object.GetRect();
+    return All({rect.left, rect.top, rect.right, rect.bottom}) && object.Export(*this) != kOutside;
 }
 
 bool CCoordinateCheck::InRange(std::span<const CPoint> points)
@@ -166,6 +171,7 @@ int CCoordinateCheck::ExportFootprint(std::int32_t left, std::int32_t top, std::
 {
     if (!Box(left, top, right, bottom, matrix) || !All({originX, originY}))
         return kOutside;
+    m_work.reserve(m_work.size() + children.size());
     for (const auto& pChild : children)
         m_work.push_back(pChild.get());
     return kInside;

@@ -28,6 +28,8 @@ public:
 
 private:
     CCoordinateCheck() = default;
+    // The object's own values; a footprint's children go on the work list.
+    bool Check(const cPCBObject& object);
     bool Box(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
              const Matrix& matrix) const;
 

@@ -90,7 +90,7 @@ void cFootPrint::ForEachDescendant(const std::function<void(cPCBObject&, cFootPr
         const cFootPrint* pOuter = work.back();
         work.pop_back();
         for (const auto& pChild : pOuter->m_children) {
-            auto* pNested = dynamic_cast<cFootPrint*>(pChild.get());
+            auto* pNested = ObjectCast<cFootPrint>(pChild.get());
             fn(*pChild, pNested);
             if (pNested)
                 work.push_back(pNested);
@@ -133,13 +133,14 @@ void cFootPrint::Serialize(CArchive& ar)
             CArchive::ThrowError(CArchiveException::badIndex, "empty footprint child");
         // A text with an owner labels a footprint read before: as a child here it would go
         // with this footprint while that one still names it.
-        const auto* pText = dynamic_cast<const cText*>(p);
+        const auto* pText = ObjectCast<const cText>(p);
         if (p == pDescription || p == pId || p == pName || (pText && pText->GetOwner()))
             CArchive::ThrowError(CArchiveException::generic, "footprint label is also a child");
         std::unique_ptr<cPCBObject> pChild(static_cast<cPCBObject*>(ar.Claim(p).release()));
         children.push_back(std::move(pChild));
     }
     m_children.clear();
+    m_children.reserve(children.size());
     for (auto& pChild : children)
         AddChild(std::move(pChild));
     SetLabel(kLabelDescription, pDescription);
@@ -702,7 +703,7 @@ bool cFootPrint::AllPadsSurfaceMount() const
 cPCBObject* cFootPrint::AddChild(std::unique_ptr<cPCBObject> pChild)
 {
     cPCBObject* p = pChild.get();
-    if (auto* pPad = dynamic_cast<cPad*>(p))
+    if (auto* pPad = ObjectCast<cPad>(p))
         pPad->SetFootprint(this);
     m_children.push_back(std::move(pChild));
     return p;

@@ -28,11 +28,12 @@ QString ReadText(CArchive& ar)
     ar >> length;
     if (length < 0)
         CArchive::ThrowError(CArchiveException::generic, "negative connection text length");
-    ar.CheckRemaining(static_cast<std::uint64_t>(length), 1);
-    QByteArray bytes(length, Qt::Uninitialized);
-    ar.Read(bytes.data(), static_cast<std::size_t>(length));
-    return QString::fromLatin1(bytes);
+    return ar.ReadLatin1(static_cast<std::size_t>(length));
 }
+
+// Nets of up to this many pad entries look for repeats by comparing each entry with those
+// before it, which beats a sort while the net is small.
+constexpr std::size_t kInPlaceRepeatLimit = 32;
 
 // Two int32 lengths at least per connection.
 constexpr std::uint64_t kMinConnectionBytes = 8;
@@ -94,8 +95,20 @@ void cNet::Serialize(CArchive& ar)
 
 void cNet::AfterSerialize()
 {
-    // The entries by pad and place, so that the first entry of each pad stays and any repeat
-    // goes, with one sort per net rather than a set of its pads.
+    // The first entry of each pad that names this net stays; repeats and pads of other nets
+    // go. A small net looks for a repeat among the entries kept so far (an earlier entry of
+    // the same pad that went names another net, as this one does); a large one sorts its
+    // entries by pad and place rather than keeping a set of its pads.
+    std::size_t kept = 0;
+    if (m_pads.size() <= kInPlaceRepeatLimit) {
+        for (cPad* pPad : m_pads) {
+            const auto keptEnd = m_pads.begin() + static_cast<std::ptrdiff_t>(kept);
+            if (pPad->GetNet() == this && std::find(m_pads.begin(), keptEnd, pPad) == keptEnd)
+                m_pads[kept++] = pPad;
+        }
+        m_pads.resize(kept);
+        return;
+    }
     std::vector<std::pair<const cPad*, std::size_t>> byPad;
     byPad.reserve(m_pads.size());
     for (std::size_t i = 0; i < m_pads.size(); ++i)
@@ -108,7 +121,6 @@ void cNet::AfterSerialize()
     for (std::size_t k = 1; k < byPad.size(); ++k)
         if (byPad[k].first == byPad[k - 1].first)
             repeated[byPad[k].second] = true;
-    std::size_t kept = 0;
     for (std::size_t i = 0; i < m_pads.size(); ++i)
         if (!repeated[i] && m_pads[i]->GetNet() == this)
             m_pads[kept++] = m_pads[i];

@@ -7,7 +7,7 @@
 // (clipboard data read outside a document, library items).
 IBoardDocument* cPCBObject::BoardDocumentOf(CArchive& ar)
 {
-    return dynamic_cast<IBoardDocument*>(ar.m_pDocument);
+    return ar.DocumentAs<IBoardDocument>();
 }
 
 // Update hint 1 with this object to every view of the owner document.

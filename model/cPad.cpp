@@ -5,6 +5,7 @@
 #include "model/CObjectExporter.h"
 #include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPadStack.h"
 #include "model/cTrack.h"
@@ -24,18 +25,6 @@ namespace {
 bool IsBoardLayer(std::int32_t layer)
 {
     return layer >= 0 && layer < kBoardLayerCount;
-}
-
-// A reference to an object of the named class (a class that may not exist yet: a file naming
-// an unknown class fails as such, and a reference to an object of any other class is refused).
-cPCBObject* ReadLinkedObject(CArchive& ar, const char* className)
-{
-    const CRuntimeClass* pClass = CRuntimeClass::FromName(className);
-    CObject* pObject = ar.ReadObject(pClass ? pClass : cPCBObject::ThisClass());
-    if (pObject && !pClass)
-        CArchive::ThrowError(CArchiveException::badClass,
-                             std::string("a pad refers to an object that is no ") + className);
-    return static_cast<cPCBObject*>(pObject);
 }
 
 constexpr std::size_t kMinReferenceBytes = 2;
@@ -84,13 +73,14 @@ void cPad::Serialize(CArchive& ar)
         ar.Claim(pStack).release();
     SetPadStack(pStack);
     ar >> m_holeWidth >> m_holeHeight;
-    m_pFootprint = ReadLinkedObject(ar, "cFootPrint");
+    // A reference to an object of any other class is refused.
+    m_pFootprint = ar.ReadObjectT<cFootPrint>();
     ar >> m_pinName;
     m_pNet = ar.ReadObjectT<cNet>();
     const std::uint32_t trackCount = ar.ReadCount(kMinReferenceBytes);
     m_tracks.clear();
     for (std::uint32_t i = 0; i < trackCount; ++i) {
-        if (cPCBObject* pTrack = ReadLinkedObject(ar, "cTrack"))
+        if (cPCBObject* pTrack = ar.ReadObjectT<cTrack>())
             m_tracks.push_back(pTrack);
     }
 }

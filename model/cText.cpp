@@ -8,6 +8,7 @@
 #include "model/CObjectExporter.h"
 #include "model/Geometry.h"
 #include "model/IFootprint.h"
+#include "model/cFootPrint.h"
 #include "model/LayerTable.h"
 #include "model/Windows1252.h"
 #include "platform/CArchive.h"
@@ -19,16 +20,10 @@ TAVO_IMPLEMENT_SERIAL(cText, cRect, 1)
 
 namespace {
 
-// A reference to an object of the named class, which may not be linked into this program: a
-// reference to an object of any other class is refused.
+// A reference to a footprint: a reference to an object of any other class is refused.
 cPCBObject* ReadOwnerReference(CArchive& ar)
 {
-    const CRuntimeClass* pClass = CRuntimeClass::FromName("cFootPrint");
-    CObject* pObject = ar.ReadObject(pClass ? pClass : cPCBObject::ThisClass());
-    if (pObject && !pClass)
-        CArchive::ThrowError(CArchiveException::badClass,
-                             "a text refers to an object that is no cFootPrint");
-    return static_cast<cPCBObject*>(pObject);
+    return ar.ReadObjectT<cFootPrint>();
 }
 
 double Distance(double distSq)

@@ -19,6 +19,9 @@ constexpr std::uint32_t kMaxIndex = 0x7FFFFFFEu;
 // Board files take about 75 bytes per object read (a pad's record and its references); a
 // little less keeps the estimate above the count.
 constexpr std::size_t kBytesPerObjectEstimate = 64;
+// Texts up to this many bytes are read through the text pool; longer ones rarely recur.
+constexpr std::size_t kMaxPooledTextLength = 32;
+constexpr std::size_t kMinTextPoolSlots = 1024;
 // The least a storing archive's buffer grows by.
 constexpr qsizetype kMinWriteReserve = 4096;
 // Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
@@ -60,7 +63,6 @@ CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
     // the allocator does not gather its free lists at every growth) while a big board loads.
     const auto expected = static_cast<std::size_t>(bytes.size()) / kBytesPerObjectEstimate;
     m_loadMap.reserve(expected + 1);
-    m_loadIndex.Reserve(expected);
     m_maxStackSegments = std::min<std::size_t>(
         kMaxStoreSegments,
         static_cast<std::size_t>(bytes.size()) / (kSegmentStackSize / kStackBytesPerInputByte) + 1);
@@ -164,8 +166,53 @@ CArchive& CArchive::operator<<(const QByteArray& s)
 
 CArchive& CArchive::operator>>(QString& s)
 {
-    s = QString::fromLatin1(ReadStringBytes());
+    bool wide = false;
+    const std::uint32_t len = ReadStringLength(wide);
+    if (wide) {
+        s = QString::fromLatin1(ReadWideString(len));
+        return *this;
+    }
+    s = ReadLatin1(len);
     return *this;
+}
+
+QString CArchive::ReadLatin1(std::size_t length)
+{
+    if (!IsLoading())
+        ThrowError(CArchiveException::writeOnly, "read from a storing archive");
+    CheckRemaining(length, 1);
+    QString s = PooledLatin1(m_buffer.constData() + m_pos, length);
+    m_pos += static_cast<qsizetype>(length);
+    return s;
+}
+
+QString CArchive::PooledLatin1(const char* data, std::size_t length)
+{
+    if (length == 0 || length > kMaxPooledTextLength)
+        return QString::fromLatin1(data, static_cast<qsizetype>(length));
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(data[i])) * 16777619u;
+    if (2 * (m_pooledTexts + 1) > m_textPool.size()) {
+        std::vector<PooledText> old(std::max(kMinTextPoolSlots, 2 * m_textPool.size()));
+        old.swap(m_textPool);
+        for (PooledText& entry : old) {
+            if (entry.text.isNull())
+                continue;
+            std::size_t i = entry.hash & (m_textPool.size() - 1);
+            while (!m_textPool[i].text.isNull())
+                i = (i + 1) & (m_textPool.size() - 1);
+            m_textPool[i] = std::move(entry);
+        }
+    }
+    const QLatin1String bytes(data, static_cast<qsizetype>(length));
+    std::size_t i = hash & (m_textPool.size() - 1);
+    for (; !m_textPool[i].text.isNull(); i = (i + 1) & (m_textPool.size() - 1))
+        if (m_textPool[i].hash == hash && m_textPool[i].text == bytes)
+            return m_textPool[i].text;
+    m_textPool[i] = {QString(bytes), hash};
+    ++m_pooledTexts;
+    return m_textPool[i].text;
 }
 
 CArchive& CArchive::operator>>(QByteArray& s)
@@ -218,17 +265,14 @@ void CArchive::WriteStringBytes(const QByteArray& s)
     Write(s.constData(), static_cast<std::size_t>(len));
 }
 
-QByteArray CArchive::ReadStringBytes()
+std::uint32_t CArchive::ReadStringLength(bool& wide)
 {
-    // The length prefix; 0xFF 0xFFFE announces 16-bit characters, length coded again.
-    bool wide = false;
-    std::uint32_t len = 0;
+    // 0xFF 0xFFFE announces 16-bit characters, the length coded again.
+    wide = false;
     for (;;) {
         const auto b = ReadValue<std::uint8_t>();
-        if (b < 0xFF) {
-            len = b;
-            break;
-        }
+        if (b < 0xFF)
+            return b;
         const auto w = ReadValue<std::uint16_t>();
         if (w == 0xFFFE) {
             if (wide)
@@ -236,15 +280,25 @@ QByteArray CArchive::ReadStringBytes()
             wide = true;
             continue;
         }
-        len = (w == 0xFFFF) ? ReadValue<std::uint32_t>() : w;
-        break;
+        return (w == 0xFFFF) ? ReadValue<std::uint32_t>() : w;
     }
+}
+
+QByteArray CArchive::ReadStringBytes()
+{
+    bool wide = false;
+    const std::uint32_t len = ReadStringLength(wide);
     if (!wide) {
         CheckRemaining(len, 1);
         QByteArray s(m_buffer.constData() + m_pos, static_cast<qsizetype>(len));
         m_pos += static_cast<qsizetype>(len);
         return s;
     }
+    return ReadWideString(len);
+}
+
+QByteArray CArchive::ReadWideString(std::uint32_t len)
+{
     CheckRemaining(len, 2);
     QString text(static_cast<qsizetype>(len), Qt::Uninitialized);
     for (std::uint32_t i = 0; i < len; ++i)
@@ -340,7 +394,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         m_loadMap.push_back({pClass, nullptr, nullptr});
     } else {
         const std::uint32_t c = obTag & ~kBigClassTag;
-        if (c == 0 || c >= m_loadMap.size() || !m_loadMap[c].pClass)
+        if (c == 0 || c >= m_loadMap.size() || !m_loadMap[c].pClass || m_loadMap[c].pObject)
             ThrowError(CArchiveException::badIndex, "reference to a class not yet read");
         pClass = m_loadMap[c].pClass;
     }
@@ -355,8 +409,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     // The object receives its index before its record is read, so references inside the
     // record that lead back to it resolve.
     const auto index = static_cast<std::uint32_t>(m_loadMap.size());
-    m_loadMap.push_back({nullptr, pObject, std::move(owned), 0, index});
-    m_loadIndex.Insert(pObject, index);
+    m_loadMap.push_back({pClass, pObject, std::move(owned), 0, index});
+    if (m_loadIndexBuilt)
+        m_loadIndex.Insert(pObject, index);
     ++m_unclaimedCount;
     m_readingStack.push_back(index);
     try {
@@ -406,9 +461,21 @@ std::unique_ptr<CObject> CArchive::Claim(CObject* pObject)
         return nullptr;
     if (m_lastObjectIndex < m_loadMap.size() && m_loadMap[m_lastObjectIndex].pObject == pObject)
         return ClaimEntry(m_lastObjectIndex);
-    if (const std::uint32_t index = m_loadIndex.Find(pObject))
+    if (const std::uint32_t index = FindLoadedIndex(pObject))
         return ClaimEntry(index);
     ThrowError(CArchiveException::generic, "object not read from this archive");
+}
+
+std::uint32_t CArchive::FindLoadedIndex(const CObject* pObject)
+{
+    if (!m_loadIndexBuilt) {
+        m_loadIndex.Reserve(m_loadMap.capacity());
+        for (std::uint32_t i = 0; i < m_loadMap.size(); ++i)
+            if (m_loadMap[i].pObject)
+                m_loadIndex.Insert(m_loadMap[i].pObject, i);
+        m_loadIndexBuilt = true;
+    }
+    return m_loadIndex.Find(pObject);
 }
 
 std::unique_ptr<CObject> CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested)
@@ -428,7 +495,7 @@ std::vector<CObject*> CArchive::GetLoadedObjects(const CRuntimeClass* pClass) co
 {
     std::vector<CObject*> objects;
     for (const LoadEntry& entry : m_loadMap)
-        if (entry.pObject && entry.pObject->IsKindOf(pClass))
+        if (entry.pObject && entry.pClass->IsDerivedFrom(pClass))
             objects.push_back(entry.pObject);
     return objects;
 }
@@ -437,7 +504,7 @@ std::vector<std::unique_ptr<CObject>> CArchive::ClaimUnclaimed(const CRuntimeCla
 {
     std::vector<std::unique_ptr<CObject>> claimed;
     for (std::uint32_t i = 0; i < m_loadMap.size(); ++i)
-        if (m_loadMap[i].owned && m_loadMap[i].pObject->IsKindOf(pClass))
+        if (m_loadMap[i].owned && m_loadMap[i].pClass->IsDerivedFrom(pClass))
             claimed.push_back(ClaimEntry(i));
     return claimed;
 }

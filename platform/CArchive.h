@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class CDocument;
@@ -62,6 +63,15 @@ public:
     bool IsLoading() const { return m_mode == load; }
     bool IsStoring() const { return m_mode == store; }
     CDocument* m_pDocument = nullptr;
+    // The document seen through an interface T of a higher layer (nullptr when it has none),
+    // cast once per archive rather than once per object read: a cross-cast walks the whole
+    // class hierarchy. The caller's file must see the complete CDocument.
+    template <class T> T* DocumentAs()
+    {
+        if (m_documentCast.pType != &typeid(T) || m_documentCast.pDocument != m_pDocument)
+            m_documentCast = {&typeid(T), m_pDocument, dynamic_cast<T*>(m_pDocument)};
+        return static_cast<T*>(m_documentCast.pCast);
+    }
 
     // The classes a loading archive may create by name: CClassTable::Board() unless the
     // reader of a foreign format gives its own table (not owned; it outlives the archive).
@@ -123,6 +133,8 @@ public:
     CArchive& operator>>(double& v) { v = ReadValue<double>(); return *this; }
     CArchive& operator>>(QString& s);
     CArchive& operator>>(QByteArray& s);
+    // length bytes of Latin-1 text, without a length prefix; throws endOfFile when short.
+    QString ReadLatin1(std::size_t length);
 
     // Counts of lists and arrays: a WORD below 0xFFFF, else 0xFFFF and a DWORD.
     void WriteCount(std::uint32_t count);
@@ -163,6 +175,12 @@ public:
 private:
     Mode m_mode;
     const CClassTable* m_pClasses = &CClassTable::Board();
+    struct DocumentCast {
+        const std::type_info* pType = nullptr;
+        const CDocument* pDocument = nullptr;
+        void* pCast = nullptr;
+    };
+    DocumentCast m_documentCast;
     // Loading: the input. Storing: the bytes written so far (m_stored of them) and room
     // after them; Buffer() and TakeBuffer() cut it to what was written.
     mutable QByteArray m_buffer;
@@ -173,7 +191,7 @@ private:
     CPointerIndexTable m_storeMap;
     // Loading: entry i is what received index i (0 is the null reference).
     struct LoadEntry {
-        const CRuntimeClass* pClass = nullptr; // set for a class entry
+        const CRuntimeClass* pClass = nullptr; // the class read, or the class of the object
         CObject* pObject = nullptr;            // set for an object entry
         std::unique_ptr<CObject> owned;        // the object while nobody has claimed it
         // The ownership trees of the objects read so far as disjoint sets: the parent entry
@@ -183,8 +201,11 @@ private:
         std::uint32_t root = 0;
     };
     std::vector<LoadEntry> m_loadMap;
-    // Loading: the entry of every object read, for Claim.
+    // Loading: the entry of every object read, for Claim; built at the first claim of an
+    // object that was not the last one read, which most files never make.
     CPointerIndexTable m_loadIndex;
+    bool m_loadIndexBuilt = false;
+    std::uint32_t FindLoadedIndex(const CObject* pObject);
     std::size_t m_unclaimedCount = 0;
     std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
     // Entries of the objects whose records are being read, innermost last.
@@ -213,5 +234,20 @@ private:
         return v;
     }
     void ReadSlow(void* data, std::size_t size);
+    // The length prefix of a string; wide is set for 16-bit characters.
+    std::uint32_t ReadStringLength(bool& wide);
+    // len 16-bit characters, as Latin-1 bytes.
+    QByteArray ReadWideString(std::uint32_t len);
+    // Loading: the short texts read so far, each once, so that a text met again (pin and
+    // component names recur thousands of times on a board) shares the characters of the
+    // first instead of taking an allocation of its own. Open addressing; a slot holding a
+    // null text is free.
+    struct PooledText {
+        QString text;
+        std::uint32_t hash = 0;
+    };
+    std::vector<PooledText> m_textPool; // a power of two long, at most half full
+    std::size_t m_pooledTexts = 0;
+    QString PooledLatin1(const char* data, std::size_t length);
     void WriteSlow(const void* data, std::size_t size);
 };

@@ -9,15 +9,6 @@ CObject* CRuntimeClass::CreateObject() const
     return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
 }
 
-bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const
-{
-    for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass) {
-        if (p == pBaseClass)
-            return true;
-    }
-    return false;
-}
-
 const CRuntimeClass* CRuntimeClass::FromName(std::string_view name)
 {
     return CClassTable::Board().Find(name);
@@ -35,7 +26,3 @@ const CRuntimeClass* CObject::GetRuntimeClass() const
 
 void CObject::Serialize(CArchive&) {}
 
-bool CObject::IsKindOf(const CRuntimeClass* pClass) const
-{
-    return GetRuntimeClass()->IsDerivedFrom(pClass);
-}

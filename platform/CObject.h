@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 class CArchive;
 class CObject;
@@ -16,7 +17,13 @@ struct CRuntimeClass {
 
     // A new default-constructed object, or nullptr for an abstract class.
     CObject* CreateObject() const;
-    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const
+    {
+        for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
+            if (p == pBaseClass)
+                return true;
+        return false;
+    }
 
     // Looks a board class up by its archive name (CClassTable::Board()); nullptr when unknown.
     static const CRuntimeClass* FromName(std::string_view name);
@@ -34,11 +41,25 @@ public:
     virtual const CRuntimeClass* GetRuntimeClass() const;
     virtual void Serialize(CArchive& ar);
 
-    bool IsKindOf(const CRuntimeClass* pClass) const;
+    bool IsKindOf(const CRuntimeClass* pClass) const
+    {
+        return GetRuntimeClass()->IsDerivedFrom(pClass);
+    }
 
     static const CRuntimeClass classCObject;
     static const CRuntimeClass* ThisClass() { return &classCObject; }
 };
+
+// The object as a T (const or not) when its run-time class is T's or derives from it, else
+// nullptr. It follows the run-time classes' base pointers, where a dynamic_cast between
+// classes of different libraries compares type names; passes over every object of a large
+// board tell classes apart this way.
+template <class T, class U> T* ObjectCast(U* pObject)
+{
+    return pObject && pObject->IsKindOf(std::remove_const_t<T>::ThisClass())
+               ? static_cast<T*>(pObject)
+               : nullptr;
+}
 
 #define TAVO_RUNTIME_CLASS(name) (&name::class##name)
 

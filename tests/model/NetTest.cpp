@@ -142,18 +142,32 @@ TEST(Net, AfterLoadTheListHoldsOnlyPadsThatNameTheNet)
     EXPECT_EQ(net.GetPads()[0], &named);
 
     // Repeats go and each pad keeps the place of its first entry, whatever the pads' order
-    // in memory.
-    cNet many(QStringLiteral("M"));
-    cPad pads[4];
-    for (cPad& pad : pads)
-        pad.SetNet(&many);
-    for (const int i : {2, 0, 3, 2, 1, 0, 3, 1})
-        many.AddPad(&pads[i]);
-    many.AddPad(&stray);
-    many.AddPad(&pads[0]);
-    many.AfterSerialize();
-    const std::vector<cPad*> expected = {&pads[2], &pads[0], &pads[3], &pads[1]};
-    EXPECT_EQ(many.GetPads(), expected);
+    // in memory. Small nets and nets of many entries find repeats in different ways; an
+    // entry of a pad of another net goes before and after a kept entry of a pad.
+    for (const std::size_t padCount : {4, 60}) {
+        SCOPED_TRACE(padCount);
+        cNet many(QStringLiteral("M")), other(QStringLiteral("O"));
+        std::vector<cPad> pads(padCount);
+        for (cPad& pad : pads)
+            pad.SetNet(&many);
+        cPad foreign;
+        foreign.SetNet(&other);
+        std::vector<cPad*> expected;
+        std::vector<bool> listed(padCount, false);
+        // Every pad twice, in an order unlike the pads' order in memory.
+        for (std::size_t k = 0; k < 2 * padCount; ++k) {
+            const std::size_t i = (k * 7 + 3) % padCount;
+            many.AddPad(&pads[i]);
+            if (!listed[i])
+                expected.push_back(&pads[i]);
+            listed[i] = true;
+            if (k == 1 || k == padCount)
+                many.AddPad(&foreign);
+        }
+        many.AddPad(&stray);
+        many.AfterSerialize();
+        EXPECT_EQ(many.GetPads(), expected);
+    }
 }
 
 } // namespace

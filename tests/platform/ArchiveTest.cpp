@@ -189,6 +189,52 @@ TEST(Archive, EightBitStringsSurviveLosslessly)
     EXPECT_EQ(again.Buffer(), ar.Buffer());
 }
 
+// Texts that recur (pin and component names) and texts met once, as a board's records hold
+// them: enough distinct ones that the reader's table of recurring texts grows several times,
+// texts on both sides of the length it keeps, empty ones, eight-bit characters, and texts
+// with or without a length prefix. Each reads back as written.
+TEST(Archive, RecurringAndDistinctTextsReadBackAsWritten)
+{
+    std::vector<QString> written;
+    for (int i = 0; i < 6000; ++i) {
+        written.push_back(QString::number(i % 16 + 1));
+        written.push_back(QStringLiteral("N%1_%2").arg(i).arg(i % 7));
+        if (i % 500 == 0) {
+            written.push_back(QString());
+            written.push_back(QString(32, QChar('p')));
+            written.push_back(QString(33, QChar('p')));
+            written.push_back(QString::fromLatin1("r\xe9sum\xe9 %1").arg(i % 3));
+        }
+    }
+    CArchive ar;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (i % 3 == 0) {
+            ar << written[i];
+            continue;
+        }
+        const QByteArray bytes = written[i].toLatin1();
+        ar << static_cast<std::uint32_t>(bytes.size());
+        ar.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    CArchive in(ar.Buffer());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        QString s;
+        if (i % 3 == 0) {
+            in >> s;
+        } else {
+            std::uint32_t length = 0;
+            in >> length;
+            s = in.ReadLatin1(length);
+        }
+        ASSERT_EQ(s, written[i]);
+    }
+    EXPECT_TRUE(in.AtEnd());
+    // A text without a prefix longer than what remains is refused.
+    CArchive cut(Hex("414243"));
+    EXPECT_THROW(cut.ReadLatin1(4), CArchiveException);
+}
+
 // A long record of values of every width and strings of every length up to a few thousand
 // bytes, as a big board writes them: the bytes are the values one after another in order.
 TEST(Archive, ManyWritesGiveTheValuesInOrder)
