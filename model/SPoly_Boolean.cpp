@@ -11,11 +11,13 @@
 
 #include "model/SPoly.h"
 #include "model/SPolyMath.h"
+#include "model/RunPieces.h"
 #include "model/SPolySweep.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <map>
@@ -44,6 +46,11 @@ using polymath::BoxOf;
 using polymath::BoxSweep;
 
 namespace {
+
+// Operations of at least this many edges share their work out in pieces on threads.
+std::atomic<std::size_t> g_pieceEdges{40000};
+// Pieces of a large operation: a fixed number, so that nothing depends on the machine.
+constexpr int kPieces = 8;
 
 struct Seg {
     CPoint a, b;
@@ -124,6 +131,81 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
     AddInterior(splits, j, t, p, rounded);
 }
 
+// An edge's box grown by a small slack (see SplitByPasses).
+Box SlackBox(const Seg& s)
+{
+    constexpr std::int32_t kSlack = 2;
+    const Box b = BoxOf(s);
+    return {b.x1 > INT32_MIN + kSlack ? b.x1 - kSlack : INT32_MIN,
+            b.y1 > INT32_MIN + kSlack ? b.y1 - kSlack : INT32_MIN,
+            b.x2 < INT32_MAX - kSlack ? b.x2 + kSlack : INT32_MAX,
+            b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
+}
+
+// The pairs of edges whose grown boxes meet, each once, and the splits they make. A large
+// operation is cut into strips of x: a strip's sweep asks for the edges whose boxes begin in
+// it and holds every box that reaches into it, so each pair is found in exactly one strip,
+// the one where the later box begins. The strips' findings are joined in strip order.
+void FindFirstPairs(const std::vector<Seg>& segs, std::vector<std::pair<int, int>>& pairs,
+                    std::vector<Split>& splits)
+{
+    const std::size_t n = segs.size();
+    if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+        std::vector<Box> boxes(n);
+        for (std::size_t i = 0; i < n; ++i)
+            boxes[i] = SlackBox(segs[i]);
+        const std::vector<char> all(n, 1);
+        BoxSweep(boxes, all, all, [&](int i, int j) {
+            pairs.push_back({i, j});
+            TestPair(segs, i, j, splits);
+        });
+        return;
+    }
+    // Strip edges at quantiles of a sample of the boxes' left ends; they only share out the
+    // work, every choice finds the same pairs.
+    std::vector<std::int32_t> sample;
+    for (std::size_t i = 0; i < n; i += 64)
+        sample.push_back(SlackBox(segs[i]).x1);
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::int64_t> edges(kPieces + 1);
+    edges.front() = INT64_MIN;
+    edges.back() = INT64_MAX;
+    for (int k = 1; k < kPieces; ++k)
+        edges[static_cast<std::size_t>(k)] =
+            sample[sample.size() * static_cast<std::size_t>(k) / kPieces];
+    struct Found {
+        std::vector<std::pair<int, int>> pairs;
+        std::vector<Split> splits;
+    };
+    std::vector<Found> found(kPieces);
+    polymath::RunPieces(kPieces, [&](int k) {
+        const std::int64_t lo = edges[static_cast<std::size_t>(k)];
+        const std::int64_t hi = edges[static_cast<std::size_t>(k) + 1];
+        std::vector<Box> boxes;
+        std::vector<int> ids;
+        std::vector<char> query;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Box b = SlackBox(segs[i]);
+            if (b.x1 < hi && b.x2 >= lo) {
+                boxes.push_back(b);
+                ids.push_back(static_cast<int>(i));
+                query.push_back(b.x1 >= lo);
+            }
+        }
+        const std::vector<char> insert(boxes.size(), 1);
+        Found& f = found[static_cast<std::size_t>(k)];
+        BoxSweep(boxes, insert, query, [&](int a, int b) {
+            const int i = ids[static_cast<std::size_t>(a)], j = ids[static_cast<std::size_t>(b)];
+            f.pairs.push_back({i, j});
+            TestPair(segs, i, j, f.splits);
+        });
+    });
+    for (Found& f : found) {
+        pairs.insert(pairs.end(), f.pairs.begin(), f.pairs.end());
+        splits.insert(splits.end(), f.splits.begin(), f.splits.end());
+    }
+}
+
 // Splits every edge until no two edges cross or overlap except at shared end points; false
 // when pieces still cross after the last pass.
 //
@@ -133,7 +215,6 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
 // candidates.
 bool SplitByPasses(std::vector<Seg>& segs)
 {
-    constexpr std::int32_t kSlack = 2;
     // Rounded crossings settle in one or two passes; edges that stay within a unit of each
     // other over a long run can go on crossing again piece by piece.
     constexpr int kMaxPasses = 4;
@@ -146,19 +227,8 @@ bool SplitByPasses(std::vector<Seg>& segs)
     for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
         std::vector<Split> splits;
         if (pass == 0) {
-            std::vector<Box> boxes(segs.size());
-            for (std::size_t i = 0; i < segs.size(); ++i) {
-                const Box b = BoxOf(segs[i]);
-                boxes[i] = {b.x1 > INT32_MIN + kSlack ? b.x1 - kSlack : INT32_MIN,
-                            b.y1 > INT32_MIN + kSlack ? b.y1 - kSlack : INT32_MIN,
-                            b.x2 < INT32_MAX - kSlack ? b.x2 + kSlack : INT32_MAX,
-                            b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
-            }
             std::vector<std::pair<int, int>> pairs;
-            BoxSweep(boxes, dirty, dirty, [&](int i, int j) {
-                pairs.push_back({i, j});
-                TestPair(segs, i, j, splits);
-            });
+            FindFirstPairs(segs, pairs, splits);
             for (const auto& [i, j] : pairs) {
                 ++nbrStart[static_cast<std::size_t>(i) + 1];
                 ++nbrStart[static_cast<std::size_t>(j) + 1];
@@ -951,6 +1021,11 @@ int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
 // the contours whose boxes touch the operand's box take part in the sweep, the others keep
 // their rings and are placed in the tree again by containment.
 constexpr std::size_t kLocalContours = 32;
+
+std::size_t SPoly::SetPieceEdges(std::size_t edges)
+{
+    return g_pieceEdges.exchange(edges);
+}
 
 bool SPoly::BooleanOp(SPoly& other, int type)
 {
