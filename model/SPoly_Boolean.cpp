@@ -465,6 +465,9 @@ bool InResult(int type, bool a, bool b)
 struct StatusEdge {
     CPoint l, r;
     int i;
+    // Each operand's winding number just above the edge: no part of the order, so an edge
+    // takes its own once it is in place.
+    mutable int w[2];
 };
 
 struct StatusLess {
@@ -495,7 +498,7 @@ struct StatusLess {
 // board, where a general pool spends more time looking up its chunks than the sweep itself.
 class NodePool : public std::pmr::memory_resource {
 private:
-    static constexpr std::size_t kNode = 64;
+    static constexpr std::size_t kNode = 80;
     static constexpr std::size_t kBlockNodes = 1024;
     struct alignas(std::max_align_t) Slot {
         unsigned char bytes[kNode];
@@ -550,6 +553,160 @@ int TurnHalf(const CPoint& d0, const CPoint& d)
     if (c == 0)
         return (i128(d0.x) * d.x + i128(d0.y) * d.y) < 0 ? 1 : 3;
     return 2;
+}
+
+using Status = std::pmr::set<StatusEdge, StatusLess>;
+
+// Sweeps the start events from startOrder[begin] to startOrder[end - 1] and sets each of
+// their edges' result direction and the result edge below it. The pieces begin where a new
+// left end begins, so their edges are the edges [begin, end). A piece starts from the status
+// line the whole sweep has there: the edges begun before it and not yet ended, in their
+// order, each with the winding numbers summed up from below, which are the numbers the
+// whole sweep gives them (each operand's rings are closed). Each piece writes only the
+// entries of its own edges.
+void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
+                const std::vector<std::pair<std::uint64_t, int>>& ends, int type, int begin,
+                int end, std::vector<signed char>& result, std::vector<int>& resultBelow,
+                std::vector<Status::iterator>& where, std::vector<Status::iterator>& whereResult)
+{
+    if (begin >= end)
+        return;
+    // The status lines' nodes come from a pool: each edge enters and leaves once.
+    NodePool pool;
+    Status status(StatusLess{}, &pool);
+    Status resultStatus(StatusLess{}, &pool);
+    const auto resultOf = [type](const int (&below)[2], const int (&above)[2]) -> signed char {
+        const bool inBelow = InResult(type, below[0] > 0, below[1] > 0);
+        const bool inAbove = InResult(type, above[0] > 0, above[1] > 0);
+        return inAbove == inBelow ? 0 : inAbove ? 1 : -1;
+    };
+    // The edges of earlier pieces still on the status line, by index.
+    struct Earlier {
+        int i;
+        signed char result;
+        Status::iterator at, atResult;
+    };
+    std::vector<Earlier> earlier;
+    const std::uint64_t firstKey = PointKey(edges[static_cast<std::size_t>(begin)].l);
+    if (begin > 0) {
+        std::vector<StatusEdge> line;
+        for (int j = 0; j < begin; ++j) {
+            const Edge& x = edges[static_cast<std::size_t>(j)];
+            if (PointKey(x.r) > firstKey)
+                line.push_back({x.l, x.r, j, {0, 0}});
+        }
+        std::sort(line.begin(), line.end(), StatusLess{});
+        int w[2] = {0, 0};
+        for (StatusEdge& x : line) {
+            const int below[2] = {w[0], w[1]};
+            for (int op = 0; op < 2; ++op)
+                w[op] += edges[static_cast<std::size_t>(x.i)].d[op];
+            x.w[0] = w[0];
+            x.w[1] = w[1];
+            const signed char r = resultOf(below, x.w);
+            const auto at = status.insert(status.end(), x);
+            earlier.push_back({x.i, r, at, r ? resultStatus.insert(resultStatus.end(), x) : at});
+        }
+        std::sort(earlier.begin(), earlier.end(),
+                  [](const Earlier& a, const Earlier& b) { return a.i < b.i; });
+    }
+    // Where an edge most likely goes: in the place of an edge that ended at its left end (a
+    // ring going on), or just above the edge before it from the same point. A wrong hint
+    // costs two comparisons; the place found is the same either way.
+    const auto insert = [](Status& line, const StatusEdge& edge, bool hinted,
+                           Status::iterator hint) {
+        return hinted ? line.insert(hint, edge) : line.insert(edge).first;
+    };
+    std::size_t e = static_cast<std::size_t>(
+        std::upper_bound(ends.begin(), ends.end(), firstKey,
+                         [](std::uint64_t key, const auto& x) { return key < x.first; }) -
+        ends.begin());
+    int previous = -1, previousResult = -1;
+    for (int p = begin; p < end; ++p) {
+        const int i = startOrder[static_cast<std::size_t>(p)];
+        const Edge& s = edges[static_cast<std::size_t>(i)];
+        const std::uint64_t key = PointKey(s.l);
+        bool hinted = false, resultHinted = false;
+        Status::iterator hint, resultHint;
+        for (; e < ends.size() && ends[e].first <= key; ++e) {
+            const int k = ends[e].second;
+            const bool here = ends[e].first == key;
+            Status::iterator at, atResult;
+            bool inResult;
+            if (k >= begin) {
+                at = where[static_cast<std::size_t>(k)];
+                atResult = whereResult[static_cast<std::size_t>(k)];
+                inResult = result[static_cast<std::size_t>(k)] != 0;
+            } else {
+                const Earlier& x = *std::lower_bound(
+                    earlier.begin(), earlier.end(), k,
+                    [](const Earlier& a, int b) { return a.i < b; });
+                at = x.at;
+                atResult = x.atResult;
+                inResult = x.result != 0;
+            }
+            hint = status.erase(at);
+            hinted = here;
+            if (inResult) {
+                resultHint = resultStatus.erase(atResult);
+                resultHinted = here;
+            }
+        }
+        if (!hinted && previous >= 0 && edges[static_cast<std::size_t>(previous)].l == s.l)
+            hint = std::next(where[static_cast<std::size_t>(previous)]), hinted = true;
+        if (!resultHinted && previousResult >= 0 &&
+            edges[static_cast<std::size_t>(previousResult)].l == s.l)
+            resultHint = std::next(whereResult[static_cast<std::size_t>(previousResult)]),
+            resultHinted = true;
+        StatusEdge edge{s.l, s.r, i, {0, 0}};
+        const auto it = insert(status, edge, hinted, hint);
+        where[static_cast<std::size_t>(i)] = it;
+        previous = i;
+        int below[2] = {0, 0};
+        if (it != status.begin()) {
+            below[0] = std::prev(it)->w[0];
+            below[1] = std::prev(it)->w[1];
+        }
+        it->w[0] = below[0] + s.d[0];
+        it->w[1] = below[1] + s.d[1];
+        const int above[2] = {it->w[0], it->w[1]};
+        const signed char r = resultOf(below, above);
+        result[static_cast<std::size_t>(i)] = r;
+        if (r) {
+            edge.w[0] = above[0];
+            edge.w[1] = above[1];
+            const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
+            whereResult[static_cast<std::size_t>(i)] = rit;
+            previousResult = i;
+            resultBelow[static_cast<std::size_t>(i)] =
+                rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
+        }
+    }
+}
+
+// The sweep over every edge, in pieces on threads when the operation is large.
+void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
+           const std::vector<std::pair<std::uint64_t, int>>& ends, int type,
+           std::vector<signed char>& result, std::vector<int>& resultBelow)
+{
+    const int ne = static_cast<int>(edges.size());
+    const int pieces = edges.size() < g_pieceEdges.load(std::memory_order_relaxed) ? 1 : kPieces;
+    std::vector<int> bounds(static_cast<std::size_t>(pieces) + 1, ne);
+    bounds[0] = 0;
+    for (int k = 1; k < pieces; ++k) {
+        int b = std::max(bounds[static_cast<std::size_t>(k) - 1],
+                         static_cast<int>(std::int64_t{ne} * k / pieces));
+        while (b > 0 && b < ne &&
+               edges[static_cast<std::size_t>(b)].l == edges[static_cast<std::size_t>(b) - 1].l)
+            ++b;
+        bounds[static_cast<std::size_t>(k)] = b;
+    }
+    std::vector<Status::iterator> where(edges.size()), whereResult(edges.size());
+    polymath::RunPieces(pieces, [&](int k) {
+        SweepPiece(edges, startOrder, ends, type, bounds[static_cast<std::size_t>(k)],
+                   bounds[static_cast<std::size_t>(k) + 1], result, resultBelow, where,
+                   whereResult);
+    });
 }
 
 void RemoveCollinear(std::vector<CPoint>& ring)
@@ -683,68 +840,9 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         polymath::RadixSort(ends, [](const auto& x) { return x.first; });
     }
 
-    // The status lines' nodes come from a pool: each edge enters and leaves once.
-    using Status = std::pmr::set<StatusEdge, StatusLess>;
-    NodePool pool;
-    Status status(StatusLess{}, &pool);
-    Status resultStatus(StatusLess{}, &pool);
-    std::vector<Status::iterator> where(static_cast<std::size_t>(ne));
-    std::vector<Status::iterator> whereResult(static_cast<std::size_t>(ne));
-    std::vector<int> above[2] = {std::vector<int>(ne), std::vector<int>(ne)};
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
-    // Where an edge most likely goes: in the place of an edge that ended at its left end (a
-    // ring going on), or just above the edge before it from the same point. A wrong hint
-    // costs two comparisons; the place found is the same either way.
-    const auto insert = [](Status& line, const StatusEdge& edge, bool hinted,
-                           Status::iterator hint) {
-        return hinted ? line.insert(hint, edge) : line.insert(edge).first;
-    };
-    std::size_t e = 0;
-    int previous = -1, previousResult = -1;
-    for (const int i : startOrder) {
-        const Edge& s = edges[i];
-        const std::uint64_t key = PointKey(s.l);
-        bool hinted = false, resultHinted = false;
-        Status::iterator hint, resultHint;
-        for (; e < ends.size() && ends[e].first <= key; ++e) {
-            const int k = ends[e].second;
-            const bool here = ends[e].first == key;
-            hint = status.erase(where[k]);
-            hinted = here;
-            if (result[k]) {
-                resultHint = resultStatus.erase(whereResult[k]);
-                resultHinted = here;
-            }
-        }
-        if (!hinted && previous >= 0 && edges[previous].l == s.l)
-            hint = std::next(where[previous]), hinted = true;
-        if (!resultHinted && previousResult >= 0 && edges[previousResult].l == s.l)
-            resultHint = std::next(whereResult[previousResult]), resultHinted = true;
-        const StatusEdge edge{s.l, s.r, i};
-        const auto it = insert(status, edge, hinted, hint);
-        where[i] = it;
-        previous = i;
-        const int below = it == status.begin() ? -1 : std::prev(it)->i;
-        bool inAbove = false, inBelow = false;
-        int w[2][2];
-        for (int op = 0; op < 2; ++op) {
-            w[op][0] = below < 0 ? 0 : above[op][below];
-            w[op][1] = w[op][0] + s.d[op];
-            above[op][i] = w[op][1];
-        }
-        inBelow = InResult(type, w[0][0] > 0, w[1][0] > 0);
-        inAbove = InResult(type, w[0][1] > 0, w[1][1] > 0);
-        if (inAbove != inBelow) {
-            result[i] = inAbove ? 1 : -1;
-            const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
-            whereResult[i] = rit;
-            previousResult = i;
-            resultBelow[i] = rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
-        }
-    }
-    status.clear();
-    resultStatus.clear();
+    Sweep(edges, startOrder, ends, type, result, resultBelow);
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
