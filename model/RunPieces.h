@@ -10,16 +10,18 @@
 namespace polymath {
 
 // Runs work(k) for every piece k in 0..count-1 and returns when all are done: the caller's
-// thread and up to count - 1 more take the pieces in turn. Each piece writes only its own
+// thread and a few more (no more than kMaxThreads in all) take the pieces in turn. Each piece writes only its own
 // output and nothing a piece reads is written meanwhile, so what the pieces make is the same
 // whatever the threads and their scheduling. The first exception a piece throws (by piece
 // number) is thrown again here once every piece has ended.
 template <class F> void RunPieces(int count, F&& work)
 {
+    // Enough to pay on a desktop machine, few enough to leave it room for everything else.
+    constexpr int kMaxThreads = 8;
     if (count <= 0)
         return;
-    const int threads =
-        std::min(count, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const int threads = std::min({count, kMaxThreads,
+                                  static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))});
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
     std::atomic<int> next{0};
     const auto run = [&] {

@@ -10,8 +10,8 @@
 // edges moved by that rounding are checked again until nothing changes.
 
 #include "model/SPoly.h"
-#include "model/SPolyMath.h"
 #include "model/RunPieces.h"
+#include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
 
 #include <QtGlobal>
@@ -23,6 +23,7 @@
 #include <map>
 #include <memory_resource>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -39,6 +40,13 @@ public:
                         const std::vector<int>& parent);
     static void Merge(SPoly& target, std::vector<SPoly*>& nodesA, const std::vector<char>& passive,
                       std::vector<std::unique_ptr<SPoly>>& contours, std::vector<int>& parents);
+    // Sets the ring as SetPoints does, taking the points over.
+    static void TakePoints(SPoly& target, std::vector<CPoint>&& points)
+    {
+        target.m_points = std::move(points);
+        target.m_nCount = static_cast<std::int32_t>(target.m_points.size());
+        target.RecalcBox();
+    }
 };
 
 using polymath::Box;
@@ -142,68 +150,94 @@ Box SlackBox(const Seg& s)
             b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
 }
 
-// The pairs of edges whose grown boxes meet, each once, and the splits they make. A large
-// operation is cut into strips of x: a strip's sweep asks for the edges whose boxes begin in
-// it and holds every box that reaches into it, so each pair is found in exactly one strip,
-// the one where the later box begins. The strips' findings are joined in strip order.
-void FindFirstPairs(const std::vector<Seg>& segs, std::vector<std::pair<int, int>>& pairs,
-                    std::vector<Split>& splits)
+// The pairs of edges whose grown boxes meet, each once: with splits, every pair is tested and
+// its splits are added; with pairs, the pairs that hold an edge marked in need are listed.
+// A large operation is cut into strips of x: a strip's sweep asks for the edges whose boxes
+// begin in it and holds every box that reaches into it, so each pair is found in exactly one
+// strip, the one where the later box begins. The strips' findings are joined in strip order.
+void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
+               std::vector<Split>* pSplits, std::vector<std::pair<int, int>>* pPairs)
 {
     const std::size_t n = segs.size();
+    const auto found = [&](int i, int j, std::vector<Split>* pOwnSplits,
+                           std::vector<std::pair<int, int>>* pOwnPairs) {
+        if (pOwnSplits)
+            TestPair(segs, i, j, *pOwnSplits);
+        if (pOwnPairs && (!pNeed || (*pNeed)[static_cast<std::size_t>(i)] ||
+                          (*pNeed)[static_cast<std::size_t>(j)]))
+            pOwnPairs->push_back({i, j});
+    };
     if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
         std::vector<Box> boxes(n);
         for (std::size_t i = 0; i < n; ++i)
             boxes[i] = SlackBox(segs[i]);
         const std::vector<char> all(n, 1);
-        BoxSweep(boxes, all, all, [&](int i, int j) {
-            pairs.push_back({i, j});
-            TestPair(segs, i, j, splits);
-        });
+        BoxSweep(boxes, all, all, [&](int i, int j) { found(i, j, pSplits, pPairs); });
         return;
     }
     // Strip edges at quantiles of a sample of the boxes' left ends; they only share out the
-    // work, every choice finds the same pairs.
+    // work, every choice finds the same pairs. Many narrow strips keep each thread's working
+    // memory small.
+    constexpr std::size_t kStrips = 256;
     std::vector<std::int32_t> sample;
     for (std::size_t i = 0; i < n; i += 64)
         sample.push_back(SlackBox(segs[i]).x1);
     std::sort(sample.begin(), sample.end());
-    std::vector<std::int64_t> edges(kPieces + 1);
-    edges.front() = INT64_MIN;
-    edges.back() = INT64_MAX;
-    for (int k = 1; k < kPieces; ++k)
-        edges[static_cast<std::size_t>(k)] =
-            sample[sample.size() * static_cast<std::size_t>(k) / kPieces];
-    struct Found {
-        std::vector<std::pair<int, int>> pairs;
-        std::vector<Split> splits;
+    std::vector<std::int64_t> bounds(kStrips + 1);
+    bounds.front() = INT64_MIN;
+    bounds.back() = INT64_MAX;
+    for (std::size_t k = 1; k < kStrips; ++k)
+        bounds[k] = sample[sample.size() * k / kStrips];
+    // The edges of each strip, in index order.
+    const auto stripOf = [&](std::int64_t x) {
+        return static_cast<std::size_t>(std::upper_bound(bounds.begin() + 1, bounds.end(), x) -
+                                        bounds.begin() - 1);
     };
-    std::vector<Found> found(kPieces);
-    polymath::RunPieces(kPieces, [&](int k) {
-        const std::int64_t lo = edges[static_cast<std::size_t>(k)];
-        const std::int64_t hi = edges[static_cast<std::size_t>(k) + 1];
-        std::vector<Box> boxes;
-        std::vector<int> ids;
-        std::vector<char> query;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Box b = SlackBox(segs[i]);
-            if (b.x1 < hi && b.x2 >= lo) {
-                boxes.push_back(b);
-                ids.push_back(static_cast<int>(i));
-                query.push_back(b.x1 >= lo);
-            }
+    std::vector<std::size_t> memberStart(kStrips + 1, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> span(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Box b = SlackBox(segs[i]);
+        span[i] = {static_cast<std::uint32_t>(stripOf(b.x1)),
+                   static_cast<std::uint32_t>(stripOf(b.x2))};
+        for (std::size_t k = span[i].first; k <= span[i].second; ++k)
+            ++memberStart[k + 1];
+    }
+    for (std::size_t k = 0; k < kStrips; ++k)
+        memberStart[k + 1] += memberStart[k];
+    std::vector<int> members(memberStart.back());
+    {
+        std::vector<std::size_t> fill(memberStart.begin(), memberStart.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = span[i].first; k <= span[i].second; ++k)
+                members[fill[k]++] = static_cast<int>(i);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(span);
+    std::vector<std::vector<Split>> stripSplits(pSplits ? kStrips : 0);
+    std::vector<std::vector<std::pair<int, int>>> stripPairs(pPairs ? kStrips : 0);
+    polymath::RunPieces(static_cast<int>(kStrips), [&](int k) {
+        const std::size_t first = memberStart[static_cast<std::size_t>(k)];
+        const std::size_t count = memberStart[static_cast<std::size_t>(k) + 1] - first;
+        const std::int64_t lo = bounds[static_cast<std::size_t>(k)];
+        std::vector<Box> boxes(count);
+        std::vector<char> query(count);
+        for (std::size_t m = 0; m < count; ++m) {
+            boxes[m] = SlackBox(segs[static_cast<std::size_t>(members[first + m])]);
+            query[m] = boxes[m].x1 >= lo;
         }
-        const std::vector<char> insert(boxes.size(), 1);
-        Found& f = found[static_cast<std::size_t>(k)];
+        const std::vector<char> insert(count, 1);
+        std::vector<Split>* pOwnSplits =
+            pSplits ? &stripSplits[static_cast<std::size_t>(k)] : nullptr;
+        std::vector<std::pair<int, int>>* pOwnPairs =
+            pPairs ? &stripPairs[static_cast<std::size_t>(k)] : nullptr;
         BoxSweep(boxes, insert, query, [&](int a, int b) {
-            const int i = ids[static_cast<std::size_t>(a)], j = ids[static_cast<std::size_t>(b)];
-            f.pairs.push_back({i, j});
-            TestPair(segs, i, j, f.splits);
+            found(members[first + static_cast<std::size_t>(a)],
+                  members[first + static_cast<std::size_t>(b)], pOwnSplits, pOwnPairs);
         });
     });
-    for (Found& f : found) {
-        pairs.insert(pairs.end(), f.pairs.begin(), f.pairs.end());
-        splits.insert(splits.end(), f.splits.begin(), f.splits.end());
-    }
+    for (const std::vector<Split>& f : stripSplits)
+        pSplits->insert(pSplits->end(), f.begin(), f.end());
+    for (const std::vector<std::pair<int, int>>& f : stripPairs)
+        pPairs->insert(pPairs->end(), f.begin(), f.end());
 }
 
 // Splits every edge until no two edges cross or overlap except at shared end points; false
@@ -212,8 +246,8 @@ void FindFirstPairs(const std::vector<Seg>& segs, std::vector<std::pair<int, int
 // The first pass finds the candidate pairs with boxes grown by a small slack. Rounding moves
 // a crossing point by at most half a unit, so the pieces of an edge stay near its box: later
 // passes test only moved pieces, and only against the pieces of the original edge's
-// candidates.
-bool SplitByPasses(std::vector<Seg>& segs)
+// candidates. The edges start as the originals, which stay at hand for those candidates.
+bool SplitByPasses(std::vector<Seg>& segs, const std::vector<Seg>& originals)
 {
     // Rounded crossings settle in one or two passes; edges that stay within a unit of each
     // other over a long run can go on crossing again piece by piece.
@@ -222,31 +256,41 @@ bool SplitByPasses(std::vector<Seg>& segs)
     std::vector<int> lineage(segs.size());
     for (std::size_t i = 0; i < segs.size(); ++i)
         lineage[i] = static_cast<int>(i);
-    const std::size_t originals = segs.size();
-    std::vector<int> nbrStart(originals + 1, 0), nbrList;
+    const std::size_t originalCount = segs.size();
+    std::vector<int> nbrStart, nbrList;
     for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
         std::vector<Split> splits;
         if (pass == 0) {
-            std::vector<std::pair<int, int>> pairs;
-            FindFirstPairs(segs, pairs, splits);
-            for (const auto& [i, j] : pairs) {
-                ++nbrStart[static_cast<std::size_t>(i) + 1];
-                ++nbrStart[static_cast<std::size_t>(j) + 1];
-            }
-            for (std::size_t k = 0; k < originals; ++k)
-                nbrStart[k + 1] += nbrStart[k];
-            nbrList.resize(2 * pairs.size());
-            std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
-            for (const auto& [i, j] : pairs) {
-                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
-                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
-            }
+            FindPairs(segs, nullptr, &splits, nullptr);
         } else {
+            // The first pass's candidates of each original edge that has moved pieces, found
+            // again: keeping every pair from the first pass would hold far more memory.
+            {
+                std::vector<char> need(originalCount, 0);
+                for (std::size_t i = 0; i < segs.size(); ++i)
+                    if (dirty[i])
+                        need[static_cast<std::size_t>(lineage[i])] = 1;
+                std::vector<std::pair<int, int>> pairs;
+                FindPairs(originals, &need, nullptr, &pairs);
+                nbrStart.assign(originalCount + 1, 0);
+                for (const auto& [i, j] : pairs) {
+                    ++nbrStart[static_cast<std::size_t>(i) + 1];
+                    ++nbrStart[static_cast<std::size_t>(j) + 1];
+                }
+                for (std::size_t k = 0; k < originalCount; ++k)
+                    nbrStart[k + 1] += nbrStart[k];
+                nbrList.resize(2 * pairs.size());
+                std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
+                for (const auto& [i, j] : pairs) {
+                    nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
+                    nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
+                }
+            }
             // The current pieces of every original edge.
-            std::vector<int> pieceStart(originals + 1, 0), pieces(segs.size());
+            std::vector<int> pieceStart(originalCount + 1, 0), pieces(segs.size());
             for (const int o : lineage)
                 ++pieceStart[static_cast<std::size_t>(o) + 1];
-            for (std::size_t k = 0; k < originals; ++k)
+            for (std::size_t k = 0; k < originalCount; ++k)
                 pieceStart[k + 1] += pieceStart[k];
             {
                 std::vector<int> fill(pieceStart.begin(), pieceStart.end() - 1);
@@ -431,11 +475,12 @@ void SnapRound(std::vector<Seg>& segs)
 bool SplitEdges(std::vector<Seg>& segs)
 {
     const std::vector<Seg> original = segs;
-    if (SplitByPasses(segs))
+    if (SplitByPasses(segs, original))
         return true;
     segs = original;
     SnapRound(segs);
-    return SplitByPasses(segs);
+    const std::vector<Seg> snapped = segs;
+    return SplitByPasses(segs, snapped);
 }
 
 // An edge after merging: from its lexicographically smaller end l to r, with the winding
@@ -711,22 +756,25 @@ void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
 
 void RemoveCollinear(std::vector<CPoint>& ring)
 {
+    // In place: the kept vertices are written over the ones already read; the first vertex
+    // is kept aside as the last one's successor.
     bool changed = true;
     while (changed && ring.size() >= 3) {
         changed = false;
-        std::vector<CPoint> out;
-        out.reserve(ring.size());
         const std::size_t n = ring.size();
+        const CPoint first = ring[0];
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const CPoint& prev = out.empty() ? ring[n - 1] : out.back();
-            const CPoint& next = ring[(i + 1) % n];
-            if (Orient(prev, ring[i], next) == 0) {
+            const CPoint prev = kept == 0 ? ring[n - 1] : ring[kept - 1];
+            const CPoint cur = ring[i];
+            const CPoint next = i + 1 == n ? first : ring[i + 1];
+            if (Orient(prev, cur, next) == 0) {
                 changed = true;
                 continue;
             }
-            out.push_back(ring[i]);
+            ring[kept++] = cur;
         }
-        ring.swap(out);
+        ring.resize(kept);
     }
 }
 
@@ -843,6 +891,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
     Sweep(edges, startOrder, ends, type, result, resultBelow);
+    std::vector<int>().swap(startOrder);
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
@@ -873,6 +922,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
                 (takeLeft == (result[i] > 0) ? from : to)[i] = v;
         }
     }
+    std::vector<std::pair<std::uint64_t, int>>().swap(ends);
     const std::size_t nv = verts.size();
     std::vector<int> outStart(nv + 1, 0);
     for (const int i : resEdges)
@@ -917,7 +967,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     };
 
     struct Loop {
-        std::vector<int> edges; // result edges in ring order
+        std::size_t edgesBegin = 0, edgesEnd = 0; // its result edges in ringEdges, in order
         std::vector<CPoint> points;
         int lowest = -1; // lowest edge at the leftmost vertex
         CPoint first{};  // leftmost vertex
@@ -928,17 +978,21 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     std::vector<Loop> loops;
     std::vector<int> loopOf(static_cast<std::size_t>(ne), -1);
     std::vector<int> stackPos(nv, -1);
-    std::vector<int> stackEdges, stackVerts;
+    std::vector<int> stackEdges, stackVerts, ringEdges;
+    ringEdges.reserve(resEdges.size());
     const auto emit = [&](std::size_t startIndex) {
         Loop loop;
-        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex),
-                          stackEdges.end());
+        loop.edgesBegin = ringEdges.size();
+        ringEdges.insert(ringEdges.end(),
+                         stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex),
+                         stackEdges.end());
+        loop.edgesEnd = ringEdges.size();
         for (std::size_t k = startIndex; k < stackVerts.size(); ++k)
             stackPos[static_cast<std::size_t>(stackVerts[k])] = -1;
         stackEdges.resize(startIndex);
         stackVerts.resize(startIndex);
-        for (const int ed : loop.edges)
-            loopOf[static_cast<std::size_t>(ed)] = static_cast<int>(loops.size());
+        for (std::size_t k = loop.edgesBegin; k < loop.edgesEnd; ++k)
+            loopOf[static_cast<std::size_t>(ringEdges[k])] = static_cast<int>(loops.size());
         loops.push_back(std::move(loop));
     };
     for (const int start : resEdges) {
@@ -963,28 +1017,40 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         emit(0);
     }
 
+    // What the tracing needed goes before the rings take their points.
+    std::vector<char>().swap(visited);
+    std::vector<int>().swap(stackPos);
+    std::vector<int>().swap(outStart);
+    std::vector<int>().swap(outList);
+    std::vector<int>().swap(resEdges);
     // Each loop's leftmost vertex and its lowest edge there.
     for (Loop& loop : loops) {
+        const std::span<const int> ring(ringEdges.data() + loop.edgesBegin,
+                                        loop.edgesEnd - loop.edgesBegin);
         std::size_t best = 0;
-        for (std::size_t k = 1; k < loop.edges.size(); ++k) {
-            if (LexLess(verts[static_cast<std::size_t>(from[loop.edges[k]])],
-                        verts[static_cast<std::size_t>(from[loop.edges[best]])]))
+        for (std::size_t k = 1; k < ring.size(); ++k) {
+            if (LexLess(verts[static_cast<std::size_t>(from[ring[k]])],
+                        verts[static_cast<std::size_t>(from[ring[best]])]))
                 best = k;
         }
-        const int out = loop.edges[best];
-        const int in = loop.edges[(best + loop.edges.size() - 1) % loop.edges.size()];
+        const int out = ring[best];
+        const int in = ring[(best + ring.size() - 1) % ring.size()];
         loop.first = verts[static_cast<std::size_t>(from[out])];
         const CPoint& po = verts[static_cast<std::size_t>(to[out])];
         const CPoint& pi = verts[static_cast<std::size_t>(from[in])];
         loop.lowest = polymath::Orient(loop.first, po, pi) > 0 ? out : in;
-        loop.points.reserve(loop.edges.size());
-        for (const int ed : loop.edges)
+        loop.points.reserve(ring.size());
+        for (const int ed : ring)
             loop.points.push_back(verts[static_cast<std::size_t>(from[ed])]);
         const i128 area = polymath::RingArea2(loop.points);
         loop.outer = area > 0;
         RemoveCollinear(loop.points);
         loop.keep = loop.points.size() >= 3 && polymath::RingArea2(loop.points) != 0;
     }
+    std::vector<int>().swap(ringEdges);
+    std::vector<CPoint>().swap(verts);
+    std::vector<int>().swap(from);
+    std::vector<int>().swap(to);
     std::vector<int> loopOrder(loops.size());
     for (std::size_t k = 0; k < loops.size(); ++k)
         loopOrder[k] = static_cast<int>(k);
@@ -1008,6 +1074,9 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         const Loop& encl = loops[static_cast<std::size_t>(r)];
         loop.parent = encl.outer != loop.outer ? r : encl.parent;
     }
+    std::vector<Edge>().swap(edges);
+    std::vector<int>().swap(resultBelow);
+    std::vector<int>().swap(loopOf);
 
     std::vector<int> index(loops.size(), -1);
     for (const int k : loopOrder) {
@@ -1018,7 +1087,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         while (p >= 0 && !loops[static_cast<std::size_t>(p)].keep)
             p = loops[static_cast<std::size_t>(p)].parent;
         auto c = std::make_unique<SPoly>();
-        c->SetPoints(loop.points);
+        SPolyBuilder::TakePoints(*c, std::move(loop.points));
         c->SetFlags(loop.outer ? SPoly::kOrientation : 0);
         index[static_cast<std::size_t>(k)] = static_cast<int>(contours.size());
         contours.push_back(std::move(c));
