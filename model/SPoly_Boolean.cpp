@@ -605,10 +605,12 @@ using Status = std::pmr::set<StatusEdge, StatusLess>;
 // Sweeps the start events from startOrder[begin] to startOrder[end - 1] and sets each of
 // their edges' result direction and the result edge below it. The pieces begin where a new
 // left end begins, so their edges are the edges [begin, end). A piece starts from the status
-// line the whole sweep has there: the edges begun before it and not yet ended, in their
-// order, each with the winding numbers summed up from below, which are the numbers the
-// whole sweep gives them (each operand's rings are closed). Each piece writes only the
-// entries of its own edges.
+// line the whole sweep has just before that point: the edges begun before it that end there
+// or later, in their order, each with the winding numbers summed up from below. These are
+// the numbers the whole sweep gives them, as each operand's rings are closed: at every point
+// the edges that end there change the numbers above them as much as those that begin there,
+// so an event leaves the sums above it as they were. Each piece writes only the entries of
+// its own edges.
 void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
                 const std::vector<std::pair<std::uint64_t, int>>& ends, int type, int begin,
                 int end, std::vector<signed char>& result, std::vector<int>& resultBelow,
@@ -637,7 +639,7 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
         std::vector<StatusEdge> line;
         for (int j = 0; j < begin; ++j) {
             const Edge& x = edges[static_cast<std::size_t>(j)];
-            if (PointKey(x.r) > firstKey)
+            if (PointKey(x.r) >= firstKey)
                 line.push_back({x.l, x.r, j, {0, 0}});
         }
         std::sort(line.begin(), line.end(), StatusLess{});
@@ -663,8 +665,8 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
         return hinted ? line.insert(hint, edge) : line.insert(edge).first;
     };
     std::size_t e = static_cast<std::size_t>(
-        std::upper_bound(ends.begin(), ends.end(), firstKey,
-                         [](std::uint64_t key, const auto& x) { return key < x.first; }) -
+        std::lower_bound(ends.begin(), ends.end(), firstKey,
+                         [](const auto& x, std::uint64_t key) { return x.first < key; }) -
         ends.begin());
     int previous = -1, previousResult = -1;
     for (int p = begin; p < end; ++p) {
