@@ -60,6 +60,51 @@ std::atomic<std::size_t> g_pieceEdges{40000};
 // Pieces of a large operation: a fixed number, so that nothing depends on the machine.
 constexpr int kPieces = 8;
 
+// Sorts the items stably by an unsigned 64-bit key, as RadixSort does. A large set is sorted
+// in pieces on threads: the items are first dealt out stably into ranges of keys, and each
+// range is then sorted on its own, which gives the same order.
+template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyOf)
+{
+    const std::size_t n = items.size();
+    if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+        polymath::RadixSort(items, keyOf);
+        return;
+    }
+    // Range ends at quantiles of a sample of the keys; they only share out the work.
+    constexpr std::size_t kRanges = 32;
+    std::vector<std::uint64_t> sample;
+    for (std::size_t i = 0; i < n; i += 64)
+        sample.push_back(keyOf(items[i]));
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::uint64_t> bounds(kRanges - 1);
+    for (std::size_t k = 1; k < kRanges; ++k)
+        bounds[k - 1] = sample[sample.size() * k / kRanges];
+    std::vector<std::uint8_t> rangeOf(n);
+    std::vector<std::size_t> start(kRanges + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        rangeOf[i] = static_cast<std::uint8_t>(
+            std::upper_bound(bounds.begin(), bounds.end(), keyOf(items[i])) - bounds.begin());
+        ++start[rangeOf[i] + 1u];
+    }
+    for (std::size_t k = 0; k < kRanges; ++k)
+        start[k + 1] += start[k];
+    std::vector<T> dealt(n);
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            dealt[fill[rangeOf[i]]++] = std::move(items[i]);
+    }
+    std::vector<std::uint8_t>().swap(rangeOf);
+    // The items' own room serves as each range's scratch.
+    polymath::RunPieces(static_cast<int>(kRanges), [&](int k) {
+        const std::size_t first = start[static_cast<std::size_t>(k)];
+        const std::size_t count = start[static_cast<std::size_t>(k) + 1] - first;
+        polymath::RadixSort(std::span<T>(dealt.data() + first, count),
+                            std::span<T>(items.data() + first, count), keyOf);
+    });
+    items.swap(dealt);
+}
+
 struct Seg {
     CPoint a, b;
     int op; // 0 first operand, 1 second
@@ -835,7 +880,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     segs.clear();
     segs.shrink_to_fit();
     // By left end, then by right end among the few edges that share one.
-    polymath::RadixSort(edges, [](const Edge& x) { return PointKey(x.l); });
+    SortByKey(edges, [](const Edge& x) { return PointKey(x.l); });
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i + 1;
         while (j < edges.size() && edges[j].l == edges[i].l)
@@ -887,7 +932,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         // Stable by right end: edges ending at one point stay in index order.
         for (int i = 0; i < ne; ++i)
             ends[static_cast<std::size_t>(i)] = {PointKey(edges[static_cast<std::size_t>(i)].r), i};
-        polymath::RadixSort(ends, [](const auto& x) { return x.first; });
+        SortByKey(ends, [](const auto& x) { return x.first; });
     }
 
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
