@@ -242,8 +242,12 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
     std::vector<std::pair<std::uint32_t, std::uint32_t>> span(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Box b = SlackBox(segs[i]);
-        span[i] = {static_cast<std::uint32_t>(stripOf(b.x1)),
-                   static_cast<std::uint32_t>(stripOf(b.x2))};
+        // An edge mostly ends in the strip it begins in, or in the next.
+        std::size_t last = stripOf(b.x1);
+        const std::uint32_t first = static_cast<std::uint32_t>(last);
+        while (last + 1 < kStrips && bounds[last + 1] <= b.x2)
+            ++last;
+        span[i] = {first, static_cast<std::uint32_t>(last)};
         for (std::size_t k = span[i].first; k <= span[i].second; ++k)
             ++memberStart[k + 1];
     }
@@ -367,8 +371,8 @@ bool SplitByPasses(std::vector<Seg>& segs, const std::vector<Seg>& originals)
         }
         if (splits.empty())
             return true;
-        std::sort(splits.begin(), splits.end(),
-                  [](const Split& x, const Split& y) { return x.seg < y.seg; });
+        // By edge; the order among an edge's splits does not matter, they are sorted along it.
+        SortByKey(splits, [](const Split& x) { return static_cast<std::uint64_t>(x.seg); });
         std::vector<Seg> out;
         std::vector<char> outDirty;
         std::vector<int> outLineage;
