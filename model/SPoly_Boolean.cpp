@@ -40,10 +40,13 @@ public:
                         const std::vector<int>& parent);
     static void Merge(SPoly& target, std::vector<SPoly*>& nodesA, const std::vector<char>& passive,
                       std::vector<std::unique_ptr<SPoly>>& contours, std::vector<int>& parents);
-    // Sets the ring as SetPoints does, taking the points over.
+    // Sets the ring as SetPoints does, taking the points over; a ring that lost vertices
+    // gives back the room they took.
     static void TakePoints(SPoly& target, std::vector<CPoint>&& points)
     {
         target.m_points = std::move(points);
+        if (target.m_points.capacity() > target.m_points.size())
+            target.m_points.shrink_to_fit();
         target.m_nCount = static_cast<std::int32_t>(target.m_points.size());
         target.RecalcBox();
     }
