@@ -1277,6 +1277,16 @@ bool SPoly::BooleanOp(SPoly& other, int type)
     }
 
     std::vector<Seg> segs;
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < nodesA.size(); ++i)
+            if (!passive[i])
+                count += nodesA[i]->Points().size();
+        if (HasContours(other))
+            for (const SPoly* c = &other; c; c = c->NextPreorder())
+                count += c->Points().size();
+        segs.reserve(count);
+    }
     for (std::size_t i = 0; i < nodesA.size(); ++i)
         if (!passive[i])
             AddEdges(*nodesA[i], 0, segs);
