@@ -78,6 +78,9 @@ public:
     // False (the set unchanged, a critical message logged) when the result could not be
     // traced into closed rings, which exact arithmetic rules out for any operands.
     bool BooleanOp(SPoly& other, int type);
+    // Operations of at least this many edges share their work out among threads, with the
+    // same result; returns the number it replaces (tests compare both ways on small sets).
+    static std::size_t SetPieceEdges(std::size_t edges);
 
     // Adds the top-level contours of another set (with their subtrees) to this set's
     // top-level contours, without any boolean operation. Lets a caller collect many

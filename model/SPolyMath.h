@@ -45,26 +45,18 @@ inline CPoint KeyPoint(std::uint64_t key)
             static_cast<std::int32_t>(static_cast<std::uint32_t>(key) ^ 0x80000000u)};
 }
 
-// Sorts the items stably by an unsigned 64-bit key, a byte at a time from the lowest, in
-// linear time; a byte that is the same in every key takes no pass. The order is the one a
-// stable comparison sort by the key gives.
-template <class T, class KeyOf> void RadixSort(std::vector<T>& items, KeyOf keyOf)
+// The passes of RadixSort over n items in a and the scratch room b: true when the sorted
+// items end up in b.
+template <class T, class KeyOf> bool RadixPasses(T* a, T* b, std::size_t n, KeyOf& keyOf)
 {
-    constexpr std::size_t kSmall = 64;
-    const std::size_t n = items.size();
-    if (n < kSmall) {
-        std::stable_sort(items.begin(), items.end(),
-                         [&](const T& a, const T& b) { return keyOf(a) < keyOf(b); });
-        return;
-    }
     std::array<std::array<std::size_t, 256>, 8> counts{};
-    for (const T& item : items) {
-        const std::uint64_t k = keyOf(item);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t k = keyOf(a[i]);
         for (std::size_t d = 0; d < 8; ++d)
             ++counts[d][(k >> (8 * d)) & 0xFF];
     }
-    const std::uint64_t first = keyOf(items.front());
-    std::vector<T> scratch(n);
+    const std::uint64_t first = keyOf(a[0]);
+    bool inB = false;
     for (std::size_t d = 0; d < 8; ++d) {
         std::array<std::size_t, 256>& c = counts[d];
         if (c[(first >> (8 * d)) & 0xFF] == n)
@@ -75,10 +67,45 @@ template <class T, class KeyOf> void RadixSort(std::vector<T>& items, KeyOf keyO
             v = sum;
             sum += count;
         }
-        for (T& item : items)
-            scratch[c[(keyOf(item) >> (8 * d)) & 0xFF]++] = std::move(item);
-        items.swap(scratch);
+        for (std::size_t i = 0; i < n; ++i)
+            b[c[(keyOf(a[i]) >> (8 * d)) & 0xFF]++] = std::move(a[i]);
+        std::swap(a, b);
+        inB = !inB;
     }
+    return inB;
+}
+
+constexpr std::size_t kRadixSmall = 64;
+
+// Sorts the items stably by an unsigned 64-bit key, a byte at a time from the lowest, in
+// linear time; a byte that is the same in every key takes no pass. The order is the one a
+// stable comparison sort by the key gives.
+template <class T, class KeyOf> void RadixSort(std::vector<T>& items, KeyOf keyOf)
+{
+    const std::size_t n = items.size();
+    if (n < kRadixSmall) {
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const T& a, const T& b) { return keyOf(a) < keyOf(b); });
+        return;
+    }
+    std::vector<T> scratch(n);
+    if (RadixPasses(items.data(), scratch.data(), n, keyOf))
+        items.swap(scratch);
+}
+
+// The same order on a range, with scratch room of the range's size.
+template <class T, class KeyOf>
+void RadixSort(std::span<T> items, std::span<T> scratch, KeyOf keyOf)
+{
+    const std::size_t n = items.size();
+    if (n < kRadixSmall) {
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const T& a, const T& b) { return keyOf(a) < keyOf(b); });
+        return;
+    }
+    if (RadixPasses(items.data(), scratch.data(), n, keyOf))
+        std::move(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n),
+                  items.begin());
 }
 
 // Doubled signed area as the sum of (x_prev - x)(y_prev + y): positive counter-clockwise.

@@ -10,17 +10,20 @@
 // edges moved by that rounding are checked again until nothing changes.
 
 #include "model/SPoly.h"
+#include "model/RunPieces.h"
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <map>
 #include <memory_resource>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -37,6 +40,16 @@ public:
                         const std::vector<int>& parent);
     static void Merge(SPoly& target, std::vector<SPoly*>& nodesA, const std::vector<char>& passive,
                       std::vector<std::unique_ptr<SPoly>>& contours, std::vector<int>& parents);
+    // Sets the ring as SetPoints does, taking the points over; a ring that lost vertices
+    // gives back the room they took.
+    static void TakePoints(SPoly& target, std::vector<CPoint>&& points)
+    {
+        target.m_points = std::move(points);
+        if (target.m_points.capacity() > target.m_points.size())
+            target.m_points.shrink_to_fit();
+        target.m_nCount = static_cast<std::int32_t>(target.m_points.size());
+        target.RecalcBox();
+    }
 };
 
 using polymath::Box;
@@ -44,6 +57,56 @@ using polymath::BoxOf;
 using polymath::BoxSweep;
 
 namespace {
+
+// Operations of at least this many edges share their work out in pieces on threads.
+std::atomic<std::size_t> g_pieceEdges{40000};
+// Pieces of a large operation: a fixed number, so that nothing depends on the machine.
+constexpr int kPieces = 8;
+
+// Sorts the items stably by an unsigned 64-bit key, as RadixSort does. A large set is sorted
+// in pieces on threads: the items are first dealt out stably into ranges of keys, and each
+// range is then sorted on its own, which gives the same order.
+template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyOf)
+{
+    const std::size_t n = items.size();
+    if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+        polymath::RadixSort(items, keyOf);
+        return;
+    }
+    // Range ends at quantiles of a sample of the keys; they only share out the work.
+    constexpr std::size_t kRanges = 32;
+    std::vector<std::uint64_t> sample;
+    for (std::size_t i = 0; i < n; i += 64)
+        sample.push_back(keyOf(items[i]));
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::uint64_t> bounds(kRanges - 1);
+    for (std::size_t k = 1; k < kRanges; ++k)
+        bounds[k - 1] = sample[sample.size() * k / kRanges];
+    std::vector<std::uint8_t> rangeOf(n);
+    std::vector<std::size_t> start(kRanges + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        rangeOf[i] = static_cast<std::uint8_t>(
+            std::upper_bound(bounds.begin(), bounds.end(), keyOf(items[i])) - bounds.begin());
+        ++start[rangeOf[i] + 1u];
+    }
+    for (std::size_t k = 0; k < kRanges; ++k)
+        start[k + 1] += start[k];
+    std::vector<T> dealt(n);
+    {
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            dealt[fill[rangeOf[i]]++] = std::move(items[i]);
+    }
+    std::vector<std::uint8_t>().swap(rangeOf);
+    // The items' own room serves as each range's scratch.
+    polymath::RunPieces(static_cast<int>(kRanges), [&](int k) {
+        const std::size_t first = start[static_cast<std::size_t>(k)];
+        const std::size_t count = start[static_cast<std::size_t>(k) + 1] - first;
+        polymath::RadixSort(std::span<T>(dealt.data() + first, count),
+                            std::span<T>(items.data() + first, count), keyOf);
+    });
+    items.swap(dealt);
+}
 
 struct Seg {
     CPoint a, b;
@@ -124,16 +187,120 @@ void TestPair(const std::vector<Seg>& segs, int i, int j, std::vector<Split>& sp
     AddInterior(splits, j, t, p, rounded);
 }
 
+// An edge's box grown by a small slack (see SplitByPasses).
+Box SlackBox(const Seg& s)
+{
+    constexpr std::int32_t kSlack = 2;
+    const Box b = BoxOf(s);
+    return {b.x1 > INT32_MIN + kSlack ? b.x1 - kSlack : INT32_MIN,
+            b.y1 > INT32_MIN + kSlack ? b.y1 - kSlack : INT32_MIN,
+            b.x2 < INT32_MAX - kSlack ? b.x2 + kSlack : INT32_MAX,
+            b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
+}
+
+// The pairs of edges whose grown boxes meet, each once: with splits, every pair is tested and
+// its splits are added; with pairs, the pairs that hold an edge marked in need are listed.
+// A large operation is cut into strips of x: a strip's sweep asks for the edges whose boxes
+// begin in it and holds every box that reaches into it, so each pair is found in exactly one
+// strip, the one where the later box begins. The strips' findings are joined in strip order.
+void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
+               std::vector<Split>* pSplits, std::vector<std::pair<int, int>>* pPairs)
+{
+    const std::size_t n = segs.size();
+    const auto found = [&](int i, int j, std::vector<Split>* pOwnSplits,
+                           std::vector<std::pair<int, int>>* pOwnPairs) {
+        if (pOwnSplits)
+            TestPair(segs, i, j, *pOwnSplits);
+        if (pOwnPairs && (!pNeed || (*pNeed)[static_cast<std::size_t>(i)] ||
+                          (*pNeed)[static_cast<std::size_t>(j)]))
+            pOwnPairs->push_back({i, j});
+    };
+    if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+        std::vector<Box> boxes(n);
+        for (std::size_t i = 0; i < n; ++i)
+            boxes[i] = SlackBox(segs[i]);
+        const std::vector<char> all(n, 1);
+        BoxSweep(boxes, all, all, [&](int i, int j) { found(i, j, pSplits, pPairs); });
+        return;
+    }
+    // Strip edges at quantiles of a sample of the boxes' left ends; they only share out the
+    // work, every choice finds the same pairs. Many narrow strips keep each thread's working
+    // memory small.
+    constexpr std::size_t kStrips = 256;
+    std::vector<std::int32_t> sample;
+    for (std::size_t i = 0; i < n; i += 64)
+        sample.push_back(SlackBox(segs[i]).x1);
+    std::sort(sample.begin(), sample.end());
+    std::vector<std::int64_t> bounds(kStrips + 1);
+    bounds.front() = INT64_MIN;
+    bounds.back() = INT64_MAX;
+    for (std::size_t k = 1; k < kStrips; ++k)
+        bounds[k] = sample[sample.size() * k / kStrips];
+    // The edges of each strip, in index order.
+    const auto stripOf = [&](std::int64_t x) {
+        return static_cast<std::size_t>(std::upper_bound(bounds.begin() + 1, bounds.end(), x) -
+                                        bounds.begin() - 1);
+    };
+    std::vector<std::size_t> memberStart(kStrips + 1, 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> span(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Box b = SlackBox(segs[i]);
+        // An edge mostly ends in the strip it begins in, or in the next.
+        std::size_t last = stripOf(b.x1);
+        const std::uint32_t first = static_cast<std::uint32_t>(last);
+        while (last + 1 < kStrips && bounds[last + 1] <= b.x2)
+            ++last;
+        span[i] = {first, static_cast<std::uint32_t>(last)};
+        for (std::size_t k = span[i].first; k <= span[i].second; ++k)
+            ++memberStart[k + 1];
+    }
+    for (std::size_t k = 0; k < kStrips; ++k)
+        memberStart[k + 1] += memberStart[k];
+    std::vector<int> members(memberStart.back());
+    {
+        std::vector<std::size_t> fill(memberStart.begin(), memberStart.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = span[i].first; k <= span[i].second; ++k)
+                members[fill[k]++] = static_cast<int>(i);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(span);
+    std::vector<std::vector<Split>> stripSplits(pSplits ? kStrips : 0);
+    std::vector<std::vector<std::pair<int, int>>> stripPairs(pPairs ? kStrips : 0);
+    polymath::RunPieces(static_cast<int>(kStrips), [&](int k) {
+        const std::size_t first = memberStart[static_cast<std::size_t>(k)];
+        const std::size_t count = memberStart[static_cast<std::size_t>(k) + 1] - first;
+        const std::int64_t lo = bounds[static_cast<std::size_t>(k)];
+        std::vector<Box> boxes(count);
+        std::vector<char> query(count);
+        for (std::size_t m = 0; m < count; ++m) {
+            boxes[m] = SlackBox(segs[static_cast<std::size_t>(members[first + m])]);
+            query[m] = boxes[m].x1 >= lo;
+        }
+        const std::vector<char> insert(count, 1);
+        std::vector<Split>* pOwnSplits =
+            pSplits ? &stripSplits[static_cast<std::size_t>(k)] : nullptr;
+        std::vector<std::pair<int, int>>* pOwnPairs =
+            pPairs ? &stripPairs[static_cast<std::size_t>(k)] : nullptr;
+        BoxSweep(boxes, insert, query, [&](int a, int b) {
+            found(members[first + static_cast<std::size_t>(a)],
+                  members[first + static_cast<std::size_t>(b)], pOwnSplits, pOwnPairs);
+        });
+    });
+    for (const std::vector<Split>& f : stripSplits)
+        pSplits->insert(pSplits->end(), f.begin(), f.end());
+    for (const std::vector<std::pair<int, int>>& f : stripPairs)
+        pPairs->insert(pPairs->end(), f.begin(), f.end());
+}
+
 // Splits every edge until no two edges cross or overlap except at shared end points; false
 // when pieces still cross after the last pass.
 //
 // The first pass finds the candidate pairs with boxes grown by a small slack. Rounding moves
 // a crossing point by at most half a unit, so the pieces of an edge stay near its box: later
 // passes test only moved pieces, and only against the pieces of the original edge's
-// candidates.
-bool SplitByPasses(std::vector<Seg>& segs)
+// candidates. The edges start as the originals, which stay at hand for those candidates.
+bool SplitByPasses(std::vector<Seg>& segs, const std::vector<Seg>& originals)
 {
-    constexpr std::int32_t kSlack = 2;
     // Rounded crossings settle in one or two passes; edges that stay within a unit of each
     // other over a long run can go on crossing again piece by piece.
     constexpr int kMaxPasses = 4;
@@ -141,42 +308,41 @@ bool SplitByPasses(std::vector<Seg>& segs)
     std::vector<int> lineage(segs.size());
     for (std::size_t i = 0; i < segs.size(); ++i)
         lineage[i] = static_cast<int>(i);
-    const std::size_t originals = segs.size();
-    std::vector<int> nbrStart(originals + 1, 0), nbrList;
+    const std::size_t originalCount = segs.size();
+    std::vector<int> nbrStart, nbrList;
     for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
         std::vector<Split> splits;
         if (pass == 0) {
-            std::vector<Box> boxes(segs.size());
-            for (std::size_t i = 0; i < segs.size(); ++i) {
-                const Box b = BoxOf(segs[i]);
-                boxes[i] = {b.x1 > INT32_MIN + kSlack ? b.x1 - kSlack : INT32_MIN,
-                            b.y1 > INT32_MIN + kSlack ? b.y1 - kSlack : INT32_MIN,
-                            b.x2 < INT32_MAX - kSlack ? b.x2 + kSlack : INT32_MAX,
-                            b.y2 < INT32_MAX - kSlack ? b.y2 + kSlack : INT32_MAX};
-            }
-            std::vector<std::pair<int, int>> pairs;
-            BoxSweep(boxes, dirty, dirty, [&](int i, int j) {
-                pairs.push_back({i, j});
-                TestPair(segs, i, j, splits);
-            });
-            for (const auto& [i, j] : pairs) {
-                ++nbrStart[static_cast<std::size_t>(i) + 1];
-                ++nbrStart[static_cast<std::size_t>(j) + 1];
-            }
-            for (std::size_t k = 0; k < originals; ++k)
-                nbrStart[k + 1] += nbrStart[k];
-            nbrList.resize(2 * pairs.size());
-            std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
-            for (const auto& [i, j] : pairs) {
-                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
-                nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
-            }
+            FindPairs(segs, nullptr, &splits, nullptr);
         } else {
+            // The first pass's candidates of each original edge that has moved pieces, found
+            // again: keeping every pair from the first pass would hold far more memory.
+            {
+                std::vector<char> need(originalCount, 0);
+                for (std::size_t i = 0; i < segs.size(); ++i)
+                    if (dirty[i])
+                        need[static_cast<std::size_t>(lineage[i])] = 1;
+                std::vector<std::pair<int, int>> pairs;
+                FindPairs(originals, &need, nullptr, &pairs);
+                nbrStart.assign(originalCount + 1, 0);
+                for (const auto& [i, j] : pairs) {
+                    ++nbrStart[static_cast<std::size_t>(i) + 1];
+                    ++nbrStart[static_cast<std::size_t>(j) + 1];
+                }
+                for (std::size_t k = 0; k < originalCount; ++k)
+                    nbrStart[k + 1] += nbrStart[k];
+                nbrList.resize(2 * pairs.size());
+                std::vector<int> fill(nbrStart.begin(), nbrStart.end() - 1);
+                for (const auto& [i, j] : pairs) {
+                    nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(i)]++)] = j;
+                    nbrList[static_cast<std::size_t>(fill[static_cast<std::size_t>(j)]++)] = i;
+                }
+            }
             // The current pieces of every original edge.
-            std::vector<int> pieceStart(originals + 1, 0), pieces(segs.size());
+            std::vector<int> pieceStart(originalCount + 1, 0), pieces(segs.size());
             for (const int o : lineage)
                 ++pieceStart[static_cast<std::size_t>(o) + 1];
-            for (std::size_t k = 0; k < originals; ++k)
+            for (std::size_t k = 0; k < originalCount; ++k)
                 pieceStart[k + 1] += pieceStart[k];
             {
                 std::vector<int> fill(pieceStart.begin(), pieceStart.end() - 1);
@@ -208,8 +374,8 @@ bool SplitByPasses(std::vector<Seg>& segs)
         }
         if (splits.empty())
             return true;
-        std::sort(splits.begin(), splits.end(),
-                  [](const Split& x, const Split& y) { return x.seg < y.seg; });
+        // By edge; the order among an edge's splits does not matter, they are sorted along it.
+        SortByKey(splits, [](const Split& x) { return static_cast<std::uint64_t>(x.seg); });
         std::vector<Seg> out;
         std::vector<char> outDirty;
         std::vector<int> outLineage;
@@ -361,11 +527,12 @@ void SnapRound(std::vector<Seg>& segs)
 bool SplitEdges(std::vector<Seg>& segs)
 {
     const std::vector<Seg> original = segs;
-    if (SplitByPasses(segs))
+    if (SplitByPasses(segs, original))
         return true;
     segs = original;
     SnapRound(segs);
-    return SplitByPasses(segs);
+    const std::vector<Seg> snapped = segs;
+    return SplitByPasses(segs, snapped);
 }
 
 // An edge after merging: from its lexicographically smaller end l to r, with the winding
@@ -395,6 +562,9 @@ bool InResult(int type, bool a, bool b)
 struct StatusEdge {
     CPoint l, r;
     int i;
+    // Each operand's winding number just above the edge: no part of the order, so an edge
+    // takes its own once it is in place.
+    mutable int w[2];
 };
 
 struct StatusLess {
@@ -425,7 +595,7 @@ struct StatusLess {
 // board, where a general pool spends more time looking up its chunks than the sweep itself.
 class NodePool : public std::pmr::memory_resource {
 private:
-    static constexpr std::size_t kNode = 64;
+    static constexpr std::size_t kNode = 80;
     static constexpr std::size_t kBlockNodes = 1024;
     struct alignas(std::max_align_t) Slot {
         unsigned char bytes[kNode];
@@ -482,24 +652,183 @@ int TurnHalf(const CPoint& d0, const CPoint& d)
     return 2;
 }
 
+using Status = std::pmr::set<StatusEdge, StatusLess>;
+
+// Sweeps the start events from startOrder[begin] to startOrder[end - 1] and sets each of
+// their edges' result direction and the result edge below it. The pieces begin where a new
+// left end begins, so their edges are the edges [begin, end). A piece starts from the status
+// line the whole sweep has just before that point: the edges begun before it that end there
+// or later, in their order, each with the winding numbers summed up from below. These are
+// the numbers the whole sweep gives them, as each operand's rings are closed: at every point
+// the edges that end there change the numbers above them as much as those that begin there,
+// so an event leaves the sums above it as they were. Each piece writes only the entries of
+// its own edges.
+void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
+                const std::vector<std::pair<std::uint64_t, int>>& ends, int type, int begin,
+                int end, std::vector<signed char>& result, std::vector<int>& resultBelow,
+                std::vector<Status::iterator>& where, std::vector<Status::iterator>& whereResult)
+{
+    if (begin >= end)
+        return;
+    // The status lines' nodes come from a pool: each edge enters and leaves once.
+    NodePool pool;
+    Status status(StatusLess{}, &pool);
+    Status resultStatus(StatusLess{}, &pool);
+    const auto resultOf = [type](const int (&below)[2], const int (&above)[2]) -> signed char {
+        const bool inBelow = InResult(type, below[0] > 0, below[1] > 0);
+        const bool inAbove = InResult(type, above[0] > 0, above[1] > 0);
+        return inAbove == inBelow ? 0 : inAbove ? 1 : -1;
+    };
+    // The edges of earlier pieces still on the status line, by index.
+    struct Earlier {
+        int i;
+        signed char result;
+        Status::iterator at, atResult;
+    };
+    std::vector<Earlier> earlier;
+    const std::uint64_t firstKey = PointKey(edges[static_cast<std::size_t>(begin)].l);
+    if (begin > 0) {
+        std::vector<StatusEdge> line;
+        for (int j = 0; j < begin; ++j) {
+            const Edge& x = edges[static_cast<std::size_t>(j)];
+            if (PointKey(x.r) >= firstKey)
+                line.push_back({x.l, x.r, j, {0, 0}});
+        }
+        std::sort(line.begin(), line.end(), StatusLess{});
+        int w[2] = {0, 0};
+        for (StatusEdge& x : line) {
+            const int below[2] = {w[0], w[1]};
+            for (int op = 0; op < 2; ++op)
+                w[op] += edges[static_cast<std::size_t>(x.i)].d[op];
+            x.w[0] = w[0];
+            x.w[1] = w[1];
+            const signed char r = resultOf(below, x.w);
+            const auto at = status.insert(status.end(), x);
+            earlier.push_back({x.i, r, at, r ? resultStatus.insert(resultStatus.end(), x) : at});
+        }
+        std::sort(earlier.begin(), earlier.end(),
+                  [](const Earlier& a, const Earlier& b) { return a.i < b.i; });
+    }
+    // Where an edge most likely goes: in the place of an edge that ended at its left end (a
+    // ring going on), or just above the edge before it from the same point. A wrong hint
+    // costs two comparisons; the place found is the same either way.
+    const auto insert = [](Status& line, const StatusEdge& edge, bool hinted,
+                           Status::iterator hint) {
+        return hinted ? line.insert(hint, edge) : line.insert(edge).first;
+    };
+    std::size_t e = static_cast<std::size_t>(
+        std::lower_bound(ends.begin(), ends.end(), firstKey,
+                         [](const auto& x, std::uint64_t key) { return x.first < key; }) -
+        ends.begin());
+    int previous = -1, previousResult = -1;
+    for (int p = begin; p < end; ++p) {
+        const int i = startOrder[static_cast<std::size_t>(p)];
+        const Edge& s = edges[static_cast<std::size_t>(i)];
+        const std::uint64_t key = PointKey(s.l);
+        bool hinted = false, resultHinted = false;
+        Status::iterator hint, resultHint;
+        for (; e < ends.size() && ends[e].first <= key; ++e) {
+            const int k = ends[e].second;
+            const bool here = ends[e].first == key;
+            Status::iterator at, atResult;
+            bool inResult;
+            if (k >= begin) {
+                at = where[static_cast<std::size_t>(k)];
+                atResult = whereResult[static_cast<std::size_t>(k)];
+                inResult = result[static_cast<std::size_t>(k)] != 0;
+            } else {
+                const Earlier& x = *std::lower_bound(
+                    earlier.begin(), earlier.end(), k,
+                    [](const Earlier& a, int b) { return a.i < b; });
+                at = x.at;
+                atResult = x.atResult;
+                inResult = x.result != 0;
+            }
+            hint = status.erase(at);
+            hinted = here;
+            if (inResult) {
+                resultHint = resultStatus.erase(atResult);
+                resultHinted = here;
+            }
+        }
+        if (!hinted && previous >= 0 && edges[static_cast<std::size_t>(previous)].l == s.l)
+            hint = std::next(where[static_cast<std::size_t>(previous)]), hinted = true;
+        if (!resultHinted && previousResult >= 0 &&
+            edges[static_cast<std::size_t>(previousResult)].l == s.l)
+            resultHint = std::next(whereResult[static_cast<std::size_t>(previousResult)]),
+            resultHinted = true;
+        StatusEdge edge{s.l, s.r, i, {0, 0}};
+        const auto it = insert(status, edge, hinted, hint);
+        where[static_cast<std::size_t>(i)] = it;
+        previous = i;
+        int below[2] = {0, 0};
+        if (it != status.begin()) {
+            below[0] = std::prev(it)->w[0];
+            below[1] = std::prev(it)->w[1];
+        }
+        it->w[0] = below[0] + s.d[0];
+        it->w[1] = below[1] + s.d[1];
+        const int above[2] = {it->w[0], it->w[1]};
+        const signed char r = resultOf(below, above);
+        result[static_cast<std::size_t>(i)] = r;
+        if (r) {
+            edge.w[0] = above[0];
+            edge.w[1] = above[1];
+            const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
+            whereResult[static_cast<std::size_t>(i)] = rit;
+            previousResult = i;
+            resultBelow[static_cast<std::size_t>(i)] =
+                rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
+        }
+    }
+}
+
+// The sweep over every edge, in pieces on threads when the operation is large.
+void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
+           const std::vector<std::pair<std::uint64_t, int>>& ends, int type,
+           std::vector<signed char>& result, std::vector<int>& resultBelow)
+{
+    const int ne = static_cast<int>(edges.size());
+    const int pieces = edges.size() < g_pieceEdges.load(std::memory_order_relaxed) ? 1 : kPieces;
+    std::vector<int> bounds(static_cast<std::size_t>(pieces) + 1, ne);
+    bounds[0] = 0;
+    for (int k = 1; k < pieces; ++k) {
+        int b = std::max(bounds[static_cast<std::size_t>(k) - 1],
+                         static_cast<int>(std::int64_t{ne} * k / pieces));
+        while (b > 0 && b < ne &&
+               edges[static_cast<std::size_t>(b)].l == edges[static_cast<std::size_t>(b) - 1].l)
+            ++b;
+        bounds[static_cast<std::size_t>(k)] = b;
+    }
+    std::vector<Status::iterator> where(edges.size()), whereResult(edges.size());
+    polymath::RunPieces(pieces, [&](int k) {
+        SweepPiece(edges, startOrder, ends, type, bounds[static_cast<std::size_t>(k)],
+                   bounds[static_cast<std::size_t>(k) + 1], result, resultBelow, where,
+                   whereResult);
+    });
+}
+
 void RemoveCollinear(std::vector<CPoint>& ring)
 {
+    // In place: the kept vertices are written over the ones already read; the first vertex
+    // is kept aside as the last one's successor.
     bool changed = true;
     while (changed && ring.size() >= 3) {
         changed = false;
-        std::vector<CPoint> out;
-        out.reserve(ring.size());
         const std::size_t n = ring.size();
+        const CPoint first = ring[0];
+        std::size_t kept = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const CPoint& prev = out.empty() ? ring[n - 1] : out.back();
-            const CPoint& next = ring[(i + 1) % n];
-            if (Orient(prev, ring[i], next) == 0) {
+            const CPoint prev = kept == 0 ? ring[n - 1] : ring[kept - 1];
+            const CPoint cur = ring[i];
+            const CPoint next = i + 1 == n ? first : ring[i + 1];
+            if (Orient(prev, cur, next) == 0) {
                 changed = true;
                 continue;
             }
-            out.push_back(ring[i]);
+            ring[kept++] = cur;
         }
-        ring.swap(out);
+        ring.resize(kept);
     }
 }
 
@@ -558,7 +887,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     segs.clear();
     segs.shrink_to_fit();
     // By left end, then by right end among the few edges that share one.
-    polymath::RadixSort(edges, [](const Edge& x) { return PointKey(x.l); });
+    SortByKey(edges, [](const Edge& x) { return PointKey(x.l); });
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i + 1;
         while (j < edges.size() && edges[j].l == edges[i].l)
@@ -610,71 +939,13 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         // Stable by right end: edges ending at one point stay in index order.
         for (int i = 0; i < ne; ++i)
             ends[static_cast<std::size_t>(i)] = {PointKey(edges[static_cast<std::size_t>(i)].r), i};
-        polymath::RadixSort(ends, [](const auto& x) { return x.first; });
+        SortByKey(ends, [](const auto& x) { return x.first; });
     }
 
-    // The status lines' nodes come from a pool: each edge enters and leaves once.
-    using Status = std::pmr::set<StatusEdge, StatusLess>;
-    NodePool pool;
-    Status status(StatusLess{}, &pool);
-    Status resultStatus(StatusLess{}, &pool);
-    std::vector<Status::iterator> where(static_cast<std::size_t>(ne));
-    std::vector<Status::iterator> whereResult(static_cast<std::size_t>(ne));
-    std::vector<int> above[2] = {std::vector<int>(ne), std::vector<int>(ne)};
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
-    // Where an edge most likely goes: in the place of an edge that ended at its left end (a
-    // ring going on), or just above the edge before it from the same point. A wrong hint
-    // costs two comparisons; the place found is the same either way.
-    const auto insert = [](Status& line, const StatusEdge& edge, bool hinted,
-                           Status::iterator hint) {
-        return hinted ? line.insert(hint, edge) : line.insert(edge).first;
-    };
-    std::size_t e = 0;
-    int previous = -1, previousResult = -1;
-    for (const int i : startOrder) {
-        const Edge& s = edges[i];
-        const std::uint64_t key = PointKey(s.l);
-        bool hinted = false, resultHinted = false;
-        Status::iterator hint, resultHint;
-        for (; e < ends.size() && ends[e].first <= key; ++e) {
-            const int k = ends[e].second;
-            const bool here = ends[e].first == key;
-            hint = status.erase(where[k]);
-            hinted = here;
-            if (result[k]) {
-                resultHint = resultStatus.erase(whereResult[k]);
-                resultHinted = here;
-            }
-        }
-        if (!hinted && previous >= 0 && edges[previous].l == s.l)
-            hint = std::next(where[previous]), hinted = true;
-        if (!resultHinted && previousResult >= 0 && edges[previousResult].l == s.l)
-            resultHint = std::next(whereResult[previousResult]), resultHinted = true;
-        const StatusEdge edge{s.l, s.r, i};
-        const auto it = insert(status, edge, hinted, hint);
-        where[i] = it;
-        previous = i;
-        const int below = it == status.begin() ? -1 : std::prev(it)->i;
-        bool inAbove = false, inBelow = false;
-        int w[2][2];
-        for (int op = 0; op < 2; ++op) {
-            w[op][0] = below < 0 ? 0 : above[op][below];
-            w[op][1] = w[op][0] + s.d[op];
-            above[op][i] = w[op][1];
-        }
-        inBelow = InResult(type, w[0][0] > 0, w[1][0] > 0);
-        inAbove = InResult(type, w[0][1] > 0, w[1][1] > 0);
-        if (inAbove != inBelow) {
-            result[i] = inAbove ? 1 : -1;
-            const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
-            whereResult[i] = rit;
-            previousResult = i;
-            resultBelow[i] = rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
-        }
-    }
-    status.clear();
-    resultStatus.clear();
+    Sweep(edges, startOrder, ends, type, result, resultBelow);
+    std::vector<int>().swap(startOrder);
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
     // vertex, each incoming edge leaves by the sharpest left turn.
@@ -705,6 +976,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
                 (takeLeft == (result[i] > 0) ? from : to)[i] = v;
         }
     }
+    std::vector<std::pair<std::uint64_t, int>>().swap(ends);
     const std::size_t nv = verts.size();
     std::vector<int> outStart(nv + 1, 0);
     for (const int i : resEdges)
@@ -749,7 +1021,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     };
 
     struct Loop {
-        std::vector<int> edges; // result edges in ring order
+        std::size_t edgesBegin = 0, edgesEnd = 0; // its result edges in ringEdges, in order
         std::vector<CPoint> points;
         int lowest = -1; // lowest edge at the leftmost vertex
         CPoint first{};  // leftmost vertex
@@ -760,17 +1032,21 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     std::vector<Loop> loops;
     std::vector<int> loopOf(static_cast<std::size_t>(ne), -1);
     std::vector<int> stackPos(nv, -1);
-    std::vector<int> stackEdges, stackVerts;
+    std::vector<int> stackEdges, stackVerts, ringEdges;
+    ringEdges.reserve(resEdges.size());
     const auto emit = [&](std::size_t startIndex) {
         Loop loop;
-        loop.edges.assign(stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex),
-                          stackEdges.end());
+        loop.edgesBegin = ringEdges.size();
+        ringEdges.insert(ringEdges.end(),
+                         stackEdges.begin() + static_cast<std::ptrdiff_t>(startIndex),
+                         stackEdges.end());
+        loop.edgesEnd = ringEdges.size();
         for (std::size_t k = startIndex; k < stackVerts.size(); ++k)
             stackPos[static_cast<std::size_t>(stackVerts[k])] = -1;
         stackEdges.resize(startIndex);
         stackVerts.resize(startIndex);
-        for (const int ed : loop.edges)
-            loopOf[static_cast<std::size_t>(ed)] = static_cast<int>(loops.size());
+        for (std::size_t k = loop.edgesBegin; k < loop.edgesEnd; ++k)
+            loopOf[static_cast<std::size_t>(ringEdges[k])] = static_cast<int>(loops.size());
         loops.push_back(std::move(loop));
     };
     for (const int start : resEdges) {
@@ -795,28 +1071,40 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         emit(0);
     }
 
+    // What the tracing needed goes before the rings take their points.
+    std::vector<char>().swap(visited);
+    std::vector<int>().swap(stackPos);
+    std::vector<int>().swap(outStart);
+    std::vector<int>().swap(outList);
+    std::vector<int>().swap(resEdges);
     // Each loop's leftmost vertex and its lowest edge there.
     for (Loop& loop : loops) {
+        const std::span<const int> ring(ringEdges.data() + loop.edgesBegin,
+                                        loop.edgesEnd - loop.edgesBegin);
         std::size_t best = 0;
-        for (std::size_t k = 1; k < loop.edges.size(); ++k) {
-            if (LexLess(verts[static_cast<std::size_t>(from[loop.edges[k]])],
-                        verts[static_cast<std::size_t>(from[loop.edges[best]])]))
+        for (std::size_t k = 1; k < ring.size(); ++k) {
+            if (LexLess(verts[static_cast<std::size_t>(from[ring[k]])],
+                        verts[static_cast<std::size_t>(from[ring[best]])]))
                 best = k;
         }
-        const int out = loop.edges[best];
-        const int in = loop.edges[(best + loop.edges.size() - 1) % loop.edges.size()];
+        const int out = ring[best];
+        const int in = ring[(best + ring.size() - 1) % ring.size()];
         loop.first = verts[static_cast<std::size_t>(from[out])];
         const CPoint& po = verts[static_cast<std::size_t>(to[out])];
         const CPoint& pi = verts[static_cast<std::size_t>(from[in])];
         loop.lowest = polymath::Orient(loop.first, po, pi) > 0 ? out : in;
-        loop.points.reserve(loop.edges.size());
-        for (const int ed : loop.edges)
+        loop.points.reserve(ring.size());
+        for (const int ed : ring)
             loop.points.push_back(verts[static_cast<std::size_t>(from[ed])]);
         const i128 area = polymath::RingArea2(loop.points);
         loop.outer = area > 0;
         RemoveCollinear(loop.points);
         loop.keep = loop.points.size() >= 3 && polymath::RingArea2(loop.points) != 0;
     }
+    std::vector<int>().swap(ringEdges);
+    std::vector<CPoint>().swap(verts);
+    std::vector<int>().swap(from);
+    std::vector<int>().swap(to);
     std::vector<int> loopOrder(loops.size());
     for (std::size_t k = 0; k < loops.size(); ++k)
         loopOrder[k] = static_cast<int>(k);
@@ -840,6 +1128,9 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         const Loop& encl = loops[static_cast<std::size_t>(r)];
         loop.parent = encl.outer != loop.outer ? r : encl.parent;
     }
+    std::vector<Edge>().swap(edges);
+    std::vector<int>().swap(resultBelow);
+    std::vector<int>().swap(loopOf);
 
     std::vector<int> index(loops.size(), -1);
     for (const int k : loopOrder) {
@@ -850,7 +1141,7 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         while (p >= 0 && !loops[static_cast<std::size_t>(p)].keep)
             p = loops[static_cast<std::size_t>(p)].parent;
         auto c = std::make_unique<SPoly>();
-        c->SetPoints(loop.points);
+        SPolyBuilder::TakePoints(*c, std::move(loop.points));
         c->SetFlags(loop.outer ? SPoly::kOrientation : 0);
         index[static_cast<std::size_t>(k)] = static_cast<int>(contours.size());
         contours.push_back(std::move(c));
@@ -952,6 +1243,11 @@ int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
 // their rings and are placed in the tree again by containment.
 constexpr std::size_t kLocalContours = 32;
 
+std::size_t SPoly::SetPieceEdges(std::size_t edges)
+{
+    return g_pieceEdges.exchange(edges);
+}
+
 bool SPoly::BooleanOp(SPoly& other, int type)
 {
     Orient(1);
@@ -981,6 +1277,16 @@ bool SPoly::BooleanOp(SPoly& other, int type)
     }
 
     std::vector<Seg> segs;
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < nodesA.size(); ++i)
+            if (!passive[i])
+                count += nodesA[i]->Points().size();
+        if (HasContours(other))
+            for (const SPoly* c = &other; c; c = c->NextPreorder())
+                count += c->Points().size();
+        segs.reserve(count);
+    }
     for (std::size_t i = 0; i < nodesA.size(); ++i)
         if (!passive[i])
             AddEdges(*nodesA[i], 0, segs);

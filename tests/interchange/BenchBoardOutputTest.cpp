@@ -6,6 +6,7 @@
 #include "bench/BenchBoard.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamExport.h"
+#include "model/SPoly.h"
 #include "model/cPlane.h"
 
 #include <QCryptographicHash>
@@ -71,6 +72,22 @@ TEST_P(BenchBoardOutput, FillAndFilesAreByteIdentical)
     for (const auto& [name, hash] : c.files)
         expected.emplace_back(name, hash);
     EXPECT_EQ(files, expected);
+}
+
+// Every polygon operation of the fill shared out in pieces on threads, as on a large board:
+// the same filled board.
+TEST_P(BenchBoardOutput, FillInPiecesIsByteIdentical)
+{
+    const OutputCase& c = GetParam();
+    const std::unique_ptr<CTavopcbDoc> doc = MakeBenchBoard(c.n);
+    doc->MarkConnectivityDirty();
+    while (doc->ConnectivityIdleStep()) {
+    }
+    const std::size_t previous = SPoly::SetPieceEdges(1);
+    const cPlane::UpdateResult result = BenchBoardPlane(*doc).Update();
+    SPoly::SetPieceEdges(previous);
+    ASSERT_EQ(result, cPlane::UpdateResult::Filled);
+    EXPECT_EQ(Sha256(doc->StoreToBytes()), c.board);
 }
 
 INSTANTIATE_TEST_SUITE_P(

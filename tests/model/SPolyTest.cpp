@@ -1075,6 +1075,77 @@ void PlaneRounds(std::uint32_t seed, int drawn, int stride)
     }
 }
 
+// Restores the size from which an operation shares its work out in pieces.
+class PieceEdgesScope {
+public:
+    explicit PieceEdgesScope(std::size_t edges) : m_previous(SPoly::SetPieceEdges(edges)) {}
+    ~PieceEdgesScope() { SPoly::SetPieceEdges(m_previous); }
+    PieceEdgesScope(const PieceEdgesScope&) = delete;
+    PieceEdgesScope& operator=(const PieceEdgesScope&) = delete;
+
+private:
+    std::size_t m_previous;
+};
+
+// Many shapes at arbitrary angles over a plane-sized area, overlapping (rounded crossings)
+// and sharing vertices with neighbours; some with holes holding islands.
+std::unique_ptr<SPoly> ManyShapes(std::mt19937& rng, int count, double spread, double radius)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto set = std::make_unique<SPoly>();
+    Ring last;
+    for (int k = 0; k < count; ++k) {
+        const CPoint c{static_cast<std::int32_t>(unit(rng) * spread),
+                       static_cast<std::int32_t>(unit(rng) * spread)};
+        Ring r = !last.empty() && rng() % 4 == 0 ? SharingShape(rng, last, c, radius) : Ring{};
+        if (r.empty())
+            r = RandomShape(rng, c, radius * (0.3 + unit(rng)));
+        auto shape = Set(r);
+        shape->Orient(1);
+        if (rng() % 5 == 0) {
+            shape->Subtract(*Set(RandomShape(rng, c, radius * 0.25)));
+            shape->Union(*Set(RandomShape(rng, c, radius * 0.1)));
+        }
+        set->AppendSet(std::move(shape));
+        last = r;
+    }
+    return set;
+}
+
+// The work of an operation shared out in pieces (strips of the search for meeting edges,
+// pieces of the sweep that start from the status line the whole sweep has there) makes the
+// very set one sweep makes: the same rings from the same vertices in the same tree order.
+TEST(SPolyTest, OperationInPiecesMakesTheSameSet)
+{
+    std::mt19937 rng(46);
+    for (int iter = 0; iter < 30; ++iter) {
+        SCOPED_TRACE(testing::Message() << "case " << iter);
+        const int op = iter % 5;
+        const double spread = iter % 2 ? 20000 : 2000000;
+        // A plane's copper (an outline less many cut-outs) or a set of many shapes.
+        const auto makeFirst = [&](std::mt19937& g) {
+            if (iter % 3 != 0)
+                return ManyShapes(g, 60, spread, spread / 12);
+            auto plane = Set(Rect(-1000, -1000, static_cast<std::int32_t>(spread) + 1000,
+                                  static_cast<std::int32_t>(spread) + 1000));
+            plane->Subtract(*ManyShapes(g, 80, spread, spread / 25));
+            return plane;
+        };
+        const std::uint32_t seed = static_cast<std::uint32_t>(rng());
+        QByteArray bytes[2];
+        for (int pieces = 0; pieces < 2; ++pieces) {
+            const PieceEdgesScope scope(pieces ? 64 : SIZE_MAX);
+            std::mt19937 g(seed);
+            auto a = makeFirst(g);
+            auto b = ManyShapes(g, 60, spread, spread / 15);
+            ASSERT_TRUE(a->BooleanOp(*b, op));
+            bytes[pieces] = Store(*a);
+        }
+        EXPECT_GT(bytes[0].size(), 1000);
+        EXPECT_EQ(bytes[0], bytes[1]);
+    }
+}
+
 TEST(SPolyTest, PlaneCutAtExactPitchAgreesWithReference)
 {
     PlaneRounds(2540, 3000, 3);

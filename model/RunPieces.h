@@ -1,0 +1,52 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace polymath {
+
+// Runs work(k) for every piece k in 0..count-1 and returns when all are done: the caller's
+// thread and a few more (no more than kMaxThreads in all) take the pieces in turn. Each piece writes only its own
+// output and nothing a piece reads is written meanwhile, so what the pieces make is the same
+// whatever the threads and their scheduling. The first exception a piece throws (by piece
+// number) is thrown again here once every piece has ended.
+template <class F> void RunPieces(int count, F&& work)
+{
+    // Enough to pay on a desktop machine, few enough to leave it room for everything else.
+    constexpr int kMaxThreads = 8;
+    if (count <= 0)
+        return;
+    const int threads = std::min({count, kMaxThreads,
+                                  static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))});
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    const auto run = [&] {
+        for (int k = next++; k < count; k = next++) {
+            try {
+                work(k);
+            } catch (...) {
+                errors[static_cast<std::size_t>(k)] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(threads - 1));
+    try {
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(run);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for take the pieces all the same.
+    }
+    run();
+    for (std::thread& t : helpers)
+        t.join();
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+} // namespace polymath
