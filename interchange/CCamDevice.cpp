@@ -75,6 +75,17 @@ bool CCamDevice::CloseFile()
     return written;
 }
 
+void CCamDevice::SetFirstCode(std::int32_t code)
+{
+    if (m_pWriter)
+        m_pWriter->SetFirstDCode(code);
+}
+
+std::int32_t CCamDevice::GetCodeCount() const
+{
+    return m_pWriter ? m_pWriter->GetApertureCount() : 0;
+}
+
 void CCamDevice::SetLayer(std::int32_t layer, COLORREF colour)
 {
     CloseFile();

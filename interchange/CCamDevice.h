@@ -46,6 +46,11 @@ public:
     void ExportLayer(const CTavopcbDoc& doc, std::int32_t layer);
     // Closes the current file, if any; true when it was written.
     bool CloseFile();
+    // The first D-code (Gerber) or tool number (drill) of the open file, which may be set
+    // until it is closed: a file drawn before the files ahead of it numbers on from theirs.
+    void SetFirstCode(std::int32_t code);
+    // The apertures or tools of the open file so far; 0 without one.
+    std::int32_t GetCodeCount() const;
 
     void FillRect(const CRect& rect, const Matrix* pMatrix) override;
     void Obround(const CRect& rect, const Matrix* pMatrix) override;

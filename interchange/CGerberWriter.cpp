@@ -67,8 +67,9 @@ bool CGerberWriter::Open(const QString& path)
     return true;
 }
 
-bool CGerberWriter::WriteFile(const QByteArray& bytes)
+bool CGerberWriter::WriteFile(QByteArray bytes)
 {
+    m_file = std::move(bytes);
     if (m_overflow) {
         Report(QStringLiteral("Error - the board does not fit the number format %1.%2; the "
                               "file %3 was not written. Choose more integer digits.\n")
@@ -78,7 +79,7 @@ bool CGerberWriter::WriteFile(const QByteArray& bytes)
         return false;
     }
     QString error;
-    if (!WriteFileAtomically(m_path, bytes, &error)) {
+    if (!WriteFileAtomically(m_path, m_file, &error)) {
         Report(QStringLiteral("Could not open the file : ") + m_path + QStringLiteral(" (") +
                error + QStringLiteral(")\n"));
         return false;
@@ -92,6 +93,26 @@ bool CGerberWriter::Close()
         return false;
     m_open = false;
     m_body += "M02*\r\n";
+    // The definitions and selections take their numbers now: the first D-code may be set
+    // until the file is closed.
+    for (std::int32_t i = 0; i < GetApertureCount(); ++i)
+        m_apertures[std::size_t(i)]->WriteDefinition(*this, m_firstDCode + i);
+    QByteArray file;
+    file.reserve(m_header.size() + m_body.size() + qsizetype(m_selects.size()) * 16);
+    file += m_header;
+    qsizetype from = 0;
+    for (const Select& select : m_selects) {
+        file.append(m_body.constData() + from, select.offset - from);
+        char line[32] = "G54D";
+        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
+        std::memcpy(p, "*\r\n", 3);
+        file.append(line, qsizetype(p + 3 - line));
+        from = select.offset;
+    }
+    file.append(m_body.constData() + from, m_body.size() - from);
+    m_header.clear();
+    m_body.clear();
+    m_selects.clear();
     if (m_skippedShapes > 0)
         Report(QStringLiteral("Warning - %1 shape(s) of zero size left out of %2\n")
                    .arg(m_skippedShapes)
@@ -101,7 +122,7 @@ bool CGerberWriter::Close()
                               "out of %2\n")
                    .arg(m_skippedRegions)
                    .arg(m_path));
-    return WriteFile(GetContents());
+    return WriteFile(std::move(file));
 }
 
 std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origin) const
@@ -114,9 +135,27 @@ std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origi
 
 void CGerberWriter::CheckRange(std::int64_t value)
 {
-    std::int64_t limit = 1;
-    for (int i = 0; i < m_integerDigits + m_fractionDigits; ++i)
-        limit *= 10;
+    // Digits are at most 9 on either side of the point.
+    static constexpr std::int64_t kLimits[] = {1LL,
+                                               10LL,
+                                               100LL,
+                                               1000LL,
+                                               10000LL,
+                                               100000LL,
+                                               1000000LL,
+                                               10000000LL,
+                                               100000000LL,
+                                               1000000000LL,
+                                               10000000000LL,
+                                               100000000000LL,
+                                               1000000000000LL,
+                                               10000000000000LL,
+                                               100000000000000LL,
+                                               1000000000000000LL,
+                                               10000000000000000LL,
+                                               100000000000000000LL,
+                                               1000000000000000000LL};
+    const std::int64_t limit = kLimits[m_integerDigits + m_fractionDigits];
     if (value >= limit || value <= -limit)
         m_overflow = true;
 }
@@ -180,13 +219,8 @@ void CGerberWriter::AppendBody(const char* begin, const char* end)
 
 void CGerberWriter::WriteSelect(std::int32_t index)
 {
-    const CGerberAperture& a = *m_apertures[std::size_t(index)];
-    if (a.HasDefinition()) {
-        char line[32] = "G54D";
-        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + index).ptr;
-        std::memcpy(p, "*\r\n", 3);
-        AppendBody(line, p + 3);
-    }
+    if (m_apertures[std::size_t(index)]->HasDefinition())
+        m_selects.push_back({m_body.size(), index});
 }
 
 std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
@@ -239,7 +273,6 @@ std::int32_t CGerberWriter::GetAperture(std::int32_t kind, std::int32_t width, s
     if (index < 0) {
         m_apertures.push_back(std::make_unique<CGerberAperture>(kind, width, height, rotation));
         index = GetApertureCount() - 1;
-        m_apertures.back()->WriteDefinition(*this, m_firstDCode + index);
     }
     if (index != m_current)
         WriteSelect(index);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #define REAL double
@@ -124,6 +126,14 @@ bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed)
 
 namespace {
 
+// The triangulator keeps its state in globals (its random seed among them), so one call runs
+// at a time in the process.
+std::mutex g_triangulatorMutex;
+
+// From this many ring points on, the rings are checked on a thread of their own while the
+// points are sorted and numbered: below it the thread costs more than it saves.
+constexpr std::size_t kParallelCheckPoints = 20000;
+
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
@@ -134,9 +144,18 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
 {
     const bool neighbours = pSegments != nullptr;
     std::vector<const SPoly*> rings{&contour};
-    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
+    std::size_t ringPoints = contour.Points().size();
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next()) {
         rings.push_back(hole);
-    if (!RingsAcceptable(rings))
+        ringPoints += hole->Points().size();
+    }
+    // The check only reads the rings; what follows it until the join reads them too and
+    // keeps to its own data.
+    bool acceptable = true;
+    std::jthread check;
+    if (ringPoints >= kParallelCheckPoints)
+        check = std::jthread([&] { acceptable = RingsAcceptable(rings); });
+    else if (!RingsAcceptable(rings))
         return false;
     std::vector<CPoint> seeds;
     for (std::size_t k = 1; k < rings.size(); ++k) {
@@ -162,15 +181,29 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
                                 keys.begin());
     };
     std::vector<int> segments;
+    segments.reserve(2 * ringPoints);
     for (const SPoly* r : rings) {
         const auto pts = r->Points();
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            segments.push_back(indexOf(pts[i]));
-            segments.push_back(indexOf(pts[(i + 1) % pts.size()]));
+        if (pts.empty())
+            continue;
+        const int first = indexOf(pts[0]);
+        int from = first;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            const int to = indexOf(pts[i]);
+            segments.push_back(from);
+            segments.push_back(to);
+            from = to;
         }
+        segments.push_back(from);
+        segments.push_back(first);
     }
     keys.clear();
     keys.shrink_to_fit();
+    if (check.joinable()) {
+        check.join();
+        if (!acceptable)
+            return false;
+    }
 
     triangulateio in{};
     in.numberofpoints = static_cast<int>(sorted.size());
@@ -193,7 +226,10 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     char plain[] = "Qpz";
     char withNeighbours[] = "Qpzn";
     out = triangulateio{};
-    triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
+    {
+        const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
+        triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
+    }
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
