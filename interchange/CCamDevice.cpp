@@ -273,15 +273,10 @@ void CCamDevice::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
         shapes = m_pFills->Take(pPoly, regions);
     if (!shapes)
         shapes = CCamFills::Compute(*pPoly, regions);
-    std::vector<CPoint> points;
-    const CPoint* pNext = shapes->points.data();
-    for (std::size_t i = 0; i < shapes->counts.size(); ++i) {
-        points.assign(pNext, pNext + shapes->counts[i]);
-        pNext += shapes->counts[i];
-        TransformPoints(points.data(), static_cast<std::int32_t>(points.size()), pMatrix);
-        m_pWriter->Polygon(points.data(), static_cast<std::int32_t>(points.size()),
-                           shapes->flags[i]);
-    }
+    TransformPoints(shapes->points.data(), static_cast<std::int32_t>(shapes->points.size()),
+                    pMatrix);
+    m_pWriter->Polygons(shapes->points.data(), shapes->counts.data(), shapes->flags.data(),
+                        shapes->counts.size());
 }
 
 int CCamDevice::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 QByteArray FormatFixed(double v, int decimals)
 {
@@ -405,6 +406,99 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
         if (m_current >= 0)
             WriteSelect(m_current);
     }
+}
+
+bool CGerberWriter::PolygonWrites(const CPoint* pPoints, std::int32_t count, int flags) const
+{
+    if (!pPoints || count <= 0)
+        return false;
+    if (flags & kFill)
+        return HasThreeDistinct(pPoints, count);
+    return (flags & kOutline) && m_current >= 0;
+}
+
+std::unique_ptr<CGerberWriter> CGerberWriter::PartWriter() const
+{
+    auto pPart = std::make_unique<CGerberWriter>();
+    pPart->m_options = m_options;
+    pPart->m_integerDigits = m_integerDigits;
+    pPart->m_fractionDigits = m_fractionDigits;
+    pPart->m_originX = m_originX;
+    pPart->m_originY = m_originY;
+    for (const auto& pAperture : m_apertures)
+        pPart->m_apertures.push_back(std::make_unique<CGerberAperture>(*pAperture));
+    pPart->m_current = m_current;
+    pPart->m_open = m_open;
+    return pPart;
+}
+
+void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts,
+                             const int* pFlags, std::size_t shapes)
+{
+    std::vector<std::size_t> starts(shapes + 1, 0);
+    for (std::size_t i = 0; i < shapes; ++i)
+        starts[i + 1] = starts[i] + pCounts[i];
+    const auto polygon = [&](CGerberWriter& writer, std::size_t i) {
+        writer.Polygon(pPoints + starts[i], static_cast<std::int32_t>(pCounts[i]), pFlags[i]);
+    };
+    // Below this many points the threads cost more than they save; stroke fills choose
+    // apertures as they go, so they stay in order on this thread.
+    constexpr std::size_t kPartPoints = 50000;
+    const std::size_t parts =
+        std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
+                               starts[shapes] / kPartPoints + 1});
+    if (parts < 2 || !(m_options & kRegions) || (m_options & kDrill)) {
+        for (std::size_t i = 0; i < shapes; ++i)
+            polygon(*this, i);
+        return;
+    }
+    // Part k takes the shapes from first[k], about as many points each.
+    std::vector<std::size_t> first(parts + 1, shapes);
+    for (std::size_t k = 0, i = 0; k < parts; ++k) {
+        while (i < shapes && starts[i] * parts < starts[shapes] * k)
+            ++i;
+        first[k] = i;
+    }
+    std::vector<std::unique_ptr<CGerberWriter>> writers;
+    for (std::size_t k = 0; k < parts; ++k) {
+        auto pPart = PartWriter();
+        // The state a part starts from: that after the last shape before it that writes,
+        // which is its first point, or this writer's own.
+        pPart->m_lastX = m_lastX;
+        pPart->m_lastY = m_lastY;
+        pPart->m_linearSet = m_linearSet;
+        for (std::size_t i = first[k]; i-- > 0;) {
+            const CPoint* p = pPoints + starts[i];
+            if (PolygonWrites(p, static_cast<std::int32_t>(pCounts[i]), pFlags[i])) {
+                pPart->m_lastX = ConvertCoordinate(p->x, m_originX);
+                pPart->m_lastY = ConvertCoordinate(p->y, m_originY);
+                pPart->m_linearSet = true;
+                break;
+            }
+        }
+        writers.push_back(std::move(pPart));
+    }
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 1; k < parts; ++k)
+            threads.emplace_back([&, k] {
+                for (std::size_t i = first[k]; i < first[k + 1]; ++i)
+                    polygon(*writers[k], i);
+            });
+        for (std::size_t i = first[0]; i < first[1]; ++i)
+            polygon(*writers[0], i);
+    }
+    for (const auto& pPart : writers) {
+        for (const Select& select : pPart->m_selects)
+            m_selects.push_back({m_body.size() + select.offset, select.index});
+        m_body += pPart->m_body;
+        m_overflow = m_overflow || pPart->m_overflow;
+        m_skippedRegions += pPart->m_skippedRegions;
+    }
+    const CGerberWriter& last = *writers.back();
+    m_lastX = last.m_lastX;
+    m_lastY = last.m_lastY;
+    m_linearSet = last.m_linearSet;
 }
 
 void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)

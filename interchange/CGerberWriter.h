@@ -70,6 +70,11 @@ public:
     virtual void Plot(std::int32_t x, std::int32_t y, int operation);
     virtual void Polygon(const CPoint* pPoints, std::int32_t count, int flags);
     virtual void PolygonWithHoles(CPointArray& polygon, int flags);
+    // Polygon for each of the shapes in order, shape i the next counts[i] points with flags
+    // flags[i], with the same result. Many region fills and outlines are written on several
+    // threads, each from the modal state the shapes before it leave.
+    void Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
+                  std::size_t shapes);
     void FillTriangle(const CPoint* pPoints, int flags) { Polygon(pPoints, 3, flags); }
 
     // The file's bytes once Close has built them, whether or not they could be written.
@@ -151,6 +156,11 @@ private:
 
     // Appends the bytes from begin to end to the drawing commands.
     void AppendBody(const char* begin, const char* end);
+    // Whether Polygon writes anything for the shape, and so leaves the modal state at its
+    // first point.
+    bool PolygonWrites(const CPoint* pPoints, std::int32_t count, int flags) const;
+    // A writer of this one's format and current aperture, for a part of the body.
+    std::unique_ptr<CGerberWriter> PartWriter() const;
     void WriteSelect(std::int32_t index);
     void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
     // The stroke fill of an outline and its holes, which are not bridged: each ring is
