@@ -27,50 +27,112 @@ struct Edge {
     CPoint a, b;
 };
 
-// The triangulator ends the process on input it cannot handle, so the rings are checked
-// here first: each has at least 3 distinct points, no point twice and a non-zero area, and
-// no two edges cross (they may meet at end points or where a vertex lies on an edge).
-bool RingsAcceptable(const std::vector<const SPoly*>& rings)
+// Whether two ring edges cross: they may meet at end points or where a vertex lies on an edge.
+bool EdgesCross(const Edge& s, const Edge& t)
 {
-    std::vector<Edge> edges;
-    for (const SPoly* r : rings) {
-        const auto pts = r->Points();
-        if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
-            return false;
-        std::vector<CPoint> sorted(pts.begin(), pts.end());
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            return false;
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            edges.push_back({pts[i], pts[(i + 1) % pts.size()]});
+    const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
+    const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
+    const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
+    const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
+    if (o1 * o2 < 0 && o3 * o4 < 0)
+        return true;
+    // Collinear edges that overlap in more than a point.
+    if (o1 == 0 && o2 == 0) {
+        const auto key = [&](const CPoint& p) {
+            return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
+                   polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
+        };
+        const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
+        if (std::max(k1, k2) > 0 && std::min(k1, k2) < len)
+            return true;
     }
-    std::vector<polymath::Box> boxes(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        boxes[i] = polymath::BoxOf(edges[i]);
+    return false;
+}
+
+// Whether any two of the edges cross.
+bool AnyEdgesCross(const std::vector<Edge>& edges, const std::vector<polymath::Box>& boxes)
+{
     const std::vector<char> all(edges.size(), 1);
     bool crossing = false;
     polymath::BoxSweep(boxes, all, all, [&](int i, int j) {
-        const Edge& s = edges[static_cast<std::size_t>(i)];
-        const Edge& t = edges[static_cast<std::size_t>(j)];
-        const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
-        const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
-        const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
-        const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
-        if (o1 * o2 < 0 && o3 * o4 < 0)
+        if (EdgesCross(edges[static_cast<std::size_t>(i)], edges[static_cast<std::size_t>(j)]))
             crossing = true;
-        // Collinear edges that overlap in more than a point.
-        if (o1 == 0 && o2 == 0) {
-            const auto key = [&](const CPoint& p) {
-                return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
-                       polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
-            };
-            const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
-            if (std::max(k1, k2) > 0 && std::min(k1, k2) < len)
-                crossing = true;
+    });
+    return crossing;
+}
+
+// Runs part(k) for k = 0 .. parts - 1, on threads of their own from part 1 on.
+template <class F> void RunParts(std::size_t parts, F part)
+{
+    std::vector<std::jthread> threads;
+    for (std::size_t k = 1; k < parts; ++k)
+        threads.emplace_back([&part, k] { part(k); });
+    part(0);
+}
+
+// From this many edges on, the rings are checked in parts on several threads.
+constexpr std::size_t kPartEdges = 50000;
+
+// The triangulator ends the process on input it cannot handle, so the rings are checked
+// here first: each has at least 3 distinct points, no point twice and a non-zero area, and
+// no two edges cross (they may meet at end points or where a vertex lies on an edge). Many
+// edges are checked in vertical strips, each edge in every strip its box reaches: two edges
+// that cross share a strip.
+bool RingsAcceptable(const std::vector<const SPoly*>& rings)
+{
+    std::vector<std::size_t> firstEdge(rings.size() + 1, 0);
+    for (std::size_t r = 0; r < rings.size(); ++r)
+        firstEdge[r + 1] = firstEdge[r] + rings[r]->Points().size();
+    const std::size_t total = firstEdge.back();
+    const std::size_t parts = std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), total / kPartEdges + 1});
+    std::vector<Edge> edges(total);
+    std::vector<polymath::Box> boxes(total);
+    std::vector<char> ringsFine(parts, 1);
+    RunParts(parts, [&](std::size_t k) {
+        std::vector<CPoint> sorted;
+        for (std::size_t r = k * rings.size() / parts; r < (k + 1) * rings.size() / parts; ++r) {
+            const auto pts = rings[r]->Points();
+            if (pts.size() < 3 || polymath::RingArea2(pts) == 0) {
+                ringsFine[k] = 0;
+                return;
+            }
+            sorted.assign(pts.begin(), pts.end());
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
+            if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+                ringsFine[k] = 0;
+                return;
+            }
+            for (std::size_t i = 0; i < pts.size(); ++i) {
+                const std::size_t e = firstEdge[r] + i;
+                edges[e] = {pts[i], pts[(i + 1) % pts.size()]};
+                boxes[e] = polymath::BoxOf(edges[e]);
+            }
         }
     });
-    return !crossing;
+    if (std::find(ringsFine.begin(), ringsFine.end(), 0) != ringsFine.end())
+        return false;
+    if (parts < 2)
+        return !AnyEdgesCross(edges, boxes);
+    std::int64_t left = INT64_MAX, right = INT64_MIN;
+    for (const polymath::Box& b : boxes)
+        left = std::min<std::int64_t>(left, b.x1), right = std::max<std::int64_t>(right, b.x2);
+    const std::int64_t width = (right - left) / std::int64_t(parts) + 1;
+    const auto stripOf = [&](std::int64_t x) { return static_cast<std::size_t>((x - left) / width); };
+    std::vector<char> crossing(parts, 0);
+    RunParts(parts, [&](std::size_t k) {
+        std::vector<Edge> stripEdges;
+        std::vector<polymath::Box> stripBoxes;
+        for (std::size_t e = 0; e < total; ++e) {
+            if (stripOf(boxes[e].x1) <= k && k <= stripOf(boxes[e].x2)) {
+                stripEdges.push_back(edges[e]);
+                stripBoxes.push_back(boxes[e]);
+            }
+        }
+        crossing[k] = AnyEdgesCross(stripEdges, stripBoxes) ? 1 : 0;
+    });
+    return std::find(crossing.begin(), crossing.end(), 1) == crossing.end();
 }
 
 } // namespace
