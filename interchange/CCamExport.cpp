@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <exception>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -77,17 +79,16 @@ std::vector<CamFile> FilesOf(const CTavopcbDoc& doc, const CCamExport::Entries& 
     return files;
 }
 
-// Starts the fills of the planes on the files' layers, in the order of the files and of the
-// board; the mask of the layers that have one.
-std::uint32_t StartFills(CCamFills& fills, const CTavopcbDoc& doc, const std::vector<CamFile>& files,
-                         bool regions)
+// The fills of the planes on the files' layers, in the order of the files and of the board;
+// the mask of the layers that have one.
+std::uint32_t FillsOf(const CTavopcbDoc& doc, const std::vector<CamFile>& files,
+                      std::vector<const SPoly*>& sets)
 {
     std::vector<const cPlane*> planes;
     auto pos = doc.GetFirstObjectPosition();
     while (const cPCBObject* p = doc.GetNextObject(pos))
         if (const auto* plane = dynamic_cast<const cPlane*>(p); plane && plane->GetFill())
             planes.push_back(plane);
-    std::vector<const SPoly*> sets;
     std::uint32_t layers = 0;
     for (const CamFile& file : files) {
         if (file.drill || file.entry == CCamExport::kOutlineEntry)
@@ -99,7 +100,6 @@ std::uint32_t StartFills(CCamFills& fills, const CTavopcbDoc& doc, const std::ve
             layers |= 1u << file.layer;
         }
     }
-    fills.Start(std::move(sets), regions);
     return layers;
 }
 
@@ -242,54 +242,29 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
     const std::uint32_t word = options.OptionWord();
     const std::vector<CamFile> files = FilesOf(doc, entries);
 
-    // The plane fills are triangulated on a worker thread while the files without them are
-    // drawn; a file is closed, and numbers on from those before it, once they are closed.
+    const bool regions = (word & CGerberWriter::kRegions) != 0;
+    std::vector<const SPoly*> sets;
+    const std::uint32_t fillLayers = FillsOf(doc, files, sets);
+    const auto hasFill = [&](const CamFile& file) {
+        return !file.drill && (fillLayers >> file.layer & 1) != 0;
+    };
     CCamFills fills;
-    const std::uint32_t fillLayers = StartFills(fills, doc, files, (word & CGerberWriter::kRegions) != 0);
-    std::vector<std::size_t> order;
-    for (const bool withFills : {false, true})
-        for (std::size_t k = 0; k < files.size(); ++k)
-            if ((!files[k].drill && (fillLayers >> files[k].layer & 1) != 0) == withFills)
-                order.push_back(k);
 
     struct Formed {
         std::unique_ptr<CCamDevice> device;
         QStringList messages; // what the device reported while drawing, for the sink
     };
     std::vector<Formed> formed(files.size());
-    std::vector<int> written;
-    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
-    std::int32_t nextDCode = 10, nextTool = 1;
-    std::size_t closed = 0;
-    const auto closeFile = [&](const CamFile& file, CCamDevice& device, const QStringList& messages) {
-        std::int32_t& next = file.drill ? nextTool : nextDCode;
-        device.SetFirstCode(next);
-        next += device.GetCodeCount();
-        if (sink)
-            for (const QString& message : messages)
-                sink(message);
-        device.SetMessageSink(sink);
-        if (device.CloseFile()) {
-            written.push_back(file.entry);
-            result.written << pathOf(file.entry);
-        } else {
-            result.failed << pathOf(file.entry);
-        }
-        if (file.entry == kOutlineEntry || file.drill)
-            return;
-        // Below the file's line, once for each plane of the layer that plotted nothing.
-        for (const std::int32_t planeLayer : stalePlanes)
-            if (planeLayer == file.layer && sink)
-                sink(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
-    };
-    for (const std::size_t k : order) {
+    // Files with fills take them from those prepared; the others have none to take.
+    const auto form = [&](std::size_t k) {
         const CamFile& file = files[k];
         auto device = std::make_unique<CCamDevice>();
         device->SetOrigin(doc.GetOrigin());
         device->SetDigits(options.IntegerDigits(), options.FractionDigits());
         device->SetOptions(file.drill ? (word | CGerberWriter::kDrill)
                                       : (word & ~CGerberWriter::kDrill));
-        device->SetFills(&fills);
+        if (hasFill(file))
+            device->SetFills(&fills);
         QStringList& messages = formed[k].messages;
         if (sink)
             device->SetMessageSink([&messages](const QString& text) { messages << text; });
@@ -305,10 +280,69 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
             device->ExportLayer(doc, file.layer);
         }
         formed[k].device = std::move(device);
+    };
+
+    std::vector<int> written;
+    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
+    std::int32_t nextDCode = 10, nextTool = 1;
+    std::size_t closed = 0;
+    // Closes the files drawn so far that follow closed ones, in order: each numbers on from
+    // the files before it.
+    const auto closeDrawn = [&] {
         for (; closed < files.size() && formed[closed].device; ++closed) {
-            closeFile(files[closed], *formed[closed].device, formed[closed].messages);
+            const CamFile& file = files[closed];
+            CCamDevice& device = *formed[closed].device;
+            std::int32_t& next = file.drill ? nextTool : nextDCode;
+            device.SetFirstCode(next);
+            next += device.GetCodeCount();
+            if (sink)
+                for (const QString& message : formed[closed].messages)
+                    sink(message);
+            device.SetMessageSink(sink);
+            if (device.CloseFile()) {
+                written.push_back(file.entry);
+                result.written << pathOf(file.entry);
+            } else {
+                result.failed << pathOf(file.entry);
+            }
             formed[closed].device.reset();
+            if (file.entry == kOutlineEntry || file.drill)
+                continue;
+            // Below the file's line, once for each plane of the layer that plotted nothing.
+            for (const std::int32_t planeLayer : stalePlanes)
+                if (planeLayer == file.layer && sink)
+                    sink(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
         }
+    };
+
+    if (sets.empty()) {
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            form(k);
+            closeDrawn();
+        }
+    } else {
+        // The plane fills are triangulated here while a worker thread draws the files without
+        // them; nothing else draws meanwhile, and the worker reports only into its files'
+        // message lists.
+        std::exception_ptr workerError;
+        {
+            const std::jthread worker([&] {
+                try {
+                    for (std::size_t k = 0; k < files.size(); ++k)
+                        if (!hasFill(files[k]))
+                            form(k);
+                } catch (...) {
+                    workerError = std::current_exception();
+                }
+            });
+            fills.Prepare(sets, regions);
+        }
+        if (workerError)
+            std::rethrow_exception(workerError);
+        for (std::size_t k = 0; k < files.size(); ++k)
+            if (hasFill(files[k]))
+                form(k);
+        closeDrawn();
     }
 
     // The report comes last, so it names only the files that were written.

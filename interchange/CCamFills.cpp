@@ -4,8 +4,6 @@
 #include "model/SPoly.h"
 #include "model/Triangulate.h"
 
-#include <exception>
-
 namespace {
 
 void AddShape(CCamFills::Shapes& shapes, const CPoint* pPoints, std::size_t count, int flags)
@@ -126,12 +124,6 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
 
 } // namespace
 
-CCamFills::~CCamFills()
-{
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
 CCamFills::Shapes CCamFills::Compute(const SPoly& set, bool regions)
 {
     Shapes shapes;
@@ -142,48 +134,24 @@ CCamFills::Shapes CCamFills::Compute(const SPoly& set, bool regions)
     return shapes;
 }
 
-void CCamFills::Start(std::vector<const SPoly*> sets, bool regions)
+void CCamFills::Prepare(const std::vector<const SPoly*>& sets, bool regions)
 {
-    if (m_worker.joinable())
-        m_worker.join();
-    m_slots.clear();
-    for (const SPoly* pSet : sets)
-        m_slots.push_back({pSet, false, std::nullopt});
+    m_prepared.clear();
     m_regions = regions;
-    if (!m_slots.empty())
-        m_worker = std::jthread([this] { Run(); });
-}
-
-void CCamFills::Run()
-{
-    // The slots do not move while the worker runs; each is handed over under the mutex.
-    for (Slot& slot : m_slots) {
-        std::optional<Shapes> shapes;
-        try {
-            shapes = Compute(*slot.pSet, m_regions);
-        } catch (const std::exception&) {
-            // Out of memory: the set is computed again where it is drawn, and fails there.
-            shapes.reset();
-        }
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        slot.shapes = std::move(shapes);
-        slot.done = true;
-        m_ready.notify_all();
-    }
+    for (const SPoly* pSet : sets)
+        m_prepared.emplace_back(pSet, Compute(*pSet, regions));
 }
 
 std::optional<CCamFills::Shapes> CCamFills::Take(const SPoly* pSet, bool regions)
 {
     if (regions != m_regions)
         return std::nullopt;
-    for (Slot& slot : m_slots) {
-        if (slot.pSet != pSet)
-            continue;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_ready.wait(lock, [&] { return slot.done; });
-        std::optional<Shapes> shapes = std::move(slot.shapes);
-        slot.shapes.reset();
-        return shapes;
+    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+        if (it->first == pSet) {
+            Shapes shapes = std::move(it->second);
+            m_prepared.erase(it);
+            return shapes;
+        }
     }
     return std::nullopt;
 }

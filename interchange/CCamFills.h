@@ -2,18 +2,15 @@
 
 #include "model/BoardCoord.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class SPoly;
 
-// The filled polygons that polygon sets (plane fills) become in a photoplot file, and a worker
-// thread that works them out for the sets a run will draw while the run draws its other
-// files: the triangulation of a large plane takes longer than all the rest together.
+// The filled polygons that polygon sets (plane fills) become in a photoplot file, worked out
+// ahead for the sets a run will draw: the triangulation of a large plane takes longer than
+// drawing all the other files, which are drawn meanwhile.
 class CCamFills {
 public:
     // The writer's Polygon calls of one set, in order: shape i has counts[i] points, taken
@@ -25,35 +22,18 @@ public:
         std::vector<int> flags;
     };
 
-    CCamFills() = default;
-    // Waits for the worker.
-    ~CCamFills();
-    CCamFills(const CCamFills&) = delete;
-    CCamFills& operator=(const CCamFills&) = delete;
-
     // With regions each contour's triangles are joined into regions and its rings outlined
     // (fill flags, then outline flags); without, every triangle is a filled and outlined
     // polygon of its own. Contours the triangulator refuses give nothing.
     static Shapes Compute(const SPoly& set, bool regions);
 
-    // Begins computing the shapes of the sets, in this order, on the worker thread. The sets
-    // must stay unchanged until the shapes are taken or this object is gone.
-    void Start(std::vector<const SPoly*> sets, bool regions);
-    // The shapes of a set handed to Start in the same mode, once the worker has them; nothing
-    // for any other set, or when the worker could not compute them.
+    // Computes the shapes of the sets, in this order. The sets must stay unchanged until
+    // their shapes are taken.
+    void Prepare(const std::vector<const SPoly*>& sets, bool regions);
+    // The shapes of a set prepared in the same mode, handed over once; nothing for any other.
     std::optional<Shapes> Take(const SPoly* pSet, bool regions);
 
 private:
-    struct Slot {
-        const SPoly* pSet = nullptr;
-        bool done = false;
-        std::optional<Shapes> shapes;
-    };
-    std::vector<Slot> m_slots;
+    std::vector<std::pair<const SPoly*, Shapes>> m_prepared;
     bool m_regions = true;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::jthread m_worker;
-
-    void Run();
 };

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #define REAL double
@@ -27,112 +26,50 @@ struct Edge {
     CPoint a, b;
 };
 
-// Whether two ring edges cross: they may meet at end points or where a vertex lies on an edge.
-bool EdgesCross(const Edge& s, const Edge& t)
+// The triangulator ends the process on input it cannot handle, so the rings are checked
+// here first: each has at least 3 distinct points, no point twice and a non-zero area, and
+// no two edges cross (they may meet at end points or where a vertex lies on an edge).
+bool RingsAcceptable(const std::vector<const SPoly*>& rings)
 {
-    const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
-    const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
-    const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
-    const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
-    if (o1 * o2 < 0 && o3 * o4 < 0)
-        return true;
-    // Collinear edges that overlap in more than a point.
-    if (o1 == 0 && o2 == 0) {
-        const auto key = [&](const CPoint& p) {
-            return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
-                   polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
-        };
-        const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
-        if (std::max(k1, k2) > 0 && std::min(k1, k2) < len)
-            return true;
+    std::vector<Edge> edges;
+    for (const SPoly* r : rings) {
+        const auto pts = r->Points();
+        if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
+            return false;
+        std::vector<CPoint> sorted(pts.begin(), pts.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+            return false;
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            edges.push_back({pts[i], pts[(i + 1) % pts.size()]});
     }
-    return false;
-}
-
-// Whether any two of the edges cross.
-bool AnyEdgesCross(const std::vector<Edge>& edges, const std::vector<polymath::Box>& boxes)
-{
+    std::vector<polymath::Box> boxes(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        boxes[i] = polymath::BoxOf(edges[i]);
     const std::vector<char> all(edges.size(), 1);
     bool crossing = false;
     polymath::BoxSweep(boxes, all, all, [&](int i, int j) {
-        if (EdgesCross(edges[static_cast<std::size_t>(i)], edges[static_cast<std::size_t>(j)]))
+        const Edge& s = edges[static_cast<std::size_t>(i)];
+        const Edge& t = edges[static_cast<std::size_t>(j)];
+        const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
+        const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
+        const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
+        const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
+        if (o1 * o2 < 0 && o3 * o4 < 0)
             crossing = true;
-    });
-    return crossing;
-}
-
-// Runs part(k) for k = 0 .. parts - 1, on threads of their own from part 1 on.
-template <class F> void RunParts(std::size_t parts, F part)
-{
-    std::vector<std::jthread> threads;
-    for (std::size_t k = 1; k < parts; ++k)
-        threads.emplace_back([&part, k] { part(k); });
-    part(0);
-}
-
-// From this many edges on, the rings are checked in parts on several threads.
-constexpr std::size_t kPartEdges = 50000;
-
-// The triangulator ends the process on input it cannot handle, so the rings are checked
-// here first: each has at least 3 distinct points, no point twice and a non-zero area, and
-// no two edges cross (they may meet at end points or where a vertex lies on an edge). Many
-// edges are checked in vertical strips, each edge in every strip its box reaches: two edges
-// that cross share a strip.
-bool RingsAcceptable(const std::vector<const SPoly*>& rings)
-{
-    std::vector<std::size_t> firstEdge(rings.size() + 1, 0);
-    for (std::size_t r = 0; r < rings.size(); ++r)
-        firstEdge[r + 1] = firstEdge[r] + rings[r]->Points().size();
-    const std::size_t total = firstEdge.back();
-    const std::size_t parts = std::min<std::size_t>(
-        {8, std::max(1u, std::thread::hardware_concurrency()), total / kPartEdges + 1});
-    std::vector<Edge> edges(total);
-    std::vector<polymath::Box> boxes(total);
-    std::vector<char> ringsFine(parts, 1);
-    RunParts(parts, [&](std::size_t k) {
-        std::vector<CPoint> sorted;
-        for (std::size_t r = k * rings.size() / parts; r < (k + 1) * rings.size() / parts; ++r) {
-            const auto pts = rings[r]->Points();
-            if (pts.size() < 3 || polymath::RingArea2(pts) == 0) {
-                ringsFine[k] = 0;
-                return;
-            }
-            sorted.assign(pts.begin(), pts.end());
-            std::sort(sorted.begin(), sorted.end(),
-                      [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
-            if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-                ringsFine[k] = 0;
-                return;
-            }
-            for (std::size_t i = 0; i < pts.size(); ++i) {
-                const std::size_t e = firstEdge[r] + i;
-                edges[e] = {pts[i], pts[(i + 1) % pts.size()]};
-                boxes[e] = polymath::BoxOf(edges[e]);
-            }
+        // Collinear edges that overlap in more than a point.
+        if (o1 == 0 && o2 == 0) {
+            const auto key = [&](const CPoint& p) {
+                return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
+                       polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
+            };
+            const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
+            if (std::max(k1, k2) > 0 && std::min(k1, k2) < len)
+                crossing = true;
         }
     });
-    if (std::find(ringsFine.begin(), ringsFine.end(), 0) != ringsFine.end())
-        return false;
-    if (parts < 2)
-        return !AnyEdgesCross(edges, boxes);
-    std::int64_t left = INT64_MAX, right = INT64_MIN;
-    for (const polymath::Box& b : boxes)
-        left = std::min<std::int64_t>(left, b.x1), right = std::max<std::int64_t>(right, b.x2);
-    const std::int64_t width = (right - left) / std::int64_t(parts) + 1;
-    const auto stripOf = [&](std::int64_t x) { return static_cast<std::size_t>((x - left) / width); };
-    std::vector<char> crossing(parts, 0);
-    RunParts(parts, [&](std::size_t k) {
-        std::vector<Edge> stripEdges;
-        std::vector<polymath::Box> stripBoxes;
-        for (std::size_t e = 0; e < total; ++e) {
-            if (stripOf(boxes[e].x1) <= k && k <= stripOf(boxes[e].x2)) {
-                stripEdges.push_back(edges[e]);
-                stripBoxes.push_back(boxes[e]);
-            }
-        }
-        crossing[k] = AnyEdgesCross(stripEdges, stripBoxes) ? 1 : 0;
-    });
-    return std::find(crossing.begin(), crossing.end(), 1) == crossing.end();
+    return !crossing;
 }
 
 } // namespace
@@ -192,10 +129,6 @@ namespace {
 // at a time in the process.
 std::mutex g_triangulatorMutex;
 
-// From this many ring points on, the rings are checked on a thread of their own while the
-// points are sorted and numbered: below it the thread costs more than it saves.
-constexpr std::size_t kParallelCheckPoints = 20000;
-
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
@@ -206,18 +139,9 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
 {
     const bool neighbours = pSegments != nullptr;
     std::vector<const SPoly*> rings{&contour};
-    std::size_t ringPoints = contour.Points().size();
-    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next()) {
+    for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
         rings.push_back(hole);
-        ringPoints += hole->Points().size();
-    }
-    // The check only reads the rings; what follows it until the join reads them too and
-    // keeps to its own data.
-    bool acceptable = true;
-    std::jthread check;
-    if (ringPoints >= kParallelCheckPoints)
-        check = std::jthread([&] { acceptable = RingsAcceptable(rings); });
-    else if (!RingsAcceptable(rings))
+    if (!RingsAcceptable(rings))
         return false;
     std::vector<CPoint> seeds;
     for (std::size_t k = 1; k < rings.size(); ++k) {
@@ -235,15 +159,22 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
             keys.push_back(polymath::PointKey(p));
     polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::vector<CPoint> sorted(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        sorted[k] = polymath::KeyPoint(keys[k]);
+    // Only the triangulator's own arrays stay while it runs: it takes the most memory of all.
+    triangulateio in{};
+    in.numberofpoints = static_cast<int>(keys.size());
+    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * keys.size()));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const CPoint p = polymath::KeyPoint(keys[i]);
+        in.pointlist[2 * i] = p.x;
+        in.pointlist[2 * i + 1] = p.y;
+    }
     const auto indexOf = [&](const CPoint& p) {
         return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
                                 keys.begin());
     };
+    // Each point is looked up once, as the end of one edge and the start of the next.
     std::vector<int> segments;
-    segments.reserve(2 * ringPoints);
+    segments.reserve(2 * keys.size());
     for (const SPoly* r : rings) {
         const auto pts = r->Points();
         if (pts.empty())
@@ -261,22 +192,11 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     }
     keys.clear();
     keys.shrink_to_fit();
-    if (check.joinable()) {
-        check.join();
-        if (!acceptable)
-            return false;
-    }
-
-    triangulateio in{};
-    in.numberofpoints = static_cast<int>(sorted.size());
-    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * sorted.size()));
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        in.pointlist[2 * i] = sorted[i].x;
-        in.pointlist[2 * i + 1] = sorted[i].y;
-    }
     in.numberofsegments = static_cast<int>(segments.size() / 2);
     in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * segments.size()));
     std::copy(segments.begin(), segments.end(), in.segmentlist);
+    segments.clear();
+    segments.shrink_to_fit();
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));
@@ -295,9 +215,9 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
-    FreeTriangulateIO(&in);
     if (pSegments)
-        *pSegments = std::move(segments);
+        pSegments->assign(in.segmentlist, in.segmentlist + 2 * std::size_t(in.numberofsegments));
+    FreeTriangulateIO(&in);
     return true;
 }
 

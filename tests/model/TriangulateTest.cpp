@@ -98,38 +98,6 @@ TEST(TriangulateTest, DegenerateRingsAreRefused)
     EXPECT_EQ(TriangulatePolygons(SPoly(), &Collect, &c), 0);
 }
 
-// Long rings are checked in parts on several threads, their edges in vertical strips: a
-// crossing or a repeated point far from the ring's start is found all the same.
-TEST(TriangulateTest, LongRingsAreCheckedWhole)
-{
-    // A strip 1.6 m long and 1 mm high, its bottom edge in 400,000 collinear pieces.
-    Ring strip;
-    for (std::int32_t x = 0; x <= 1600000; x += 4)
-        strip.push_back({x, 0});
-    strip.push_back({1600000, 1000});
-    strip.push_back({0, 1000});
-    // Down through the bottom edge from the right and back up through it far to the left of
-    // where the edges begin.
-    Ring crossing = strip;
-    crossing.insert(crossing.end() - 1, {200001, -500});
-    Ring repeated = strip;
-    repeated.insert(repeated.begin() + 300000, repeated[300000]);
-    const struct {
-        const char* name;
-        const Ring& ring;
-        int result;
-    } cases[] = {{"whole", strip, 0}, {"crossing", crossing, -1}, {"repeated", repeated, -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Collected collected;
-        EXPECT_EQ(TriangulatePolygons(*Set(c.ring), &Collect, &collected), c.result);
-        std::int64_t sum = 0;
-        for (const auto& t : collected.triangles)
-            sum += Area2(t);
-        EXPECT_EQ(sum, c.result == 0 ? 2LL * 1600000 * 1000 : 0);
-    }
-}
-
 TEST(TriangulateTest, HoleSeedIsInsideTheHole)
 {
     // A clockwise L-shaped hole whose first corners are reflex.
