@@ -432,8 +432,8 @@ std::unique_ptr<CGerberWriter> CGerberWriter::PartWriter() const
     return pPart;
 }
 
-void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts,
-                             const int* pFlags, std::size_t shapes)
+void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
+                             std::size_t shapes)
 {
     std::vector<std::size_t> starts(shapes + 1, 0);
     for (std::size_t i = 0; i < shapes; ++i)
@@ -444,9 +444,8 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
     // Below this many points the threads cost more than they save; stroke fills choose
     // apertures as they go, so they stay in order on this thread.
     constexpr std::size_t kPartPoints = 50000;
-    const std::size_t parts =
-        std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()),
-                               starts[shapes] / kPartPoints + 1});
+    const std::size_t parts = std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), starts[shapes] / kPartPoints + 1});
     if (parts < 2 || !(m_options & kRegions) || (m_options & kDrill)) {
         for (std::size_t i = 0; i < shapes; ++i)
             polygon(*this, i);

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -285,8 +284,8 @@ TEST_F(GerberWriterTest, ManyShapesAtOnceWriteWhatOneByOneWrites)
         }
         EXPECT_GT(files[0].count("G36*"), 30000);
         EXPECT_TRUE(files[0] == files[1]);
-        EXPECT_EQ(messages[0].toStdString(),
-                  messages[1].replace(QStringLiteral("batch"), QStringLiteral("single")).toStdString());
+        messages[1].replace(QStringLiteral("batch"), QStringLiteral("single"));
+        EXPECT_EQ(messages[0].toStdString(), messages[1].toStdString());
         EXPECT_TRUE(messages[0].contains("fewer than three distinct points"));
     }
 }
