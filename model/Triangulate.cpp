@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #define REAL double
@@ -221,6 +222,25 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     return true;
 }
 
+// From this many triangles on, a mesh is worked on in parts on several threads.
+constexpr std::size_t kPartTriangles = 100000;
+
+std::size_t PartsFor(std::size_t triangles)
+{
+    return std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), triangles / kPartTriangles + 1});
+}
+
+// Runs part(k, parts) for k = 0 .. parts - 1, from part 1 on each on a thread of its own. The
+// parts write only into arrays made before.
+template <class F> void RunParts(std::size_t parts, F part)
+{
+    std::vector<std::jthread> threads;
+    for (std::size_t k = 1; k < parts; ++k)
+        threads.emplace_back([&part, k, parts] { part(k, parts); });
+    part(0, parts);
+}
+
 CPoint OutputPoint(const triangulateio& out, int v)
 {
     return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
@@ -292,21 +312,26 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     std::vector<std::int8_t> side(n, -1);
     std::vector<std::uint8_t> ring(3 * n, 0);
     std::vector<std::size_t> stack;
-    for (std::size_t t = 0; t < n; ++t) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            const int a = corner(t, k + 1), b = corner(t, k + 2);
-            if (isRingEdge(a, b)) {
-                side[t] = 1;
-                ring[3 * t + k] = 1;
-            } else if (isRingEdge(b, a)) {
-                if (side[t] < 0)
-                    side[t] = 0;
-                ring[3 * t + k] = 1;
+    // Each triangle's own edges decide its side, so the triangles are taken in parts on
+    // several threads; the propagation starts from them in order.
+    RunParts(PartsFor(n), [&](std::size_t k, std::size_t parts) {
+        for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
+            for (std::size_t e = 0; e < 3; ++e) {
+                const int a = corner(t, e + 1), b = corner(t, e + 2);
+                if (isRingEdge(a, b)) {
+                    side[t] = 1;
+                    ring[3 * t + e] = 1;
+                } else if (isRingEdge(b, a)) {
+                    if (side[t] < 0)
+                        side[t] = 0;
+                    ring[3 * t + e] = 1;
+                }
             }
         }
+    });
+    for (std::size_t t = 0; t < n; ++t)
         if (side[t] >= 0)
             stack.push_back(t);
-    }
     while (!stack.empty()) {
         const std::size_t t = stack.back();
         stack.pop_back();
@@ -318,26 +343,29 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             stack.push_back(static_cast<std::size_t>(u));
         }
     }
-    TriangleMesh mesh;
-    mesh.points.resize(points);
-    for (std::size_t v = 0; v < points; ++v)
-        mesh.points[v] = OutputPoint(out, static_cast<int>(v));
     std::vector<int> index(n, -1);
     int kept = 0;
     for (std::size_t t = 0; t < n; ++t)
         if (side[t] != 0)
             index[t] = kept++;
-    mesh.corners.reserve(3 * static_cast<std::size_t>(kept));
-    mesh.neighbours.reserve(3 * static_cast<std::size_t>(kept));
-    for (std::size_t t = 0; t < n; ++t) {
-        if (index[t] < 0)
-            continue;
-        for (std::size_t k = 0; k < 3; ++k) {
-            mesh.corners.push_back(corner(t, k));
-            const int u = out.neighborlist[3 * t + k];
-            mesh.neighbours.push_back(u < 0 ? -1 : index[static_cast<std::size_t>(u)]);
+    TriangleMesh mesh;
+    mesh.points.resize(points);
+    mesh.corners.resize(3 * static_cast<std::size_t>(kept));
+    mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
+    RunParts(PartsFor(n), [&](std::size_t k, std::size_t parts) {
+        for (std::size_t v = k * points / parts; v < (k + 1) * points / parts; ++v)
+            mesh.points[v] = OutputPoint(out, static_cast<int>(v));
+        for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
+            if (index[t] < 0)
+                continue;
+            const std::size_t to = 3 * static_cast<std::size_t>(index[t]);
+            for (std::size_t e = 0; e < 3; ++e) {
+                mesh.corners[to + e] = corner(t, e);
+                const int u = out.neighborlist[3 * t + e];
+                mesh.neighbours[to + e] = u < 0 ? -1 : index[static_cast<std::size_t>(u)];
+            }
         }
-    }
+    });
     FreeTriangulateIO(&out);
     pfnCallback(contour, mesh, pUserData);
     return result;
