@@ -252,7 +252,8 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
 
     struct Formed {
         std::unique_ptr<CCamDevice> device;
-        QStringList messages; // what the device reported while drawing, for the sink
+        QStringList messages; // what the device reported, for the sink
+        bool written = false;
     };
     std::vector<Formed> formed(files.size());
     // Files with fills take them from those prepared; the others have none to take.
@@ -282,12 +283,11 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         formed[k].device = std::move(device);
     };
 
-    std::vector<int> written;
-    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
+    // Closes the files drawn so far that follow closed ones, in order, up to the first file
+    // with fills when that is not drawn yet: each numbers on from the files before it. What
+    // they report stays in their message lists.
     std::int32_t nextDCode = 10, nextTool = 1;
     std::size_t closed = 0;
-    // Closes the files drawn so far that follow closed ones, in order: each numbers on from
-    // the files before it.
     const auto closeDrawn = [&] {
         for (; closed < files.size() && formed[closed].device; ++closed) {
             const CamFile& file = files[closed];
@@ -295,17 +295,25 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
             std::int32_t& next = file.drill ? nextTool : nextDCode;
             device.SetFirstCode(next);
             next += device.GetCodeCount();
+            formed[closed].written = device.CloseFile();
+            formed[closed].device.reset();
+        }
+    };
+    std::vector<int> written;
+    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
+    std::size_t reported = 0;
+    const auto reportClosed = [&] {
+        for (; reported < closed; ++reported) {
+            const CamFile& file = files[reported];
             if (sink)
-                for (const QString& message : formed[closed].messages)
+                for (const QString& message : formed[reported].messages)
                     sink(message);
-            device.SetMessageSink(sink);
-            if (device.CloseFile()) {
+            if (formed[reported].written) {
                 written.push_back(file.entry);
                 result.written << pathOf(file.entry);
             } else {
                 result.failed << pathOf(file.entry);
             }
-            formed[closed].device.reset();
             if (file.entry == kOutlineEntry || file.drill)
                 continue;
             // Below the file's line, once for each plane of the layer that plotted nothing.
@@ -319,18 +327,21 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         for (std::size_t k = 0; k < files.size(); ++k) {
             form(k);
             closeDrawn();
+            reportClosed();
         }
     } else {
         // The plane fills are triangulated here while a worker thread draws the files without
-        // them; nothing else draws meanwhile, and the worker reports only into its files'
-        // message lists.
+        // them, and writes those it can; nothing else draws meanwhile, and the worker reports
+        // only into its files' message lists.
         std::exception_ptr workerError;
         {
             const std::jthread worker([&] {
                 try {
-                    for (std::size_t k = 0; k < files.size(); ++k)
+                    for (std::size_t k = 0; k < files.size(); ++k) {
                         if (!hasFill(files[k]))
                             form(k);
+                        closeDrawn();
+                    }
                 } catch (...) {
                     workerError = std::current_exception();
                 }
@@ -343,6 +354,7 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
             if (hasFill(files[k]))
                 form(k);
         closeDrawn();
+        reportClosed();
     }
 
     // The report comes last, so it names only the files that were written.
