@@ -1,6 +1,7 @@
 #include "interchange/CCamDevice.h"
 
 #include "document/CTavopcbDoc.h"
+#include "interchange/CCamFills.h"
 #include "interchange/CExcellonWriter.h"
 #include "model/CPointArray.h"
 #include "model/FontRecord.h"
@@ -9,7 +10,6 @@
 #include "model/SPoly.h"
 #include "model/StrokeFont.h"
 #include "model/TextExtent.h"
-#include "model/Triangulate.h"
 #include "model/Windows1252.h"
 #include "model/cPCBObject.h"
 
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -59,6 +60,13 @@ void CCamDevice::SetDigits(std::int32_t integerDigits, std::int32_t fractionDigi
     m_fractionDigits = fractionDigits;
 }
 
+void CCamDevice::SetMessageSink(CamMessageSink sink)
+{
+    m_sink = std::move(sink);
+    if (m_pWriter)
+        m_pWriter->SetMessageSink(m_sink);
+}
+
 void CCamDevice::Report(const QString& text) const
 {
     if (m_sink)
@@ -73,6 +81,17 @@ bool CCamDevice::CloseFile()
     m_files.push_back({m_pWriter->GetPath(), written});
     m_pWriter.reset();
     return written;
+}
+
+void CCamDevice::SetFirstCode(std::int32_t code)
+{
+    if (m_pWriter)
+        m_pWriter->SetFirstDCode(code);
+}
+
+std::int32_t CCamDevice::GetCodeCount() const
+{
+    return m_pWriter ? m_pWriter->GetApertureCount() : 0;
 }
 
 void CCamDevice::SetLayer(std::int32_t layer, COLORREF colour)
@@ -243,155 +262,21 @@ void CCamDevice::Arc(CRect box, CPoint start, CPoint end, const Matrix* pMatrix)
     Polyline(p, n, pMatrix);
 }
 
-namespace {
-
-struct TriangleSink {
-    CGerberWriter* pWriter;
-    const Matrix* pMatrix;
-};
-
-void OnTriangle(const CPoint* pTriangle, void* pUserData)
-{
-    const auto& sink = *static_cast<TriangleSink*>(pUserData);
-    CPoint p[3] = {pTriangle[0], pTriangle[1], pTriangle[2]};
-    TransformPoints(p, 3, sink.pMatrix);
-    sink.pWriter->FillTriangle(p, CGerberWriter::kFill | CGerberWriter::kOutline);
-}
-
-} // namespace
-
-namespace {
-
-// Triangles of one region at most: readers handle regions of a few thousand vertices well,
-// and the walk round a region gives about one vertex per triangle.
-constexpr std::size_t kRegionTriangles = 4000;
-
-struct MeshSink {
-    CGerberWriter* pWriter;
-    const Matrix* pMatrix;
-    std::vector<CPoint> contour;
-};
-
-// Fills a contour's triangles as regions, each the union of triangles grown across shared
-// edges from a seed: the walk round such a group of triangles is one closed contour, with the
-// edges between its triangles that the group does not cross as cut-ins (coincident there and
-// back), so the holes stay open without bridges of their own. Then the set's rings are
-// outlined with the current aperture, which is what outlining every triangle adds to their
-// union.
-void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
-{
-    auto& sink = *static_cast<MeshSink*>(pUserData);
-    const std::size_t n = mesh.corners.size() / 3;
-    // The region of each triangle, -1 until it is taken; tree[3t + k] marks the edge opposite
-    // corner k as crossed inside the region.
-    std::vector<std::int32_t> region(n, -1);
-    std::vector<std::uint8_t> tree(3 * n, 0);
-    std::vector<std::size_t> queue;
-    std::int32_t regions = 0;
-    const auto other = [&](std::size_t u, std::size_t t) {
-        for (std::size_t j = 0; j < 3; ++j)
-            if (mesh.neighbours[3 * u + j] == static_cast<int>(t))
-                return j;
-        return std::size_t(3);
-    };
-    std::vector<CPoint>& out = sink.contour;
-    for (std::size_t seed = 0; seed < n; ++seed) {
-        if (region[seed] >= 0)
-            continue;
-        const std::int32_t r = regions++;
-        queue.assign(1, seed);
-        region[seed] = r;
-        for (std::size_t q = 0; q < queue.size() && queue.size() < kRegionTriangles; ++q) {
-            const std::size_t t = queue[q];
-            for (std::size_t k = 0; k < 3 && queue.size() < kRegionTriangles; ++k) {
-                const int u = mesh.neighbours[3 * t + k];
-                if (u < 0 || region[std::size_t(u)] >= 0)
-                    continue;
-                const std::size_t j = other(std::size_t(u), t);
-                if (j > 2)
-                    continue;
-                region[std::size_t(u)] = r;
-                tree[3 * t + k] = 1;
-                tree[3 * std::size_t(u) + j] = 1;
-                queue.push_back(std::size_t(u));
-            }
-        }
-        // Round the region from an edge it does not cross: the seed's, or, when the region
-        // crosses all three of those, one of another of its triangles.
-        std::size_t t0 = seed, k0 = 0;
-        while (k0 < 3 && tree[3 * t0 + k0])
-            ++k0;
-        if (k0 == 3) {
-            for (const std::size_t t : queue) {
-                std::size_t k = 0;
-                while (k < 3 && tree[3 * t + k])
-                    ++k;
-                if (k < 3) {
-                    t0 = t;
-                    k0 = k;
-                    break;
-                }
-            }
-            if (k0 == 3)
-                continue;
-        }
-        out.clear();
-        std::size_t t = t0, k = k0;
-        // Each edge is passed once in each direction at most, so the walk ends.
-        for (std::size_t steps = 0; steps <= 6 * queue.size(); ++steps) {
-            // Edge k runs from corner k + 1 to corner k + 2; its start is the next vertex.
-            const CPoint p = mesh.points[std::size_t(mesh.corners[3 * t + (k + 1) % 3])];
-            // A cut-in that ends where it began (there and straight back) is left out.
-            if (out.size() >= 2 && out[out.size() - 2] == p)
-                out.pop_back();
-            else
-                out.push_back(p);
-            k = (k + 1) % 3;
-            while (tree[3 * t + k]) {
-                const std::size_t u = std::size_t(mesh.neighbours[3 * t + k]);
-                const std::size_t j = other(u, t);
-                t = u;
-                k = (j + 1) % 3;
-            }
-            if (t == t0 && k == k0)
-                break;
-        }
-        while (out.size() >= 3 && out[out.size() - 2] == out.front())
-            out.pop_back();
-        if (out.size() < 3)
-            continue;
-        TransformPoints(out.data(), static_cast<std::int32_t>(out.size()), sink.pMatrix);
-        sink.pWriter->Polygon(out.data(), static_cast<std::int32_t>(out.size()),
-                              CGerberWriter::kFill);
-    }
-    const auto outline = [&](const SPoly& c) {
-        const auto pts = c.Points();
-        if (pts.empty())
-            return;
-        out.assign(pts.begin(), pts.end());
-        TransformPoints(out.data(), static_cast<std::int32_t>(out.size()), sink.pMatrix);
-        sink.pWriter->Polygon(out.data(), static_cast<std::int32_t>(out.size()),
-                              CGerberWriter::kOutline);
-    };
-    outline(ring);
-    for (const SPoly* hole = ring.FirstChild(); hole; hole = hole->Next())
-        outline(*hole);
-}
-
-} // namespace
-
 void CCamDevice::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
 {
     if (!m_pWriter || !pPoly || pPoly->IsEmpty())
         return;
-    if (m_options & CGerberWriter::kRegions) {
-        MeshSink sink{m_pWriter.get(), pMatrix, {}};
-        TriangulateMeshes(*pPoly, &OnMesh, &sink);
-        return;
-    }
-    // Stroke fills hatch each triangle on its own.
-    TriangleSink sink{m_pWriter.get(), pMatrix};
-    TriangulatePolygons(*pPoly, &OnTriangle, &sink);
+    // Regions, or, as stroke fills hatch each triangle on its own, single triangles.
+    const bool regions = (m_options & CGerberWriter::kRegions) != 0;
+    std::optional<CCamFills::Shapes> shapes;
+    if (m_pFills)
+        shapes = m_pFills->Take(pPoly, regions);
+    if (!shapes)
+        shapes = CCamFills::Compute(*pPoly, regions);
+    TransformPoints(shapes->points.data(), static_cast<std::int32_t>(shapes->points.size()),
+                    pMatrix);
+    m_pWriter->Polygons(shapes->points.data(), shapes->counts.data(), shapes->flags.data(),
+                        shapes->counts.size());
 }
 
 int CCamDevice::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix)

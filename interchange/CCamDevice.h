@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CCamFills;
 class CTavopcbDoc;
 class QFont;
 
@@ -36,7 +37,10 @@ public:
     void SetOptions(std::uint32_t options) { m_options = options; }
     std::uint32_t GetOptions() const { return m_options; }
     void SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits);
-    void SetMessageSink(CamMessageSink sink) { m_sink = std::move(sink); }
+    // Hands the sink to the open file's writer too.
+    void SetMessageSink(CamMessageSink sink);
+    // Plane fills are taken from there when it holds them (not owned; may be null).
+    void SetFills(CCamFills* pFills) { m_pFills = pFills; }
 
     // Ends the current file and begins the next one at the output path: a drill file with
     // kDrill in the options, else a Gerber file named after the layer.
@@ -46,6 +50,11 @@ public:
     void ExportLayer(const CTavopcbDoc& doc, std::int32_t layer);
     // Closes the current file, if any; true when it was written.
     bool CloseFile();
+    // The first D-code (Gerber) or tool number (drill) of the open file, which may be set
+    // until it is closed: a file drawn before the files ahead of it numbers on from theirs.
+    void SetFirstCode(std::int32_t code);
+    // The apertures or tools of the open file so far; 0 without one.
+    std::int32_t GetCodeCount() const;
 
     void FillRect(const CRect& rect, const Matrix* pMatrix) override;
     void Obround(const CRect& rect, const Matrix* pMatrix) override;
@@ -98,6 +107,7 @@ private:
     std::unique_ptr<CGerberWriter> m_pWriter;
     std::vector<FileResult> m_files;
     CamMessageSink m_sink;
+    CCamFills* m_pFills = nullptr;
 
     void Report(const QString& text) const;
     // Transformed copy of a point list in the shared buffer (or in large when longer).

@@ -2,7 +2,9 @@
 
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamDevice.h"
+#include "interchange/CCamFills.h"
 #include "model/LayerTable.h"
+#include "model/SPoly.h"
 #include "model/cPlane.h"
 #include "platform/AtomicFile.h"
 
@@ -10,7 +12,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <exception>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -47,6 +52,56 @@ std::vector<std::int32_t> StalePlaneLayers(const CTavopcbDoc& doc)
 
 // The design-rule check's words for such a plane.
 const char kStalePlane[] = "Warning - Power plane needs updating.";
+
+// One file of a run, in the order of output.
+struct CamFile {
+    int entry;
+    std::int32_t layer;
+    bool drill;
+};
+
+// The exported files: plated holes, unplated holes, the layers 1 to 31 that the board
+// enables, the board outline.
+std::vector<CamFile> FilesOf(const CTavopcbDoc& doc, const CCamExport::Entries& entries)
+{
+    std::vector<CamFile> files;
+    for (const auto& [entry, layer] : {std::pair{CCamExport::kPlatedEntry, kLayerPlatedHoles},
+                                       {CCamExport::kUnplatedEntry, kLayerUnplatedHoles}})
+        if (entries[std::size_t(entry)].IsExported())
+            files.push_back({entry, layer, true});
+    const std::uint32_t enabled = doc.GetEnabledLayers();
+    for (int layer = kFirstLayer; layer <= kLastLayer; ++layer)
+        if (layer != CCamExport::kOutlineEntry && (enabled & (1u << layer)) &&
+            entries[std::size_t(layer)].IsExported())
+            files.push_back({layer, layer, false});
+    if (entries[CCamExport::kOutlineEntry].IsExported())
+        files.push_back({CCamExport::kOutlineEntry, kLayerBoard, false});
+    return files;
+}
+
+// The fills of the planes on the files' layers, in the order of the files and of the board;
+// the mask of the layers that have one.
+std::uint32_t FillsOf(const CTavopcbDoc& doc, const std::vector<CamFile>& files,
+                      std::vector<const SPoly*>& sets)
+{
+    std::vector<const cPlane*> planes;
+    auto pos = doc.GetFirstObjectPosition();
+    while (const cPCBObject* p = doc.GetNextObject(pos))
+        if (const auto* plane = dynamic_cast<const cPlane*>(p); plane && plane->GetFill())
+            planes.push_back(plane);
+    std::uint32_t layers = 0;
+    for (const CamFile& file : files) {
+        if (file.drill || file.entry == CCamExport::kOutlineEntry)
+            continue;
+        for (const cPlane* plane : planes) {
+            if (plane->GetLayer() != file.layer || plane->GetFill()->IsEmpty())
+                continue;
+            sets.push_back(plane->GetFill());
+            layers |= 1u << file.layer;
+        }
+    }
+    return layers;
+}
 
 } // namespace
 
@@ -184,57 +239,122 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
 
     if (sink)
         sink(QStringLiteral("\fWriting CAM files:\n"));
-    CCamDevice device;
-    device.SetOrigin(doc.GetOrigin());
-    device.SetDigits(options.IntegerDigits(), options.FractionDigits());
-    device.SetMessageSink(sink);
     const std::uint32_t word = options.OptionWord();
+    const std::vector<CamFile> files = FilesOf(doc, entries);
 
-    std::vector<int> written;
-    const auto finish = [&](int entry) {
-        if (device.CloseFile()) {
-            written.push_back(entry);
-            result.written << pathOf(entry);
+    const bool regions = (word & CGerberWriter::kRegions) != 0;
+    std::vector<const SPoly*> sets;
+    const std::uint32_t fillLayers = FillsOf(doc, files, sets);
+    const auto hasFill = [&](const CamFile& file) {
+        return !file.drill && (fillLayers >> file.layer & 1) != 0;
+    };
+    CCamFills fills;
+
+    struct Formed {
+        std::unique_ptr<CCamDevice> device;
+        QStringList messages; // what the device reported, for the sink
+        bool written = false;
+    };
+    std::vector<Formed> formed(files.size());
+    // Files with fills take them from those prepared; the others have none to take.
+    const auto form = [&](std::size_t k) {
+        const CamFile& file = files[k];
+        auto device = std::make_unique<CCamDevice>();
+        device->SetOrigin(doc.GetOrigin());
+        device->SetDigits(options.IntegerDigits(), options.FractionDigits());
+        device->SetOptions(file.drill ? (word | CGerberWriter::kDrill)
+                                      : (word & ~CGerberWriter::kDrill));
+        if (hasFill(file))
+            device->SetFills(&fills);
+        QStringList& messages = formed[k].messages;
+        if (sink)
+            device->SetMessageSink([&messages](const QString& text) { messages << text; });
+        device->SetOutputPath(pathOf(file.entry));
+        if (file.entry == kOutlineEntry) {
+            device->SetLayer(kLayerBoard, 0);
+            device->SelectPen(0, kOutlinePen, 0);
+            const std::vector<CPoint> outline = doc.GetBoardOutline();
+            if (!outline.empty())
+                device->Polygon(outline.data(), static_cast<std::int32_t>(outline.size()),
+                                &device->GetMatrix(), CGerberWriter::kOutline);
         } else {
-            result.failed << pathOf(entry);
+            device->ExportLayer(doc, file.layer);
+        }
+        formed[k].device = std::move(device);
+    };
+
+    // Closes the files drawn so far that follow closed ones, in order, up to the first file
+    // with fills when that is not drawn yet: each numbers on from the files before it. What
+    // they report stays in their message lists.
+    std::int32_t nextDCode = 10, nextTool = 1;
+    std::size_t closed = 0;
+    const auto closeDrawn = [&] {
+        for (; closed < files.size() && formed[closed].device; ++closed) {
+            const CamFile& file = files[closed];
+            CCamDevice& device = *formed[closed].device;
+            std::int32_t& next = file.drill ? nextTool : nextDCode;
+            device.SetFirstCode(next);
+            next += device.GetCodeCount();
+            formed[closed].written = device.CloseFile();
+            formed[closed].device.reset();
+        }
+    };
+    std::vector<int> written;
+    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
+    std::size_t reported = 0;
+    const auto reportClosed = [&] {
+        for (; reported < closed; ++reported) {
+            const CamFile& file = files[reported];
+            if (sink)
+                for (const QString& message : formed[reported].messages)
+                    sink(message);
+            if (formed[reported].written) {
+                written.push_back(file.entry);
+                result.written << pathOf(file.entry);
+            } else {
+                result.failed << pathOf(file.entry);
+            }
+            if (file.entry == kOutlineEntry || file.drill)
+                continue;
+            // Below the file's line, once for each plane of the layer that plotted nothing.
+            for (const std::int32_t planeLayer : stalePlanes)
+                if (planeLayer == file.layer && sink)
+                    sink(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
         }
     };
 
-    device.SetOptions(word | CGerberWriter::kDrill);
-    for (const auto& [entry, layer] :
-         {std::pair{kPlatedEntry, kLayerPlatedHoles}, {kUnplatedEntry, kLayerUnplatedHoles}}) {
-        if (!entries[std::size_t(entry)].IsExported())
-            continue;
-        device.SetOutputPath(pathOf(entry));
-        device.ExportLayer(doc, layer);
-        finish(entry);
-    }
-
-    device.SetOptions(word & ~CGerberWriter::kDrill);
-    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
-    const std::uint32_t enabled = doc.GetEnabledLayers();
-    for (int layer = kFirstLayer; layer <= kLastLayer; ++layer) {
-        if (layer == kOutlineEntry || !(enabled & (1u << layer)) ||
-            !entries[std::size_t(layer)].IsExported())
-            continue;
-        device.SetOutputPath(pathOf(layer));
-        device.ExportLayer(doc, layer);
-        finish(layer);
-        // Below the file's line, once for each plane of the layer that plotted nothing.
-        for (const std::int32_t planeLayer : stalePlanes)
-            if (planeLayer == layer && sink)
-                sink(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
-    }
-
-    if (entries[kOutlineEntry].IsExported()) {
-        device.SetOutputPath(pathOf(kOutlineEntry));
-        device.SetLayer(kLayerBoard, 0);
-        device.SelectPen(0, kOutlinePen, 0);
-        const std::vector<CPoint> outline = doc.GetBoardOutline();
-        if (!outline.empty())
-            device.Polygon(outline.data(), static_cast<std::int32_t>(outline.size()),
-                           &device.GetMatrix(), CGerberWriter::kOutline);
-        finish(kOutlineEntry);
+    if (sets.empty()) {
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            form(k);
+            closeDrawn();
+            reportClosed();
+        }
+    } else {
+        // The plane fills are triangulated here while a worker thread draws the files without
+        // them, and writes those it can; nothing else draws meanwhile, and the worker reports
+        // only into its files' message lists.
+        std::exception_ptr workerError;
+        {
+            const std::jthread worker([&] {
+                try {
+                    for (std::size_t k = 0; k < files.size(); ++k) {
+                        if (!hasFill(files[k]))
+                            form(k);
+                        closeDrawn();
+                    }
+                } catch (...) {
+                    workerError = std::current_exception();
+                }
+            });
+            fills.Prepare(sets, regions);
+        }
+        if (workerError)
+            std::rethrow_exception(workerError);
+        for (std::size_t k = 0; k < files.size(); ++k)
+            if (hasFill(files[k]))
+                form(k);
+        closeDrawn();
+        reportClosed();
     }
 
     // The report comes last, so it names only the files that were written.

@@ -86,7 +86,9 @@ public:
     // Writes the exported entries into folder: plated holes, unplated holes, Gerber layers
     // 1 to 31 that the board enables, the board outline, and last the report of what was
     // written. The sink receives the output window's lines; a plane whose fill is missing or
-    // out of date plots no copper, and gets a warning below its layer's file.
+    // out of date plots no copper, and gets a warning below its layer's file. On a board with
+    // filled planes a worker thread draws the other files while this one triangulates the
+    // fills; the files are written, and the sink called, in the same order all the same.
     static Result Run(const CTavopcbDoc& doc, const QString& folder, const Entries& entries,
                       const CCamOptions& options, const CamMessageSink& sink,
                       const QDate& date = QDate::currentDate());

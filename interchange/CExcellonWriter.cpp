@@ -198,5 +198,5 @@ bool CExcellonWriter::Close()
         Report(QStringLiteral("Warning - %1 hole(s) of diameter 0 left out of %2\n")
                    .arg(m_skippedHoles)
                    .arg(m_path));
-    return WriteFile(GetContents());
+    return WriteFile(m_header + m_body);
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 QByteArray FormatFixed(double v, int decimals)
 {
@@ -67,8 +68,9 @@ bool CGerberWriter::Open(const QString& path)
     return true;
 }
 
-bool CGerberWriter::WriteFile(const QByteArray& bytes)
+bool CGerberWriter::WriteFile(QByteArray bytes)
 {
+    m_file = std::move(bytes);
     if (m_overflow) {
         Report(QStringLiteral("Error - the board does not fit the number format %1.%2; the "
                               "file %3 was not written. Choose more integer digits.\n")
@@ -78,7 +80,7 @@ bool CGerberWriter::WriteFile(const QByteArray& bytes)
         return false;
     }
     QString error;
-    if (!WriteFileAtomically(m_path, bytes, &error)) {
+    if (!WriteFileAtomically(m_path, m_file, &error)) {
         Report(QStringLiteral("Could not open the file : ") + m_path + QStringLiteral(" (") +
                error + QStringLiteral(")\n"));
         return false;
@@ -92,6 +94,26 @@ bool CGerberWriter::Close()
         return false;
     m_open = false;
     m_body += "M02*\r\n";
+    // The definitions and selections take their numbers now: the first D-code may be set
+    // until the file is closed.
+    for (std::int32_t i = 0; i < GetApertureCount(); ++i)
+        m_apertures[std::size_t(i)]->WriteDefinition(*this, m_firstDCode + i);
+    QByteArray file;
+    file.reserve(m_header.size() + m_body.size() + qsizetype(m_selects.size()) * 16);
+    file += m_header;
+    qsizetype from = 0;
+    for (const Select& select : m_selects) {
+        file.append(m_body.constData() + from, select.offset - from);
+        char line[32] = "G54D";
+        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
+        std::memcpy(p, "*\r\n", 3);
+        file.append(line, qsizetype(p + 3 - line));
+        from = select.offset;
+    }
+    file.append(m_body.constData() + from, m_body.size() - from);
+    m_header.clear();
+    m_body.clear();
+    m_selects.clear();
     if (m_skippedShapes > 0)
         Report(QStringLiteral("Warning - %1 shape(s) of zero size left out of %2\n")
                    .arg(m_skippedShapes)
@@ -101,7 +123,7 @@ bool CGerberWriter::Close()
                               "out of %2\n")
                    .arg(m_skippedRegions)
                    .arg(m_path));
-    return WriteFile(GetContents());
+    return WriteFile(std::move(file));
 }
 
 std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origin) const
@@ -114,9 +136,27 @@ std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origi
 
 void CGerberWriter::CheckRange(std::int64_t value)
 {
-    std::int64_t limit = 1;
-    for (int i = 0; i < m_integerDigits + m_fractionDigits; ++i)
-        limit *= 10;
+    // Digits are at most 9 on either side of the point.
+    static constexpr std::int64_t kLimits[] = {1LL,
+                                               10LL,
+                                               100LL,
+                                               1000LL,
+                                               10000LL,
+                                               100000LL,
+                                               1000000LL,
+                                               10000000LL,
+                                               100000000LL,
+                                               1000000000LL,
+                                               10000000000LL,
+                                               100000000000LL,
+                                               1000000000000LL,
+                                               10000000000000LL,
+                                               100000000000000LL,
+                                               1000000000000000LL,
+                                               10000000000000000LL,
+                                               100000000000000000LL,
+                                               1000000000000000000LL};
+    const std::int64_t limit = kLimits[m_integerDigits + m_fractionDigits];
     if (value >= limit || value <= -limit)
         m_overflow = true;
 }
@@ -180,13 +220,8 @@ void CGerberWriter::AppendBody(const char* begin, const char* end)
 
 void CGerberWriter::WriteSelect(std::int32_t index)
 {
-    const CGerberAperture& a = *m_apertures[std::size_t(index)];
-    if (a.HasDefinition()) {
-        char line[32] = "G54D";
-        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + index).ptr;
-        std::memcpy(p, "*\r\n", 3);
-        AppendBody(line, p + 3);
-    }
+    if (m_apertures[std::size_t(index)]->HasDefinition())
+        m_selects.push_back({m_body.size(), index});
 }
 
 std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
@@ -239,7 +274,6 @@ std::int32_t CGerberWriter::GetAperture(std::int32_t kind, std::int32_t width, s
     if (index < 0) {
         m_apertures.push_back(std::make_unique<CGerberAperture>(kind, width, height, rotation));
         index = GetApertureCount() - 1;
-        m_apertures.back()->WriteDefinition(*this, m_firstDCode + index);
     }
     if (index != m_current)
         WriteSelect(index);
@@ -372,6 +406,98 @@ void CGerberWriter::Polygon(const CPoint* pPoints, std::int32_t count, int flags
         if (m_current >= 0)
             WriteSelect(m_current);
     }
+}
+
+bool CGerberWriter::PolygonWrites(const CPoint* pPoints, std::int32_t count, int flags) const
+{
+    if (!pPoints || count <= 0)
+        return false;
+    if (flags & kFill)
+        return HasThreeDistinct(pPoints, count);
+    return (flags & kOutline) && m_current >= 0;
+}
+
+std::unique_ptr<CGerberWriter> CGerberWriter::PartWriter() const
+{
+    auto pPart = std::make_unique<CGerberWriter>();
+    pPart->m_options = m_options;
+    pPart->m_integerDigits = m_integerDigits;
+    pPart->m_fractionDigits = m_fractionDigits;
+    pPart->m_originX = m_originX;
+    pPart->m_originY = m_originY;
+    for (const auto& pAperture : m_apertures)
+        pPart->m_apertures.push_back(std::make_unique<CGerberAperture>(*pAperture));
+    pPart->m_current = m_current;
+    pPart->m_open = m_open;
+    return pPart;
+}
+
+void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
+                             std::size_t shapes)
+{
+    std::vector<std::size_t> starts(shapes + 1, 0);
+    for (std::size_t i = 0; i < shapes; ++i)
+        starts[i + 1] = starts[i] + pCounts[i];
+    const auto polygon = [&](CGerberWriter& writer, std::size_t i) {
+        writer.Polygon(pPoints + starts[i], static_cast<std::int32_t>(pCounts[i]), pFlags[i]);
+    };
+    // Below this many points the threads cost more than they save; stroke fills choose
+    // apertures as they go, so they stay in order on this thread.
+    constexpr std::size_t kPartPoints = 50000;
+    const std::size_t parts = std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), starts[shapes] / kPartPoints + 1});
+    if (parts < 2 || !(m_options & kRegions) || (m_options & kDrill)) {
+        for (std::size_t i = 0; i < shapes; ++i)
+            polygon(*this, i);
+        return;
+    }
+    // Part k takes the shapes from first[k], about as many points each.
+    std::vector<std::size_t> first(parts + 1, shapes);
+    for (std::size_t k = 0, i = 0; k < parts; ++k) {
+        while (i < shapes && starts[i] * parts < starts[shapes] * k)
+            ++i;
+        first[k] = i;
+    }
+    std::vector<std::unique_ptr<CGerberWriter>> writers;
+    for (std::size_t k = 0; k < parts; ++k) {
+        auto pPart = PartWriter();
+        // The state a part starts from: that after the last shape before it that writes,
+        // which is its first point, or this writer's own.
+        pPart->m_lastX = m_lastX;
+        pPart->m_lastY = m_lastY;
+        pPart->m_linearSet = m_linearSet;
+        for (std::size_t i = first[k]; i-- > 0;) {
+            const CPoint* p = pPoints + starts[i];
+            if (PolygonWrites(p, static_cast<std::int32_t>(pCounts[i]), pFlags[i])) {
+                pPart->m_lastX = ConvertCoordinate(p->x, m_originX);
+                pPart->m_lastY = ConvertCoordinate(p->y, m_originY);
+                pPart->m_linearSet = true;
+                break;
+            }
+        }
+        writers.push_back(std::move(pPart));
+    }
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 1; k < parts; ++k)
+            threads.emplace_back([&, k] {
+                for (std::size_t i = first[k]; i < first[k + 1]; ++i)
+                    polygon(*writers[k], i);
+            });
+        for (std::size_t i = first[0]; i < first[1]; ++i)
+            polygon(*writers[0], i);
+    }
+    for (const auto& pPart : writers) {
+        for (const Select& select : pPart->m_selects)
+            m_selects.push_back({m_body.size() + select.offset, select.index});
+        m_body += pPart->m_body;
+        m_overflow = m_overflow || pPart->m_overflow;
+        m_skippedRegions += pPart->m_skippedRegions;
+    }
+    const CGerberWriter& last = *writers.back();
+    m_lastX = last.m_lastX;
+    m_lastY = last.m_lastY;
+    m_linearSet = last.m_linearSet;
 }
 
 void CGerberWriter::PolygonWithHoles(CPointArray& polygon, int flags)

@@ -21,7 +21,9 @@ using CamMessageSink = std::function<void(const QString&)>;
 
 // Writes one Gerber RS-274X photoplot file. The whole file is built in memory, the header
 // (format statements and aperture definitions, which are only known while drawing) apart
-// from the drawing commands, and written to disk in one piece on Close. Coordinates reaching
+// from the drawing commands, and written to disk in one piece on Close. D-codes are given
+// on Close, to the definitions and to the selections the body marks, so a file may be drawn
+// before the files ahead of it have counted their apertures. Coordinates reaching
 // the writer are micrometres in design space (y up); the origin is subtracted and the value
 // scaled to the file's units. Every line ends CR LF except the RECT macro line, which other
 // programs have been reading with a bare LF.
@@ -68,10 +70,15 @@ public:
     virtual void Plot(std::int32_t x, std::int32_t y, int operation);
     virtual void Polygon(const CPoint* pPoints, std::int32_t count, int flags);
     virtual void PolygonWithHoles(CPointArray& polygon, int flags);
+    // Polygon for each of the shapes in order, shape i the next counts[i] points with flags
+    // flags[i], with the same result. Many region fills and outlines are written on several
+    // threads, each from the modal state the shapes before it leave.
+    void Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
+                  std::size_t shapes);
     void FillTriangle(const CPoint* pPoints, int flags) { Polygon(pPoints, 3, flags); }
 
-    // The file as it stands: header and drawing commands (complete after Close).
-    QByteArray GetContents() const { return m_header + m_body; }
+    // The file's bytes once Close has built them, whether or not they could be written.
+    const QByteArray& GetContents() const { return m_file; }
 
     // The number a design coordinate becomes on the axis with the given origin.
     std::int64_t ConvertCoordinate(std::int32_t v, std::int32_t origin) const;
@@ -112,8 +119,8 @@ protected:
     void Report(const QString& text) const;
     // Remembers that a coordinate did not fit the number format.
     void CheckRange(std::int64_t value);
-    // Writes the file; the message on failure.
-    bool WriteFile(const QByteArray& bytes);
+    // Keeps the bytes as the file's contents and writes them; the message on failure.
+    bool WriteFile(QByteArray bytes);
 
     std::vector<std::unique_ptr<CGerberAperture>> m_apertures;
     std::int32_t m_integerDigits = 4;
@@ -128,6 +135,7 @@ protected:
     std::uint32_t m_options = 0x2624;
     QByteArray m_header;
     QByteArray m_body;
+    QByteArray m_file;
     QString m_imageName;
     std::int32_t m_firstDCode = 10;
     QString m_path;
@@ -139,9 +147,20 @@ protected:
 private:
     bool m_linearSet = false; // G01 written
     CamMessageSink m_sink;
+    // A selection of the aperture of that index, due before the body byte at offset.
+    struct Select {
+        qsizetype offset;
+        std::int32_t index;
+    };
+    std::vector<Select> m_selects;
 
     // Appends the bytes from begin to end to the drawing commands.
     void AppendBody(const char* begin, const char* end);
+    // Whether Polygon writes anything for the shape, and so leaves the modal state at its
+    // first point.
+    bool PolygonWrites(const CPoint* pPoints, std::int32_t count, int flags) const;
+    // A writer of this one's format and current aperture, for a part of the body.
+    std::unique_ptr<CGerberWriter> PartWriter() const;
     void WriteSelect(std::int32_t index);
     void StrokeFill(const CPoint* pPoints, std::int32_t count, int flags);
     // The stroke fill of an outline and its holes, which are not bridged: each ring is

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #define REAL double
@@ -124,6 +126,10 @@ bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed)
 
 namespace {
 
+// The triangulator keeps its state in globals (its random seed among them), so one call runs
+// at a time in the process.
+std::mutex g_triangulatorMutex;
+
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
@@ -154,34 +160,44 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
             keys.push_back(polymath::PointKey(p));
     polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::vector<CPoint> sorted(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        sorted[k] = polymath::KeyPoint(keys[k]);
+    // Only the triangulator's own arrays stay while it runs: it takes the most memory of all.
+    triangulateio in{};
+    in.numberofpoints = static_cast<int>(keys.size());
+    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * keys.size()));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const CPoint p = polymath::KeyPoint(keys[i]);
+        in.pointlist[2 * i] = p.x;
+        in.pointlist[2 * i + 1] = p.y;
+    }
     const auto indexOf = [&](const CPoint& p) {
         return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
                                 keys.begin());
     };
+    // Each point is looked up once, as the end of one edge and the start of the next.
     std::vector<int> segments;
+    segments.reserve(2 * keys.size());
     for (const SPoly* r : rings) {
         const auto pts = r->Points();
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            segments.push_back(indexOf(pts[i]));
-            segments.push_back(indexOf(pts[(i + 1) % pts.size()]));
+        if (pts.empty())
+            continue;
+        const int first = indexOf(pts[0]);
+        int from = first;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            const int to = indexOf(pts[i]);
+            segments.push_back(from);
+            segments.push_back(to);
+            from = to;
         }
+        segments.push_back(from);
+        segments.push_back(first);
     }
     keys.clear();
     keys.shrink_to_fit();
-
-    triangulateio in{};
-    in.numberofpoints = static_cast<int>(sorted.size());
-    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * sorted.size()));
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        in.pointlist[2 * i] = sorted[i].x;
-        in.pointlist[2 * i + 1] = sorted[i].y;
-    }
     in.numberofsegments = static_cast<int>(segments.size() / 2);
     in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * segments.size()));
     std::copy(segments.begin(), segments.end(), in.segmentlist);
+    segments.clear();
+    segments.shrink_to_fit();
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));
@@ -193,14 +209,36 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     char plain[] = "Qpz";
     char withNeighbours[] = "Qpzn";
     out = triangulateio{};
-    triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
+    {
+        const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
+        triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
+    }
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
-    FreeTriangulateIO(&in);
     if (pSegments)
-        *pSegments = std::move(segments);
+        pSegments->assign(in.segmentlist, in.segmentlist + 2 * std::size_t(in.numberofsegments));
+    FreeTriangulateIO(&in);
     return true;
+}
+
+// From this many triangles on, a mesh is worked on in parts on several threads.
+constexpr std::size_t kPartTriangles = 100000;
+
+std::size_t PartsFor(std::size_t triangles)
+{
+    return std::min<std::size_t>(
+        {8, std::max(1u, std::thread::hardware_concurrency()), triangles / kPartTriangles + 1});
+}
+
+// Runs part(k, parts) for k = 0 .. parts - 1, from part 1 on each on a thread of its own. The
+// parts write only into arrays made before.
+template <class F> void RunParts(std::size_t parts, F part)
+{
+    std::vector<std::jthread> threads;
+    for (std::size_t k = 1; k < parts; ++k)
+        threads.emplace_back([&part, k, parts] { part(k, parts); });
+    part(0, parts);
 }
 
 CPoint OutputPoint(const triangulateio& out, int v)
@@ -274,21 +312,26 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     std::vector<std::int8_t> side(n, -1);
     std::vector<std::uint8_t> ring(3 * n, 0);
     std::vector<std::size_t> stack;
-    for (std::size_t t = 0; t < n; ++t) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            const int a = corner(t, k + 1), b = corner(t, k + 2);
-            if (isRingEdge(a, b)) {
-                side[t] = 1;
-                ring[3 * t + k] = 1;
-            } else if (isRingEdge(b, a)) {
-                if (side[t] < 0)
-                    side[t] = 0;
-                ring[3 * t + k] = 1;
+    // Each triangle's own edges decide its side, so the triangles are taken in parts on
+    // several threads; the propagation starts from them in order.
+    RunParts(PartsFor(n), [&](std::size_t k, std::size_t parts) {
+        for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
+            for (std::size_t e = 0; e < 3; ++e) {
+                const int a = corner(t, e + 1), b = corner(t, e + 2);
+                if (isRingEdge(a, b)) {
+                    side[t] = 1;
+                    ring[3 * t + e] = 1;
+                } else if (isRingEdge(b, a)) {
+                    if (side[t] < 0)
+                        side[t] = 0;
+                    ring[3 * t + e] = 1;
+                }
             }
         }
+    });
+    for (std::size_t t = 0; t < n; ++t)
         if (side[t] >= 0)
             stack.push_back(t);
-    }
     while (!stack.empty()) {
         const std::size_t t = stack.back();
         stack.pop_back();
@@ -300,26 +343,29 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             stack.push_back(static_cast<std::size_t>(u));
         }
     }
-    TriangleMesh mesh;
-    mesh.points.resize(points);
-    for (std::size_t v = 0; v < points; ++v)
-        mesh.points[v] = OutputPoint(out, static_cast<int>(v));
     std::vector<int> index(n, -1);
     int kept = 0;
     for (std::size_t t = 0; t < n; ++t)
         if (side[t] != 0)
             index[t] = kept++;
-    mesh.corners.reserve(3 * static_cast<std::size_t>(kept));
-    mesh.neighbours.reserve(3 * static_cast<std::size_t>(kept));
-    for (std::size_t t = 0; t < n; ++t) {
-        if (index[t] < 0)
-            continue;
-        for (std::size_t k = 0; k < 3; ++k) {
-            mesh.corners.push_back(corner(t, k));
-            const int u = out.neighborlist[3 * t + k];
-            mesh.neighbours.push_back(u < 0 ? -1 : index[static_cast<std::size_t>(u)]);
+    TriangleMesh mesh;
+    mesh.points.resize(points);
+    mesh.corners.resize(3 * static_cast<std::size_t>(kept));
+    mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
+    RunParts(PartsFor(n), [&](std::size_t k, std::size_t parts) {
+        for (std::size_t v = k * points / parts; v < (k + 1) * points / parts; ++v)
+            mesh.points[v] = OutputPoint(out, static_cast<int>(v));
+        for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
+            if (index[t] < 0)
+                continue;
+            const std::size_t to = 3 * static_cast<std::size_t>(index[t]);
+            for (std::size_t e = 0; e < 3; ++e) {
+                mesh.corners[to + e] = corner(t, e);
+                const int u = out.neighborlist[3 * t + e];
+                mesh.neighbours[to + e] = u < 0 ? -1 : index[static_cast<std::size_t>(u)];
+            }
         }
-    }
+    });
     FreeTriangulateIO(&out);
     pfnCallback(contour, mesh, pUserData);
     return result;

@@ -407,6 +407,50 @@ TEST_F(CamExportTest, PlanesThatPlotNoCopperAreWarnedOf)
     EXPECT_FALSE(ReadTestFile(Path("P.txt")).contains("Warning"));
 }
 
+// A filled plane's layer is drawn after the other layers, which another thread draws while
+// the fill is triangulated; the files are still numbered, written and reported in their own
+// order, failures included. Folders stand where two files should go, one ahead of the plane's
+// layer and one after it.
+TEST_F(CamExportTest, FilesAroundAFilledPlaneAreReportedInOrder)
+{
+    m_doc.SetOutlineRect({0, 0, 20000, 20000});
+    m_doc.SetEnabledLayers((1u << kLayerTop) | (1u << kLayerInner1) | (1u << (kLayerInner1 + 1)) |
+                           (1u << kLayerBoard));
+    auto* plane = static_cast<cPlane*>(m_doc.AddObject(
+        PlaneOf(kLayerInner1, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
+    for (const std::int32_t x : {6000, 14000}) {
+        auto pad = Pad(cPad::kThroughHole, x < 10000 ? cPad::kRound : cPad::kRectangular, x,
+                       10000, 1600, 1600);
+        pad->SetPlaneConnections(cPad::kPlaneInner1);
+        m_doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+    }
+    ASSERT_EQ(plane->Update(), cPlane::UpdateResult::Filled);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("P.g01")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("P.g06")));
+
+    const auto result = Run(CCamExport::DefaultEntries(QStringLiteral("P")));
+    ASSERT_FALSE(result.refused);
+    EXPECT_EQ(result.failed, (QStringList{Path("P.g01"), Path("P.g06")}));
+    EXPECT_EQ(result.written, (QStringList{Path("P.drl"), Path("P.dru"), Path("P.g05"),
+                                           Path("P.g26"), Path("P.txt")}));
+    QStringList lines = m_messages.lines;
+    for (QString& line : lines)
+        if (line.startsWith(QStringLiteral("Could not open the file : ")))
+            line = line.left(line.indexOf(QStringLiteral(" (")));
+    const QString cannot = QStringLiteral("Could not open the file : ");
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("\fWriting CAM files:\n"),
+                                  Path("P.drl") + "\n", Path("P.dru") + "\n", Path("P.g01") + "\n",
+                                  cannot + Path("P.g01"), Path("P.g05") + "\n",
+                                  Path("P.g06") + "\n", cannot + Path("P.g06"),
+                                  Path("P.g26") + "\n", Path("P.txt") + "\n"}));
+    // The plane's file numbers on from the two pad apertures of the top layer's file, which
+    // count although it was not written: the plane's spoke pen, then its own pads.
+    const QByteArray inner1 = ReadTestFile(Path("P.g05"));
+    EXPECT_TRUE(inner1.contains("%ADD12C,0.400*%\r\n%ADD13C,1.600*%\r\n%ADD14R,1.600X1.600*%\r\n"))
+        << inner1.left(300).toStdString();
+    EXPECT_TRUE(inner1.contains("G36*"));
+}
+
 TEST_F(CamExportTest, FilesAreTheSameUnderAGermanLocale)
 {
     FillBoard(m_doc);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -218,6 +219,75 @@ TEST_F(GerberWriterTest, ShapesOfNoSizeAndDegenerateFillsAreSkippedAndReported)
     EXPECT_EQ(lines.mid(4), (QList<QByteArray>{"%ADD10C,0.100*%", "G54D10*", "M02*"}));
     EXPECT_TRUE(m_messages.All().contains("2 shape(s) of zero size")) << m_messages.All().toStdString();
     EXPECT_TRUE(m_messages.All().contains("1 fill(s) with fewer than three distinct points"));
+}
+
+// A plane's fill reaches the writer as hundreds of thousands of region points at once, which
+// are written on several threads, each part from the modal state the shapes before it leave.
+// The shapes here sit on a coarse grid, so coordinates repeat and modal output drops them;
+// some fills have fewer than three distinct points, so whole parts may write nothing.
+TEST_F(GerberWriterTest, ManyShapesAtOnceWriteWhatOneByOneWrites)
+{
+    std::mt19937 random(46);
+    std::vector<CPoint> points;
+    std::vector<std::uint32_t> counts;
+    std::vector<int> flags;
+    for (int i = 0; i < 60000; ++i) {
+        // The leading fills write nothing, so the first part starts from the writer's state.
+        const int kind = i < 500 ? 0 : int(random() % 10);
+        const std::uint32_t count = kind == 0 ? 1 + random() % 2 : 3 + random() % 9;
+        const CPoint at{std::int32_t(random() % 3) * 30, std::int32_t(random() % 3) * 30};
+        for (std::uint32_t k = 0; k < count; ++k)
+            points.push_back(kind == 1 ? at
+                                       : CPoint{at.x + std::int32_t(random() % 5) * 7,
+                                                at.y + std::int32_t(random() % 5) * 7});
+        counts.push_back(count);
+        flags.push_back(kind < 8 ? CGerberWriter::kFill : CGerberWriter::kOutline);
+    }
+    struct Case {
+        const char* name;
+        std::uint32_t options;
+        bool aperture;
+        bool plotFirst;
+    } cases[] = {
+        {"modal, pen, after a flash", kDefaultOptions, true, true},
+        {"modal, no pen", kDefaultOptions, false, false},
+        {"not modal", kDefaultOptions & ~CGerberWriter::kModal, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray files[2];
+        QString messages[2];
+        for (const bool batch : {false, true}) {
+            CMessages sink;
+            CGerberWriter w;
+            w.SetOptions(c.options);
+            w.SetDigits(3, 2);
+            w.SetMessageSink(sink.Sink());
+            ASSERT_TRUE(w.Open(m_dir.filePath(batch ? "batch.g05" : "single.g05")));
+            if (c.aperture)
+                w.GetAperture(0, 400, 0, nullptr);
+            if (c.plotFirst)
+                w.Plot(40, 40, CGerberWriter::kFlash);
+            if (batch) {
+                w.Polygons(points.data(), counts.data(), flags.data(), counts.size());
+            } else {
+                const CPoint* p = points.data();
+                for (std::size_t i = 0; i < counts.size(); p += counts[i], ++i)
+                    w.Polygon(p, std::int32_t(counts[i]), flags[i]);
+            }
+            // What follows the shapes depends on the state they leave.
+            w.Plot(points.back().x, points.back().y, CGerberWriter::kDraw);
+            w.Plot(0, 0, CGerberWriter::kFlash);
+            EXPECT_TRUE(w.Close());
+            files[batch] = w.GetContents();
+            messages[batch] = sink.All();
+        }
+        EXPECT_GT(files[0].count("G36*"), 30000);
+        EXPECT_TRUE(files[0] == files[1]);
+        messages[1].replace(QStringLiteral("batch"), QStringLiteral("single"));
+        EXPECT_EQ(messages[0].toStdString(), messages[1].toStdString());
+        EXPECT_TRUE(messages[0].contains("fewer than three distinct points"));
+    }
 }
 
 TEST_F(GerberWriterTest, RegionWithHolesIsBridgedIntoOneContour)

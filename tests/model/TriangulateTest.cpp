@@ -178,6 +178,16 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
             d->Subtract(*Set({{x, y}, {x + 110, y - 110}, {x + 220, y}, {x + 110, y + 110}}));
         }
     sets.push_back(std::move(d));
+    // Enough triangles for the mesh to be worked on in parts on several threads.
+    auto e = Set({{0, 0}, {160000, 0}, {160000, 160000}, {0, 160000}});
+    auto diamonds = std::make_unique<SPoly>();
+    for (int i = 0; i < 160; ++i)
+        for (int j = 0; j < 160; ++j) {
+            const std::int32_t x = 200 + i * 1000, y = 500 + j * 1000 + (i % 3) * 7;
+            diamonds->AppendSet(Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
+        }
+    e->Subtract(*diamonds);
+    sets.push_back(std::move(e));
     for (std::size_t k = 0; k < sets.size(); ++k) {
         SCOPED_TRACE(k);
         Collected carved;
