@@ -13,11 +13,14 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <latch>
 
 namespace {
 
@@ -128,6 +131,67 @@ public:
 private:
     const std::vector<cPCBObject*>& m_objects;
 };
+
+// Whether the object draws nothing that another thread's drawing reaches at the same time.
+// Dimension lines measure their labels through the program-wide font caches outside the
+// draw context; footprints are as safe as their children.
+bool DrawsSafelyBesideOthers(const cPCBObject& object)
+{
+    switch (object.ClassType()) {
+    case cPCBObject::kTypeDimLine:
+    case cPCBObject::kTypeBase:
+        return false;
+    case cPCBObject::kTypeFootPrint: {
+        // Tests give footprints of their own kind.
+        const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
+        if (!pFootprint)
+            return false;
+        for (const auto& pChild : pFootprint->GetChildren())
+            if (!DrawsSafelyBesideOthers(*pChild))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// The band pictures' threads, besides the painting one, which draws bands too.
+QThreadPool& BandThreads()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(CTavopcbView::kRenderBands - 1);
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
+
+// A band needs this many rows at least to be worth a thread of its own.
+constexpr int kMinBandRows = 32;
+// The most pieces the objects of a picture are gathered in.
+constexpr std::size_t kMaxPieces = 512;
+
+// fn(0) .. fn(count - 1), on the band threads and the calling one, which waits for all.
+void RunOnBandThreads(int count, const std::function<void(int)>& fn)
+{
+    std::atomic<int> next{0};
+    const auto run = [&] {
+        for (int i = next++; i < count; i = next++)
+            fn(i);
+    };
+    QThreadPool& pool = BandThreads();
+    const int helpers = std::max(0, std::min(count - 1, pool.maxThreadCount()));
+    std::latch done(helpers);
+    for (int i = 0; i < helpers; ++i)
+        pool.start([&] {
+            run();
+            done.count_down();
+        });
+    run();
+    done.wait();
+}
 
 // Net names on ratsnest lines from this zoom on, their height in logical units.
 constexpr double kNetNameZoom = 3.0;
@@ -360,9 +424,11 @@ void CTavopcbView::OnDraw(QPainter& painter)
     } else {
         const QRect dirty = (m_cacheDirty & client).boundingRect();
         if (!dirty.isEmpty()) {
-            QPainter cachePainter(&m_cache);
-            CDrawContext dc;
-            RenderBoard(cachePainter, dirty, dc);
+            if (!RenderBoardInBands(m_cache, dirty)) {
+                QPainter cachePainter(&m_cache);
+                CDrawContext dc;
+                RenderBoard(cachePainter, dirty, dc);
+            }
             m_cacheDirty -= dirty;
             ++m_boardRenders;
         }
@@ -396,9 +462,53 @@ void CTavopcbView::DrawOverlay(QPainter& painter)
 
 void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc)
 {
-    CTavopcbDoc* pDoc = GetDocument();
-    if (pDoc)
+    if (const CTavopcbDoc* pDoc = GetDocument())
         m_visibleMask &= pDoc->GetEnabledLayers();
+    RenderBoardPart(painter, deviceClip, dc, nullptr);
+}
+
+bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, int bands)
+{
+    const QRect clip = deviceClip & image.rect();
+    bands = std::min(bands, clip.height() / kMinBandRows);
+    if (bands < 2 || image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0)
+        return false;
+    if (const CTavopcbDoc* pDoc = GetDocument())
+        m_visibleMask &= pDoc->GetEnabledLayers();
+    // The passes of the whole clip, as RenderBoardPart's context sees the board.
+    const CPoint a = DeviceToLogical(clip.topLeft() - QPoint(8, 8));
+    const CPoint b = DeviceToLogical(clip.bottomRight() + QPoint(9, 9));
+    CDrawContext dc;
+    dc.SetFlags(DrawFlags(dc.GetFlags(), m_viewFlags));
+    dc.Attach(nullptr, m_zoom, m_visibleMask);
+    LayerPasses passes;
+    CollectLayerPasses(dc, BoardClip(dc, CRect{a.x, a.y, b.x, b.y}.Normalized()), passes,
+                       kRenderBands);
+    bool safe = true;
+    for (const LayerPasses::Piece& piece : passes.pieces)
+        safe = safe && piece.bandSafe;
+    for (const cPCBObject* p : m_selection)
+        safe = safe && DrawsSafelyBesideOthers(*p);
+    if (!safe)
+        return false;
+    // Every band paints through an image of its own over the same pixels, and only its own
+    // rows of them.
+    uchar* pBits = image.bits();
+    RunOnBandThreads(bands, [&](int band) {
+        const int top = clip.top() + clip.height() * band / bands;
+        const int bottom = clip.top() + clip.height() * (band + 1) / bands;
+        QImage part(pBits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        QPainter painter(&part);
+        CDrawContext bandContext;
+        RenderBoardPart(painter, QRect(clip.left(), top, clip.width(), bottom - top),
+                        bandContext, &passes);
+    });
+    return true;
+}
+
+void CTavopcbView::RenderBoardPart(QPainter& painter, const QRect& deviceClip, CDrawContext& dc,
+                                   const LayerPasses* pPasses)
+{
     painter.save();
     painter.setClipRect(deviceClip);
     painter.fillRect(deviceClip, CDrawContext::ToQColor(m_colours[kBackgroundColour]));
@@ -426,8 +536,13 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
 
     FillBoard(dc);
     const CRect boardClip = BoardClip(dc, logicalClip);
-    painter.setPen(Qt::NoPen);
-    DrawVisibleLayers(dc, boardClip, logicalClip, m_colours);
+    // A pen of its own, not the shared one Qt::NoPen gives: the objects copy the painter's
+    // pen often, and pictures drawn in bands at once would all count references on one.
+    painter.setPen(QPen(QBrush(Qt::black), 0, Qt::NoPen));
+    if (pPasses)
+        DrawLayerPasses(dc, *pPasses, boardClip, logicalClip, m_colours, true);
+    else
+        DrawVisibleLayers(dc, boardClip, logicalClip, m_colours);
 
     if (m_viewFlags & kViewGrid)
         DrawGridAndGuides(painter, logicalClip, &dc.GetRasterTarget());
@@ -476,15 +591,35 @@ CRect CTavopcbView::BoardClip(const CDrawContext& dc, const CRect& logicalClip)
 void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
                                      const CRect& logicalClip, const COLORREF* colours)
 {
+    LayerPasses passes;
+    CollectLayerPasses(dc, boardClip, passes);
+    DrawLayerPasses(dc, passes, boardClip, logicalClip, colours, false);
+}
+
+void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& boardClip,
+                                      LayerPasses& passes, int pieces)
+{
     CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
+    const CRect clip = boardClip.Normalized();
+    // The objects to look at, in list order. Over a good part of the board, with threads to
+    // share the work, the list itself is taken: the index's answer would be most of it,
+    // sorted back into list order on one thread.
+    const CRect extents = pDoc->GetExtents().Normalized();
+    const CRect seen = clip.Intersected(extents);
     std::vector<cPCBObject*> candidates;
-    pDoc->QueryIndex(boardClip, candidates);
+    if (pieces > 1 && double(seen.Width()) * double(seen.Height()) * 8 >=
+                          double(extents.Width()) * double(extents.Height())) {
+        candidates.reserve(pDoc->GetObjects().size());
+        for (const auto& p : pDoc->GetObjects())
+            candidates.push_back(p.get());
+    } else {
+        pDoc->QueryIndex(boardClip, candidates);
+    }
     // During a move or resize the objects are drawn where their edit copies (the selection)
     // are now, not where they were: the originals wait hidden until the edit ends.
-    std::erase_if(candidates,
-                  [](const cPCBObject* p) { return p->GetFlags() & cPCBObject::kFlagHidden; });
+    const std::size_t indexed = candidates.size();
     for (cPCBObject* p : m_selection)
         if (p->GetFlags() & cPCBObject::kFlagHidden)
             candidates.push_back(p);
@@ -517,29 +652,62 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     const bool labels = (dc.GetFlags() & (CDrawContext::kPadPinNames |
                                           CDrawContext::kPadNetNames)) &&
                         dc.GetZoom() >= cPad::kLabelZoom;
-    // Each candidate's rectangle is looked at once here, not in every pass.
+    // Each candidate's rectangle is looked at once here, not in every pass. The candidates
+    // are cut into fixed pieces in list order, each sorted by a thread of its own when there
+    // are several; the passes walk the pieces in order.
+    const std::size_t count = candidates.size();
+    // Pieces of a fixed size, many more than threads: the objects of some (footprints) take
+    // far longer than others.
+    constexpr std::size_t kPieceSize = 256;
+    if (pieces > 1)
+        pieces = int(std::clamp<std::size_t>(count / kPieceSize, 1, kMaxPieces));
+    passes.pieces.assign(std::size_t(pieces), {});
+    const auto collect = [&](int piece) {
+        LayerPasses::Piece& out = passes.pieces[std::size_t(piece)];
+        const std::size_t end = count * std::size_t(piece + 1) / std::size_t(pieces);
+        for (std::size_t i = count * std::size_t(piece) / std::size_t(pieces); i < end; ++i) {
+            if (i + kPrefetchAhead < end)
+                Prefetch(candidates[i + kPrefetchAhead]);
+            cPCBObject* p = candidates[i];
+            if (i < indexed && (p->GetFlags() & cPCBObject::kFlagHidden))
+                continue;
+            const CRect rect = p->GetBoundingRect().Normalized();
+            if (!rect.Overlaps(clip))
+                continue;
+            const std::uint32_t on =
+                LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);
+            if (on && out.bandSafe)
+                out.bandSafe = DrawsSafelyBesideOthers(*p);
+            for (std::uint32_t bits = on; bits; bits &= bits - 1)
+                out.byLayer[std::countr_zero(bits)].push_back({p, rect});
+        }
+    };
+    if (pieces > 1)
+        RunOnBandThreads(pieces, collect);
+    else
+        collect(0);
+}
+
+void CTavopcbView::DrawLayerPasses(CDrawContext& dc, const LayerPasses& passes,
+                                   const CRect& boardClip, const CRect& logicalClip,
+                                   const COLORREF* colours, bool filterToClip)
+{
     const CRect clip = boardClip.Normalized();
-    std::vector<cPCBObject*> byLayer[32];
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i + kPrefetchAhead < candidates.size())
-            Prefetch(candidates[i + kPrefetchAhead]);
-        cPCBObject* p = candidates[i];
-        if (!p->GetBoundingRect().Normalized().Overlaps(clip))
-            continue;
-        const std::uint32_t on =
-            LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);
-        for (std::uint32_t bits = on; bits; bits &= bits - 1)
-            byLayer[std::countr_zero(bits)].push_back(p);
-    }
+    std::vector<cPCBObject*> objects;
     // Position 0 of the drawing order is shown only as the board fill.
     for (int pos = 1; pos < 32; ++pos) {
         const std::int32_t layer = m_drawingOrder[pos];
         if (layer < 0 || layer > 31 || !(m_visibleMask & (1u << layer)))
             continue;
+        objects.clear();
+        for (const LayerPasses::Piece& piece : passes.pieces)
+            for (const PassEntry& entry : piece.byLayer[layer])
+                if (!filterToClip || entry.rect.Overlaps(clip))
+                    objects.push_back(entry.pObject);
         const std::uint32_t mode = (m_transparentMask & (1u << layer) ? 2u : 0u) |
                                    (m_inverseMask & (1u << layer) ? 4u : 0u);
-        dc.DrawLayer(PrefetchedObjects(byLayer[layer]), boardClip, logicalClip, layer,
-                     colours[layer], mode);
+        dc.DrawLayer(PrefetchedObjects(objects), boardClip, logicalClip, layer, colours[layer],
+                     mode);
     }
 }
 

@@ -4,8 +4,11 @@
 #include "model/FontRecord.h"
 #include "model/LayerTable.h"
 #include "model/StrokeFont.h"
+#include "model/cDimLine.h"
 #include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cPoly.h"
 #include "model/cRect.h"
 #include "model/cText.h"
@@ -152,6 +155,44 @@ protected:
         m_pView->SetLayerPassFilter(true);
         return image;
     }
+    // The picture drawn in bands, each on its own thread, into an image of the view's size.
+    QImage RenderInBands(int bands, bool& split)
+    {
+        QImage image(m_pView->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        split = m_pView->RenderBoardInBands(image, image.rect(), bands);
+        return image;
+    }
+    // A plane on Inner 1 of net "GND" over most of the board, filled round the vias of the
+    // net, which the tracks on Inner 1 reach.
+    void AddFilledPlane()
+    {
+        auto net = std::make_unique<cNet>(QStringLiteral("GND"));
+        net->m_flags |= cNet::kRebuild;
+        cNet* pNet = net.get();
+        m_pDoc->AddNet(std::move(net));
+        for (const CPoint at : {CPoint{15000, 10000}, CPoint{45000, 30000}}) {
+            auto* pVia = static_cast<cPad*>(m_pDoc->AddObject(
+                Pad(cPad::kVia, cPad::kRound, {at.x - 600, at.y - 600, at.x + 600, at.y + 600},
+                    0, 500),
+                CTavopcbDoc::kSetDocument));
+            pVia->SetNet(pNet);
+            pNet->AddPad(pVia);
+        }
+        auto plane = std::make_unique<cPlane>();
+        plane->SetLayer(5);
+        plane->SetNetName(QStringLiteral("GND"));
+        const CPoint ring[4] = {{1000, 1000}, {59000, 1000}, {59000, 39000}, {1000, 39000}};
+        plane->SetPoints(ring);
+        plane->RecalcBounds(nullptr);
+        auto* pPlane =
+            static_cast<cPlane*>(m_pDoc->AddObject(std::move(plane), CTavopcbDoc::kSetDocument));
+        m_pDoc->MarkConnectivityDirty();
+        while (m_pDoc->ConnectivityIdleStep()) {
+        }
+        m_pDoc->UpdatePlane(*pPlane);
+        ASSERT_NE(pPlane->GetFill(), nullptr);
+    }
     // Through a pixmap the painter draws every shape itself: no pixels are written directly.
     QImage RenderByPainter()
     {
@@ -235,6 +276,80 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
         EXPECT_GE(colours.size(), 4u);
     }
     v.SetDrawingOrder(defaultOrder);
+}
+
+// The bands of a picture are drawn on threads side by side, each clipped to its rows: at the
+// band edges every shape must come out as the picture drawn in one piece has it. The board
+// holds pads of every kind in footprints on both sides and turned, tracks across the band
+// edges, texts, a filled plane and hatched display of it, a selection, pad names close up.
+TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
+{
+    AddFilledPlane();
+    CTavopcbView& v = *m_pView;
+    const std::uint32_t base = v.GetViewFlags() & ~(CTavopcbView::kViewPadNames |
+                                                    CTavopcbView::kViewPadNets |
+                                                    CTavopcbView::kViewPlanesMask);
+    struct Case {
+        const char* name;
+        CRect zoomTo; // empty: the whole board
+        std::uint32_t flags;
+        bool selection;
+    };
+    const Case cases[] = {
+        {"at fit", {}, base | CTavopcbView::kViewPlanesMask, false},
+        {"smallest zoom", {-2000000, -2000000, 2000000, 2000000},
+         base | CTavopcbView::kViewPlanesMask, false},
+        {"hatched planes, selection", {}, base | CTavopcbView::kViewPlanesHatched, true},
+        {"planes hidden, grid", {}, base | CTavopcbView::kViewGrid, false},
+        {"close up, pad names", {3000, 25000, 40000, 36000},
+         base | CTavopcbView::kViewPadNames | CTavopcbView::kViewPlanesMask, true},
+        {"bottom footprint close up, net names", {28000, 26000, 36000, 33000},
+         base | CTavopcbView::kViewPadNets | CTavopcbView::kViewPlanesMask, false},
+    };
+    std::vector<cPCBObject*> some;
+    for (const auto& p : m_pDoc->GetObjects())
+        if (some.size() < 3 && p->GetType() != cPCBObject::kTypePlane)
+            some.push_back(p.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.SetViewFlags(c.flags);
+        if (c.zoomTo.left == c.zoomTo.right)
+            v.OnViewBoard();
+        else
+            v.ZoomToRect(c.zoomTo);
+        v.SetSelection(c.selection ? some : std::vector<cPCBObject*>{});
+        const QImage whole = Render(true);
+        for (const int bands : {2, 3, 8, 13}) {
+            SCOPED_TRACE(bands);
+            bool split = false;
+            const QImage banded = RenderInBands(bands, split);
+            EXPECT_TRUE(split);
+            EXPECT_EQ(DifferingPixels(banded, whole), 0) << KeepPictures(banded, whole, "bands");
+        }
+    }
+    v.SetSelection({});
+}
+
+// A dimension line measures its text through the program-wide font caches while it draws:
+// the picture that shows one is drawn in one piece, and the view's repaint is still whole.
+TEST_F(BoardPicture, DimensionLineKeepsThePictureInOnePiece)
+{
+    auto dim = std::make_unique<cDimLine>();
+    dim->SetLayer(kLayerTopOverlay);
+    dim->SetStart({5000, 5000});
+    dim->SetEnd({45000, 5000});
+    dim->SetOffset(3000);
+    dim->RecalcBounds(nullptr);
+    Add(std::move(dim));
+    m_pView->OnViewBoard();
+    bool split = true;
+    RenderInBands(4, split);
+    EXPECT_FALSE(split);
+    m_pView->Invalidate();
+    m_pView->repaint();
+    const QImage whole = Render(true);
+    EXPECT_EQ(DifferingPixels(m_pView->GetBoardCache(), whole), 0)
+        << KeepPictures(m_pView->GetBoardCache(), whole, "cache");
 }
 
 } // namespace
