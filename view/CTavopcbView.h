@@ -371,9 +371,10 @@ public:
     // The same picture drawn into the image in horizontal bands side by side, each band on
     // its own thread with its own painter and draw context, clipped to its rows: every
     // primitive rasterises alike with and without the clip, so the pixels are RenderBoard's.
-    // False, with nothing drawn, where the picture must be drawn in one piece: a clip of few
-    // rows, an image the bands cannot share, or objects whose drawing shares state between
-    // threads (dimension lines measure their text through the program-wide font caches).
+    // False, with nothing drawn, where the picture is drawn in one piece: a clip of few rows
+    // or of less than a quarter of the image, an image the bands cannot share, or objects
+    // whose drawing shares state between threads (dimension lines measure their text through
+    // the program-wide font caches).
     static constexpr int kRenderBands = 8;
     bool RenderBoardInBands(QImage& image, const QRect& deviceClip, int bands = kRenderBands);
     // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
@@ -422,6 +423,8 @@ private:
             bool bandSafe = true;
         };
         std::vector<Piece> pieces;
+        // The selection's normalised bounding rectangles, in its order.
+        std::vector<CRect> selectionRects;
     };
     // In up to the given number of pieces, each gathered on a thread of its own.
     void CollectLayerPasses(const CDrawContext& dc, const CRect& boardClip,
@@ -639,6 +642,8 @@ private:
     QImage m_cache;
     QRegion m_cacheDirty;
     std::uint64_t m_boardRenders = 0;
+    // The layer passes of the last picture drawn in bands, kept for their lists' room.
+    LayerPasses m_bandPasses;
     bool m_layerPassFilter = true;
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling

@@ -21,6 +21,7 @@
 #include <bit>
 #include <cmath>
 #include <latch>
+#include <thread>
 
 namespace {
 
@@ -173,8 +174,10 @@ constexpr int kMinBandRows = 32;
 // The most pieces the objects of a picture are gathered in.
 constexpr std::size_t kMaxPieces = 512;
 
-// fn(0) .. fn(count - 1), on the band threads and the calling one, which waits for all.
-void RunOnBandThreads(int count, const std::function<void(int)>& fn)
+// fn(0) .. fn(count - 1), on the band threads and the calling one, which waits for all;
+// the calling one runs first() before it takes its share.
+void RunOnBandThreads(int count, const std::function<void(int)>& fn,
+                      const std::function<void()>& first = {})
 {
     std::atomic<int> next{0};
     const auto run = [&] {
@@ -189,6 +192,8 @@ void RunOnBandThreads(int count, const std::function<void(int)>& fn)
             run();
             done.count_down();
         });
+    if (first)
+        first();
     run();
     done.wait();
 }
@@ -471,7 +476,11 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
 {
     const QRect clip = deviceClip & image.rect();
     bands = std::min(bands, clip.height() / kMinBandRows);
-    if (bands < 2 || image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0)
+    // Threads pay for a good part of the window, not for the small areas an edit repaints.
+    const bool large = std::int64_t(clip.width()) * clip.height() * 4 >=
+                       std::int64_t(image.width()) * image.height();
+    if (bands < 2 || !large || image.format() != QImage::Format_RGB32 ||
+        image.devicePixelRatio() != 1.0)
         return false;
     if (const CTavopcbDoc* pDoc = GetDocument())
         m_visibleMask &= pDoc->GetEnabledLayers();
@@ -481,14 +490,17 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
     CDrawContext dc;
     dc.SetFlags(DrawFlags(dc.GetFlags(), m_viewFlags));
     dc.Attach(nullptr, m_zoom, m_visibleMask);
-    LayerPasses passes;
+    LayerPasses& passes = m_bandPasses;
     CollectLayerPasses(dc, BoardClip(dc, CRect{a.x, a.y, b.x, b.y}.Normalized()), passes,
                        kRenderBands);
     bool safe = true;
     for (const LayerPasses::Piece& piece : passes.pieces)
         safe = safe && piece.bandSafe;
-    for (const cPCBObject* p : m_selection)
+    passes.selectionRects.clear();
+    for (const cPCBObject* p : m_selection) {
         safe = safe && DrawsSafelyBesideOthers(*p);
+        passes.selectionRects.push_back(p->GetBoundingRect().Normalized());
+    }
     if (!safe)
         return false;
     // Every band paints through an image of its own over the same pixels, and only its own
@@ -556,6 +568,11 @@ void CTavopcbView::RenderBoardPart(QPainter& painter, const QRect& deviceClip, C
     painter.setBackground(Qt::black);
     for (std::size_t i = 0; i < m_selection.size(); ++i) {
         cPCBObject* p = m_selection[i];
+        // A band leaves out what lies wholly beyond its board clip, as its layer passes do:
+        // the marks keep within a few pixels of the object.
+        if (pPasses && i < pPasses->selectionRects.size() &&
+            !pPasses->selectionRects[i].Overlaps(boardClip))
+            continue;
         painter.setCompositionMode(p->GetFlags() & cPCBObject::kFlagHidden
                                        ? QPainter::RasterOp_SourceXorDestination
                                        : QPainter::CompositionMode_SourceOver);
@@ -609,17 +626,30 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
     const CRect extents = pDoc->GetExtents().Normalized();
     const CRect seen = clip.Intersected(extents);
     std::vector<cPCBObject*> candidates;
-    if (pieces > 1 && double(seen.Width()) * double(seen.Height()) * 8 >=
-                          double(extents.Width()) * double(extents.Height())) {
-        candidates.reserve(pDoc->GetObjects().size());
-        for (const auto& p : pDoc->GetObjects())
-            candidates.push_back(p.get());
-    } else {
+    const bool walkList = pieces > 1 && double(seen.Width()) * double(seen.Height()) * 8 >=
+                                            double(extents.Width()) * double(extents.Height());
+    // The list is walked while the threads sort what it gave so far: candidates below
+    // listed are in place.
+    std::atomic<std::size_t> listed{0};
+    if (walkList)
+        candidates.resize(pDoc->GetObjects().size());
+    else
         pDoc->QueryIndex(boardClip, candidates);
-    }
+    const std::size_t indexed = candidates.size();
+    if (!walkList)
+        listed = indexed;
+    const auto walk = [&] {
+        constexpr std::size_t kStep = 256;
+        std::size_t n = 0;
+        for (const auto& p : pDoc->GetObjects()) {
+            candidates[n++] = p.get();
+            if (n % kStep == 0)
+                listed.store(n, std::memory_order_release);
+        }
+        listed.store(n, std::memory_order_release);
+    };
     // During a move or resize the objects are drawn where their edit copies (the selection)
     // are now, not where they were: the originals wait hidden until the edit ends.
-    const std::size_t indexed = candidates.size();
     for (cPCBObject* p : m_selection)
         if (p->GetFlags() & cPCBObject::kFlagHidden)
             candidates.push_back(p);
@@ -661,10 +691,18 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
     constexpr std::size_t kPieceSize = 256;
     if (pieces > 1)
         pieces = int(std::clamp<std::size_t>(count / kPieceSize, 1, kMaxPieces));
-    passes.pieces.assign(std::size_t(pieces), {});
+    // The lists keep what they held for the last picture, so that a repaint allocates little.
+    passes.pieces.resize(std::size_t(pieces));
+    for (LayerPasses::Piece& piece : passes.pieces) {
+        for (std::vector<PassEntry>& list : piece.byLayer)
+            list.clear();
+        piece.bandSafe = true;
+    }
     const auto collect = [&](int piece) {
         LayerPasses::Piece& out = passes.pieces[std::size_t(piece)];
         const std::size_t end = count * std::size_t(piece + 1) / std::size_t(pieces);
+        while (listed.load(std::memory_order_acquire) < std::min(end, indexed))
+            std::this_thread::yield();
         for (std::size_t i = count * std::size_t(piece) / std::size_t(pieces); i < end; ++i) {
             if (i + kPrefetchAhead < end)
                 Prefetch(candidates[i + kPrefetchAhead]);
@@ -682,10 +720,13 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
                 out.byLayer[std::countr_zero(bits)].push_back({p, rect});
         }
     };
-    if (pieces > 1)
-        RunOnBandThreads(pieces, collect);
-    else
+    if (pieces > 1) {
+        RunOnBandThreads(pieces, collect, walkList ? std::function<void()>(walk) : nullptr);
+    } else {
+        if (walkList)
+            walk();
         collect(0);
+    }
 }
 
 void CTavopcbView::DrawLayerPasses(CDrawContext& dc, const LayerPasses& passes,

@@ -293,23 +293,26 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
         const char* name;
         CRect zoomTo; // empty: the whole board
         std::uint32_t flags;
-        bool selection;
+        enum { kNone, kSome, kAll } selection;
     };
     const Case cases[] = {
-        {"at fit", {}, base | CTavopcbView::kViewPlanesMask, false},
+        {"at fit", {}, base | CTavopcbView::kViewPlanesMask, Case::kNone},
         {"smallest zoom", {-2000000, -2000000, 2000000, 2000000},
-         base | CTavopcbView::kViewPlanesMask, false},
-        {"hatched planes, selection", {}, base | CTavopcbView::kViewPlanesHatched, true},
-        {"planes hidden, grid", {}, base | CTavopcbView::kViewGrid, false},
+         base | CTavopcbView::kViewPlanesMask, Case::kNone},
+        {"hatched planes, selection", {}, base | CTavopcbView::kViewPlanesHatched, Case::kSome},
+        {"everything selected", {}, base | CTavopcbView::kViewPlanesMask, Case::kAll},
+        {"planes hidden, grid", {}, base | CTavopcbView::kViewGrid, Case::kNone},
         {"close up, pad names", {3000, 25000, 40000, 36000},
-         base | CTavopcbView::kViewPadNames | CTavopcbView::kViewPlanesMask, true},
+         base | CTavopcbView::kViewPadNames | CTavopcbView::kViewPlanesMask, Case::kSome},
         {"bottom footprint close up, net names", {28000, 26000, 36000, 33000},
-         base | CTavopcbView::kViewPadNets | CTavopcbView::kViewPlanesMask, false},
+         base | CTavopcbView::kViewPadNets | CTavopcbView::kViewPlanesMask, Case::kNone},
     };
-    std::vector<cPCBObject*> some;
-    for (const auto& p : m_pDoc->GetObjects())
+    std::vector<cPCBObject*> some, all;
+    for (const auto& p : m_pDoc->GetObjects()) {
         if (some.size() < 3 && p->GetType() != cPCBObject::kTypePlane)
             some.push_back(p.get());
+        all.push_back(p.get());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         v.SetViewFlags(c.flags);
@@ -317,7 +320,9 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
             v.OnViewBoard();
         else
             v.ZoomToRect(c.zoomTo);
-        v.SetSelection(c.selection ? some : std::vector<cPCBObject*>{});
+        v.SetSelection(c.selection == Case::kAll    ? all
+                       : c.selection == Case::kSome ? some
+                                                    : std::vector<cPCBObject*>{});
         const QImage whole = Render(true);
         for (const int bands : {2, 3, 8, 13}) {
             SCOPED_TRACE(bands);
