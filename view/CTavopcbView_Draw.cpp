@@ -11,6 +11,7 @@
 #include "view/IRulerFrame.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThreadPool>
@@ -503,6 +504,11 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
     }
     if (!safe)
         return false;
+    // What the bands read of the program is made here first, not by the first of them:
+    // the settings and the palette of the selection marks come into being when first asked.
+    GetSettings();
+    if (!m_selection.empty())
+        QGuiApplication::palette();
     // Every band paints through an image of its own over the same pixels, and only its own
     // rows of them.
     uchar* pBits = image.bits();
