@@ -7,6 +7,7 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
+#include "view/CBandThreads.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 
@@ -14,14 +15,12 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QThreadPool>
 #include <QTransform>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <latch>
 #include <thread>
 
 namespace {
@@ -158,46 +157,10 @@ bool DrawsSafelyBesideOthers(const cPCBObject& object)
     }
 }
 
-// The band pictures' threads, besides the painting one, which draws bands too.
-QThreadPool& BandThreads()
-{
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(CTavopcbView::kRenderBands - 1);
-        return true;
-    }();
-    (void)sized;
-    return pool;
-}
-
 // A band needs this many rows at least to be worth a thread of its own.
 constexpr int kMinBandRows = 32;
 // The most pieces the objects of a picture are gathered in.
 constexpr std::size_t kMaxPieces = 512;
-
-// fn(0) .. fn(count - 1), on the band threads and the calling one, which waits for all;
-// the calling one runs first() before it takes its share.
-void RunOnBandThreads(int count, const std::function<void(int)>& fn,
-                      const std::function<void()>& first = {})
-{
-    std::atomic<int> next{0};
-    const auto run = [&] {
-        for (int i = next++; i < count; i = next++)
-            fn(i);
-    };
-    QThreadPool& pool = BandThreads();
-    const int helpers = std::max(0, std::min(count - 1, pool.maxThreadCount()));
-    std::latch done(helpers);
-    for (int i = 0; i < helpers; ++i)
-        pool.start([&] {
-            run();
-            done.count_down();
-        });
-    if (first)
-        first();
-    run();
-    done.wait();
-}
 
 // Net names on ratsnest lines from this zoom on, their height in logical units.
 constexpr double kNetNameZoom = 3.0;
@@ -512,7 +475,7 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
     // Every band paints through an image of its own over the same pixels, and only its own
     // rows of them.
     uchar* pBits = image.bits();
-    RunOnBandThreads(bands, [&](int band) {
+    CBandThreads::Instance().Run(bands, [&](int band) {
         const int top = clip.top() + clip.height() * band / bands;
         const int bottom = clip.top() + clip.height() * (band + 1) / bands;
         QImage part(pBits, image.width(), image.height(), image.bytesPerLine(), image.format());
@@ -727,7 +690,8 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
         }
     };
     if (pieces > 1) {
-        RunOnBandThreads(pieces, collect, walkList ? std::function<void()>(walk) : nullptr);
+        CBandThreads::Instance().Run(pieces, collect,
+                                     walkList ? std::function<void()>(walk) : nullptr);
     } else {
         if (walkList)
             walk();
