@@ -26,33 +26,43 @@ CBandThreads::~CBandThreads()
         thread.join();
 }
 
-bool CBandThreads::Take(int& item)
+bool CBandThreads::Take(std::uint64_t generation, int& item)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_next >= m_count)
+    if (generation != m_generation || m_next >= m_count)
         return false;
     item = m_next++;
     return true;
 }
 
+void CBandThreads::Finish()
+{
+    const std::lock_guard lock(m_mutex);
+    if (++m_finished == m_count)
+        m_done.notify_all();
+}
+
 void CBandThreads::Run(int count, const std::function<void(int)>& fn,
                        const std::function<void()>& first)
 {
+    std::uint64_t generation = 0;
     {
         const std::lock_guard lock(m_mutex);
         m_pFn = &fn;
         m_count = count;
         m_next = 0;
-        m_pending = int(m_threads.size());
-        ++m_generation;
+        m_finished = 0;
+        generation = ++m_generation;
     }
     m_wake.notify_all();
     if (first)
         first();
-    for (int item = 0; Take(item);)
+    for (int item = 0; Take(generation, item);) {
         fn(item);
+        Finish();
+    }
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_pending == 0; });
+    m_done.wait(lock, [this] { return m_finished == m_count; });
     m_pFn = nullptr;
 }
 
@@ -65,12 +75,16 @@ void CBandThreads::Work()
         if (m_stop)
             return;
         seen = m_generation;
-        const std::function<void(int)>& fn = *m_pFn;
+        // A run that has ended already leaves no function behind.
+        const std::function<void(int)>* pFn = m_pFn;
+        if (!pFn)
+            continue;
         lock.unlock();
-        for (int item = 0; Take(item);)
-            fn(item);
+        // The function lives while an item of its run is unfinished.
+        for (int item = 0; Take(seen, item);) {
+            (*pFn)(item);
+            Finish();
+        }
         lock.lock();
-        if (--m_pending == 0)
-            m_done.notify_all();
     }
 }

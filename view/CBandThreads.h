@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-// A few threads kept for drawing the parts of a picture side by side. Every thread takes a
-// share of each run, so that a run has wholly ended, on every thread, when Run returns.
+// A few threads kept for drawing the parts of a picture side by side. A run ends when its
+// last item is done, whichever threads took part: one that wakes late finds nothing left.
 class CBandThreads {
 public:
     // The threads of the program's pictures, made on first use.
@@ -27,8 +27,9 @@ public:
 
 private:
     void Work();
-    // The items of the current run not yet taken: count, then the next, under the mutex.
-    bool Take(int& item);
+    // The next item of the run, while the run is still the one of the generation.
+    bool Take(std::uint64_t generation, int& item);
+    void Finish();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -36,9 +37,9 @@ private:
     const std::function<void(int)>* m_pFn = nullptr;
     int m_count = 0;
     int m_next = 0;
-    // Runs started; the threads that have not yet finished their share of the current one.
+    int m_finished = 0;
+    // Runs started.
     std::uint64_t m_generation = 0;
-    int m_pending = 0;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
