@@ -7,6 +7,7 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
+#include "model/cText.h"
 #include "view/CBandThreads.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
@@ -133,15 +134,21 @@ private:
     const std::vector<cPCBObject*>& m_objects;
 };
 
-// Whether the object draws nothing that another thread's drawing reaches at the same time.
-// Dimension lines measure their labels through the program-wide font caches outside the
-// draw context; footprints are as safe as their children.
+// Whether the object draws nothing that another thread's drawing reaches at the same time,
+// nor anything that stays with the thread. Dimension lines measure their labels through the
+// program-wide font caches outside the draw context; texts in an outline font load font
+// engines that Qt keeps for the drawing thread's whole life; footprints are as safe as their
+// children.
 bool DrawsSafelyBesideOthers(const cPCBObject& object)
 {
     switch (object.ClassType()) {
     case cPCBObject::kTypeDimLine:
     case cPCBObject::kTypeBase:
         return false;
+    case cPCBObject::kTypeText: {
+        const auto* pText = dynamic_cast<const cText*>(&object);
+        return pText && pText->IsStroke();
+    }
     case cPCBObject::kTypeFootPrint: {
         // Tests give footprints of their own kind.
         const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
@@ -446,13 +453,22 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
     if (bands < 2 || !large || image.format() != QImage::Format_RGB32 ||
         image.devicePixelRatio() != 1.0)
         return false;
+    // Pad labels and net names are written in the label font: in one piece, as texts in an
+    // outline font.
+    const std::uint32_t flags = DrawFlags(CDrawContext().GetFlags(), m_viewFlags);
+    const bool padLabels = (flags & (CDrawContext::kPadPinNames | CDrawContext::kPadNetNames)) &&
+                           m_zoom >= cPad::kLabelZoom;
+    const bool netNames = (m_viewFlags & (kViewRatsSelected | kViewRatsAll)) &&
+                          (m_viewFlags & kViewRatsNames) && m_zoom >= kNetNameZoom;
+    if (padLabels || netNames)
+        return false;
     if (const CTavopcbDoc* pDoc = GetDocument())
         m_visibleMask &= pDoc->GetEnabledLayers();
     // The passes of the whole clip, as RenderBoardPart's context sees the board.
     const CPoint a = DeviceToLogical(clip.topLeft() - QPoint(8, 8));
     const CPoint b = DeviceToLogical(clip.bottomRight() + QPoint(9, 9));
     CDrawContext dc;
-    dc.SetFlags(DrawFlags(dc.GetFlags(), m_viewFlags));
+    dc.SetFlags(flags);
     dc.Attach(nullptr, m_zoom, m_visibleMask);
     LayerPasses& passes = m_bandPasses;
     CollectLayerPasses(dc, BoardClip(dc, CRect{a.x, a.y, b.x, b.y}.Normalized()), passes,

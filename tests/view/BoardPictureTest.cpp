@@ -163,6 +163,19 @@ protected:
         split = m_pView->RenderBoardInBands(image, image.rect(), bands);
         return image;
     }
+    // The board's texts and its footprints' in the stroke font, or in an outline font.
+    void WriteTextsInTheStrokeFont(bool stroke)
+    {
+        const std::uint32_t value = stroke ? cText::kFlagStroke : 0;
+        for (const auto& p : m_pDoc->GetObjects()) {
+            if (p->GetType() == cPCBObject::kTypeText)
+                p->SetFlags(value, cText::kFlagStroke);
+            if (auto* pFootprint = dynamic_cast<cFootPrint*>(p.get()))
+                for (const auto& pChild : pFootprint->GetChildren())
+                    if (pChild->GetType() == cPCBObject::kTypeText)
+                        pChild->SetFlags(value, cText::kFlagStroke);
+        }
+    }
     // A plane on Inner 1 of net "GND" over most of the board, filled round the vias of the
     // net, which the tracks on Inner 1 reach.
     void AddFilledPlane()
@@ -281,13 +294,15 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
 // The bands of a picture are drawn on threads side by side, each clipped to its rows: at the
 // band edges every shape must come out as the picture drawn in one piece has it. The board
 // holds pads of every kind in footprints on both sides and turned, tracks across the band
-// edges, texts, a filled plane and hatched display of it, a selection, pad names close up.
+// edges, texts in the stroke font, a filled plane and hatched display of it, selections.
 TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
 {
     AddFilledPlane();
+    WriteTextsInTheStrokeFont(true);
     CTavopcbView& v = *m_pView;
     const std::uint32_t base = v.GetViewFlags() & ~(CTavopcbView::kViewPadNames |
                                                     CTavopcbView::kViewPadNets |
+                                                    CTavopcbView::kViewRatsNames |
                                                     CTavopcbView::kViewPlanesMask);
     struct Case {
         const char* name;
@@ -302,10 +317,10 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
         {"hatched planes, selection", {}, base | CTavopcbView::kViewPlanesHatched, Case::kSome},
         {"everything selected", {}, base | CTavopcbView::kViewPlanesMask, Case::kAll},
         {"planes hidden, grid", {}, base | CTavopcbView::kViewGrid, Case::kNone},
-        {"close up, pad names", {3000, 25000, 40000, 36000},
-         base | CTavopcbView::kViewPadNames | CTavopcbView::kViewPlanesMask, Case::kSome},
-        {"bottom footprint close up, net names", {28000, 26000, 36000, 33000},
-         base | CTavopcbView::kViewPadNets | CTavopcbView::kViewPlanesMask, Case::kNone},
+        {"close up", {3000, 25000, 40000, 36000}, base | CTavopcbView::kViewPlanesMask,
+         Case::kSome},
+        {"bottom footprint close up", {28000, 26000, 36000, 33000},
+         base | CTavopcbView::kViewPlanesMask, Case::kNone},
     };
     std::vector<cPCBObject*> some, all;
     for (const auto& p : m_pDoc->GetObjects()) {
@@ -335,26 +350,54 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
     v.SetSelection({});
 }
 
-// A dimension line measures its text through the program-wide font caches while it draws:
-// the picture that shows one is drawn in one piece, and the view's repaint is still whole.
-TEST_F(BoardPicture, DimensionLineKeepsThePictureInOnePiece)
+// What writes in a font is drawn on the painting thread alone: a dimension line measures its
+// text through the program-wide font caches while it draws, texts in an outline font and the
+// pad labels load font engines Qt keeps for the thread. The picture that shows one is drawn in
+// one piece, and the view's repaint is still the whole picture.
+TEST_F(BoardPicture, WritingInAFontKeepsThePictureInOnePiece)
 {
-    auto dim = std::make_unique<cDimLine>();
-    dim->SetLayer(kLayerTopOverlay);
-    dim->SetStart({5000, 5000});
-    dim->SetEnd({45000, 5000});
-    dim->SetOffset(3000);
-    dim->RecalcBounds(nullptr);
-    Add(std::move(dim));
-    m_pView->OnViewBoard();
-    bool split = true;
-    RenderInBands(4, split);
-    EXPECT_FALSE(split);
-    m_pView->Invalidate();
-    m_pView->repaint();
-    const QImage whole = Render(true);
-    EXPECT_EQ(DifferingPixels(m_pView->GetBoardCache(), whole), 0)
-        << KeepPictures(m_pView->GetBoardCache(), whole, "cache");
+    struct Case {
+        const char* name;
+        bool outlineTexts;
+        bool dimensionLine;
+        std::uint32_t flags;
+        CRect zoomTo; // empty: the whole board
+    };
+    const std::uint32_t base = m_pView->GetViewFlags() & ~(CTavopcbView::kViewPadNames |
+                                                           CTavopcbView::kViewPadNets |
+                                                           CTavopcbView::kViewRatsNames);
+    const Case cases[] = {
+        {"outline texts", true, false, base, {}},
+        {"dimension line", false, true, base, {}},
+        {"pad names close up", false, false, base | CTavopcbView::kViewPadNames,
+         {3000, 25000, 40000, 36000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTextsInTheStrokeFont(!c.outlineTexts);
+        if (c.dimensionLine) {
+            auto dim = std::make_unique<cDimLine>();
+            dim->SetLayer(kLayerTopOverlay);
+            dim->SetStart({5000, 5000});
+            dim->SetEnd({45000, 5000});
+            dim->SetOffset(3000);
+            dim->RecalcBounds(nullptr);
+            Add(std::move(dim));
+        }
+        m_pView->SetViewFlags(c.flags);
+        if (c.zoomTo.left == c.zoomTo.right)
+            m_pView->OnViewBoard();
+        else
+            m_pView->ZoomToRect(c.zoomTo);
+        bool split = true;
+        RenderInBands(4, split);
+        EXPECT_FALSE(split);
+        m_pView->Invalidate();
+        m_pView->repaint();
+        const QImage whole = Render(true);
+        EXPECT_EQ(DifferingPixels(m_pView->GetBoardCache(), whole), 0)
+            << KeepPictures(m_pView->GetBoardCache(), whole, "cache");
+    }
 }
 
 } // namespace
