@@ -189,6 +189,8 @@ void BM_FullRepaintAtFit(benchmark::State& state)
     CTavopcbView& view = *TheBoard().pView;
     view.OnViewBoard();
     view.repaint();
+    if (!BandsDrawThePictureOfOnePiece(view))
+        state.SkipWithError("the picture drawn in bands differs from the one drawn whole");
     for (auto _ : state) {
         view.Invalidate();
         view.repaint();

@@ -91,6 +91,9 @@ void FullRepaint(benchmark::State& state, bool fit)
         view.OnViewBoard();
     else
         view.SetZoom(1.0);
+    view.repaint();
+    if (!BandsDrawThePictureOfOnePiece(view))
+        state.SkipWithError("the picture drawn in bands differs from the one drawn whole");
     for (auto _ : state) {
         view.Invalidate();
         view.repaint();

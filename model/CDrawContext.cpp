@@ -19,10 +19,11 @@
 
 namespace {
 
-std::array<CPoint, CDrawContext::kBufferSize> g_pointBuffer;
-std::array<std::int32_t, CDrawContext::kBufferSize> g_advanceBuffer;
+// One of each per thread: pictures may be drawn in parts on several threads at once.
+thread_local std::array<CPoint, CDrawContext::kBufferSize> g_pointBuffer;
+thread_local std::array<std::int32_t, CDrawContext::kBufferSize> g_advanceBuffer;
 // Painter-side copy of the point buffer, so mapped lists up to its size need no allocation.
-std::array<QPoint, CDrawContext::kBufferSize> g_devicePoints;
+thread_local std::array<QPoint, CDrawContext::kBufferSize> g_devicePoints;
 
 constexpr double kAxisEpsilon = 1e-5;
 constexpr double kPi = 3.14159265358979323846;

@@ -115,7 +115,8 @@ public:
     // kLabelBackground grey. The painter's state is as it was afterwards.
     static constexpr COLORREF kLabelBackground = 0xC0C0C0;
     void LabelText(const QString& text, CPoint point, COLORREF colour);
-    // The text fitted to its box (bit 0 of flags: stroke font, bit 1: mirrored).
+    // The text fitted to its box (bit 0 of flags: stroke font, bit 1: mirrored). Texts and
+    // labels are drawn one at a time across threads: they share the program's font caches.
     virtual void Text(const char* pText, const CRect& box, std::uint32_t flags,
                       const FontRecord& font, const Matrix* pMatrix);
     // Counter-clockwise arc of the box's ellipse from the radial through start to the
@@ -137,7 +138,7 @@ public:
     // Applies the context's matrix to one point.
     void TransformPoint(CPoint& point) const;
 
-    // One program-wide scratch array of kBufferSize points, valid between two primitives.
+    // One scratch array of kBufferSize points per thread, valid between two primitives.
     static CPoint* GetPointBuffer();
 
     // The painter, for objects that set its state or draw on it themselves: lines the
@@ -265,5 +266,5 @@ private:
                           bool closed);
 };
 
-// The program-wide advance buffer of kBufferSize entries used by text drawing.
+// The advance buffer of kBufferSize entries used by text drawing, one per thread.
 std::int32_t* GetCharAdvanceBuffer();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -35,6 +36,10 @@ private:
     QPainter& m_dc;
     std::vector<QPoint> m_points;
 };
+
+// Held while a text or a label is drawn: the stroke and outline font caches are the
+// program's, and pictures may be drawn in parts on several threads.
+std::mutex g_textLock;
 
 std::int32_t Clamp32(std::int64_t v)
 {
@@ -165,6 +170,7 @@ void CDrawContext::LabelText(const QString& text, CPoint point, COLORREF colour)
     QPainter* pDevice = GetDevice();
     if (!pDevice || text.isEmpty())
         return;
+    const std::lock_guard lock(g_textLock);
     // The logical space has y up: the label is written in device pixels, scaled like the
     // logical label height.
     const QTransform toDevice = pDevice->worldTransform();
@@ -198,6 +204,7 @@ void CDrawContext::Text(const char* pText, const CRect& box, std::uint32_t flags
     if (text.isEmpty())
         return;
     FlushLines();
+    const std::lock_guard lock(g_textLock);
     if (flags & kTextStroke)
         DrawStrokeText(*m_pDevice, m_zoom, m_colour, text, box, flags, font, pMatrix);
     else

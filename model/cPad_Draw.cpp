@@ -253,10 +253,11 @@ void cPad::DrawHole(CDrawContext& dc, const Matrix& m) const
         w = std::min(w, kPilotHole);
         h = std::min(h, kPilotHole);
     }
-    // On screen the hole gets a black outline, dotted for an unplated hole. Made once: a
-    // big board draws thousands of holes per picture.
-    static const QPen solid(Qt::black, 0, Qt::SolidLine);
-    static const QPen dotted(Qt::black, 0, Qt::DotLine);
+    // On screen the hole gets a black outline, dotted for an unplated hole. Made once per
+    // thread: a big board draws thousands of holes per picture, and pictures drawn in parts
+    // on several threads would otherwise count references on the same pens.
+    static thread_local const QPen solid(Qt::black, 0, Qt::SolidLine);
+    static thread_local const QPen dotted(Qt::black, 0, Qt::DotLine);
     const bool outlined = dc.SelectScreenPen(kind == kHoleOnly ? dotted : solid);
     const CRect box = m_rect.Normalized();
     const CRect hole = DrawableBox(CentredBox((std::int64_t(box.left) + box.right) / 2,

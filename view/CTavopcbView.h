@@ -368,6 +368,15 @@ public:
     // layers, grid and guides, ratsnest, selection marks. The painter's device is in client
     // pixels (a cache or a test image).
     void RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc);
+    // The same picture drawn into the image in horizontal bands side by side, each band on
+    // its own thread with its own painter and draw context, clipped to its rows: every
+    // primitive rasterises alike with and without the clip, so the pixels are RenderBoard's.
+    // False, with nothing drawn, where the picture is drawn in one piece: a clip of few rows
+    // or of less than a quarter of the image, an image the bands cannot share, or objects
+    // whose drawing shares state between threads (dimension lines measure their text through
+    // the program-wide font caches).
+    static constexpr int kRenderBands = 8;
+    bool RenderBoardInBands(QImage& image, const QRect& deviceClip, int bands = kRenderBands);
     // The selected objects layer by layer, positions 0..31, without fill (clipboard picture).
     void DrawLayers(QPainter& painter, double zoom, const CRect& logical);
     // The cached board picture (tests and benchmarks look at it).
@@ -400,6 +409,32 @@ private:
     // Drawing-order positions 1..31 whose layer is visible.
     void DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip, const CRect& logicalClip,
                            const COLORREF* colours);
+    // The objects of each layer pass over the board clip, in list order, with their
+    // normalised bounding rectangles (micrometres), gathered once for all passes (and bands).
+    struct PassEntry {
+        cPCBObject* pObject;
+        CRect rect;
+    };
+    struct LayerPasses {
+        // Consecutive runs of the objects, in order.
+        struct Piece {
+            std::vector<PassEntry> byLayer[32];
+            // False when an object's drawing is not safe beside another thread's.
+            bool bandSafe = true;
+        };
+        std::vector<Piece> pieces;
+        // The selection's normalised bounding rectangles, in its order.
+        std::vector<CRect> selectionRects;
+    };
+    // In up to the given number of pieces, each gathered on a thread of its own.
+    void CollectLayerPasses(const CDrawContext& dc, const CRect& boardClip,
+                            LayerPasses& passes, int pieces = 1);
+    // The passes in drawing order; only the entries overlapping the board clip when asked.
+    void DrawLayerPasses(CDrawContext& dc, const LayerPasses& passes, const CRect& boardClip,
+                         const CRect& logicalClip, const COLORREF* colours, bool filterToClip);
+    // RenderBoard of gathered passes (or, without them, of the index's objects).
+    void RenderBoardPart(QPainter& painter, const QRect& deviceClip, CDrawContext& dc,
+                         const LayerPasses* pPasses);
     static QFont LabelFont();
 
     // view/CTavopcbView_Edit.cpp
@@ -607,6 +642,8 @@ private:
     QImage m_cache;
     QRegion m_cacheDirty;
     std::uint64_t m_boardRenders = 0;
+    // The layer passes of the last picture drawn in bands, kept for their lists' room.
+    LayerPasses m_bandPasses;
     bool m_layerPassFilter = true;
 
     bool m_keyConsumed = false; // the tool used it: no accelerator, no key-down handling

@@ -7,17 +7,22 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
+#include "model/cText.h"
+#include "view/CBandThreads.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -128,6 +133,41 @@ public:
 private:
     const std::vector<cPCBObject*>& m_objects;
 };
+
+// Whether the object draws nothing that another thread's drawing reaches at the same time,
+// nor anything that stays with the thread. Dimension lines measure their labels through the
+// program-wide font caches outside the draw context; texts in an outline font load font
+// engines that Qt keeps for the drawing thread's whole life; footprints are as safe as their
+// children.
+bool DrawsSafelyBesideOthers(const cPCBObject& object)
+{
+    switch (object.ClassType()) {
+    case cPCBObject::kTypeDimLine:
+    case cPCBObject::kTypeBase:
+        return false;
+    case cPCBObject::kTypeText: {
+        const auto* pText = dynamic_cast<const cText*>(&object);
+        return pText && pText->IsStroke();
+    }
+    case cPCBObject::kTypeFootPrint: {
+        // Tests give footprints of their own kind.
+        const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
+        if (!pFootprint)
+            return false;
+        for (const auto& pChild : pFootprint->GetChildren())
+            if (!DrawsSafelyBesideOthers(*pChild))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// A band needs this many rows at least to be worth a thread of its own.
+constexpr int kMinBandRows = 32;
+// The most pieces the objects of a picture are gathered in.
+constexpr std::size_t kMaxPieces = 512;
 
 // Net names on ratsnest lines from this zoom on, their height in logical units.
 constexpr double kNetNameZoom = 3.0;
@@ -360,9 +400,11 @@ void CTavopcbView::OnDraw(QPainter& painter)
     } else {
         const QRect dirty = (m_cacheDirty & client).boundingRect();
         if (!dirty.isEmpty()) {
-            QPainter cachePainter(&m_cache);
-            CDrawContext dc;
-            RenderBoard(cachePainter, dirty, dc);
+            if (!RenderBoardInBands(m_cache, dirty)) {
+                QPainter cachePainter(&m_cache);
+                CDrawContext dc;
+                RenderBoard(cachePainter, dirty, dc);
+            }
             m_cacheDirty -= dirty;
             ++m_boardRenders;
         }
@@ -396,9 +438,74 @@ void CTavopcbView::DrawOverlay(QPainter& painter)
 
 void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc)
 {
-    CTavopcbDoc* pDoc = GetDocument();
-    if (pDoc)
+    if (const CTavopcbDoc* pDoc = GetDocument())
         m_visibleMask &= pDoc->GetEnabledLayers();
+    RenderBoardPart(painter, deviceClip, dc, nullptr);
+}
+
+bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, int bands)
+{
+    const QRect clip = deviceClip & image.rect();
+    bands = std::min(bands, clip.height() / kMinBandRows);
+    // Threads pay for a good part of the window, not for the small areas an edit repaints.
+    const bool large = std::int64_t(clip.width()) * clip.height() * 4 >=
+                       std::int64_t(image.width()) * image.height();
+    if (bands < 2 || !large || image.format() != QImage::Format_RGB32 ||
+        image.devicePixelRatio() != 1.0)
+        return false;
+    // Pad labels and net names are written in the label font: in one piece, as texts in an
+    // outline font.
+    const std::uint32_t flags = DrawFlags(CDrawContext().GetFlags(), m_viewFlags);
+    const bool padLabels = (flags & (CDrawContext::kPadPinNames | CDrawContext::kPadNetNames)) &&
+                           m_zoom >= cPad::kLabelZoom;
+    const bool netNames = (m_viewFlags & (kViewRatsSelected | kViewRatsAll)) &&
+                          (m_viewFlags & kViewRatsNames) && m_zoom >= kNetNameZoom;
+    if (padLabels || netNames)
+        return false;
+    if (const CTavopcbDoc* pDoc = GetDocument())
+        m_visibleMask &= pDoc->GetEnabledLayers();
+    // The passes of the whole clip, as RenderBoardPart's context sees the board.
+    const CPoint a = DeviceToLogical(clip.topLeft() - QPoint(8, 8));
+    const CPoint b = DeviceToLogical(clip.bottomRight() + QPoint(9, 9));
+    CDrawContext dc;
+    dc.SetFlags(flags);
+    dc.Attach(nullptr, m_zoom, m_visibleMask);
+    LayerPasses& passes = m_bandPasses;
+    CollectLayerPasses(dc, BoardClip(dc, CRect{a.x, a.y, b.x, b.y}.Normalized()), passes,
+                       kRenderBands);
+    bool safe = true;
+    for (const LayerPasses::Piece& piece : passes.pieces)
+        safe = safe && piece.bandSafe;
+    passes.selectionRects.clear();
+    for (const cPCBObject* p : m_selection) {
+        safe = safe && DrawsSafelyBesideOthers(*p);
+        passes.selectionRects.push_back(p->GetBoundingRect().Normalized());
+    }
+    if (!safe)
+        return false;
+    // What the bands read of the program is made here first, not by the first of them:
+    // the settings and the palette of the selection marks come into being when first asked.
+    GetSettings();
+    if (!m_selection.empty())
+        QGuiApplication::palette();
+    // Every band paints through an image of its own over the same pixels, and only its own
+    // rows of them.
+    uchar* pBits = image.bits();
+    CBandThreads::Instance().Run(bands, [&](int band) {
+        const int top = clip.top() + clip.height() * band / bands;
+        const int bottom = clip.top() + clip.height() * (band + 1) / bands;
+        QImage part(pBits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        QPainter painter(&part);
+        CDrawContext bandContext;
+        RenderBoardPart(painter, QRect(clip.left(), top, clip.width(), bottom - top),
+                        bandContext, &passes);
+    });
+    return true;
+}
+
+void CTavopcbView::RenderBoardPart(QPainter& painter, const QRect& deviceClip, CDrawContext& dc,
+                                   const LayerPasses* pPasses)
+{
     painter.save();
     painter.setClipRect(deviceClip);
     painter.fillRect(deviceClip, CDrawContext::ToQColor(m_colours[kBackgroundColour]));
@@ -426,8 +533,13 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
 
     FillBoard(dc);
     const CRect boardClip = BoardClip(dc, logicalClip);
-    painter.setPen(Qt::NoPen);
-    DrawVisibleLayers(dc, boardClip, logicalClip, m_colours);
+    // A pen of its own, not the shared one Qt::NoPen gives: the objects copy the painter's
+    // pen often, and pictures drawn in bands at once would all count references on one.
+    painter.setPen(QPen(QBrush(Qt::black), 0, Qt::NoPen));
+    if (pPasses)
+        DrawLayerPasses(dc, *pPasses, boardClip, logicalClip, m_colours, true);
+    else
+        DrawVisibleLayers(dc, boardClip, logicalClip, m_colours);
 
     if (m_viewFlags & kViewGrid)
         DrawGridAndGuides(painter, logicalClip, &dc.GetRasterTarget());
@@ -441,6 +553,11 @@ void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDraw
     painter.setBackground(Qt::black);
     for (std::size_t i = 0; i < m_selection.size(); ++i) {
         cPCBObject* p = m_selection[i];
+        // A band leaves out what lies wholly beyond its board clip, as its layer passes do:
+        // the marks keep within a few pixels of the object.
+        if (pPasses && i < pPasses->selectionRects.size() &&
+            !pPasses->selectionRects[i].Overlaps(boardClip))
+            continue;
         painter.setCompositionMode(p->GetFlags() & cPCBObject::kFlagHidden
                                        ? QPainter::RasterOp_SourceXorDestination
                                        : QPainter::CompositionMode_SourceOver);
@@ -476,15 +593,48 @@ CRect CTavopcbView::BoardClip(const CDrawContext& dc, const CRect& logicalClip)
 void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
                                      const CRect& logicalClip, const COLORREF* colours)
 {
+    LayerPasses passes;
+    CollectLayerPasses(dc, boardClip, passes);
+    DrawLayerPasses(dc, passes, boardClip, logicalClip, colours, false);
+}
+
+void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& boardClip,
+                                      LayerPasses& passes, int pieces)
+{
     CTavopcbDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
+    const CRect clip = boardClip.Normalized();
+    // The objects to look at, in list order. Over a good part of the board, with threads to
+    // share the work, the list itself is taken: the index's answer would be most of it,
+    // sorted back into list order on one thread.
+    const CRect extents = pDoc->GetExtents().Normalized();
+    const CRect seen = clip.Intersected(extents);
     std::vector<cPCBObject*> candidates;
-    pDoc->QueryIndex(boardClip, candidates);
+    const bool walkList = pieces > 1 && double(seen.Width()) * double(seen.Height()) * 8 >=
+                                            double(extents.Width()) * double(extents.Height());
+    // The list is walked while the threads sort what it gave so far: candidates below
+    // listed are in place.
+    std::atomic<std::size_t> listed{0};
+    if (walkList)
+        candidates.resize(pDoc->GetObjects().size());
+    else
+        pDoc->QueryIndex(boardClip, candidates);
+    const std::size_t indexed = candidates.size();
+    if (!walkList)
+        listed = indexed;
+    const auto walk = [&] {
+        constexpr std::size_t kStep = 256;
+        std::size_t n = 0;
+        for (const auto& p : pDoc->GetObjects()) {
+            candidates[n++] = p.get();
+            if (n % kStep == 0)
+                listed.store(n, std::memory_order_release);
+        }
+        listed.store(n, std::memory_order_release);
+    };
     // During a move or resize the objects are drawn where their edit copies (the selection)
     // are now, not where they were: the originals wait hidden until the edit ends.
-    std::erase_if(candidates,
-                  [](const cPCBObject* p) { return p->GetFlags() & cPCBObject::kFlagHidden; });
     for (cPCBObject* p : m_selection)
         if (p->GetFlags() & cPCBObject::kFlagHidden)
             candidates.push_back(p);
@@ -517,29 +667,74 @@ void CTavopcbView::DrawVisibleLayers(CDrawContext& dc, const CRect& boardClip,
     const bool labels = (dc.GetFlags() & (CDrawContext::kPadPinNames |
                                           CDrawContext::kPadNetNames)) &&
                         dc.GetZoom() >= cPad::kLabelZoom;
-    // Each candidate's rectangle is looked at once here, not in every pass.
-    const CRect clip = boardClip.Normalized();
-    std::vector<cPCBObject*> byLayer[32];
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i + kPrefetchAhead < candidates.size())
-            Prefetch(candidates[i + kPrefetchAhead]);
-        cPCBObject* p = candidates[i];
-        if (!p->GetBoundingRect().Normalized().Overlaps(clip))
-            continue;
-        const std::uint32_t on =
-            LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);
-        for (std::uint32_t bits = on; bits; bits &= bits - 1)
-            byLayer[std::countr_zero(bits)].push_back(p);
+    // Each candidate's rectangle is looked at once here, not in every pass. The candidates
+    // are cut into fixed pieces in list order, each sorted by a thread of its own when there
+    // are several; the passes walk the pieces in order.
+    const std::size_t count = candidates.size();
+    // Pieces of a fixed size, many more than threads: the objects of some (footprints) take
+    // far longer than others.
+    constexpr std::size_t kPieceSize = 256;
+    if (pieces > 1)
+        pieces = int(std::clamp<std::size_t>(count / kPieceSize, 1, kMaxPieces));
+    // The lists keep what they held for the last picture, so that a repaint allocates little.
+    passes.pieces.resize(std::size_t(pieces));
+    for (LayerPasses::Piece& piece : passes.pieces) {
+        for (std::vector<PassEntry>& list : piece.byLayer)
+            list.clear();
+        piece.bandSafe = true;
     }
+    const auto collect = [&](int piece) {
+        LayerPasses::Piece& out = passes.pieces[std::size_t(piece)];
+        const std::size_t end = count * std::size_t(piece + 1) / std::size_t(pieces);
+        while (listed.load(std::memory_order_acquire) < std::min(end, indexed))
+            std::this_thread::yield();
+        for (std::size_t i = count * std::size_t(piece) / std::size_t(pieces); i < end; ++i) {
+            if (i + kPrefetchAhead < end)
+                Prefetch(candidates[i + kPrefetchAhead]);
+            cPCBObject* p = candidates[i];
+            if (i < indexed && (p->GetFlags() & cPCBObject::kFlagHidden))
+                continue;
+            const CRect rect = p->GetBoundingRect().Normalized();
+            if (!rect.Overlaps(clip))
+                continue;
+            const std::uint32_t on =
+                LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);
+            if (on && out.bandSafe)
+                out.bandSafe = DrawsSafelyBesideOthers(*p);
+            for (std::uint32_t bits = on; bits; bits &= bits - 1)
+                out.byLayer[std::countr_zero(bits)].push_back({p, rect});
+        }
+    };
+    if (pieces > 1) {
+        CBandThreads::Instance().Run(pieces, collect,
+                                     walkList ? std::function<void()>(walk) : nullptr);
+    } else {
+        if (walkList)
+            walk();
+        collect(0);
+    }
+}
+
+void CTavopcbView::DrawLayerPasses(CDrawContext& dc, const LayerPasses& passes,
+                                   const CRect& boardClip, const CRect& logicalClip,
+                                   const COLORREF* colours, bool filterToClip)
+{
+    const CRect clip = boardClip.Normalized();
+    std::vector<cPCBObject*> objects;
     // Position 0 of the drawing order is shown only as the board fill.
     for (int pos = 1; pos < 32; ++pos) {
         const std::int32_t layer = m_drawingOrder[pos];
         if (layer < 0 || layer > 31 || !(m_visibleMask & (1u << layer)))
             continue;
+        objects.clear();
+        for (const LayerPasses::Piece& piece : passes.pieces)
+            for (const PassEntry& entry : piece.byLayer[layer])
+                if (!filterToClip || entry.rect.Overlaps(clip))
+                    objects.push_back(entry.pObject);
         const std::uint32_t mode = (m_transparentMask & (1u << layer) ? 2u : 0u) |
                                    (m_inverseMask & (1u << layer) ? 4u : 0u);
-        dc.DrawLayer(PrefetchedObjects(byLayer[layer]), boardClip, logicalClip, layer,
-                     colours[layer], mode);
+        dc.DrawLayer(PrefetchedObjects(objects), boardClip, logicalClip, layer, colours[layer],
+                     mode);
     }
 }
 

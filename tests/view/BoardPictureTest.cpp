@@ -4,8 +4,11 @@
 #include "model/FontRecord.h"
 #include "model/LayerTable.h"
 #include "model/StrokeFont.h"
+#include "model/cDimLine.h"
 #include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cPoly.h"
 #include "model/cRect.h"
 #include "model/cText.h"
@@ -152,6 +155,57 @@ protected:
         m_pView->SetLayerPassFilter(true);
         return image;
     }
+    // The picture drawn in bands, each on its own thread, into an image of the view's size.
+    QImage RenderInBands(int bands, bool& split)
+    {
+        QImage image(m_pView->viewport()->size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        split = m_pView->RenderBoardInBands(image, image.rect(), bands);
+        return image;
+    }
+    // The board's texts and its footprints' in the stroke font, or in an outline font.
+    void WriteTextsInTheStrokeFont(bool stroke)
+    {
+        const std::uint32_t value = stroke ? cText::kFlagStroke : 0;
+        for (const auto& p : m_pDoc->GetObjects()) {
+            if (p->GetType() == cPCBObject::kTypeText)
+                p->SetFlags(value, cText::kFlagStroke);
+            if (auto* pFootprint = dynamic_cast<cFootPrint*>(p.get()))
+                for (const auto& pChild : pFootprint->GetChildren())
+                    if (pChild->GetType() == cPCBObject::kTypeText)
+                        pChild->SetFlags(value, cText::kFlagStroke);
+        }
+    }
+    // A plane on Inner 1 of net "GND" over most of the board, filled round the vias of the
+    // net, which the tracks on Inner 1 reach.
+    void AddFilledPlane()
+    {
+        auto net = std::make_unique<cNet>(QStringLiteral("GND"));
+        net->m_flags |= cNet::kRebuild;
+        cNet* pNet = net.get();
+        m_pDoc->AddNet(std::move(net));
+        for (const CPoint at : {CPoint{15000, 10000}, CPoint{45000, 30000}}) {
+            auto* pVia = static_cast<cPad*>(m_pDoc->AddObject(
+                Pad(cPad::kVia, cPad::kRound, {at.x - 600, at.y - 600, at.x + 600, at.y + 600},
+                    0, 500),
+                CTavopcbDoc::kSetDocument));
+            pVia->SetNet(pNet);
+            pNet->AddPad(pVia);
+        }
+        auto plane = std::make_unique<cPlane>();
+        plane->SetLayer(5);
+        plane->SetNetName(QStringLiteral("GND"));
+        const CPoint ring[4] = {{1000, 1000}, {59000, 1000}, {59000, 39000}, {1000, 39000}};
+        plane->SetPoints(ring);
+        plane->RecalcBounds(nullptr);
+        auto* pPlane =
+            static_cast<cPlane*>(m_pDoc->AddObject(std::move(plane), CTavopcbDoc::kSetDocument));
+        m_pDoc->MarkConnectivityDirty();
+        while (m_pDoc->ConnectivityIdleStep()) {
+        }
+        m_pDoc->UpdatePlane(*pPlane);
+        ASSERT_NE(pPlane->GetFill(), nullptr);
+    }
     // Through a pixmap the painter draws every shape itself: no pixels are written directly.
     QImage RenderByPainter()
     {
@@ -235,6 +289,115 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
         EXPECT_GE(colours.size(), 4u);
     }
     v.SetDrawingOrder(defaultOrder);
+}
+
+// The bands of a picture are drawn on threads side by side, each clipped to its rows: at the
+// band edges every shape must come out as the picture drawn in one piece has it. The board
+// holds pads of every kind in footprints on both sides and turned, tracks across the band
+// edges, texts in the stroke font, a filled plane and hatched display of it, selections.
+TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
+{
+    AddFilledPlane();
+    WriteTextsInTheStrokeFont(true);
+    CTavopcbView& v = *m_pView;
+    const std::uint32_t base = v.GetViewFlags() & ~(CTavopcbView::kViewPadNames |
+                                                    CTavopcbView::kViewPadNets |
+                                                    CTavopcbView::kViewRatsNames |
+                                                    CTavopcbView::kViewPlanesMask);
+    struct Case {
+        const char* name;
+        CRect zoomTo; // empty: the whole board
+        std::uint32_t flags;
+        enum { kNone, kSome, kAll } selection;
+    };
+    const Case cases[] = {
+        {"at fit", {}, base | CTavopcbView::kViewPlanesMask, Case::kNone},
+        {"smallest zoom", {-2000000, -2000000, 2000000, 2000000},
+         base | CTavopcbView::kViewPlanesMask, Case::kNone},
+        {"hatched planes, selection", {}, base | CTavopcbView::kViewPlanesHatched, Case::kSome},
+        {"everything selected", {}, base | CTavopcbView::kViewPlanesMask, Case::kAll},
+        {"planes hidden, grid", {}, base | CTavopcbView::kViewGrid, Case::kNone},
+        {"close up", {3000, 25000, 40000, 36000}, base | CTavopcbView::kViewPlanesMask,
+         Case::kSome},
+        {"bottom footprint close up", {28000, 26000, 36000, 33000},
+         base | CTavopcbView::kViewPlanesMask, Case::kNone},
+    };
+    std::vector<cPCBObject*> some, all;
+    for (const auto& p : m_pDoc->GetObjects()) {
+        if (some.size() < 3 && p->GetType() != cPCBObject::kTypePlane)
+            some.push_back(p.get());
+        all.push_back(p.get());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v.SetViewFlags(c.flags);
+        if (c.zoomTo.left == c.zoomTo.right)
+            v.OnViewBoard();
+        else
+            v.ZoomToRect(c.zoomTo);
+        v.SetSelection(c.selection == Case::kAll    ? all
+                       : c.selection == Case::kSome ? some
+                                                    : std::vector<cPCBObject*>{});
+        const QImage whole = Render(true);
+        for (const int bands : {2, 3, 8, 13}) {
+            SCOPED_TRACE(bands);
+            bool split = false;
+            const QImage banded = RenderInBands(bands, split);
+            EXPECT_TRUE(split);
+            EXPECT_EQ(DifferingPixels(banded, whole), 0) << KeepPictures(banded, whole, "bands");
+        }
+    }
+    v.SetSelection({});
+}
+
+// What writes in a font is drawn on the painting thread alone: a dimension line measures its
+// text through the program-wide font caches while it draws, texts in an outline font and the
+// pad labels load font engines Qt keeps for the thread. The picture that shows one is drawn in
+// one piece, and the view's repaint is still the whole picture.
+TEST_F(BoardPicture, WritingInAFontKeepsThePictureInOnePiece)
+{
+    struct Case {
+        const char* name;
+        bool outlineTexts;
+        bool dimensionLine;
+        std::uint32_t flags;
+        CRect zoomTo; // empty: the whole board
+    };
+    const std::uint32_t base = m_pView->GetViewFlags() & ~(CTavopcbView::kViewPadNames |
+                                                           CTavopcbView::kViewPadNets |
+                                                           CTavopcbView::kViewRatsNames);
+    const Case cases[] = {
+        {"outline texts", true, false, base, {}},
+        {"dimension line", false, true, base, {}},
+        {"pad names close up", false, false, base | CTavopcbView::kViewPadNames,
+         {3000, 25000, 40000, 36000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteTextsInTheStrokeFont(!c.outlineTexts);
+        if (c.dimensionLine) {
+            auto dim = std::make_unique<cDimLine>();
+            dim->SetLayer(kLayerTopOverlay);
+            dim->SetStart({5000, 5000});
+            dim->SetEnd({45000, 5000});
+            dim->SetOffset(3000);
+            dim->RecalcBounds(nullptr);
+            Add(std::move(dim));
+        }
+        m_pView->SetViewFlags(c.flags);
+        if (c.zoomTo.left == c.zoomTo.right)
+            m_pView->OnViewBoard();
+        else
+            m_pView->ZoomToRect(c.zoomTo);
+        bool split = true;
+        RenderInBands(4, split);
+        EXPECT_FALSE(split);
+        m_pView->Invalidate();
+        m_pView->repaint();
+        const QImage whole = Render(true);
+        EXPECT_EQ(DifferingPixels(m_pView->GetBoardCache(), whole), 0)
+            << KeepPictures(m_pView->GetBoardCache(), whole, "cache");
+    }
 }
 
 } // namespace

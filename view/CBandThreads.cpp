@@ -1,0 +1,90 @@
+#include "view/CBandThreads.h"
+
+#include "view/CTavopcbView.h"
+
+CBandThreads& CBandThreads::Instance()
+{
+    // One for each band besides the painting thread's own.
+    static CBandThreads threads(CTavopcbView::kRenderBands - 1);
+    return threads;
+}
+
+CBandThreads::CBandThreads(int threads)
+{
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { Work(); });
+}
+
+CBandThreads::~CBandThreads()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+bool CBandThreads::Take(std::uint64_t generation, int& item)
+{
+    const std::lock_guard lock(m_mutex);
+    if (generation != m_generation || m_next >= m_count)
+        return false;
+    item = m_next++;
+    return true;
+}
+
+void CBandThreads::Finish()
+{
+    const std::lock_guard lock(m_mutex);
+    if (++m_finished == m_count)
+        m_done.notify_all();
+}
+
+void CBandThreads::Run(int count, const std::function<void(int)>& fn,
+                       const std::function<void()>& first)
+{
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pFn = &fn;
+        m_count = count;
+        m_next = 0;
+        m_finished = 0;
+        generation = ++m_generation;
+    }
+    m_wake.notify_all();
+    if (first)
+        first();
+    for (int item = 0; Take(generation, item);) {
+        fn(item);
+        Finish();
+    }
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return m_finished == m_count; });
+    m_pFn = nullptr;
+}
+
+void CBandThreads::Work()
+{
+    std::uint64_t seen = 0;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+        if (m_stop)
+            return;
+        seen = m_generation;
+        // A run that has ended already leaves no function behind.
+        const std::function<void(int)>* pFn = m_pFn;
+        if (!pFn)
+            continue;
+        lock.unlock();
+        // The function lives while an item of its run is unfinished.
+        for (int item = 0; Take(seen, item);) {
+            (*pFn)(item);
+            Finish();
+        }
+        lock.lock();
+    }
+}
