@@ -2,6 +2,7 @@
 
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
+#include "model/CCoordinateCheck.h"
 #include "model/CObjectExporter.h"
 #include "model/DisplayUnits.h"
 #include "model/Geometry.h"
@@ -293,6 +294,12 @@ void cDimLine::RecalcBounds(IBoardView* pView)
     const CRect label = BoundsOf(p + 4, 4);
     r = {std::min(r.left, label.left), std::min(r.top, label.top), std::max(r.right, label.right),
          std::max(r.bottom, label.bottom)};
+    // A label in a font of the largest size a file may hold reaches past the coordinates a
+    // file may hold; the bounds stop there, so that the saved board opens again.
+    const auto inside = [](std::int32_t v) {
+        return std::clamp(v, -CCoordinateCheck::kLimit, CCoordinateCheck::kLimit);
+    };
+    r = {inside(r.left), inside(r.top), inside(r.right), inside(r.bottom)};
     if (r == m_rect)
         return;
     Invalidate(pView);

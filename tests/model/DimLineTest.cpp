@@ -1,3 +1,4 @@
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
 #include "model/CRecordingDrawContext.h"
@@ -101,6 +102,47 @@ TEST_F(DimLineTest, RecordsOfEveryStyleRoundTripByteForByte)
         EXPECT_EQ(Store(*loaded), stored);
         CArchive cut(stored.left(stored.size() - 1));
         EXPECT_THROW(cut.ReadOwnedObjectT<cDimLine>(), CArchiveException);
+    }
+}
+
+// The largest font sizes a file may hold give labels reaching far past the coordinates a file
+// may hold: the bounds stay within them, so that a saved board opens again.
+TEST_F(DimLineTest, LabelsInTheLargestFontsKeepTheBoundsAFileMayHold)
+{
+    constexpr std::int32_t kMost = CCoordinateCheck::kLimit;
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        std::int32_t height, width;
+    };
+    const Case cases[] = {
+        {"outline, tall", 0x04, -kMost, kMost},
+        {"outline, tall positive", 0x04, kMost, 0},
+        {"outline, wide", 0x04, 2000, kMost},
+        {"stroke, heavy", 0x04 | cDimLine::kFlagStroke, kMost, kMost},
+        {"vertical stroke", 0x02 | cDimLine::kFlagStroke, -kMost, kMost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = MakeDim({-1900000, -1900000}, {1900000, 1900000}, 40000, c.flags);
+        FontRecord f = FontRecord::Default();
+        if (!(c.flags & cDimLine::kFlagStroke))
+            f.SetFace("DejaVu Sans");
+        f.lfHeight = c.height;
+        f.lfWidth = c.width;
+        f.lfWeight = (c.flags & cDimLine::kFlagStroke) ? kMost : 400;
+        d->SetFont(f);
+        d->RecalcBounds(nullptr);
+        EXPECT_TRUE(CCoordinateCheck::InRange(*d)) << d->GetRect().left << " " << d->GetRect().top
+                                                   << " " << d->GetRect().right << " "
+                                                   << d->GetRect().bottom;
+        const QByteArray stored = Store(*d);
+        CArchive in(stored);
+        auto loaded = in.ReadOwnedObjectT<cDimLine>();
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(CCoordinateCheck::InRange(*loaded));
+        loaded->RecalcBounds(nullptr);
+        EXPECT_EQ(Store(*loaded), stored);
     }
 }
 
