@@ -3,6 +3,7 @@
 #include "model/CPointArray.h"
 #include "model/Geometry.h"
 #include "model/Matrix.h"
+#include "model/RunPieces.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 QByteArray FormatFixed(double v, int decimals)
 {
@@ -444,8 +444,7 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
     // Below this many points the threads cost more than they save; stroke fills choose
     // apertures as they go, so they stay in order on this thread.
     constexpr std::size_t kPartPoints = 50000;
-    const std::size_t parts = std::min<std::size_t>(
-        {8, std::max(1u, std::thread::hardware_concurrency()), starts[shapes] / kPartPoints + 1});
+    const std::size_t parts = std::size_t(polymath::PiecesFor(starts[shapes], kPartPoints));
     if (parts < 2 || !(m_options & kRegions) || (m_options & kDrill)) {
         for (std::size_t i = 0; i < shapes; ++i)
             polygon(*this, i);
@@ -477,16 +476,11 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         }
         writers.push_back(std::move(pPart));
     }
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t k = 1; k < parts; ++k)
-            threads.emplace_back([&, k] {
-                for (std::size_t i = first[k]; i < first[k + 1]; ++i)
-                    polygon(*writers[k], i);
-            });
-        for (std::size_t i = first[0]; i < first[1]; ++i)
-            polygon(*writers[0], i);
-    }
+    polymath::RunPieces(int(parts), [&](int piece) {
+        const std::size_t k = std::size_t(piece);
+        for (std::size_t i = first[k]; i < first[k + 1]; ++i)
+            polygon(*writers[k], i);
+    });
     for (const auto& pPart : writers) {
         for (const Select& select : pPart->m_selects)
             m_selects.push_back({m_body.size() + select.offset, select.index});

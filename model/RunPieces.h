@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -10,18 +11,33 @@
 namespace polymath {
 
 // Runs work(k) for every piece k in 0..count-1 and returns when all are done: the caller's
-// thread and a few more (no more than kMaxThreads in all) take the pieces in turn. Each piece writes only its own
-// output and nothing a piece reads is written meanwhile, so what the pieces make is the same
-// whatever the threads and their scheduling. The first exception a piece throws (by piece
-// number) is thrown again here once every piece has ended.
+// thread and a few more (no more than kMaxThreads in all) take the pieces in turn. Each piece
+// writes only its own output and nothing a piece reads is written meanwhile, so what the pieces
+// make is the same whatever the threads and their scheduling. The first exception a piece throws
+// (by piece number) is thrown again here once every piece has ended. Enough to pay on a desktop
+// machine, few enough to leave it room for everything else.
+constexpr int kMaxThreads = 8;
+
+// The number of threads RunPieces runs on when given enough pieces.
+inline int PieceThreads()
+{
+    return std::min(kMaxThreads,
+                    static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// Work of this size in pieces of about perPiece each, no more pieces than threads: one piece
+// for work below perPiece.
+inline int PiecesFor(std::size_t work, std::size_t perPiece)
+{
+    return static_cast<int>(
+        std::min<std::size_t>(std::size_t(PieceThreads()), work / perPiece + 1));
+}
+
 template <class F> void RunPieces(int count, F&& work)
 {
-    // Enough to pay on a desktop machine, few enough to leave it room for everything else.
-    constexpr int kMaxThreads = 8;
     if (count <= 0)
         return;
-    const int threads = std::min({count, kMaxThreads,
-                                  static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))});
+    const int threads = std::min(count, PieceThreads());
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
     std::atomic<int> next{0};
     const auto run = [&] {

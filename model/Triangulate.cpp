@@ -1,5 +1,6 @@
 #include "model/Triangulate.h"
 
+#include "model/RunPieces.h"
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #define REAL double
@@ -225,22 +225,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
 // From this many triangles on, a mesh is worked on in parts on several threads.
 constexpr std::size_t kPartTriangles = 100000;
 
-std::size_t PartsFor(std::size_t triangles)
-{
-    return std::min<std::size_t>(
-        {8, std::max(1u, std::thread::hardware_concurrency()), triangles / kPartTriangles + 1});
-}
-
-// Runs part(k, parts) for k = 0 .. parts - 1, from part 1 on each on a thread of its own. The
-// parts write only into arrays made before.
-template <class F> void RunParts(std::size_t parts, F part)
-{
-    std::vector<std::jthread> threads;
-    for (std::size_t k = 1; k < parts; ++k)
-        threads.emplace_back([&part, k, parts] { part(k, parts); });
-    part(0, parts);
-}
-
 CPoint OutputPoint(const triangulateio& out, int v)
 {
     return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
@@ -314,7 +298,9 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     std::vector<std::size_t> stack;
     // Each triangle's own edges decide its side, so the triangles are taken in parts on
     // several threads; the propagation starts from them in order.
-    RunParts(PartsFor(n), [&](std::size_t k, std::size_t parts) {
+    const std::size_t parts = std::size_t(polymath::PiecesFor(n, kPartTriangles));
+    polymath::RunPieces(int(parts), [&](int piece) {
+        const std::size_t k = std::size_t(piece);
         for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
             for (std::size_t e = 0; e < 3; ++e) {
                 const int a = corner(t, e + 1), b = corner(t, e + 2);
@@ -352,7 +338,8 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     mesh.points.resize(points);
     mesh.corners.resize(3 * static_cast<std::size_t>(kept));
     mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
-    RunParts(PartsFor(n), [&](std::size_t k, std::size_t parts) {
+    polymath::RunPieces(int(parts), [&](int piece) {
+        const std::size_t k = std::size_t(piece);
         for (std::size_t v = k * points / parts; v < (k + 1) * points / parts; ++v)
             mesh.points[v] = OutputPoint(out, static_cast<int>(v));
         for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
