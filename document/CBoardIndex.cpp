@@ -20,6 +20,14 @@ constexpr std::uint64_t kOrderStep = std::uint64_t{1} << 32;
 // Slots taken since the last build beyond this share of it wear the grid out.
 constexpr std::size_t kRebuildSlack = 1024;
 
+// The slots a query found, one list per thread, so that queries from several threads at once
+// share nothing they write and still allocate nothing once warm.
+std::vector<std::uint32_t>& ThreadHits()
+{
+    thread_local std::vector<std::uint32_t> hits;
+    return hits;
+}
+
 } // namespace
 
 CBoardIndex::CBoardIndex() = default;
@@ -75,8 +83,6 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
     m_cells.assign(std::size_t(m_nx) * m_ny, {});
     for (std::uint32_t i = 0; i < m_entries.size(); ++i)
         File(i);
-    m_seen.assign(m_entries.size(), 0);
-    m_queryStamp = 0;
 }
 
 void CBoardIndex::CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) const
@@ -127,7 +133,6 @@ std::uint32_t CBoardIndex::TakeSlot(cPCBObject* pObject, std::uint64_t order)
     m_lastOrder = order;
     m_entries.push_back({pObject, pObject->GetBoundingRect().Normalized(), order});
     m_entryOf.emplace(pObject, slot);
-    m_seen.push_back(0);
     ++m_count;
     File(slot);
     return slot;
@@ -229,7 +234,7 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
     int x0, y0, x1, y1;
     CellRange(q, x0, y0, x1, y1);
     const std::int64_t touched = std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
-    std::vector<std::uint32_t>& hits = m_hits;
+    std::vector<std::uint32_t>& hits = ThreadHits();
     hits.clear();
     if (touched * 2 > std::int64_t(m_cells.size())) {
         // Most of the board: one walk over the slots is cheaper than collecting from cells.
@@ -237,14 +242,9 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
             if (m_entries[i].pObject && m_entries[i].rect.Overlaps(q))
                 hits.push_back(i);
     } else {
-        if (++m_queryStamp == 0) {
-            std::fill(m_seen.begin(), m_seen.end(), 0);
-            m_queryStamp = 1;
-        }
+        // An entry filed in several of the cells is found once in each: sorted, the copies
+        // sit together.
         auto take = [&](std::uint32_t i) {
-            if (m_seen[i] == m_queryStamp)
-                return;
-            m_seen[i] = m_queryStamp;
             if (m_entries[i].rect.Overlaps(q))
                 hits.push_back(i);
         };
@@ -254,8 +254,8 @@ void CBoardIndex::Query(const CTavopcbDoc& document, const CRect& rect,
                     take(i);
         for (std::uint32_t i : m_large)
             take(i);
-        if (m_inOrder)
-            std::sort(hits.begin(), hits.end());
+        std::sort(hits.begin(), hits.end());
+        hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
     }
     if (!m_inOrder)
         std::sort(hits.begin(), hits.end(), [this](std::uint32_t a, std::uint32_t b) {

@@ -42,7 +42,8 @@ public:
     void Replace(const cPCBObject* pOld, cPCBObject* pNew);
     // The objects of the document whose bounding rectangle, as filed, overlaps the rectangle
     // (touching is not enough), in list order. The rectangle may be in any corner order. Nothing
-    // while stale: Sync first.
+    // while stale: Sync first. Queries change nothing in the index: several threads may ask at
+    // once while nobody edits it.
     void Query(const CTavopcbDoc& document, const CRect& rect,
                std::vector<cPCBObject*>& out) const;
 
@@ -72,11 +73,6 @@ private:
     int m_ny = 0;
     std::vector<std::vector<std::uint32_t>> m_cells;
     std::vector<std::uint32_t> m_large;
-    // Query-local marks, one per slot, so an entry found in several cells is taken once.
-    mutable std::vector<std::uint32_t> m_seen;
-    mutable std::uint32_t m_queryStamp = 0;
-    // The slots a query found, kept between queries so that a query allocates nothing.
-    mutable std::vector<std::uint32_t> m_hits;
 
     void Rebuild(const CTavopcbDoc& document);
     std::uint32_t TakeSlot(cPCBObject* pObject, std::uint64_t order);

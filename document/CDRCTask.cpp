@@ -4,6 +4,7 @@
 #include "document/IDRCShell.h"
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
+#include "model/RunPieces.h"
 #include "model/Windows1252.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
@@ -11,10 +12,20 @@
 #include "model/cPad.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// A step checks a slice of the object list: a 16th of the board's leaves (footprints count by
+// their children), at least one object, no more than kMaxSliceLeaves, which take a few
+// milliseconds. The slice is measured in pieces on several threads, then applied in list order
+// on the calling thread.
+constexpr std::size_t kStepsPerRun = 16;
+constexpr std::size_t kMaxSliceLeaves = 16384;
+// Several pieces per thread, so that pieces of unequal work even out between the threads.
+constexpr int kPiecesPerThread = 4;
 
 // Bits of the board's rule-enable word the final passes read.
 constexpr std::uint32_t kEnableConnectivity = 0x200000;
@@ -46,6 +57,14 @@ cFootPrint* AsFootprint(cPCBObject& object)
 cPad* AsPad(cPCBObject& object)
 {
     return dynamic_cast<cPad*>(&object);
+}
+
+// Whether the check of a board object or footprint child marks it visited: every class's but a
+// footprint's (its children mark themselves) and the bare base's, which checks nothing.
+bool MarksVisited(const cPCBObject& object)
+{
+    return object.ClassType() != cPCBObject::kTypeFootPrint &&
+           object.GetRuntimeClass() != cPCBObject::ThisClass();
 }
 
 // Every object in document order, footprints by their children (with the footprint).
@@ -101,6 +120,12 @@ void CDRCTask::Start(CTavopcbDoc& doc)
     m_done = false;
     m_pos = doc.GetFirstObjectPosition();
     m_total = std::max(1, static_cast<int>(doc.GetObjectCount()));
+    std::size_t leaves = 0;
+    for (const auto& pObject : doc.GetObjects()) {
+        const cFootPrint* pFootprint = AsFootprint(*pObject);
+        leaves += pFootprint ? pFootprint->GetChildren().size() : 1;
+    }
+    m_sliceLeaves = std::clamp<std::size_t>(leaves / kStepsPerRun, 1, kMaxSliceLeaves);
     doc.ResetConnectivityIdle();
     // Records added with their report flag go to the end of the DRC page's report at once.
     doc.GetErrorList().SetReportSink([](const QString& line) {
@@ -119,25 +144,105 @@ void CDRCTask::Start(CTavopcbDoc& doc)
     }
 }
 
+std::vector<std::unique_ptr<CDRCFindings>>
+CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice, const std::vector<std::size_t>& leafEnds,
+                       const CDRCFindings::RunOrder& order) const
+{
+    const DesignRuleValues& rules = m_pDoc->GetDesignRules();
+    const std::size_t leaves = leafEnds.empty() ? 0 : leafEnds.back();
+    const int pieces = static_cast<int>(std::clamp<std::size_t>(
+        leaves / m_leavesPerPiece, 1, std::size_t(polymath::PieceThreads() * kPiecesPerThread)));
+    // Piece k starts with the first object whose leaves do not end before its share of the
+    // slice's leaves.
+    std::vector<std::size_t> firsts{0};
+    for (int k = 1; k < pieces; ++k) {
+        const std::size_t share = leaves * std::size_t(k) / std::size_t(pieces);
+        firsts.push_back(
+            std::size_t(std::upper_bound(leafEnds.begin(), leafEnds.end(), share) - leafEnds.begin()));
+    }
+    firsts.push_back(slice.size());
+    std::vector<std::unique_ptr<CDRCFindings>> findings;
+    std::vector<std::unique_ptr<CDRCErrorList>> lists;
+    for (int k = 0; k < pieces; ++k) {
+        findings.push_back(std::make_unique<CDRCFindings>(order));
+        lists.push_back(std::make_unique<CDRCErrorList>());
+        lists.back()->SetFindings(findings.back().get());
+    }
+    polymath::RunPieces(pieces, [&](int k) {
+        CDRCFindings& found = *findings[std::size_t(k)];
+        for (std::size_t i = firsts[std::size_t(k)]; i < firsts[std::size_t(k) + 1]; ++i) {
+            cPCBObject& object = *slice[i];
+            found.BeginObject(AsFootprint(object));
+            // A plane's check tells the user when it needs updating: it runs when applied.
+            if (object.ClassType() == cPCBObject::kTypePlane)
+                found.Note(CDRCFindings::Kind::kCheck, object);
+            else
+                object.CheckDRC(rules, *lists[std::size_t(k)], nullptr, false);
+        }
+    });
+    return findings;
+}
+
 bool CDRCTask::Step()
 {
     if (!CDRCProgress::Step() || !m_pDoc)
         return false;
-    ++m_processed;
-    m_percent = static_cast<int>(static_cast<long long>(m_processed) * 100 / m_total);
-    if (cPCBObject* pObject = m_pDoc->GetNextObject(m_pos))
-        pObject->CheckDRC(m_pDoc->GetDesignRules(), m_pDoc->GetErrorList(), nullptr, false);
-    if (m_pDoc->GetErrorList().GetCount() > static_cast<std::size_t>(kMaxErrors)) {
-        Output(QStringLiteral("Error count exceeds 100, stopping.\n"));
-        m_cancelled = 1;
-        Finish(false);
-        return false;
+    CTavopcbDoc& doc = *m_pDoc;
+    std::vector<cPCBObject*> slice;
+    std::vector<std::size_t> leafEnds;
+    CDRCFindings::RunOrder order;
+    std::size_t leaves = 0;
+    const auto take = [&](cPCBObject& leaf) {
+        if (MarksVisited(leaf))
+            order.emplace_back(&leaf, static_cast<std::uint32_t>(leaves));
+        ++leaves;
+    };
+    while (m_pos && leaves < m_sliceLeaves) {
+        cPCBObject* pObject = doc.GetNextObject(m_pos);
+        if (!pObject)
+            continue;
+        slice.push_back(pObject);
+        if (cFootPrint* pFootprint = AsFootprint(*pObject)) {
+            for (const auto& pChild : pFootprint->GetChildren())
+                take(*pChild);
+        } else {
+            take(*pObject);
+        }
+        leafEnds.push_back(leaves);
     }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return std::less<const cPCBObject*>()(a.first, b.first);
+    });
+    // The index is brought up to date here: the measuring threads only read it.
+    std::vector<cPCBObject*> none;
+    doc.QueryIndex(CRect(), none);
+    const auto findings = MeasureSlice(slice, leafEnds, order);
+
+    CDRCErrorList& errors = doc.GetErrorList();
+    for (const auto& pFound : findings) {
+        for (std::size_t i = 0; i < pFound->GetObjectCount(); ++i) {
+            pFound->ApplyObject(i, doc.GetDesignRules(), errors);
+            ++m_processed;
+            if (errors.GetCount() > static_cast<std::size_t>(kMaxErrors)) {
+                UpdatePercent();
+                Output(QStringLiteral("Error count exceeds 100, stopping.\n"));
+                m_cancelled = 1;
+                Finish(false);
+                return false;
+            }
+        }
+    }
+    UpdatePercent();
     if (m_pos)
         return true;
     Finish(true);
     m_finished = true;
     return false;
+}
+
+void CDRCTask::UpdatePercent()
+{
+    m_percent = static_cast<int>(static_cast<long long>(std::max(1, m_processed)) * 100 / m_total);
 }
 
 int CDRCTask::GetErrorCount() const
@@ -163,6 +268,7 @@ void CDRCTask::Finish(bool complete)
         pShell->UpdateDRCReport(doc);
     doc.GetErrorList().MarkObjects();
     doc.RebuildAllRatsNest();
+
 }
 
 namespace {

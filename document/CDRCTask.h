@@ -1,14 +1,20 @@
 #pragma once
 
 #include "document/CDRCProgress.h"
+#include "model/CDRCFindings.h"
 #include "model/IBoardDocument.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CTavopcbDoc;
 
-// A design-rule check of a board, one object per step: each object checks itself against
-// the board's rules into the board's error list; at the end come the per-net rule
+// A design-rule check of a board, a slice of objects per step: each object checks itself
+// against the board's rules into the board's error list, the slice measured on several
+// threads and applied in list order, as if checked one by one; at the end come the per-net rule
 // overrides, the drop of clearance records inside one connected group, the comparison with
 // the netlist and component list, the marks and the ratsnest. The "Checking..." dialog
 // steps it while it has nothing else to do.
@@ -17,7 +23,14 @@ public:
     // A check stops once the error list holds more than this many records.
     static constexpr int kMaxErrors = 100;
 
-    CDRCTask() = default;
+    // The threads of a step take pieces of its slice of about this many objects (footprints
+    // count by their children).
+    static constexpr std::size_t kLeavesPerPiece = 64;
+
+    explicit CDRCTask(std::size_t leavesPerPiece = kLeavesPerPiece)
+        : m_leavesPerPiece(std::max<std::size_t>(1, leavesPerPiece))
+    {
+    }
 
     // The command once its "Checking..." dialog exists: the opening lines, a task started on
     // the document and handed to runLoop (the dialog's loop, which steps it until it wants no
@@ -42,6 +55,8 @@ public:
     void CompareNetlist();
 
 private:
+    std::size_t m_leavesPerPiece;
+    std::size_t m_sliceLeaves = 1;
     CTavopcbDoc* m_pDoc = nullptr;
     int m_percent = 0;
     int m_total = 1;
@@ -50,6 +65,12 @@ private:
     bool m_done = false; // Finish ran
     IBoardDocument::ObjectPos m_pos;
 
+    // The findings of the slice's objects, in pieces in list order; leafEnds holds the leaves
+    // of the slice up to and with each object.
+    std::vector<std::unique_ptr<CDRCFindings>>
+    MeasureSlice(const std::vector<cPCBObject*>& slice, const std::vector<std::size_t>& leafEnds,
+                 const CDRCFindings::RunOrder& order) const;
+    void UpdatePercent();
     void CompareComponents();
     void CompareNets();
 };

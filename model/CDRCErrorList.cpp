@@ -37,8 +37,24 @@ void CDRCErrorList::Add(std::int32_t type, const QString& text, cPCBObject* pA, 
     Append(std::make_unique<CDRCError>(type, text, pA, pB), report);
 }
 
+bool CDRCErrorList::IsVisited(const cPCBObject& object) const
+{
+    return m_pFindings ? m_pFindings->IsVisited(object)
+                       : (object.GetFlags() & cPCBObject::kFlagVisited) != 0;
+}
+
+void CDRCErrorList::Redraw(cPCBObject& object)
+{
+    if (!Defer(CDRCFindings::Kind::kRedraw, object))
+        object.Invalidate(nullptr);
+}
+
 void CDRCErrorList::AddUnique(std::int32_t type, cPCBObject* pA, cPCBObject* pB, bool report)
 {
+    if (m_pFindings && pA && !report) {
+        m_pFindings->Note(CDRCFindings::Kind::kRecord, *pA, pB, type);
+        return;
+    }
     for (const auto& r : m_records)
         if (r->IsSame(type, pA, pB))
             return;

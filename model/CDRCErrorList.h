@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CDRCError.h"
+#include "model/CDRCFindings.h"
 #include "platform/CObject.h"
 
 #include <QString>
@@ -35,6 +36,21 @@ public:
     CDRCErrorList& operator=(const CDRCErrorList&) = delete;
 
     void SetReportSink(ReportSink sink) { m_reportSink = std::move(sink); }
+    // While findings are set the checks only read the board: AddUnique and the steps below
+    // are noted into them instead (not owned; nullptr: done at once).
+    void SetFindings(CDRCFindings* pFindings) { m_pFindings = pFindings; }
+    // Whether the object was checked before the one being checked.
+    bool IsVisited(const cPCBObject& object) const;
+    // True when the step of the kind is noted for later, false when the caller does it now.
+    bool Defer(CDRCFindings::Kind kind, cPCBObject& object, cPCBObject* pOther = nullptr)
+    {
+        if (!m_pFindings)
+            return false;
+        m_pFindings->Note(kind, object, pOther);
+        return true;
+    }
+    // The object is redrawn, now or when the findings are applied.
+    void Redraw(cPCBObject& object);
 
     void Add(std::int32_t type, const QString& text, cPCBObject* pA, cPCBObject* pB, bool report);
     // Nothing when a record of the type names the same two objects, in either order.
@@ -69,6 +85,7 @@ public:
 private:
     std::vector<std::unique_ptr<CDRCError>> m_records;
     ReportSink m_reportSink;
+    CDRCFindings* m_pFindings = nullptr;
 
     void Append(std::unique_ptr<CDRCError> pRecord, bool report);
     static void SetMark(cPCBObject* pObject, bool on);

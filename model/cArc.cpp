@@ -260,7 +260,7 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                    bool bottomSide)
 {
     constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
         if ((rules.m_enableMask & kLineWidthRuleBit) &&

@@ -475,7 +475,7 @@ bool cDimLine::EditProperties(IBoardView* pView)
 int cDimLine::CheckDRC(const DesignRuleValues&, CDRCErrorList& errors, const Matrix*,
                        bool bottomSide)
 {
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer < 0 || layer >= kBoardLayerCount || !((1u << layer) & kPhysicalLayerMask))
         return 0;

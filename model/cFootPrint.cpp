@@ -1,5 +1,6 @@
 #include "model/cFootPrint.h"
 
+#include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
@@ -630,7 +631,7 @@ int cFootPrint::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, c
     int result = 0;
     for (const auto& pChild : m_children) {
         if (pChild->CheckDRC(rules, errors, &m_matrix, IsBottom())) {
-            Invalidate(nullptr);
+            errors.Redraw(*this);
             result = 1;
         }
     }

@@ -172,6 +172,8 @@ public:
                          const Matrix* pPlacement, bool bottomSide);
     virtual int MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,
                                   CDRCErrorList& errors);
+    // The check of the object marks it visited, now or when the list's findings are applied.
+    void MarkVisited(CDRCErrorList& errors);
     // Copper distances in micrometres (never below 0), or exactly -1.0 when the object is not
     // on the layer; the placement applies after the object's own transform.
     virtual double DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,

@@ -6,6 +6,12 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 
+void cPCBObject::MarkVisited(CDRCErrorList& errors)
+{
+    if (!errors.Defer(CDRCFindings::Kind::kVisit, *this))
+        m_flags |= kFlagVisited;
+}
+
 CGroup* cPCBObject::SetGroup(CGroup* pGroup)
 {
     AssignReference(m_pGroup, pGroup);
@@ -22,7 +28,7 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
     // One partner at the layer, with its placement; the footprint to redraw for a child.
     auto check = [&](cPCBObject& partner, std::int32_t partnerLayer, const Matrix* pPlacement,
                      cPCBObject* pFootprint) {
-        if (partner.GetFlags() & kFlagVisited)
+        if (errors.IsVisited(partner))
             return;
         const double d = distance(partner, partnerLayer, pPlacement);
         if (d == -1.0)
@@ -33,7 +39,7 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
         } else if (gap < clearance) {
             errors.AddUnique(DRCError::kClearance, this, &partner, false);
             if (pFootprint)
-                pFootprint->Invalidate(nullptr);
+                errors.Redraw(*pFootprint);
             result = 1;
         }
     };
@@ -60,6 +66,8 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
 
 int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)
 {
+    if (errors.Defer(CDRCFindings::Kind::kJoin, *this, &other))
+        return 0;
     // The partner must carry copper, as a pad asks of its partners: an unplated hole that
     // touches copper joins nothing. This object's contact was measured on its own copper, and
     // one without any (an overlay shape asked directly) joins nothing either.

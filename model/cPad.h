@@ -113,6 +113,8 @@ public:
                  bool bottomSide) override;
     int MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,
                           CDRCErrorList& errors) override;
+    // A pad checked without a group gets a new one of its own net.
+    void EnsureGroup();
     double DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                              std::int32_t layer, const Matrix* pPlacement) const override;
     double DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,

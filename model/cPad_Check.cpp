@@ -30,11 +30,6 @@ const cPad* AsPad(const cPCBObject& object)
     return object.IsKindOf(cPad::ThisClass()) ? static_cast<const cPad*>(&object) : nullptr;
 }
 
-bool IsVisited(const cPCBObject& object)
-{
-    return (object.GetFlags() & cPCBObject::kFlagVisited) != 0;
-}
-
 } // namespace
 
 std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
@@ -265,18 +260,24 @@ bool cPad::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
     return DistanceToObjectOnLayer(other, pOtherPlacement, layer, otherLayer) == 0.0;
 }
 
+void cPad::EnsureGroup()
+{
+    if (m_pGroup)
+        return;
+    auto* pGroup = new CGroup;
+    pGroup->m_pNet = m_pNet;
+    if (m_pDocument)
+        m_pDocument->AddGroup(pGroup);
+    SetGroup(pGroup);
+}
+
 int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                    bool bottomSide)
 {
     const int result = CheckSelf(rules, errors, pPlacement);
-    m_flags |= kFlagVisited;
-    if (!m_pGroup) {
-        auto* pGroup = new CGroup;
-        pGroup->m_pNet = m_pNet;
-        if (m_pDocument)
-            m_pDocument->AddGroup(pGroup);
-        SetGroup(pGroup);
-    }
+    MarkVisited(errors);
+    if (!errors.Defer(CDRCFindings::Kind::kGroup, *this))
+        EnsureGroup();
     if (!m_pDocument)
         return result;
 
@@ -342,7 +343,7 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
                     const cPad* pPad = AsPad(child);
                     if (!pPad)
                         CheckAgainstObject(child, &m, rules, errors, flipped, pPlacement);
-                    else if (!IsVisited(*pPad) && !(whole && outOfReach(*pPad, &m)))
+                    else if (!errors.IsVisited(*pPad) && !(whole && outOfReach(*pPad, &m)))
                         CheckAgainstPad(*const_cast<cPad*>(pPad), &m, rules, errors, flipped,
                                         pPlacement);
                 }
@@ -464,10 +465,10 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
             errors.AddUnique(DRCError::kTrackToPad, this, &other, false);
             result = 1;
         }
-        if (IsVisited(other))
+        if (errors.IsVisited(other))
             return result;
     } else {
-        if (IsVisited(other))
+        if (errors.IsVisited(other))
             return 0;
         d = distanceOn(L);
     }
@@ -485,7 +486,7 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
 int cPad::CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleValues& rules,
                           CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement)
 {
-    if (IsVisited(other))
+    if (errors.IsVisited(other))
         return 0;
     const std::uint32_t E = rules.m_enableMask;
     const std::int32_t* R = rules.m_values;
@@ -541,6 +542,8 @@ int cPad::CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleVal
 
 int cPad::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErrorList& errors)
 {
+    if (errors.Defer(CDRCFindings::Kind::kJoin, *this, &other))
+        return 0;
     if (!(other.GetLayerMask() & kCopperLayerMask))
         return 0;
     if (other.ClassType() == kTypeText) {

@@ -370,7 +370,7 @@ void cPlane::Draw(CDrawContext& dc)
 
 int cPlane::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*, bool)
 {
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     if (!m_pFill) {
         GetUiServices().OutputMessage(QStringLiteral("Warning - Power plane needs updating.\n"));
         return 0;

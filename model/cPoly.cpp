@@ -618,7 +618,7 @@ bool cPoly::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement
 int cPoly::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                     bool bottomSide)
 {
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay ||
         !(GetLayerMask() & kCopperLayerMask) || !m_pDocument || m_points.empty())

@@ -412,7 +412,7 @@ double cRect::ProbeDistance(const cPCBObject& partner, std::int32_t layer,
 int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                     bool bottomSide)
 {
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
         constexpr std::uint32_t kLineTextWidthEnable = 0x20000;

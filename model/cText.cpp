@@ -259,7 +259,7 @@ void cText::CopyGeometry(const cPCBObject& source)
 int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                     bool bottomSide)
 {
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
         constexpr std::uint32_t kLineTextWidthEnable = 0x20000;
@@ -292,7 +292,7 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
             const std::int32_t childLayer = fp->IsBottomSide() ? MirrorLayer(layer) : layer;
             bool found = false;
             fp->ForEachChild([&](cPCBObject& child) {
-                if (child.GetFlags() & kFlagVisited)
+                if (errors.IsVisited(child))
                     return;
                 const double d =
                     child.DistanceToPolygon(corners, 4, childLayer, &fp->GetMatrix(), true);
@@ -302,12 +302,12 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
                 }
             });
             if (found) {
-                p->Invalidate(nullptr);
+                errors.Redraw(*p);
                 result = 1;
             }
             continue;
         }
-        if (p->GetFlags() & kFlagVisited)
+        if (errors.IsVisited(*p))
             continue;
         const double d = p->DistanceToPolygon(corners, 4, layer, nullptr, true);
         if (d != -1.0 && d < clearance) {

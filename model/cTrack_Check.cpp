@@ -59,7 +59,7 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
                          std::span<const CPoint> points, std::int32_t layer)
 {
     const std::uint32_t enable = rules.m_enableMask;
-    const bool visited = (other.GetFlags() & kFlagVisited) != 0;
+    const bool visited = errors.IsVisited(other);
     const bool isPad = other.ClassType() == kTypePad;
     if (visited && !(isPad && (enable & (kRuleTrackToPad | kRuleMaskToTrack))))
         return 0;
@@ -94,7 +94,7 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
 int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                      bool bottomSide)
 {
-    m_flags |= kFlagVisited;
+    MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer < 0 || layer > 31 || !((1u << layer) & kPhysicalLayerMask) || m_points.empty())
         return 0;

@@ -1,6 +1,7 @@
 #include "document/CAddObjectsCmd.h"
 #include "document/CRemoveObjectsCmd.h"
 #include "document/CTransformCmd.h"
+#include "model/RunPieces.h"
 #include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,37 @@ TEST(BoardIndex, WholeBoardAndSmallSearchesKeepListOrderAfterInsertions)
         SCOPED_TRACE(r.left);
         EXPECT_EQ(Find(doc, r, 0xFFFFFFFFu, true), Find(doc, r, 0xFFFFFFFFu, false));
     }
+}
+
+// The design-rule check asks the index from several threads at once: each must get what a
+// lone caller gets, crowded searches (boxes filed in many cells) included.
+TEST(BoardIndex, SeveralThreadsAskingAtOnceGetWhatOneGets)
+{
+    CTavopcbDoc doc;
+    CRectSource source(11);
+    for (int i = 0; i < 2000; ++i) {
+        const CRect r = source.Next();
+        doc.AddObject(MakeBox(r.left, r.top, r.right, r.bottom, source.Draw(1, 4)),
+                      CTavopcbDoc::kSetDocument);
+    }
+    std::vector<CRect> searches;
+    for (int i = 0; i < 400; ++i)
+        searches.push_back(source.Next());
+    std::vector<std::vector<cPCBObject*>> expected;
+    for (const CRect& r : searches)
+        expected.push_back(Find(doc, r, 0xFFFFFFFFu, false));
+    // Brought up to date first, as the check does: a query of a stale index builds it.
+    Find(doc, searches.front(), 0xFFFFFFFFu, true);
+    constexpr int kPieces = 8;
+    std::vector<std::vector<std::vector<cPCBObject*>>> found(kPieces);
+    polymath::RunPieces(kPieces, [&](int k) {
+        for (const CRect& r : searches) {
+            found[std::size_t(k)].emplace_back();
+            doc.FindInRect(r, 0xFFFFFFFFu, 0xFFFFFFFFu, found[std::size_t(k)].back());
+        }
+    });
+    for (int k = 0; k < kPieces; ++k)
+        EXPECT_EQ(found[std::size_t(k)], expected) << k;
 }
 
 } // namespace

@@ -9,11 +9,14 @@
 #include "model/cPoly.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
+#include "model/CGroup.h"
+#include "tests/document/RandomBoard.h"
 #include "tests/model/PadTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <tuple>
@@ -535,6 +538,79 @@ TEST_F(DRCTask, TheSpatialIndexFindsWhatTheListWalkFinds)
         EXPECT_EQ(Records(m_doc), linear);
         EXPECT_FALSE(linear.empty());
     }
+}
+
+// The check as a plain loop: each object of the list checks itself into the board's error list
+// in turn, until more than 100 records.
+void CheckOneByOne(CTavopcbDoc& doc)
+{
+    CDRCTask task;
+    task.Start(doc);
+    for (const auto& pObject : doc.GetObjects()) {
+        pObject->CheckDRC(doc.GetDesignRules(), doc.GetErrorList(), nullptr, false);
+        if (doc.GetErrorList().GetCount() > std::size_t(CDRCTask::kMaxErrors)) {
+            task.Finish(false);
+            return;
+        }
+    }
+    task.Finish(true);
+}
+
+// Each leaf of the list (footprints by their children) by the first leaf of its group, -1
+// without a group: equal for two runs that joined the same objects.
+std::vector<int> GroupPartition(const CTavopcbDoc& doc)
+{
+    std::vector<const cPCBObject*> leaves;
+    for (const auto& pObject : doc.GetObjects()) {
+        if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pObject.get()))
+            for (const auto& pChild : pFootprint->GetChildren())
+                leaves.push_back(pChild.get());
+        else
+            leaves.push_back(pObject.get());
+    }
+    std::map<const CGroup*, int> first;
+    std::vector<int> out;
+    for (const cPCBObject* pLeaf : leaves) {
+        const CGroup* pGroup = pLeaf->GetGroup() ? pLeaf->GetGroup()->Root() : nullptr;
+        out.push_back(pGroup ? first.emplace(pGroup, int(out.size())).first->second : -1);
+    }
+    return out;
+}
+
+// A check measured in pieces on several threads and applied in list order must leave what the
+// plain loop leaves: the same records in the same order, the same groups, the same report.
+// Random boards hold every kind of object, footprints with copper text and tracks, shorts,
+// planes and per-net rules, in random list order; some exceed 100 records and stop.
+TEST_F(DRCTask, ChecksInPiecesEndAsTheObjectsCheckedOneByOne)
+{
+    std::size_t stopped = 0;
+    for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        std::unique_ptr<CTavopcbDoc> pBoard = MakeRandomBoard(seed);
+        if (seed % 2 == 0) {
+            // Wide clearances: many records, and more than 100 on most boards.
+            DesignRuleValues rules = pBoard->GetDesignRules();
+            rules.m_values[DesignRuleValues::kClearance] = 5000;
+            rules.m_values[DesignRuleValues::kPadToPad] = 4000;
+            pBoard->SetDesignRules(rules);
+        }
+        CheckOneByOne(*pBoard);
+        const auto records = Records(*pBoard);
+        const auto groups = GroupPartition(*pBoard);
+        const QStringList report = m_shell.m_report;
+        stopped += records.size() > std::size_t(CDRCTask::kMaxErrors);
+        for (std::size_t leavesPerPiece : {std::size_t(1), std::size_t(7)}) {
+            SCOPED_TRACE(leavesPerPiece);
+            CDRCTask task(leavesPerPiece);
+            task.Start(*pBoard);
+            while (task.Step()) {
+            }
+            EXPECT_EQ(Records(*pBoard), records);
+            EXPECT_EQ(GroupPartition(*pBoard), groups);
+            EXPECT_EQ(m_shell.m_report, report);
+        }
+    }
+    EXPECT_GE(stopped, 2u);
 }
 
 } // namespace
