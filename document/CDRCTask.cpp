@@ -12,7 +12,9 @@
 #include "model/cPad.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -458,6 +460,23 @@ void CDRCTask::CompareNets()
         });
         // A copy: nothing here changes the array, but records must not depend on that.
         const std::vector<CGroup*> groups = doc.GetGroups();
+        const auto netless = [](const CGroup& group) {
+            return !group.m_pNet && group.GetRefCount() > 2;
+        };
+        // The first two pads in list order of every group without a net, from one walk.
+        std::unordered_map<const CGroup*, std::pair<int, std::array<cPad*, 2>>> firstPads;
+        for (const CGroup* pGroup : groups)
+            if (netless(*pGroup))
+                firstPads.emplace(pGroup, std::pair<int, std::array<cPad*, 2>>{});
+        if (!firstPads.empty()) {
+            ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint*) {
+                const auto it = object.GetGroup() ? firstPads.find(object.GetGroup())
+                                                  : firstPads.end();
+                if (it != firstPads.end() && it->second.first < 2)
+                    if (cPad* pPad = AsPad(object))
+                        it->second.second[std::size_t(it->second.first++)] = pPad;
+            });
+        }
         for (CGroup* pGroup : groups) {
             if (cNet* pNet = pGroup->m_pNet) {
                 if (!(pNet->m_flags & kNetUnseen))
@@ -465,15 +484,9 @@ void CDRCTask::CompareNets()
                 pNet->m_flags &= ~kNetUnseen;
                 continue;
             }
-            if (pGroup->GetRefCount() <= 2)
+            if (!netless(*pGroup))
                 continue;
-            cPad* pads[2] = {nullptr, nullptr};
-            int found = 0;
-            ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint*) {
-                if (found < 2 && object.GetGroup() == pGroup)
-                    if (cPad* pPad = AsPad(object))
-                        pads[found++] = pPad;
-            });
+            const auto& [found, pads] = firstPads.at(pGroup);
             if (found == 2)
                 errors.Add(DRCError::kExtraNet,
                            DescribePad(*pads[0]) + QStringLiteral(" to ") + DescribePad(*pads[1]),

@@ -386,6 +386,24 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
                  std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
          },
          Texts{"Extra net connection : free pad 'T' to unlabelled free pad"}},
+        {"extra nets: each group of pads without a net once",
+         [](DRCTask& t) {
+             t.AddFootprint(QStringLiteral("U1"), kX, kY);
+             for (int row = 1; row <= 2; ++row) {
+                 const std::int32_t y = kY + row * 10000;
+                 cPad* pads[2];
+                 for (int i = 0; i < 2; ++i) {
+                     pads[i] = t.AddPad(kX + i * 5000, y);
+                     pads[i]->SetPinName(QStringLiteral("R%1P%2").arg(row).arg(i));
+                 }
+                 t.AddTrack(kLayerTop, {kX, y}, {kX + 5000, y}, 250, pads[0], pads[1]);
+             }
+             t.AddNet(QStringLiteral("A"), {{QStringLiteral("U1"), QStringLiteral("1")}});
+             t.m_pDoc->AddComponent(
+                 std::make_unique<cCompData>(QStringLiteral("U1"), QString(), QString()));
+         },
+         Texts{"Extra net connection : free pad 'R1P0' to free pad 'R1P1'",
+               "Extra net connection : free pad 'R2P0' to free pad 'R2P1'"}},
         {"extra and missing component",
          [](DRCTask& t) {
              t.AddFootprint(QStringLiteral("A"), kX, kY);
