@@ -147,7 +147,8 @@ void CDRCTask::Start(CTavopcbDoc& doc)
 }
 
 std::vector<std::unique_ptr<CDRCFindings>>
-CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice, const std::vector<std::size_t>& leafEnds,
+CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice,
+                       const std::vector<std::size_t>& leafEnds,
                        const CDRCFindings::RunOrder& order) const
 {
     const DesignRuleValues& rules = m_pDoc->GetDesignRules();
@@ -159,8 +160,8 @@ CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice, const std::vector<
     std::vector<std::size_t> firsts{0};
     for (int k = 1; k < pieces; ++k) {
         const std::size_t share = leaves * std::size_t(k) / std::size_t(pieces);
-        firsts.push_back(
-            std::size_t(std::upper_bound(leafEnds.begin(), leafEnds.end(), share) - leafEnds.begin()));
+        firsts.push_back(std::size_t(std::upper_bound(leafEnds.begin(), leafEnds.end(), share) -
+                                     leafEnds.begin()));
     }
     firsts.push_back(slice.size());
     std::vector<std::unique_ptr<CDRCFindings>> findings;
@@ -270,7 +271,6 @@ void CDRCTask::Finish(bool complete)
         pShell->UpdateDRCReport(doc);
     doc.GetErrorList().MarkObjects();
     doc.RebuildAllRatsNest();
-
 }
 
 namespace {
@@ -470,8 +470,8 @@ void CDRCTask::CompareNets()
                 firstPads.emplace(pGroup, std::pair<int, std::array<cPad*, 2>>{});
         if (!firstPads.empty()) {
             ForEachLeaf(doc, [&](cPCBObject& object, cFootPrint*) {
-                const auto it = object.GetGroup() ? firstPads.find(object.GetGroup())
-                                                  : firstPads.end();
+                const auto it =
+                    object.GetGroup() ? firstPads.find(object.GetGroup()) : firstPads.end();
                 if (it != firstPads.end() && it->second.first < 2)
                     if (cPad* pPad = AsPad(object))
                         it->second.second[std::size_t(it->second.first++)] = pPad;

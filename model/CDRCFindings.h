@@ -44,8 +44,7 @@ public:
 
     std::size_t GetObjectCount() const { return m_objects.size(); }
     // Applies the notes of the index-th object to the board and to the error list.
-    void ApplyObject(std::size_t index, const DesignRuleValues& rules,
-                     CDRCErrorList& errors) const;
+    void ApplyObject(std::size_t index, const DesignRuleValues& rules, CDRCErrorList& errors) const;
 
 private:
     struct Entry {
