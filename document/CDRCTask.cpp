@@ -21,11 +21,11 @@
 namespace {
 
 // A step checks a slice of the object list: a 16th of the board's leaves (footprints count by
-// their children), at least one object, no more than kMaxSliceLeaves, which take a few
-// milliseconds. The slice is measured in pieces on several threads, then applied in list order
-// on the calling thread.
+// their children), at least one object, no more than kMaxSliceLeaves, which keep a step of the
+// "Checking..." dialog near 10 ms. The slice is measured in pieces on several threads, then
+// applied in list order on the calling thread.
 constexpr std::size_t kStepsPerRun = 16;
-constexpr std::size_t kMaxSliceLeaves = 16384;
+constexpr std::size_t kMaxSliceLeaves = 8192;
 // Several pieces per thread, so that pieces of unequal work even out between the threads.
 constexpr int kPiecesPerThread = 4;
 
