@@ -81,6 +81,18 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
     m_cellW = std::max<std::int64_t>(1, std::int64_t(std::ceil(w / m_nx)));
     m_cellH = std::max<std::int64_t>(1, std::int64_t(std::ceil(h / m_ny)));
     m_cells.assign(std::size_t(m_nx) * m_ny, {});
+    // Each cell's list is sized once: the entries of every cell are counted first.
+    std::vector<std::uint32_t> counts(m_cells.size(), 0);
+    for (const Entry& e : m_entries) {
+        int x0, y0, x1, y1;
+        CellRange(e.rect, x0, y0, x1, y1);
+        if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCellsPerObject)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    ++counts[std::size_t(y) * m_nx + x];
+    }
+    for (std::size_t c = 0; c < m_cells.size(); ++c)
+        m_cells[c].reserve(counts[c]);
     for (std::uint32_t i = 0; i < m_entries.size(); ++i)
         File(i);
 }
