@@ -104,6 +104,13 @@ void CTavopcbDoc::StoreContents(CArchive& ar)
     for (const CPoint& point : m_outline)
         ar << point.x << point.y;
 
+    // Every object, pad, net and component gets an index: the archive's index of them is
+    // made at its full size at once.
+    std::size_t records = m_objects.size() + m_nets.size() + m_components.size();
+    for (const auto& pObject : m_objects)
+        if (const auto* pFootprint = ObjectCast<cFootPrint>(pObject.get()))
+            records += pFootprint->GetChildren().size();
+    ar.ReserveStoreIndex(records);
     ar.WriteCount(static_cast<std::uint32_t>(m_objects.size()));
     for (const auto& pObject : m_objects)
         ar.WriteObject(pObject.get());

@@ -17,9 +17,8 @@ namespace {
 // A connection text: int32 byte count, then the bytes (no terminator; 0 for an empty text).
 void WriteText(CArchive& ar, const QString& text)
 {
-    const QByteArray bytes = text.toLatin1();
-    ar << static_cast<std::int32_t>(bytes.size());
-    ar.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    ar << static_cast<std::int32_t>(text.size());
+    ar.WriteLatin1(text);
 }
 
 QString ReadText(CArchive& ar)

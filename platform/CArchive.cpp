@@ -135,14 +135,36 @@ QByteArray CArchive::TakeBuffer()
     return out;
 }
 
-void CArchive::WriteSlow(const void* data, std::size_t size)
+char* CArchive::WriteRoom(std::size_t size)
 {
     if (!IsStoring())
         ThrowError(CArchiveException::readOnly, "write to a loading archive");
     const auto count = static_cast<qsizetype>(size);
-    m_buffer.resize(std::max(2 * m_buffer.size(), m_stored + count + kMinWriteReserve));
-    std::memcpy(m_buffer.data() + m_stored, data, size);
-    m_stored += count;
+    if (count > m_buffer.size() - m_stored)
+        m_buffer.resize(std::max(2 * m_buffer.size(), m_stored + count + kMinWriteReserve));
+    return m_buffer.data() + m_stored;
+}
+
+void CArchive::WriteSlow(const void* data, std::size_t size)
+{
+    std::memcpy(WriteRoom(size), data, size);
+    m_stored += static_cast<qsizetype>(size);
+}
+
+void CArchive::WriteLatin1(const QString& s)
+{
+    const auto size = static_cast<std::size_t>(s.size());
+    char* pOut = WriteRoom(size);
+    const QChar* pIn = s.constData();
+    for (std::size_t i = 0; i < size; ++i)
+        pOut[i] = pIn[i].unicode() > 0xFF ? '?' : static_cast<char>(pIn[i].unicode());
+    m_stored += static_cast<qsizetype>(size);
+}
+
+void CArchive::ReserveStoreIndex(std::size_t count)
+{
+    if (IsStoring())
+        m_storeMap.Reserve(static_cast<std::size_t>(m_nextIndex) + count);
 }
 
 void CArchive::ReadSlow(void*, std::size_t)
@@ -154,7 +176,9 @@ void CArchive::ReadSlow(void*, std::size_t)
 
 CArchive& CArchive::operator<<(const QString& s)
 {
-    WriteStringBytes(s.toLatin1());
+    // One byte a character, as QString::toLatin1 makes them.
+    WriteStringLength(static_cast<std::uint64_t>(s.size()));
+    WriteLatin1(s);
     return *this;
 }
 
@@ -254,6 +278,12 @@ void CArchive::CheckRemaining(std::uint64_t count, std::uint64_t itemBytes) cons
 void CArchive::WriteStringBytes(const QByteArray& s)
 {
     const auto len = static_cast<std::uint64_t>(s.size());
+    WriteStringLength(len);
+    Write(s.constData(), static_cast<std::size_t>(len));
+}
+
+void CArchive::WriteStringLength(std::uint64_t len)
+{
     if (len < 255) {
         *this << static_cast<std::uint8_t>(len);
     } else if (len < 0xFFFE) {
@@ -262,7 +292,6 @@ void CArchive::WriteStringBytes(const QByteArray& s)
         *this << static_cast<std::uint8_t>(0xFF) << static_cast<std::uint16_t>(0xFFFF)
               << static_cast<std::uint32_t>(len);
     }
-    Write(s.constData(), static_cast<std::size_t>(len));
 }
 
 std::uint32_t CArchive::ReadStringLength(bool& wide)

@@ -147,6 +147,13 @@ public:
 
     void WriteStringBytes(const QByteArray& s);
     QByteArray ReadStringBytes();
+    // The text's bytes as QString::toLatin1 gives them ('?' for a character beyond Latin-1),
+    // without a length prefix, converted straight into the buffer.
+    void WriteLatin1(const QString& s);
+
+    // Storing: room in the index of written objects for this many more, so that a large
+    // document's index is made once instead of growing step by step.
+    void ReserveStoreIndex(std::size_t count);
 
     // Object references.
     void WriteObject(const CObject* pObject);
@@ -236,6 +243,8 @@ private:
     void ReadSlow(void* data, std::size_t size);
     // The length prefix of a string; wide is set for 16-bit characters.
     std::uint32_t ReadStringLength(bool& wide);
+    // The length prefix of an 8-bit string of len bytes.
+    void WriteStringLength(std::uint64_t len);
     // len 16-bit characters, as Latin-1 bytes.
     QByteArray ReadWideString(std::uint32_t len);
     // Loading: the short texts read so far, each once, so that a text met again (pin and
@@ -250,4 +259,7 @@ private:
     std::size_t m_pooledTexts = 0;
     QString PooledLatin1(const char* data, std::size_t length);
     void WriteSlow(const void* data, std::size_t size);
+    // Storing: where the next size bytes go, the buffer grown as Write grows it; the caller
+    // writes them and counts them in m_stored.
+    char* WriteRoom(std::size_t size);
 };

@@ -189,6 +189,32 @@ TEST(Archive, EightBitStringsSurviveLosslessly)
     EXPECT_EQ(again.Buffer(), ar.Buffer());
 }
 
+// A text is written as the bytes QString::toLatin1 gives it, '?' for each UTF-16 unit beyond
+// Latin-1, with the length prefix of those bytes: the length forms on both sides of their
+// limits, and texts that outgrow the archive's buffer half-way.
+TEST(Archive, TextsWriteTheBytesOfTheirLatin1Form)
+{
+    const QString mixed = QString::fromUtf8("Ω≈ r\xc3\xa9sum\xc3\xa9 \xf0\x9f\x98\x80 ");
+    const std::vector<QString> texts = {QString(),
+                                        QStringLiteral("GND"),
+                                        mixed,
+                                        QString(254, QChar(0xe9)),
+                                        QString(255, QChar(0x3a9)),
+                                        QString(0xFFFD, QChar('a')),
+                                        QString(0xFFFE, QChar(0x2248)),
+                                        mixed.repeated(1000)};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.size());
+        CArchive written;
+        written << std::uint8_t{7} << text;
+        written.WriteLatin1(text);
+        CArchive expected;
+        expected << std::uint8_t{7} << text.toLatin1();
+        expected.Write(text.toLatin1().constData(), static_cast<std::size_t>(text.size()));
+        EXPECT_EQ(written.Buffer(), expected.Buffer());
+    }
+}
+
 // Texts that recur (pin and component names) and texts met once, as a board's records hold
 // them: enough distinct ones that the reader's table of recurring texts grows several times,
 // texts on both sides of the length it keeps, empty ones, eight-bit characters, and texts
