@@ -1,8 +1,12 @@
 // Every step a user waits for on a large board, each on the benchmark board opened from its
 // file as the program opens it: load, save, the ground plane's fill, the full design-rule
 // check, Gerber and drill output, and the longest connectivity idle step of a full regroup.
-// Timed at N = 30, 60 and 90 (14,400, 57,600 and 129,600 pads); after the runs each step's
-// growth from N = 30 to N = 60 is printed (4 times the pads; n log n growth stays within 4.6).
+// Each timed step runs on a board just opened (with the steps it needs first, untimed), as the
+// user meets it, and every size is timed that way, so the figures of the sizes compare: a step
+// repeated on one board runs warm, and a size that fits few iterations in the time would be
+// timed colder than one that fits many. Timed at N = 30, 60 and 90 (14,400, 57,600 and 129,600
+// pads); after the runs each step's time at N = 60 (the median of the repetitions) and its growth
+// from N = 30 to N = 60 are printed (4 times the pads; n log n growth stays within 4.6).
 //
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
@@ -45,6 +49,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -159,51 +164,79 @@ void BM_Load(benchmark::State& state)
     Counters(state);
 }
 
+// Runs prepare (untimed) on a board just opened, then times step; the board is closed untimed.
+template <typename Prepare, typename StepFn>
+void TimeOnOpenedBoard(benchmark::State& state, Prepare&& prepare, StepFn&& step)
+{
+    const QString& path = BoardFile(N(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = Open(path);
+        const bool prepared = doc && prepare(*doc);
+        state.ResumeTiming();
+        if (!prepared) {
+            state.SkipWithError("the board could not be opened and prepared");
+            break;
+        }
+        if (!step(*doc))
+            state.SkipWithError("the step failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    Counters(state);
+}
+
 void BM_Save(benchmark::State& state)
 {
-    const auto doc = Open(BoardFile(N(state)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.pcb"));
-    for (auto _ : state)
-        if (!doc->OnSaveDocument(path))
-            state.SkipWithError("save failed");
-    Counters(state);
+    TimeOnOpenedBoard(
+        state, [](CTavopcbDoc&) { return true; },
+        [&](CTavopcbDoc& doc) { return doc.OnSaveDocument(path); });
 }
 
 void BM_PlaneFill(benchmark::State& state)
 {
-    const auto doc = Open(BoardFile(N(state)));
-    Regroup(*doc);
-    for (auto _ : state)
-        if (!Fill(*doc))
-            state.SkipWithError("the plane was not filled");
-    Counters(state);
+    TimeOnOpenedBoard(
+        state,
+        [](CTavopcbDoc& doc) {
+            Regroup(doc);
+            return true;
+        },
+        [](CTavopcbDoc& doc) { return Fill(doc); });
 }
 
 void BM_DesignRuleCheck(benchmark::State& state)
 {
-    const auto doc = Open(BoardFile(N(state)));
-    LowerViaRules(*doc);
     std::size_t errors = 0;
-    for (auto _ : state)
-        errors = Check(*doc);
-    Counters(state);
+    TimeOnOpenedBoard(
+        state,
+        [](CTavopcbDoc& doc) {
+            LowerViaRules(doc);
+            return true;
+        },
+        [&](CTavopcbDoc& doc) {
+            errors = Check(doc);
+            return true;
+        });
     state.counters["errors"] = static_cast<double>(errors);
 }
 
 void BM_GerberAndDrill(benchmark::State& state)
 {
-    const auto doc = Open(BoardFile(N(state)));
-    Regroup(*doc);
-    if (!Fill(*doc)) {
-        state.SkipWithError("the plane was not filled");
-        return;
-    }
     QTemporaryDir dir;
     std::size_t files = 0;
-    for (auto _ : state)
-        files = WriteCam(*doc, dir.path());
-    Counters(state);
+    TimeOnOpenedBoard(
+        state,
+        [](CTavopcbDoc& doc) {
+            Regroup(doc);
+            return Fill(doc);
+        },
+        [&](CTavopcbDoc& doc) {
+            files = WriteCam(doc, dir.path());
+            return files > 0;
+        });
     state.counters["files"] = static_cast<double>(files);
 }
 
@@ -237,8 +270,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_seconds[run.run_name.function_name][run.run_name.args] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_seconds[run.run_name.function_name][run.run_name.args].push_back(
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
     }
     void Finalize() override
     {
@@ -251,11 +284,12 @@ public:
             if (large == byN.end())
                 continue;
             const auto target = targets.find(name);
+            const double seconds = Median(large->second);
             std::printf("%-20s N = 60: %8.1f ms (target %6.1f ms, %s)", name.c_str(),
-                        large->second * 1e3, target->second * 1e3,
-                        large->second < target->second ? "met" : "NOT met");
-            if (small != byN.end() && small->second > 0) {
-                const double growth = large->second / small->second;
+                        seconds * 1e3, target->second * 1e3,
+                        seconds < target->second ? "met" : "NOT met");
+            if (small != byN.end() && Median(small->second) > 0) {
+                const double growth = seconds / Median(small->second);
                 std::printf("; N = 30 -> 60: %.2f times (%s)", growth,
                             growth <= 4.6 ? "met" : "NOT met");
             }
@@ -264,7 +298,15 @@ public:
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> m_seconds;
+    static double Median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    }
+
+    // Each repetition's time, by step and N.
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_seconds;
 };
 
 long PeakKiB()

@@ -161,6 +161,12 @@ void CArchive::WriteLatin1(const QString& s)
     m_stored += static_cast<qsizetype>(size);
 }
 
+void CArchive::ReserveBytes(std::size_t size)
+{
+    if (IsStoring() && static_cast<qsizetype>(size) > m_buffer.size())
+        m_buffer.resize(static_cast<qsizetype>(size));
+}
+
 void CArchive::ReserveStoreIndex(std::size_t count)
 {
     if (IsStoring())

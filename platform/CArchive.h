@@ -154,6 +154,10 @@ public:
     // Storing: room in the index of written objects for this many more, so that a large
     // document's index is made once instead of growing step by step.
     void ReserveStoreIndex(std::size_t count);
+    // Storing: room for this many bytes in all, so that a document about as big as a file it
+    // was read from or saved to is written without the buffer growing (and being copied and
+    // its fresh pages touched again) on the way.
+    void ReserveBytes(std::size_t size);
 
     // Object references.
     void WriteObject(const CObject* pObject);

@@ -132,6 +132,7 @@ bool CDocument::OnOpenDocument(const QString& path)
         ReportSaveLoadException(path, &generic, false, QString());
         return false;
     }
+    m_fileSize = static_cast<std::size_t>(bytes.size());
     SetModifiedFlag(false);
     return true;
 }
@@ -139,6 +140,9 @@ bool CDocument::OnOpenDocument(const QString& path)
 QByteArray CDocument::StoreToBytes()
 {
     CArchive ar(this);
+    // An edited document is rarely much bigger than its file: an eighth more room.
+    if (m_fileSize > 0)
+        ar.ReserveBytes(m_fileSize + m_fileSize / 8);
     Serialize(ar);
     return ar.TakeBuffer();
 }
@@ -159,6 +163,7 @@ bool CDocument::OnSaveDocument(const QString& path)
         ReportSaveLoadException(path, nullptr, true, reason);
         return false;
     }
+    m_fileSize = static_cast<std::size_t>(bytes.size());
     SetModifiedFlag(false);
     return true;
 }

@@ -94,6 +94,8 @@ private:
     QString m_strPathName;
     bool m_bModified = false;
     bool m_bClosing = false;
+    // The size of the file last read or written, which the next save's buffer is made for.
+    std::size_t m_fileSize = 0;
     CDocTemplate* m_pDocTemplate = nullptr; // set while a template holds the document
     std::vector<CViewBase*> m_views;
 };
