@@ -5,10 +5,12 @@
 #include "model/SPolySweep.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #define REAL double
@@ -27,50 +29,128 @@ struct Edge {
     CPoint a, b;
 };
 
-// The triangulator ends the process on input it cannot handle, so the rings are checked
-// here first: each has at least 3 distinct points, no point twice and a non-zero area, and
-// no two edges cross (they may meet at end points or where a vertex lies on an edge).
-bool RingsAcceptable(const std::vector<const SPoly*>& rings)
-{
-    std::vector<Edge> edges;
-    for (const SPoly* r : rings) {
-        const auto pts = r->Points();
-        if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
-            return false;
-        std::vector<CPoint> sorted(pts.begin(), pts.end());
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            return false;
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            edges.push_back({pts[i], pts[(i + 1) % pts.size()]});
+// Rings are checked and given to the triangulator in pieces of about this many points, each
+// piece on a thread of its own.
+constexpr std::size_t kPiecePoints = 50000;
+
+// The rings of one contour with their points numbered on from ring to ring: ring r's points
+// are offsets[r] to offsets[r + 1] - 1, and piece k takes the rings from firstRing[k] on.
+struct RingPieces {
+    std::vector<const SPoly*> rings;
+    std::vector<std::size_t> offsets;
+    std::vector<std::size_t> firstRing;
+
+    explicit RingPieces(std::vector<const SPoly*> all) : rings(std::move(all))
+    {
+        offsets.assign(rings.size() + 1, 0);
+        for (std::size_t r = 0; r < rings.size(); ++r)
+            offsets[r + 1] = offsets[r] + rings[r]->Points().size();
+        const std::size_t pieces = std::size_t(polymath::PiecesFor(Points(), kPiecePoints));
+        firstRing.assign(pieces + 1, rings.size());
+        for (std::size_t k = 0, r = 0; k < pieces; ++k) {
+            while (r < rings.size() && offsets[r] * pieces < Points() * k)
+                ++r;
+            firstRing[k] = r;
+        }
     }
-    std::vector<polymath::Box> boxes(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        boxes[i] = polymath::BoxOf(edges[i]);
-    const std::vector<char> all(edges.size(), 1);
-    bool crossing = false;
-    polymath::BoxSweep(boxes, all, all, [&](int i, int j) {
-        const Edge& s = edges[static_cast<std::size_t>(i)];
-        const Edge& t = edges[static_cast<std::size_t>(j)];
-        const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
-        const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
-        const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
-        const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
-        if (o1 * o2 < 0 && o3 * o4 < 0)
-            crossing = true;
-        // Collinear edges that overlap in more than a point.
-        if (o1 == 0 && o2 == 0) {
-            const auto key = [&](const CPoint& p) {
-                return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
-                       polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
-            };
-            const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
-            if (std::max(k1, k2) > 0 && std::min(k1, k2) < len)
-                crossing = true;
+    std::size_t Points() const { return offsets.back(); }
+    int Pieces() const { return static_cast<int>(firstRing.size()) - 1; }
+    // work(r) for every ring, the rings of a piece on one thread.
+    template <class F> void ForEachRing(F&& work) const
+    {
+        polymath::RunPieces(Pieces(), [&](int piece) {
+            for (std::size_t r = firstRing[std::size_t(piece)];
+                 r < firstRing[std::size_t(piece) + 1]; ++r)
+                work(r);
+        });
+    }
+};
+
+// At least 3 distinct points, no point twice and a non-zero area.
+bool RingShapeAcceptable(std::span<const CPoint> pts, std::vector<CPoint>& sorted)
+{
+    if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
+        return false;
+    sorted.assign(pts.begin(), pts.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// Whether two edges cross, or run along each other for more than a point.
+bool EdgesCross(const Edge& s, const Edge& t)
+{
+    const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
+    const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
+    const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
+    const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
+    if (o1 * o2 < 0 && o3 * o4 < 0)
+        return true;
+    if (o1 != 0 || o2 != 0)
+        return false;
+    const auto key = [&](const CPoint& p) {
+        return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
+               polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
+    };
+    const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
+    return std::max(k1, k2) > 0 && std::min(k1, k2) < len;
+}
+
+// The triangulator ends the process on input it cannot handle, so the rings are checked
+// here first: each has the shape above, and no two edges cross (they may meet at end points
+// or where a vertex lies on an edge).
+bool RingsAcceptable(const RingPieces& rp)
+{
+    const std::size_t total = rp.Points();
+    std::vector<Edge> edges(total);
+    std::vector<polymath::Box> boxes(total);
+    std::vector<char> shapeRefused(rp.rings.size(), 0);
+    rp.ForEachRing([&](std::size_t r) {
+        thread_local std::vector<CPoint> sorted;
+        const auto pts = rp.rings[r]->Points();
+        shapeRefused[r] = !RingShapeAcceptable(pts, sorted);
+        for (std::size_t i = 0, e = rp.offsets[r]; i < pts.size(); ++i, ++e) {
+            edges[e] = {pts[i], pts[(i + 1) % pts.size()]};
+            boxes[e] = polymath::BoxOf(edges[e]);
         }
     });
-    return !crossing;
+    if (std::find(shapeRefused.begin(), shapeRefused.end(), 1) != shapeRefused.end())
+        return false;
+    // The edges are swept in strips of x, a strip on each thread: two edges whose boxes meet
+    // share the strip of the larger of their left ends, which both reach. The strips hold
+    // about as many edges each, from a sample of the left ends.
+    const std::size_t strips = std::size_t(rp.Pieces());
+    std::vector<std::int32_t> bounds;
+    {
+        std::vector<std::int32_t> sample;
+        const std::size_t stride = std::max<std::size_t>(1, total / (64 * strips));
+        for (std::size_t e = 0; e < total; e += stride)
+            sample.push_back(boxes[e].x1);
+        std::sort(sample.begin(), sample.end());
+        for (std::size_t k = 1; k < strips; ++k)
+            bounds.push_back(sample[k * sample.size() / strips]);
+    }
+    std::vector<char> crossing(strips, 0);
+    polymath::RunPieces(int(strips), [&](int piece) {
+        const std::size_t k = std::size_t(piece);
+        const std::int64_t lo = k == 0 ? INT64_MIN : bounds[k - 1];
+        const std::int64_t hi = k + 1 == strips ? INT64_MAX : bounds[k];
+        std::vector<polymath::Box> strip;
+        std::vector<std::size_t> index;
+        for (std::size_t e = 0; e < total; ++e) {
+            if (boxes[e].x2 >= lo && boxes[e].x1 < hi) {
+                strip.push_back(boxes[e]);
+                index.push_back(e);
+            }
+        }
+        const std::vector<char> all(strip.size(), 1);
+        polymath::BoxSweep(strip, all, all, [&](int i, int j) {
+            if (!crossing[k] &&
+                EdgesCross(edges[index[std::size_t(i)]], edges[index[std::size_t(j)]]))
+                crossing[k] = 1;
+        });
+    });
+    return std::find(crossing.begin(), crossing.end(), 1) == crossing.end();
 }
 
 } // namespace
@@ -139,65 +219,72 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
                      std::vector<int>* pSegments = nullptr)
 {
     const bool neighbours = pSegments != nullptr;
-    std::vector<const SPoly*> rings{&contour};
+    std::vector<const SPoly*> all{&contour};
     for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
-        rings.push_back(hole);
-    if (!RingsAcceptable(rings))
+        all.push_back(hole);
+    const RingPieces rp(std::move(all));
+    const std::vector<const SPoly*>& rings = rp.rings;
+    if (!RingsAcceptable(rp))
         return false;
-    std::vector<CPoint> seeds;
-    for (std::size_t k = 1; k < rings.size(); ++k) {
-        CPoint seed;
-        if (!FindHoleSeedPoint(*rings[k], seed) || contour.PointInPolygon(seed.x, seed.y) != 1)
-            return false;
-        seeds.push_back(seed);
-    }
+    // Ring k's seed is seeds[k - 1]; the outline has none.
+    std::vector<CPoint> seeds(rings.size() - 1);
+    std::vector<char> seedless(rings.size(), 0);
+    rp.ForEachRing([&](std::size_t k) {
+        if (k > 0)
+            seedless[k] = !FindHoleSeedPoint(*rings[k], seeds[k - 1]) ||
+                          contour.PointInPolygon(seeds[k - 1].x, seeds[k - 1].y) != 1;
+    });
+    if (std::find(seedless.begin(), seedless.end(), 1) != seedless.end())
+        return false;
 
     // Points shared by two rings (a hole touching the outline) are given once, in LexLess
     // order.
-    std::vector<std::uint64_t> keys;
-    for (const SPoly* r : rings)
-        for (const CPoint& p : r->Points())
-            keys.push_back(polymath::PointKey(p));
+    std::vector<std::uint64_t> keys(rp.Points());
+    rp.ForEachRing([&](std::size_t r) {
+        std::size_t i = rp.offsets[r];
+        for (const CPoint& p : rings[r]->Points())
+            keys[i++] = polymath::PointKey(p);
+    });
     polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     // Only the triangulator's own arrays stay while it runs: it takes the most memory of all.
     triangulateio in{};
     in.numberofpoints = static_cast<int>(keys.size());
     in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * keys.size()));
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const CPoint p = polymath::KeyPoint(keys[i]);
-        in.pointlist[2 * i] = p.x;
-        in.pointlist[2 * i + 1] = p.y;
-    }
+    rp.ForEachRing([&](std::size_t r) {
+        // The rings' share of the points, so that each thread writes its own part.
+        const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
+        const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
+        for (std::size_t i = from; i < to; ++i) {
+            const CPoint p = polymath::KeyPoint(keys[i]);
+            in.pointlist[2 * i] = p.x;
+            in.pointlist[2 * i + 1] = p.y;
+        }
+    });
     const auto indexOf = [&](const CPoint& p) {
         return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
                                 keys.begin());
     };
-    // Each point is looked up once, as the end of one edge and the start of the next.
-    std::vector<int> segments;
-    segments.reserve(2 * keys.size());
-    for (const SPoly* r : rings) {
-        const auto pts = r->Points();
-        if (pts.empty())
-            continue;
+    // Each ring's edges in its direction, as pairs of point indices; each point is looked up
+    // once, as the end of one edge and the start of the next.
+    in.numberofsegments = static_cast<int>(rp.Points());
+    in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * 2 * rp.Points()));
+    rp.ForEachRing([&](std::size_t r) {
+        const auto pts = rings[r]->Points();
+        int* segment = in.segmentlist + 2 * rp.offsets[r];
         const int first = indexOf(pts[0]);
         int from = first;
         for (std::size_t i = 1; i < pts.size(); ++i) {
             const int to = indexOf(pts[i]);
-            segments.push_back(from);
-            segments.push_back(to);
+            *segment++ = from;
+            *segment++ = to;
             from = to;
         }
-        segments.push_back(from);
-        segments.push_back(first);
-    }
+        *segment++ = from;
+        *segment = first;
+    });
     keys.clear();
     keys.shrink_to_fit();
-    in.numberofsegments = static_cast<int>(segments.size() / 2);
-    in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * segments.size()));
-    std::copy(segments.begin(), segments.end(), in.segmentlist);
-    segments.clear();
-    segments.shrink_to_fit();
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));
