@@ -9,8 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #define REAL double
@@ -224,18 +227,34 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         all.push_back(hole);
     const RingPieces rp(std::move(all));
     const std::vector<const SPoly*>& rings = rp.rings;
-    if (!RingsAcceptable(rp))
-        return false;
     // Ring k's seed is seeds[k - 1]; the outline has none.
     std::vector<CPoint> seeds(rings.size() - 1);
-    std::vector<char> seedless(rings.size(), 0);
-    rp.ForEachRing([&](std::size_t k) {
-        if (k > 0)
-            seedless[k] = !FindHoleSeedPoint(*rings[k], seeds[k - 1]) ||
-                          contour.PointInPolygon(seeds[k - 1].x, seeds[k - 1].y) != 1;
-    });
-    if (std::find(seedless.begin(), seedless.end(), 1) != seedless.end())
-        return false;
+    bool acceptable = false;
+    const auto check = [&] {
+        if (!RingsAcceptable(rp))
+            return;
+        std::vector<char> seedless(rings.size(), 0);
+        rp.ForEachRing([&](std::size_t k) {
+            if (k > 0)
+                seedless[k] = !FindHoleSeedPoint(*rings[k], seeds[k - 1]) ||
+                              contour.PointInPolygon(seeds[k - 1].x, seeds[k - 1].y) != 1;
+        });
+        acceptable = std::find(seedless.begin(), seedless.end(), 1) == seedless.end();
+    };
+    // Many rings are checked on a thread of their own while their points are numbered here;
+    // the triangulator is called only once they have passed.
+    std::exception_ptr checkError;
+    std::optional<std::jthread> checker;
+    if (rp.Pieces() > 1)
+        checker.emplace([&] {
+            try {
+                check();
+            } catch (...) {
+                checkError = std::current_exception();
+            }
+        });
+    else
+        check();
 
     // Points shared by two rings (a hole touching the outline) are given once, in LexLess
     // order.
@@ -271,6 +290,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * 2 * rp.Points()));
     rp.ForEachRing([&](std::size_t r) {
         const auto pts = rings[r]->Points();
+        if (pts.empty())
+            return;
         int* segment = in.segmentlist + 2 * rp.offsets[r];
         const int first = indexOf(pts[0]);
         int from = first;
@@ -285,6 +306,14 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     });
     keys.clear();
     keys.shrink_to_fit();
+    if (checker)
+        checker->join();
+    if (checkError || !acceptable) {
+        FreeTriangulateIO(&in);
+        if (checkError)
+            std::rethrow_exception(checkError);
+        return false;
+    }
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));
