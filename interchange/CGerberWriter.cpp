@@ -481,13 +481,22 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         for (std::size_t i = first[k]; i < first[k + 1]; ++i)
             polygon(*writers[k], i);
     });
-    for (const auto& pPart : writers) {
-        for (const Select& select : pPart->m_selects)
-            m_selects.push_back({m_body.size() + select.offset, select.index});
-        m_body += pPart->m_body;
-        m_overflow = m_overflow || pPart->m_overflow;
-        m_skippedRegions += pPart->m_skippedRegions;
+    // The parts' bodies follow each other, each copied by a thread of its own.
+    std::vector<qsizetype> at(parts + 1, m_body.size());
+    for (std::size_t k = 0; k < parts; ++k) {
+        const CGerberWriter& part = *writers[k];
+        for (const Select& select : part.m_selects)
+            m_selects.push_back({at[k] + select.offset, select.index});
+        at[k + 1] = at[k] + part.m_body.size();
+        m_overflow = m_overflow || part.m_overflow;
+        m_skippedRegions += part.m_skippedRegions;
     }
+    m_body.resize(at[parts]);
+    char* const body = m_body.data();
+    polymath::RunPieces(int(parts), [&](int piece) {
+        const QByteArray& part = writers[std::size_t(piece)]->m_body;
+        std::memcpy(body + at[std::size_t(piece)], part.constData(), std::size_t(part.size()));
+    });
     const CGerberWriter& last = *writers.back();
     m_lastX = last.m_lastX;
     m_lastY = last.m_lastY;
