@@ -119,41 +119,14 @@ bool RingsAcceptable(const RingPieces& rp)
     });
     if (std::find(shapeRefused.begin(), shapeRefused.end(), 1) != shapeRefused.end())
         return false;
-    // The edges are swept in strips of x, a strip on each thread: two edges whose boxes meet
-    // share the strip of the larger of their left ends, which both reach. The strips hold
-    // about as many edges each, from a sample of the left ends.
-    const std::size_t strips = std::size_t(rp.Pieces());
-    std::vector<std::int32_t> bounds;
-    {
-        std::vector<std::int32_t> sample;
-        const std::size_t stride = std::max<std::size_t>(1, total / (64 * strips));
-        for (std::size_t e = 0; e < total; e += stride)
-            sample.push_back(boxes[e].x1);
-        std::sort(sample.begin(), sample.end());
-        for (std::size_t k = 1; k < strips; ++k)
-            bounds.push_back(sample[k * sample.size() / strips]);
-    }
-    std::vector<char> crossing(strips, 0);
-    polymath::RunPieces(int(strips), [&](int piece) {
-        const std::size_t k = std::size_t(piece);
-        const std::int64_t lo = k == 0 ? INT64_MIN : bounds[k - 1];
-        const std::int64_t hi = k + 1 == strips ? INT64_MAX : bounds[k];
-        std::vector<polymath::Box> strip;
-        std::vector<std::size_t> index;
-        for (std::size_t e = 0; e < total; ++e) {
-            if (boxes[e].x2 >= lo && boxes[e].x1 < hi) {
-                strip.push_back(boxes[e]);
-                index.push_back(e);
-            }
-        }
-        const std::vector<char> all(strip.size(), 1);
-        polymath::BoxSweep(strip, all, all, [&](int i, int j) {
-            if (!crossing[k] &&
-                EdgesCross(edges[index[std::size_t(i)]], edges[index[std::size_t(j)]]))
-                crossing[k] = 1;
-        });
+    // One sweep on this thread: its memory is freed where the triangulator allocates next.
+    const std::vector<char> all(total, 1);
+    bool crossing = false;
+    polymath::BoxSweep(boxes, all, all, [&](int i, int j) {
+        if (!crossing && EdgesCross(edges[std::size_t(i)], edges[std::size_t(j)]))
+            crossing = true;
     });
-    return std::find(crossing.begin(), crossing.end(), 1) == crossing.end();
+    return !crossing;
 }
 
 } // namespace
@@ -241,77 +214,84 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         });
         acceptable = std::find(seedless.begin(), seedless.end(), 1) == seedless.end();
     };
-    // Many rings are checked on a thread of their own while their points are numbered here;
-    // the triangulator is called only once they have passed.
-    std::exception_ptr checkError;
-    std::optional<std::jthread> checker;
-    if (rp.Pieces() > 1)
-        checker.emplace([&] {
-            try {
-                check();
-            } catch (...) {
-                checkError = std::current_exception();
-            }
-        });
-    else
-        check();
-
     // Points shared by two rings (a hole touching the outline) are given once, in LexLess
-    // order.
+    // order. The arrays are made here, so that the memory stays with this thread's, which
+    // the triangulator takes next.
     std::vector<std::uint64_t> keys(rp.Points());
-    rp.ForEachRing([&](std::size_t r) {
-        std::size_t i = rp.offsets[r];
-        for (const CPoint& p : rings[r]->Points())
-            keys[i++] = polymath::PointKey(p);
-    });
-    polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    // Only the triangulator's own arrays stay while it runs: it takes the most memory of all.
     triangulateio in{};
-    in.numberofpoints = static_cast<int>(keys.size());
-    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * keys.size()));
-    rp.ForEachRing([&](std::size_t r) {
-        // The rings' share of the points, so that each thread writes its own part.
-        const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
-        const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
-        for (std::size_t i = from; i < to; ++i) {
-            const CPoint p = polymath::KeyPoint(keys[i]);
-            in.pointlist[2 * i] = p.x;
-            in.pointlist[2 * i + 1] = p.y;
-        }
-    });
-    const auto indexOf = [&](const CPoint& p) {
-        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
-                                keys.begin());
-    };
-    // Each ring's edges in its direction, as pairs of point indices; each point is looked up
-    // once, as the end of one edge and the start of the next.
+    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * rp.Points()));
     in.numberofsegments = static_cast<int>(rp.Points());
     in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * 2 * rp.Points()));
-    rp.ForEachRing([&](std::size_t r) {
-        const auto pts = rings[r]->Points();
-        if (pts.empty())
-            return;
-        int* segment = in.segmentlist + 2 * rp.offsets[r];
-        const int first = indexOf(pts[0]);
-        int from = first;
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            const int to = indexOf(pts[i]);
+    const auto number = [&] {
+        rp.ForEachRing([&](std::size_t r) {
+            std::size_t i = rp.offsets[r];
+            for (const CPoint& p : rings[r]->Points())
+                keys[i++] = polymath::PointKey(p);
+        });
+        polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        in.numberofpoints = static_cast<int>(keys.size());
+        rp.ForEachRing([&](std::size_t r) {
+            // The rings' share of the points, so that each thread writes its own part.
+            const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
+            const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
+            for (std::size_t i = from; i < to; ++i) {
+                const CPoint p = polymath::KeyPoint(keys[i]);
+                in.pointlist[2 * i] = p.x;
+                in.pointlist[2 * i + 1] = p.y;
+            }
+        });
+        const auto indexOf = [&](const CPoint& p) {
+            return static_cast<int>(
+                std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) - keys.begin());
+        };
+        // Each ring's edges in its direction, as pairs of point indices; each point is looked
+        // up once, as the end of one edge and the start of the next.
+        rp.ForEachRing([&](std::size_t r) {
+            const auto pts = rings[r]->Points();
+            if (pts.empty())
+                return;
+            int* segment = in.segmentlist + 2 * rp.offsets[r];
+            const int first = indexOf(pts[0]);
+            int from = first;
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                const int to = indexOf(pts[i]);
+                *segment++ = from;
+                *segment++ = to;
+                from = to;
+            }
             *segment++ = from;
-            *segment++ = to;
-            from = to;
+            *segment = first;
+        });
+    };
+    // Many points are numbered on a thread of their own while the rings are checked here;
+    // the triangulator is called only once they have passed.
+    std::exception_ptr numberError;
+    try {
+        if (rp.Pieces() > 1) {
+            const std::jthread numberer([&] {
+                try {
+                    number();
+                } catch (...) {
+                    numberError = std::current_exception();
+                }
+            });
+            check();
+        } else {
+            check();
+            if (acceptable)
+                number();
         }
-        *segment++ = from;
-        *segment = first;
-    });
+    } catch (...) {
+        FreeTriangulateIO(&in);
+        throw;
+    }
     keys.clear();
     keys.shrink_to_fit();
-    if (checker)
-        checker->join();
-    if (checkError || !acceptable) {
+    if (numberError || !acceptable) {
         FreeTriangulateIO(&in);
-        if (checkError)
-            std::rethrow_exception(checkError);
+        if (numberError)
+            std::rethrow_exception(numberError);
         return false;
     }
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
