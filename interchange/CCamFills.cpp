@@ -187,24 +187,47 @@ CCamFills::Shapes CCamFills::Compute(const SPoly& set, bool regions)
     return shapes;
 }
 
-void CCamFills::Prepare(const std::vector<const SPoly*>& sets, bool regions)
+void CCamFills::Expect(const std::vector<const SPoly*>& sets, bool regions)
 {
-    m_prepared.clear();
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_regions = regions;
+    m_entries.clear();
     for (const SPoly* pSet : sets)
-        m_prepared.emplace_back(pSet, Compute(*pSet, regions));
+        m_entries.push_back({pSet, std::nullopt, false});
+}
+
+void CCamFills::Prepare()
+{
+    std::size_t next = 0;
+    try {
+        for (; next < m_entries.size(); ++next) {
+            Shapes shapes = Compute(*m_entries[next].set, m_regions);
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_entries[next].shapes = std::move(shapes);
+            m_entries[next].done = true;
+            m_done.notify_all();
+        }
+    } catch (...) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (; next < m_entries.size(); ++next)
+            m_entries[next].done = true;
+        m_done.notify_all();
+        throw;
+    }
 }
 
 std::optional<CCamFills::Shapes> CCamFills::Take(const SPoly* pSet, bool regions)
 {
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (regions != m_regions)
         return std::nullopt;
-    for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
-        if (it->first == pSet) {
-            Shapes shapes = std::move(it->second);
-            m_prepared.erase(it);
-            return shapes;
-        }
+    for (Entry& entry : m_entries) {
+        if (entry.set != pSet || (entry.done && !entry.shapes))
+            continue;
+        m_done.wait(lock, [&] { return entry.done; });
+        std::optional<Shapes> shapes = std::move(entry.shapes);
+        entry.shapes.reset();
+        return shapes;
     }
     return std::nullopt;
 }
