@@ -217,7 +217,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // Points shared by two rings (a hole touching the outline) are given once, in LexLess
     // order. The arrays are made here, so that the memory stays with this thread's, which
     // the triangulator takes next.
-    std::vector<std::uint64_t> keys(rp.Points());
+    std::vector<std::uint64_t> keys(rp.Points()), scratch(rp.Points());
     triangulateio in{};
     in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * rp.Points()));
     in.numberofsegments = static_cast<int>(rp.Points());
@@ -228,7 +228,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
             for (const CPoint& p : rings[r]->Points())
                 keys[i++] = polymath::PointKey(p);
         });
-        polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
+        polymath::RadixSort(std::span<std::uint64_t>(keys), std::span<std::uint64_t>(scratch),
+                            [](std::uint64_t k) { return k; });
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         in.numberofpoints = static_cast<int>(keys.size());
         rp.ForEachRing([&](std::size_t r) {
@@ -288,6 +289,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     }
     keys.clear();
     keys.shrink_to_fit();
+    scratch.clear();
+    scratch.shrink_to_fit();
     if (numberError || !acceptable) {
         FreeTriangulateIO(&in);
         if (numberError)
