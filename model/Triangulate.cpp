@@ -5,6 +5,7 @@
 #include "model/SPolySweep.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -99,6 +100,109 @@ bool EdgesCross(const Edge& s, const Edge& t)
     return std::max(k1, k2) > 0 && std::min(k1, k2) < len;
 }
 
+// An edge whose box covers more cells of the grid below than this is a long one.
+constexpr std::int64_t kLongEdgeCells = 16;
+// With more long edges than this, more edges than this in a cell, or more cells than this for
+// each edge on average, the grid does not pay.
+constexpr std::size_t kMostLongEdges = 64;
+constexpr std::uint32_t kMostCellEdges = 256;
+constexpr std::size_t kMostCellsPerEdge = 8;
+
+// Whether two of the edges cross, found on a grid of cells about an edge long: two edges whose
+// boxes meet share a cell, so each cell's edges are tested in pairs, the cells in pieces on
+// several threads, and the few long edges against every edge. Its memory is made on this
+// thread, where the triangulator allocates next. Nothing for edges the grid does not suit.
+std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
+                                 const std::vector<polymath::Box>& boxes, int pieces)
+{
+    const std::size_t total = edges.size();
+    if (total < 2)
+        return false;
+    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    std::vector<std::int64_t> sizes;
+    const std::size_t stride = std::max<std::size_t>(1, total / 4096);
+    for (std::size_t e = 0; e < total; ++e) {
+        const polymath::Box& b = boxes[e];
+        x0 = std::min<std::int64_t>(x0, b.x1);
+        y0 = std::min<std::int64_t>(y0, b.y1);
+        x1 = std::max<std::int64_t>(x1, b.x2);
+        y1 = std::max<std::int64_t>(y1, b.y2);
+        if (e % stride == 0)
+            sizes.push_back(std::max<std::int64_t>(std::int64_t{b.x2} - b.x1,
+                                                   std::int64_t{b.y2} - b.y1));
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2),
+                     sizes.end());
+    std::int64_t cell = std::max<std::int64_t>(1, sizes[sizes.size() / 2]);
+    const auto columns = [&] { return (x1 - x0) / cell + 1; };
+    const auto rows = [&] { return (y1 - y0) / cell + 1; };
+    while (columns() * rows() > 2 * std::int64_t(total))
+        cell *= 2;
+    const std::int64_t nx = columns(), cells = nx * rows();
+    const auto cellsOf = [&](const polymath::Box& b) {
+        return std::array<std::int64_t, 4>{(b.x1 - x0) / cell, (b.y1 - y0) / cell,
+                                           (b.x2 - x0) / cell, (b.y2 - y0) / cell};
+    };
+    std::vector<std::size_t> longEdges;
+    std::vector<std::uint32_t> first(std::size_t(cells) + 1, 0);
+    for (std::size_t e = 0; e < total; ++e) {
+        const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
+        if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > kLongEdgeCells) {
+            longEdges.push_back(e);
+            if (longEdges.size() > kMostLongEdges)
+                return std::nullopt;
+            continue;
+        }
+        for (std::int64_t cy = cy1; cy <= cy2; ++cy)
+            for (std::int64_t cx = cx1; cx <= cx2; ++cx)
+                ++first[std::size_t(cy * nx + cx) + 1];
+    }
+    // A crowded cell, or edges in many cells each, are left to the sweep.
+    for (std::size_t c = 0; c < std::size_t(cells); ++c) {
+        if (first[c + 1] > kMostCellEdges)
+            return std::nullopt;
+        first[c + 1] += first[c];
+    }
+    if (first.back() > kMostCellsPerEdge * total)
+        return std::nullopt;
+    std::vector<std::uint32_t> items(first.back());
+    {
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        std::size_t nextLong = 0;
+        for (std::size_t e = 0; e < total; ++e) {
+            if (nextLong < longEdges.size() && longEdges[nextLong] == e) {
+                ++nextLong;
+                continue;
+            }
+            const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
+            for (std::int64_t cy = cy1; cy <= cy2; ++cy)
+                for (std::int64_t cx = cx1; cx <= cx2; ++cx)
+                    items[fill[std::size_t(cy * nx + cx)]++] = std::uint32_t(e);
+        }
+    }
+    const auto meet = [&](std::size_t i, std::size_t j) {
+        const polymath::Box &a = boxes[i], &b = boxes[j];
+        return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2 &&
+               EdgesCross(edges[i], edges[j]);
+    };
+    std::vector<char> crossing(std::size_t(pieces), 0);
+    polymath::RunPieces(pieces, [&](int piece) {
+        char& found = crossing[std::size_t(piece)];
+        const std::size_t from = std::size_t(cells) * std::size_t(piece) / std::size_t(pieces);
+        const std::size_t to = std::size_t(cells) * std::size_t(piece + 1) / std::size_t(pieces);
+        for (std::size_t c = from; c < to && !found; ++c)
+            for (std::uint32_t i = first[c]; i < first[c + 1] && !found; ++i)
+                for (std::uint32_t j = i + 1; j < first[c + 1] && !found; ++j)
+                    found = meet(items[i], items[j]);
+        const std::size_t lo = total * std::size_t(piece) / std::size_t(pieces);
+        const std::size_t hi = total * std::size_t(piece + 1) / std::size_t(pieces);
+        for (const std::size_t l : longEdges)
+            for (std::size_t e = lo; e < hi && !found; ++e)
+                found = e != l && meet(l, e);
+    });
+    return std::find(crossing.begin(), crossing.end(), 1) != crossing.end();
+}
+
 // The triangulator ends the process on input it cannot handle, so the rings are checked
 // here first: each has the shape above, and no two edges cross (they may meet at end points
 // or where a vertex lies on an edge).
@@ -119,7 +223,9 @@ bool RingsAcceptable(const RingPieces& rp)
     });
     if (std::find(shapeRefused.begin(), shapeRefused.end(), 1) != shapeRefused.end())
         return false;
-    // One sweep on this thread: its memory is freed where the triangulator allocates next.
+    if (const std::optional<bool> crossing = GridCrossing(edges, boxes, rp.Pieces()))
+        return !*crossing;
+    // Edges of every length: one sweep.
     const std::vector<char> all(total, 1);
     bool crossing = false;
     polymath::BoxSweep(boxes, all, all, [&](int i, int j) {

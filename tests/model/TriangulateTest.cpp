@@ -237,6 +237,7 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
         {"a point twice", 199300, {{0, 0}, {0, 400}, {0, 400}, {400, 400}, {400, 0}}},
         {"no area", 60300, {{0, 0}, {200, 200}, {400, 400}}},
         {"runs along the next hole's edge", 120300, {{0, 0}, {0, 400}, {1000, 400}, {1000, 200}}},
+        {"crosses the outline", 80300, {{0, -400}, {0, 400}, {400, 400}, {400, -400}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +254,30 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
         EXPECT_EQ(TriangulateMeshes(*set, &CollectMesh, &meshes), -1);
         EXPECT_TRUE(triangles.triangles.empty());
         EXPECT_TRUE(meshes.triangles.empty());
+    }
+    // Many long edges among short ones, the last sliver crossing the one before or not.
+    for (const bool cross : {false, true}) {
+        SCOPED_TRACE(cross ? "long slivers crossing" : "long slivers apart");
+        auto set = Set({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});
+        auto slivers = std::make_unique<SPoly>();
+        for (int i = 0; i < 100; ++i) {
+            const std::int32_t x = 1000 + i * 700, y = 1000;
+            slivers->AppendSet(Set({{x, y}, {x + 100, y - 50}, {x + 200, y}, {x + 300, y - 50},
+                                    {x + 20300, y + 90000}, {x + 20200, y + 90050},
+                                    {x + 20100, y + 90000}, {x + 20000, y + 90050}}));
+        }
+        set->Subtract(*slivers);
+        if (cross) {
+            SPoly* hole = holeAt(*set, 1000 + 99 * 700, 1000);
+            ASSERT_NE(hole, nullptr);
+            Ring ring(hole->Points().begin(), hole->Points().end());
+            for (CPoint& p : ring)
+                p.x -= 1000;
+            hole->SetPoints(ring);
+        }
+        Meshes meshes;
+        EXPECT_EQ(TriangulateMeshes(*set, &CollectMesh, &meshes), cross ? -1 : 0);
+        EXPECT_EQ(meshes.triangles.empty(), cross);
     }
 }
 
