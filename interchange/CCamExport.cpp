@@ -4,6 +4,7 @@
 #include "interchange/CCamDevice.h"
 #include "interchange/CCamFills.h"
 #include "model/LayerTable.h"
+#include "model/RunPieces.h"
 #include "model/SPoly.h"
 #include "model/cPlane.h"
 #include "platform/AtomicFile.h"
@@ -283,21 +284,26 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         formed[k].device = std::move(device);
     };
 
-    // Closes the files drawn so far that follow closed ones, in order, up to the first file
-    // with fills when that is not drawn yet: each numbers on from the files before it. What
-    // they report stays in their message lists.
+    // Closes the files drawn so far that follow closed ones, up to the first file not drawn
+    // yet: each numbers on from the files before it. What they report stays in their message
+    // lists, which are handed on in order.
     std::int32_t nextDCode = 10, nextTool = 1;
     std::size_t closed = 0;
     const auto closeDrawn = [&] {
+        const std::size_t from = closed;
         for (; closed < files.size() && formed[closed].device; ++closed) {
-            const CamFile& file = files[closed];
             CCamDevice& device = *formed[closed].device;
-            std::int32_t& next = file.drill ? nextTool : nextDCode;
+            std::int32_t& next = files[closed].drill ? nextTool : nextDCode;
             device.SetFirstCode(next);
             next += device.GetCodeCount();
-            formed[closed].written = device.CloseFile();
-            formed[closed].device.reset();
         }
+        // Numbered in order, the files are independent: each is written on a thread of its
+        // own.
+        polymath::RunPieces(int(closed - from), [&](int piece) {
+            Formed& f = formed[from + std::size_t(piece)];
+            f.written = f.device->CloseFile();
+            f.device.reset();
+        });
     };
     std::vector<int> written;
     const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
@@ -330,9 +336,11 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
             reportClosed();
         }
     } else {
-        // The plane fills are triangulated here while a worker thread draws the files without
-        // them, and writes those it can; nothing else draws meanwhile, and the worker reports
-        // only into its files' message lists.
+        // The plane fills are triangulated here while a worker thread draws the files: those
+        // without fills first, writing those it can, then those with fills, each waiting at
+        // its fill for the shapes. Nothing else draws meanwhile, and the worker reports only
+        // into its files' message lists.
+        fills.Expect(sets, regions);
         std::exception_ptr workerError;
         {
             const std::jthread worker([&] {
@@ -342,18 +350,18 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
                             form(k);
                         closeDrawn();
                     }
+                    for (std::size_t k = 0; k < files.size(); ++k)
+                        if (hasFill(files[k]))
+                            form(k);
+                    closeDrawn();
                 } catch (...) {
                     workerError = std::current_exception();
                 }
             });
-            fills.Prepare(sets, regions);
+            fills.Prepare();
         }
         if (workerError)
             std::rethrow_exception(workerError);
-        for (std::size_t k = 0; k < files.size(); ++k)
-            if (hasFill(files[k]))
-                form(k);
-        closeDrawn();
         reportClosed();
     }
 

@@ -87,8 +87,9 @@ public:
     // 1 to 31 that the board enables, the board outline, and last the report of what was
     // written. The sink receives the output window's lines; a plane whose fill is missing or
     // out of date plots no copper, and gets a warning below its layer's file. On a board with
-    // filled planes a worker thread draws the other files while this one triangulates the
-    // fills; the files are written, and the sink called, in the same order all the same.
+    // filled planes a worker thread draws the files while this one triangulates the fills,
+    // and files numbered in turn are written side by side; the sink is called, and the
+    // result lists the files, in the same order all the same.
     static Result Run(const CTavopcbDoc& doc, const QString& folder, const Entries& entries,
                       const CCamOptions& options, const CamMessageSink& sink,
                       const QDate& date = QDate::currentDate());

@@ -2,7 +2,9 @@
 
 #include "model/BoardCoord.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -27,13 +29,26 @@ public:
     // polygon of its own. Contours the triangulator refuses give nothing.
     static Shapes Compute(const SPoly& set, bool regions);
 
-    // Computes the shapes of the sets, in this order. The sets must stay unchanged until
-    // their shapes are taken.
-    void Prepare(const std::vector<const SPoly*>& sets, bool regions);
-    // The shapes of a set prepared in the same mode, handed over once; nothing for any other.
+    // The sets whose shapes Prepare computes, in this order: a Take of one of them in the
+    // same mode waits until its shapes are there. The sets must stay unchanged until their
+    // shapes are taken.
+    void Expect(const std::vector<const SPoly*>& sets, bool regions);
+    // Computes the expected sets' shapes one after another, each handed to a Take waiting
+    // for it as soon as it is there. Should a computation fail, the Takes still to come get
+    // nothing, and the failure is thrown on.
+    void Prepare();
+    // The shapes of an expected set, handed over once, when they are there; nothing for any
+    // other set or mode.
     std::optional<Shapes> Take(const SPoly* pSet, bool regions);
 
 private:
-    std::vector<std::pair<const SPoly*, Shapes>> m_prepared;
+    struct Entry {
+        const SPoly* set = nullptr;
+        std::optional<Shapes> shapes;
+        bool done = false; // computed, or given up
+    };
+    std::vector<Entry> m_entries;
     bool m_regions = true;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
 };

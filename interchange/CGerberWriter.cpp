@@ -88,6 +88,13 @@ bool CGerberWriter::WriteFile(QByteArray bytes)
     return true;
 }
 
+namespace {
+
+// Files from this size on are put together in parts on several threads.
+constexpr std::size_t kPartBytes = std::size_t(1) << 20;
+
+} // namespace
+
 bool CGerberWriter::Close()
 {
     if (!m_open)
@@ -98,19 +105,52 @@ bool CGerberWriter::Close()
     // until the file is closed.
     for (std::int32_t i = 0; i < GetApertureCount(); ++i)
         m_apertures[std::size_t(i)]->WriteDefinition(*this, m_firstDCode + i);
-    QByteArray file;
-    file.reserve(m_header.size() + m_body.size() + qsizetype(m_selects.size()) * 16);
-    file += m_header;
-    qsizetype from = 0;
+    // The file is the header, then the body with the selections let in at their offsets:
+    // runs of bytes, each copied to its place, the places in parts on several threads.
+    struct Run {
+        qsizetype to;
+        qsizetype from; // in the body, or in the selection lines when select
+        qsizetype size;
+        bool select;
+    };
+    QByteArray lines;
+    std::vector<Run> runs;
+    runs.reserve(2 * m_selects.size() + 2);
+    qsizetype size = m_header.size(), from = 0;
+    runs.push_back({0, 0, size, false});
     for (const Select& select : m_selects) {
-        file.append(m_body.constData() + from, select.offset - from);
+        runs.push_back({size, from, select.offset - from, false});
+        size += select.offset - from;
         char line[32] = "G54D";
         char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
         std::memcpy(p, "*\r\n", 3);
-        file.append(line, qsizetype(p + 3 - line));
+        const qsizetype length = qsizetype(p + 3 - line);
+        runs.push_back({size, lines.size(), length, true});
+        lines.append(line, length);
+        size += length;
         from = select.offset;
     }
-    file.append(m_body.constData() + from, m_body.size() - from);
+    runs.push_back({size, from, m_body.size() - from, false});
+    size += m_body.size() - from;
+    QByteArray file(size, Qt::Uninitialized);
+    char* const out = file.data();
+    const char* const header = m_header.constData();
+    const char* const body = m_body.constData();
+    const int parts = polymath::PiecesFor(std::size_t(size), kPartBytes);
+    polymath::RunPieces(parts, [&](int part) {
+        const qsizetype lo = size * part / parts, hi = size * (part + 1) / parts;
+        auto it = std::upper_bound(runs.begin(), runs.end(), lo,
+                                   [](qsizetype at, const Run& r) { return at < r.to; });
+        for (--it; it != runs.end() && it->to < hi; ++it) {
+            const qsizetype a = std::max(lo, it->to), b = std::min(hi, it->to + it->size);
+            if (a >= b)
+                continue;
+            const char* source = it == runs.begin() ? header
+                                 : it->select        ? lines.constData() + it->from
+                                                     : body + it->from;
+            std::memcpy(out + a, source + (a - it->to), std::size_t(b - a));
+        }
+    });
     m_header.clear();
     m_body.clear();
     m_selects.clear();
@@ -481,13 +521,22 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         for (std::size_t i = first[k]; i < first[k + 1]; ++i)
             polygon(*writers[k], i);
     });
-    for (const auto& pPart : writers) {
-        for (const Select& select : pPart->m_selects)
-            m_selects.push_back({m_body.size() + select.offset, select.index});
-        m_body += pPart->m_body;
-        m_overflow = m_overflow || pPart->m_overflow;
-        m_skippedRegions += pPart->m_skippedRegions;
+    // The parts' bodies follow each other, each copied by a thread of its own.
+    std::vector<qsizetype> at(parts + 1, m_body.size());
+    for (std::size_t k = 0; k < parts; ++k) {
+        const CGerberWriter& part = *writers[k];
+        for (const Select& select : part.m_selects)
+            m_selects.push_back({at[k] + select.offset, select.index});
+        at[k + 1] = at[k] + part.m_body.size();
+        m_overflow = m_overflow || part.m_overflow;
+        m_skippedRegions += part.m_skippedRegions;
     }
+    m_body.resize(at[parts]);
+    char* const body = m_body.data();
+    polymath::RunPieces(int(parts), [&](int piece) {
+        const QByteArray& part = writers[std::size_t(piece)]->m_body;
+        std::memcpy(body + at[std::size_t(piece)], part.constData(), std::size_t(part.size()));
+    });
     const CGerberWriter& last = *writers.back();
     m_lastX = last.m_lastX;
     m_lastY = last.m_lastY;

@@ -5,10 +5,16 @@
 #include "model/SPolySweep.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
 #include <vector>
 
 #define REAL double
@@ -27,48 +33,204 @@ struct Edge {
     CPoint a, b;
 };
 
-// The triangulator ends the process on input it cannot handle, so the rings are checked
-// here first: each has at least 3 distinct points, no point twice and a non-zero area, and
-// no two edges cross (they may meet at end points or where a vertex lies on an edge).
-bool RingsAcceptable(const std::vector<const SPoly*>& rings)
-{
-    std::vector<Edge> edges;
-    for (const SPoly* r : rings) {
-        const auto pts = r->Points();
-        if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
-            return false;
-        std::vector<CPoint> sorted(pts.begin(), pts.end());
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            return false;
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            edges.push_back({pts[i], pts[(i + 1) % pts.size()]});
+// Rings are checked and given to the triangulator in pieces of about this many points, each
+// piece on a thread of its own.
+constexpr std::size_t kPiecePoints = 50000;
+
+// The rings of one contour with their points numbered on from ring to ring: ring r's points
+// are offsets[r] to offsets[r + 1] - 1, and piece k takes the rings from firstRing[k] on.
+struct RingPieces {
+    std::vector<const SPoly*> rings;
+    std::vector<std::size_t> offsets;
+    std::vector<std::size_t> firstRing;
+
+    explicit RingPieces(std::vector<const SPoly*> all) : rings(std::move(all))
+    {
+        offsets.assign(rings.size() + 1, 0);
+        for (std::size_t r = 0; r < rings.size(); ++r)
+            offsets[r + 1] = offsets[r] + rings[r]->Points().size();
+        const std::size_t pieces = std::size_t(polymath::PiecesFor(Points(), kPiecePoints));
+        firstRing.assign(pieces + 1, rings.size());
+        for (std::size_t k = 0, r = 0; k < pieces; ++k) {
+            while (r < rings.size() && offsets[r] * pieces < Points() * k)
+                ++r;
+            firstRing[k] = r;
+        }
     }
-    std::vector<polymath::Box> boxes(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        boxes[i] = polymath::BoxOf(edges[i]);
-    const std::vector<char> all(edges.size(), 1);
+    std::size_t Points() const { return offsets.back(); }
+    int Pieces() const { return static_cast<int>(firstRing.size()) - 1; }
+    // work(r) for every ring, the rings of a piece on one thread.
+    template <class F> void ForEachRing(F&& work) const
+    {
+        polymath::RunPieces(Pieces(), [&](int piece) {
+            for (std::size_t r = firstRing[std::size_t(piece)];
+                 r < firstRing[std::size_t(piece) + 1]; ++r)
+                work(r);
+        });
+    }
+};
+
+// At least 3 distinct points, no point twice and a non-zero area.
+bool RingShapeAcceptable(std::span<const CPoint> pts, std::vector<CPoint>& sorted)
+{
+    if (pts.size() < 3 || polymath::RingArea2(pts) == 0)
+        return false;
+    sorted.assign(pts.begin(), pts.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CPoint& a, const CPoint& b) { return polymath::LexLess(a, b); });
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// Whether two edges cross, or run along each other for more than a point.
+bool EdgesCross(const Edge& s, const Edge& t)
+{
+    const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
+    const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
+    const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
+    const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
+    if (o1 * o2 < 0 && o3 * o4 < 0)
+        return true;
+    if (o1 != 0 || o2 != 0)
+        return false;
+    const auto key = [&](const CPoint& p) {
+        return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
+               polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
+    };
+    const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
+    return std::max(k1, k2) > 0 && std::min(k1, k2) < len;
+}
+
+// An edge whose box covers more cells of the grid below than this is a long one.
+constexpr std::int64_t kLongEdgeCells = 16;
+// With more long edges than this, more edges than this in a cell, or more cells than this for
+// each edge on average, the grid does not pay.
+constexpr std::size_t kMostLongEdges = 64;
+constexpr std::uint32_t kMostCellEdges = 256;
+constexpr std::size_t kMostCellsPerEdge = 8;
+
+// Whether two of the edges cross, found on a grid of cells about an edge long: two edges whose
+// boxes meet share a cell, so each cell's edges are tested in pairs, the cells in pieces on
+// several threads, and the few long edges against every edge. Its memory is made on this
+// thread, where the triangulator allocates next. Nothing for edges the grid does not suit.
+std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
+                                 const std::vector<polymath::Box>& boxes, int pieces)
+{
+    const std::size_t total = edges.size();
+    if (total < 2)
+        return false;
+    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    std::vector<std::int64_t> sizes;
+    const std::size_t stride = std::max<std::size_t>(1, total / 4096);
+    for (std::size_t e = 0; e < total; ++e) {
+        const polymath::Box& b = boxes[e];
+        x0 = std::min<std::int64_t>(x0, b.x1);
+        y0 = std::min<std::int64_t>(y0, b.y1);
+        x1 = std::max<std::int64_t>(x1, b.x2);
+        y1 = std::max<std::int64_t>(y1, b.y2);
+        if (e % stride == 0)
+            sizes.push_back(std::max<std::int64_t>(std::int64_t{b.x2} - b.x1,
+                                                   std::int64_t{b.y2} - b.y1));
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2),
+                     sizes.end());
+    std::int64_t cell = std::max<std::int64_t>(1, sizes[sizes.size() / 2]);
+    const auto columns = [&] { return (x1 - x0) / cell + 1; };
+    const auto rows = [&] { return (y1 - y0) / cell + 1; };
+    while (columns() * rows() > 2 * std::int64_t(total))
+        cell *= 2;
+    const std::int64_t nx = columns(), cells = nx * rows();
+    const auto cellsOf = [&](const polymath::Box& b) {
+        return std::array<std::int64_t, 4>{(b.x1 - x0) / cell, (b.y1 - y0) / cell,
+                                           (b.x2 - x0) / cell, (b.y2 - y0) / cell};
+    };
+    std::vector<std::size_t> longEdges;
+    std::vector<std::uint32_t> first(std::size_t(cells) + 1, 0);
+    for (std::size_t e = 0; e < total; ++e) {
+        const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
+        if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > kLongEdgeCells) {
+            longEdges.push_back(e);
+            if (longEdges.size() > kMostLongEdges)
+                return std::nullopt;
+            continue;
+        }
+        for (std::int64_t cy = cy1; cy <= cy2; ++cy)
+            for (std::int64_t cx = cx1; cx <= cx2; ++cx)
+                ++first[std::size_t(cy * nx + cx) + 1];
+    }
+    // A crowded cell, or edges in many cells each, are left to the sweep.
+    for (std::size_t c = 0; c < std::size_t(cells); ++c) {
+        if (first[c + 1] > kMostCellEdges)
+            return std::nullopt;
+        first[c + 1] += first[c];
+    }
+    if (first.back() > kMostCellsPerEdge * total)
+        return std::nullopt;
+    std::vector<std::uint32_t> items(first.back());
+    {
+        std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        std::size_t nextLong = 0;
+        for (std::size_t e = 0; e < total; ++e) {
+            if (nextLong < longEdges.size() && longEdges[nextLong] == e) {
+                ++nextLong;
+                continue;
+            }
+            const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
+            for (std::int64_t cy = cy1; cy <= cy2; ++cy)
+                for (std::int64_t cx = cx1; cx <= cx2; ++cx)
+                    items[fill[std::size_t(cy * nx + cx)]++] = std::uint32_t(e);
+        }
+    }
+    const auto meet = [&](std::size_t i, std::size_t j) {
+        const polymath::Box &a = boxes[i], &b = boxes[j];
+        return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2 &&
+               EdgesCross(edges[i], edges[j]);
+    };
+    std::vector<char> crossing(std::size_t(pieces), 0);
+    polymath::RunPieces(pieces, [&](int piece) {
+        char& found = crossing[std::size_t(piece)];
+        const std::size_t from = std::size_t(cells) * std::size_t(piece) / std::size_t(pieces);
+        const std::size_t to = std::size_t(cells) * std::size_t(piece + 1) / std::size_t(pieces);
+        for (std::size_t c = from; c < to && !found; ++c)
+            for (std::uint32_t i = first[c]; i < first[c + 1] && !found; ++i)
+                for (std::uint32_t j = i + 1; j < first[c + 1] && !found; ++j)
+                    found = meet(items[i], items[j]);
+        const std::size_t lo = total * std::size_t(piece) / std::size_t(pieces);
+        const std::size_t hi = total * std::size_t(piece + 1) / std::size_t(pieces);
+        for (const std::size_t l : longEdges)
+            for (std::size_t e = lo; e < hi && !found; ++e)
+                found = e != l && meet(l, e);
+    });
+    return std::find(crossing.begin(), crossing.end(), 1) != crossing.end();
+}
+
+// The triangulator ends the process on input it cannot handle, so the rings are checked
+// here first: each has the shape above, and no two edges cross (they may meet at end points
+// or where a vertex lies on an edge).
+bool RingsAcceptable(const RingPieces& rp)
+{
+    const std::size_t total = rp.Points();
+    std::vector<Edge> edges(total);
+    std::vector<polymath::Box> boxes(total);
+    std::vector<char> shapeRefused(rp.rings.size(), 0);
+    rp.ForEachRing([&](std::size_t r) {
+        thread_local std::vector<CPoint> sorted;
+        const auto pts = rp.rings[r]->Points();
+        shapeRefused[r] = !RingShapeAcceptable(pts, sorted);
+        for (std::size_t i = 0, e = rp.offsets[r]; i < pts.size(); ++i, ++e) {
+            edges[e] = {pts[i], pts[(i + 1) % pts.size()]};
+            boxes[e] = polymath::BoxOf(edges[e]);
+        }
+    });
+    if (std::find(shapeRefused.begin(), shapeRefused.end(), 1) != shapeRefused.end())
+        return false;
+    if (const std::optional<bool> crossing = GridCrossing(edges, boxes, rp.Pieces()))
+        return !*crossing;
+    // Edges of every length: one sweep.
+    const std::vector<char> all(total, 1);
     bool crossing = false;
     polymath::BoxSweep(boxes, all, all, [&](int i, int j) {
-        const Edge& s = edges[static_cast<std::size_t>(i)];
-        const Edge& t = edges[static_cast<std::size_t>(j)];
-        const int o1 = polymath::Sign(polymath::Orient(s.a, s.b, t.a));
-        const int o2 = polymath::Sign(polymath::Orient(s.a, s.b, t.b));
-        const int o3 = polymath::Sign(polymath::Orient(t.a, t.b, s.a));
-        const int o4 = polymath::Sign(polymath::Orient(t.a, t.b, s.b));
-        if (o1 * o2 < 0 && o3 * o4 < 0)
+        if (!crossing && EdgesCross(edges[std::size_t(i)], edges[std::size_t(j)]))
             crossing = true;
-        // Collinear edges that overlap in more than a point.
-        if (o1 == 0 && o2 == 0) {
-            const auto key = [&](const CPoint& p) {
-                return polymath::i128(p.x - std::int64_t{s.a.x}) * (std::int64_t{s.b.x} - s.a.x) +
-                       polymath::i128(p.y - std::int64_t{s.a.y}) * (std::int64_t{s.b.y} - s.a.y);
-            };
-            const polymath::i128 len = key(s.b), k1 = key(t.a), k2 = key(t.b);
-            if (std::max(k1, k2) > 0 && std::min(k1, k2) < len)
-                crossing = true;
-        }
     });
     return !crossing;
 }
@@ -139,65 +301,108 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
                      std::vector<int>* pSegments = nullptr)
 {
     const bool neighbours = pSegments != nullptr;
-    std::vector<const SPoly*> rings{&contour};
+    std::vector<const SPoly*> all{&contour};
     for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
-        rings.push_back(hole);
-    if (!RingsAcceptable(rings))
-        return false;
-    std::vector<CPoint> seeds;
-    for (std::size_t k = 1; k < rings.size(); ++k) {
-        CPoint seed;
-        if (!FindHoleSeedPoint(*rings[k], seed) || contour.PointInPolygon(seed.x, seed.y) != 1)
-            return false;
-        seeds.push_back(seed);
-    }
-
-    // Points shared by two rings (a hole touching the outline) are given once, in LexLess
-    // order.
-    std::vector<std::uint64_t> keys;
-    for (const SPoly* r : rings)
-        for (const CPoint& p : r->Points())
-            keys.push_back(polymath::PointKey(p));
-    polymath::RadixSort(keys, [](std::uint64_t k) { return k; });
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    // Only the triangulator's own arrays stay while it runs: it takes the most memory of all.
-    triangulateio in{};
-    in.numberofpoints = static_cast<int>(keys.size());
-    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * keys.size()));
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const CPoint p = polymath::KeyPoint(keys[i]);
-        in.pointlist[2 * i] = p.x;
-        in.pointlist[2 * i + 1] = p.y;
-    }
-    const auto indexOf = [&](const CPoint& p) {
-        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) -
-                                keys.begin());
+        all.push_back(hole);
+    const RingPieces rp(std::move(all));
+    const std::vector<const SPoly*>& rings = rp.rings;
+    // Ring k's seed is seeds[k - 1]; the outline has none.
+    std::vector<CPoint> seeds(rings.size() - 1);
+    bool acceptable = false;
+    const auto check = [&] {
+        if (!RingsAcceptable(rp))
+            return;
+        std::vector<char> seedless(rings.size(), 0);
+        rp.ForEachRing([&](std::size_t k) {
+            if (k > 0)
+                seedless[k] = !FindHoleSeedPoint(*rings[k], seeds[k - 1]) ||
+                              contour.PointInPolygon(seeds[k - 1].x, seeds[k - 1].y) != 1;
+        });
+        acceptable = std::find(seedless.begin(), seedless.end(), 1) == seedless.end();
     };
-    // Each point is looked up once, as the end of one edge and the start of the next.
-    std::vector<int> segments;
-    segments.reserve(2 * keys.size());
-    for (const SPoly* r : rings) {
-        const auto pts = r->Points();
-        if (pts.empty())
-            continue;
-        const int first = indexOf(pts[0]);
-        int from = first;
-        for (std::size_t i = 1; i < pts.size(); ++i) {
-            const int to = indexOf(pts[i]);
-            segments.push_back(from);
-            segments.push_back(to);
-            from = to;
+    // Points shared by two rings (a hole touching the outline) are given once, in LexLess
+    // order. The arrays are made here, so that the memory stays with this thread's, which
+    // the triangulator takes next.
+    std::vector<std::uint64_t> keys(rp.Points()), scratch(rp.Points());
+    triangulateio in{};
+    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * rp.Points()));
+    in.numberofsegments = static_cast<int>(rp.Points());
+    in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * 2 * rp.Points()));
+    const auto number = [&] {
+        rp.ForEachRing([&](std::size_t r) {
+            std::size_t i = rp.offsets[r];
+            for (const CPoint& p : rings[r]->Points())
+                keys[i++] = polymath::PointKey(p);
+        });
+        polymath::RadixSort(std::span<std::uint64_t>(keys), std::span<std::uint64_t>(scratch),
+                            [](std::uint64_t k) { return k; });
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        in.numberofpoints = static_cast<int>(keys.size());
+        rp.ForEachRing([&](std::size_t r) {
+            // The rings' share of the points, so that each thread writes its own part.
+            const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
+            const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
+            for (std::size_t i = from; i < to; ++i) {
+                const CPoint p = polymath::KeyPoint(keys[i]);
+                in.pointlist[2 * i] = p.x;
+                in.pointlist[2 * i + 1] = p.y;
+            }
+        });
+        const auto indexOf = [&](const CPoint& p) {
+            return static_cast<int>(
+                std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) - keys.begin());
+        };
+        // Each ring's edges in its direction, as pairs of point indices; each point is looked
+        // up once, as the end of one edge and the start of the next.
+        rp.ForEachRing([&](std::size_t r) {
+            const auto pts = rings[r]->Points();
+            if (pts.empty())
+                return;
+            int* segment = in.segmentlist + 2 * rp.offsets[r];
+            const int first = indexOf(pts[0]);
+            int from = first;
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                const int to = indexOf(pts[i]);
+                *segment++ = from;
+                *segment++ = to;
+                from = to;
+            }
+            *segment++ = from;
+            *segment = first;
+        });
+    };
+    // Many points are numbered on a thread of their own while the rings are checked here;
+    // the triangulator is called only once they have passed.
+    std::exception_ptr numberError;
+    try {
+        if (rp.Pieces() > 1) {
+            const std::jthread numberer([&] {
+                try {
+                    number();
+                } catch (...) {
+                    numberError = std::current_exception();
+                }
+            });
+            check();
+        } else {
+            check();
+            if (acceptable)
+                number();
         }
-        segments.push_back(from);
-        segments.push_back(first);
+    } catch (...) {
+        FreeTriangulateIO(&in);
+        throw;
     }
     keys.clear();
     keys.shrink_to_fit();
-    in.numberofsegments = static_cast<int>(segments.size() / 2);
-    in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * segments.size()));
-    std::copy(segments.begin(), segments.end(), in.segmentlist);
-    segments.clear();
-    segments.shrink_to_fit();
+    scratch.clear();
+    scratch.shrink_to_fit();
+    if (numberError || !acceptable) {
+        FreeTriangulateIO(&in);
+        if (numberError)
+            std::rethrow_exception(numberError);
+        return false;
+    }
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));

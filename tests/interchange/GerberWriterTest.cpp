@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 #include <random>
 
@@ -284,6 +286,24 @@ TEST_F(GerberWriterTest, ManyShapesAtOnceWriteWhatOneByOneWrites)
         }
         EXPECT_GT(files[0].count("G36*"), 30000);
         EXPECT_TRUE(files[0] == files[1]);
+        // A file this large is put together in parts: every line after the header is still
+        // a whole command, the selections among them.
+        const QList<QByteArray> lines = files[0].split('\n');
+        const QRegularExpression command(
+            QStringLiteral("^(G36|G37|G01|M02|G54D1[0-9]|(X-?[0-9]+)?(Y-?[0-9]+)?D0[123])\\*\r$"));
+        int selections = 0, wrong = 0;
+        for (const QByteArray& line : lines) {
+            if (line.isEmpty() || line.startsWith('%'))
+                continue;
+            if (!command.match(QString::fromLatin1(line)).hasMatch() && ++wrong < 5)
+                ADD_FAILURE() << line.toStdString();
+            selections += line.startsWith("G54D") ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(files[0].size(), 1 << 20);
+        if (c.aperture) {
+            EXPECT_GT(selections, 30000);
+        }
         messages[1].replace(QStringLiteral("batch"), QStringLiteral("single"));
         EXPECT_EQ(messages[0].toStdString(), messages[1].toStdString());
         EXPECT_TRUE(messages[0].contains("fewer than three distinct points"));

@@ -200,4 +200,85 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
     }
 }
 
+
+// A contour of many rings is checked in pieces and strips of x on several threads: one bad
+// ring anywhere among them still refuses the contour, in both kinds of triangulation.
+TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
+{
+    const auto board = [] {
+        auto set = Set({{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
+        auto squares = std::make_unique<SPoly>();
+        for (int i = 0; i < 200; ++i)
+            for (int j = 0; j < 100; ++j) {
+                const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
+                squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
+            }
+        set->Subtract(*squares);
+        return set;
+    };
+    // The hole whose square starts at x, y.
+    const auto holeAt = [](const SPoly& set, std::int32_t x, std::int32_t y) {
+        for (SPoly* h = set.FirstChild(); h; h = h->Next())
+            for (const CPoint& p : h->Points())
+                if (p.x == x && p.y == y)
+                    return h;
+        return static_cast<SPoly*>(nullptr);
+    };
+    struct Case {
+        const char* what;
+        std::int32_t x;
+        Ring ring; // relative to the hole's corner, clockwise like the hole
+    };
+    const Case cases[] = {
+        {"overlaps the next hole, left", 300, {{0, 0}, {0, 400}, {1100, 400}, {1100, 0}}},
+        {"overlaps the next hole, middle", 100300, {{0, 0}, {0, 400}, {1100, 400}, {1100, 0}}},
+        {"overlaps the last hole, right", 198300, {{0, 0}, {0, 400}, {1100, 400}, {1100, 0}}},
+        {"crosses itself", 150300, {{0, 0}, {400, 400}, {400, 0}, {0, 400}}},
+        {"a point twice", 199300, {{0, 0}, {0, 400}, {0, 400}, {400, 400}, {400, 0}}},
+        {"no area", 60300, {{0, 0}, {200, 200}, {400, 400}}},
+        {"runs along the next hole's edge", 120300, {{0, 0}, {0, 400}, {1000, 400}, {1000, 200}}},
+        {"crosses the outline", 80300, {{0, -400}, {0, 400}, {400, 400}, {400, -400}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto set = board();
+        SPoly* hole = holeAt(*set, c.x, 300);
+        ASSERT_NE(hole, nullptr);
+        Ring ring;
+        for (const CPoint& p : c.ring)
+            ring.push_back({c.x + p.x, 300 + p.y});
+        hole->SetPoints(ring);
+        Collected triangles;
+        Meshes meshes;
+        EXPECT_EQ(TriangulatePolygons(*set, &Collect, &triangles), -1);
+        EXPECT_EQ(TriangulateMeshes(*set, &CollectMesh, &meshes), -1);
+        EXPECT_TRUE(triangles.triangles.empty());
+        EXPECT_TRUE(meshes.triangles.empty());
+    }
+    // Many long edges among short ones, the last sliver crossing the one before or not.
+    for (const bool cross : {false, true}) {
+        SCOPED_TRACE(cross ? "long slivers crossing" : "long slivers apart");
+        auto set = Set({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});
+        auto slivers = std::make_unique<SPoly>();
+        for (int i = 0; i < 100; ++i) {
+            const std::int32_t x = 1000 + i * 700, y = 1000;
+            slivers->AppendSet(Set({{x, y}, {x + 100, y - 50}, {x + 200, y}, {x + 300, y - 50},
+                                    {x + 20300, y + 90000}, {x + 20200, y + 90050},
+                                    {x + 20100, y + 90000}, {x + 20000, y + 90050}}));
+        }
+        set->Subtract(*slivers);
+        if (cross) {
+            SPoly* hole = holeAt(*set, 1000 + 99 * 700, 1000);
+            ASSERT_NE(hole, nullptr);
+            Ring ring(hole->Points().begin(), hole->Points().end());
+            for (CPoint& p : ring)
+                p.x -= 1000;
+            hole->SetPoints(ring);
+        }
+        Meshes meshes;
+        EXPECT_EQ(TriangulateMeshes(*set, &CollectMesh, &meshes), cross ? -1 : 0);
+        EXPECT_EQ(meshes.triangles.empty(), cross);
+    }
+}
+
 } // namespace
