@@ -58,29 +58,47 @@ void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<
 void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
 {
     // Each net first drops entries that do not lead back and repeated ones; then every pad
-    // read whose net does not list it joins that net.
-    std::size_t entries = 0;
+    // read whose net does not list it joins that net, in the order the pads were read.
+    std::vector<cNet*> nets;
+    nets.reserve(m_nets.size() + m_strayNets.size());
     for (const auto* pNets : {&m_nets, &m_strayNets})
         for (const auto& pObject : *pNets)
-            entries += static_cast<const cNet&>(*pObject).GetPads().size();
+            nets.push_back(static_cast<cNet*>(pObject.get()));
+    for (cNet* pNet : nets)
+        pNet->AfterSerialize();
     const std::vector<CObject*> pads = ar.GetLoadedObjects(cPad::ThisClass());
+    // A net now lists only pads that name it, each once: it lacks one exactly when more pads
+    // name it than it lists. Only the pads of such nets (and of a net outside the arrays, at
+    // slot 0) are looked up one by one, so that a sound board builds no table of its pads.
+    CPointerIndexTable slotOf;
+    slotOf.Reserve(nets.size());
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        slotOf.Insert(nets[i], static_cast<std::uint32_t>(i + 1));
+    std::vector<std::uint32_t> naming(nets.size() + 1, 0);
+    for (const CObject* pObject : pads)
+        if (const cNet* pNet = static_cast<const cPad*>(pObject)->GetNet())
+            ++naming[slotOf.Find(pNet)];
+    std::vector<bool> lacking(nets.size() + 1, false);
+    lacking[0] = true;
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        lacking[i + 1] = naming[i + 1] != nets[i]->GetPads().size();
+        if (lacking[i + 1])
+            entries += nets[i]->GetPads().size();
+    }
     // The table serves as a set of pads (every index 1).
     CPointerIndexTable listed;
-    listed.Reserve(entries + pads.size());
-    for (const auto* pNets : {&m_nets, &m_strayNets}) {
-        for (const auto& pObject : *pNets) {
-            auto& net = static_cast<cNet&>(*pObject);
-            net.AfterSerialize();
-            for (const cPad* pPad : net.GetPads())
-                if (!listed.Find(pPad))
-                    listed.Insert(pPad, 1);
-        }
-    }
+    listed.Reserve(entries);
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        if (lacking[i + 1])
+            for (const cPad* pPad : nets[i]->GetPads())
+                listed.Insert(pPad, 1);
     for (CObject* pObject : pads) {
         auto* pPad = static_cast<cPad*>(pObject);
-        if (pPad->GetNet() && !listed.Find(pPad)) {
+        cNet* pNet = pPad->GetNet();
+        if (pNet && lacking[slotOf.Find(pNet)] && !listed.Find(pPad)) {
             listed.Insert(pPad, 1);
-            pPad->GetNet()->AddPad(pPad);
+            pNet->AddPad(pPad);
         }
     }
 }

@@ -79,6 +79,7 @@ void cPad::Serialize(CArchive& ar)
     m_pNet = ar.ReadObjectT<cNet>();
     const std::uint32_t trackCount = ar.ReadCount(kMinReferenceBytes);
     m_tracks.clear();
+    m_tracks.reserve(trackCount);
     for (std::uint32_t i = 0; i < trackCount; ++i) {
         if (cPCBObject* pTrack = ar.ReadObjectT<cTrack>())
             m_tracks.push_back(pTrack);
