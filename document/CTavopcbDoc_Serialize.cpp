@@ -7,8 +7,10 @@
 #include "model/cPad.h"
 #include "model/cText.h"
 #include "platform/CArchive.h"
+#include "model/RunPieces.h"
 #include "platform/CPointerIndexTable.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -53,39 +55,95 @@ void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<
     }
 }
 
+// Loading's passes over every object or net run in pieces of about this many on the piece
+// threads.
+constexpr std::size_t kItemsPerPiece = 4096;
+
+// The range of piece k of count pieces over size items.
+std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int k)
+{
+    const auto piece = [&](int i) { return size * static_cast<std::size_t>(i) / static_cast<std::size_t>(count); };
+    return {piece(k), piece(k + 1)};
+}
+
+// Whether every object keeps its coordinates within the limit. The check only reads the
+// objects, so it runs in fixed pieces on the piece threads.
+bool AllInRange(const std::vector<const cPCBObject*>& objects)
+{
+    const int pieces = polymath::PiecesFor(objects.size(), kItemsPerPiece);
+    std::vector<char> inRange(static_cast<std::size_t>(pieces), 1);
+    polymath::RunPieces(pieces, [&](int k) {
+        const auto [begin, end] = PieceRange(objects.size(), pieces, k);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!CCoordinateCheck::InRange(*objects[i])) {
+                inRange[static_cast<std::size_t>(k)] = 0;
+                return;
+            }
+        }
+    });
+    return std::all_of(inRange.begin(), inRange.end(), [](char ok) { return ok != 0; });
+}
+
 } // namespace
 
-void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
+void CTavopcbDoc::AfterLoad(const CArchive& ar)
 {
-    // Each net first drops entries that do not lead back and repeated ones; then every pad
-    // read whose net does not list it joins that net, in the order the pads were read.
     std::vector<cNet*> nets;
     nets.reserve(m_nets.size() + m_strayNets.size());
     for (const auto* pNets : {&m_nets, &m_strayNets})
         for (const auto& pObject : *pNets)
             nets.push_back(static_cast<cNet*>(pObject.get()));
-    for (cNet* pNet : nets)
-        pNet->AfterSerialize();
     const std::vector<CObject*> pads = ar.GetLoadedObjects(cPad::ThisClass());
-    // A net now lists only pads that name it, each once: it lacks one exactly when more pads
-    // name it than it lists. Only the pads of such nets (and of a net outside the arrays, at
-    // slot 0) are looked up one by one, so that a sound board builds no table of its pads.
     CPointerIndexTable slotOf;
     slotOf.Reserve(nets.size());
     for (std::size_t i = 0; i < nets.size(); ++i)
         slotOf.Insert(nets[i], static_cast<std::uint32_t>(i + 1));
+
+    // Three kinds of piece run side by side, none writing what another reads: the board's
+    // objects in list order (pads and tracks look at each other's links, so they stay on one
+    // thread), the count of the pads that name each net (at slot 0 a net outside the arrays),
+    // and the nets in fixed ranges, each dropping the entries that do not lead back and
+    // repeated ones.
+    CRect extents = OutlineExtents();
     std::vector<std::uint32_t> naming(nets.size() + 1, 0);
-    for (const CObject* pObject : pads)
-        if (const cNet* pNet = static_cast<const cPad*>(pObject)->GetNet())
-            ++naming[slotOf.Find(pNet)];
+    const int netPieces = polymath::PiecesFor(nets.size(), kItemsPerPiece);
+    polymath::RunPieces(2 + netPieces, [&](int k) {
+        if (k == 0) {
+            for (const auto& pObject : m_objects) {
+                // A text whose owner does not list it labels nothing.
+                auto* pText = ObjectCast<cText>(pObject.get());
+                if (pText && pText->GetOwner() &&
+                    (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
+                    pText->SetOwner(nullptr);
+                pObject->AfterSerialize();
+                extents = extents.United(pObject->GetBoundingRect());
+            }
+        } else if (k == 1) {
+            for (const CObject* pObject : pads)
+                if (const cNet* pNet = static_cast<const cPad*>(pObject)->GetNet())
+                    ++naming[slotOf.Find(pNet)];
+        } else {
+            const auto [begin, end] = PieceRange(nets.size(), netPieces, k - 2);
+            for (std::size_t i = begin; i < end; ++i)
+                nets[i]->AfterSerialize();
+        }
+    });
+    SetExtents(extents);
+
+    // A net now lists only pads that name it, each once: it lacks one exactly when more pads
+    // name it than it lists. A pad its net lacks joins the end of the list, in the order the
+    // pads were read; only the pads of such nets are looked up one by one, so that a sound
+    // board builds no table of its pads.
     std::vector<bool> lacking(nets.size() + 1, false);
-    lacking[0] = true;
+    lacking[0] = naming[0] != 0;
     std::size_t entries = 0;
     for (std::size_t i = 0; i < nets.size(); ++i) {
         lacking[i + 1] = naming[i + 1] != nets[i]->GetPads().size();
         if (lacking[i + 1])
             entries += nets[i]->GetPads().size();
     }
+    if (std::find(lacking.begin(), lacking.end(), true) == lacking.end())
+        return;
     // The table serves as a set of pads (every index 1).
     CPointerIndexTable listed;
     listed.Reserve(entries);
@@ -177,12 +235,13 @@ std::vector<const cFootPrint*> CTavopcbDoc::LoadObjectList(CArchive& ar)
     const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
     m_index.reserve(objectCount);
     std::vector<const cFootPrint*> footprints;
-    bool inRange = true;
+    std::vector<const cPCBObject*> objects;
+    objects.reserve(objectCount);
     for (std::uint32_t i = 0; i < objectCount; ++i) {
         std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
         if (!pObject)
             Malformed(CArchiveException::badIndex, "empty object list entry");
-        inRange = inRange && CCoordinateCheck::InRange(*pObject);
+        objects.push_back(pObject.get());
         // Objects are told apart by their class: a box's kind word may be any type id. The
         // footprints set their own children's footprint.
         if (auto* pPad = ObjectCast<cPad>(pObject.get()))
@@ -191,7 +250,7 @@ std::vector<const cFootPrint*> CTavopcbDoc::LoadObjectList(CArchive& ar)
             footprints.push_back(pFootprint);
         LinkObject(std::move(pObject));
     }
-    if (!inRange)
+    if (!AllInRange(objects))
         Malformed(CArchiveException::generic, "coordinate out of range");
     return footprints;
 }
@@ -230,18 +289,7 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
         m_strayNets.push_back(std::move(pNet));
 
     CheckLabels(footprints);
-    // One pass over the board while each object is at hand.
-    CRect extents = OutlineExtents();
-    for (const auto& pObject : m_objects) {
-        // A text whose owner does not list it labels nothing.
-        auto* pText = ObjectCast<cText>(pObject.get());
-        if (pText && pText->GetOwner() && (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
-            pText->SetOwner(nullptr);
-        pObject->AfterSerialize();
-        extents = extents.United(pObject->GetBoundingRect());
-    }
-    RepairNetMembership(ar);
-    SetExtents(extents);
+    AfterLoad(ar);
 
     std::uint32_t itemCount = 0;
     ar >> itemCount;

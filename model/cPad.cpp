@@ -197,7 +197,7 @@ void cPad::CopyGeometry(const cPCBObject& source)
 void cPad::AfterSerialize()
 {
     // Net membership is repaired by the board for all pads at once after a load
-    // (CTavopcbDoc::RepairNetMembership), which a per-pad search would make quadratic.
+    // (CTavopcbDoc::AfterLoad), which a per-pad search would make quadratic.
     std::erase_if(m_tracks, [this](const cPCBObject* p) {
         const auto* pTrack = static_cast<const cTrack*>(p);
         return pTrack->GetStart() != this && pTrack->GetEnd() != this;
