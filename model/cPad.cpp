@@ -14,6 +14,7 @@
 #include "platform/CNumber.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -212,7 +213,9 @@ void cPad::ResolveNets()
         // pass that clears it again, and would keep it in the file.
         if (m_pFootprint)
             m_pFootprint->cPCBObject::SetFlags(kFlagChanged, kFlagChanged);
-        m_pNet->m_flags |= cNet::kRebuild;
+        // Atomic: the pads of one net may resolve on several threads at once after a load.
+        std::atomic_ref<std::int32_t>(m_pNet->m_flags)
+            .fetch_or(cNet::kRebuild, std::memory_order_relaxed);
     } else if (m_pGroup) {
         SetGroup(nullptr);
     }
