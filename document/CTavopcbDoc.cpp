@@ -63,12 +63,14 @@ bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 // first; a board just read holds no groups for a pad to leave.
 void ResolveLoadedNets(const IBoardDocument::ObjectList& objects)
 {
-    constexpr std::size_t kObjectsPerPiece = 4096;
+    // Small pieces, which the threads take in turn: a board's footprints come first in its
+    // list, and each has its pads to mark.
+    constexpr std::size_t kObjectsPerPiece = 512;
     std::vector<cPCBObject*> list;
     list.reserve(objects.size());
     for (const auto& pObject : objects)
         list.push_back(pObject.get());
-    const int pieces = polymath::PiecesFor(list.size(), kObjectsPerPiece);
+    const int pieces = static_cast<int>(list.size() / kObjectsPerPiece + 1);
     polymath::RunPieces(pieces, [&](int k) {
         const std::size_t count = static_cast<std::size_t>(pieces);
         const std::size_t end = list.size() * static_cast<std::size_t>(k + 1) / count;

@@ -55,9 +55,15 @@ void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<
     }
 }
 
-// Loading's passes over every object or net run in pieces of about this many on the piece
-// threads.
-constexpr std::size_t kItemsPerPiece = 4096;
+// Loading's passes over every object or net run in pieces of about this many, which the piece
+// threads take in turn: small enough that the costly part of a list (a board's footprints come
+// first, each with its children) spreads over all of them.
+constexpr std::size_t kItemsPerPiece = 512;
+
+int PieceCount(std::size_t items)
+{
+    return static_cast<int>(items / kItemsPerPiece + 1);
+}
 
 // The range of piece k of count pieces over size items.
 std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int k)
@@ -70,7 +76,7 @@ std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int 
 // objects, so it runs in fixed pieces on the piece threads.
 bool AllInRange(const std::vector<const cPCBObject*>& objects)
 {
-    const int pieces = polymath::PiecesFor(objects.size(), kItemsPerPiece);
+    const int pieces = PieceCount(objects.size());
     std::vector<char> inRange(static_cast<std::size_t>(pieces), 1);
     polymath::RunPieces(pieces, [&](int k) {
         const auto [begin, end] = PieceRange(objects.size(), pieces, k);
@@ -106,8 +112,8 @@ void CTavopcbDoc::AfterLoad(const CArchive& ar)
     // repeated ones.
     CRect extents = OutlineExtents();
     std::vector<std::uint32_t> naming(nets.size() + 1, 0);
-    const int netPieces = polymath::PiecesFor(nets.size(), kItemsPerPiece);
-    polymath::RunPieces(2 + netPieces, [&](int k) {
+    const int netPieces = PieceCount(nets.size());
+    const auto piece = [&](int k) {
         if (k == 0) {
             for (const auto& pObject : m_objects) {
                 // A text whose owner does not list it labels nothing.
@@ -127,7 +133,14 @@ void CTavopcbDoc::AfterLoad(const CArchive& ar)
             for (std::size_t i = begin; i < end; ++i)
                 nets[i]->AfterSerialize();
         }
-    });
+    };
+    // A small board is done before threads would have started.
+    if (m_objects.size() + pads.size() + nets.size() < kItemsPerPiece) {
+        for (int k = 0; k < 2 + netPieces; ++k)
+            piece(k);
+    } else {
+        polymath::RunPieces(2 + netPieces, piece);
+    }
     SetExtents(extents);
 
     // A net now lists only pads that name it, each once: it lacks one exactly when more pads
