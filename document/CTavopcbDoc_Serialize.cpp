@@ -105,42 +105,58 @@ void CTavopcbDoc::AfterLoad(const CArchive& ar)
     for (std::size_t i = 0; i < nets.size(); ++i)
         slotOf.Insert(nets[i], static_cast<std::uint32_t>(i + 1));
 
-    // Three kinds of piece run side by side, none writing what another reads: the board's
-    // objects in list order (pads and tracks look at each other's links, so they stay on one
+    // Four kinds of piece run side by side, none writing what another reads: every object's
+    // own pass in list order (pads and tracks look at each other's links, so they stay on one
     // thread), the count of the pads that name each net (at slot 0 a net outside the arrays),
-    // and the nets in fixed ranges, each dropping the entries that do not lead back and
-    // repeated ones.
-    CRect extents = OutlineExtents();
+    // the nets in fixed ranges, each dropping the entries that do not lead back and repeated
+    // ones, and the objects in fixed ranges, each text letting go of an owner that does not
+    // list it and every object's bounds united into its range's extents (the geometry the
+    // bounds read is none of what the objects' own passes change).
+    std::vector<cPCBObject*> objects;
+    objects.reserve(m_objects.size());
+    for (const auto& pObject : m_objects)
+        objects.push_back(pObject.get());
     std::vector<std::uint32_t> naming(nets.size() + 1, 0);
     const int netPieces = PieceCount(nets.size());
+    const int objectPieces = PieceCount(objects.size());
+    std::vector<CRect> extentsOf(static_cast<std::size_t>(objectPieces));
     const auto piece = [&](int k) {
         if (k == 0) {
-            for (const auto& pObject : m_objects) {
-                // A text whose owner does not list it labels nothing.
-                auto* pText = ObjectCast<cText>(pObject.get());
-                if (pText && pText->GetOwner() &&
-                    (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
-                    pText->SetOwner(nullptr);
+            for (cPCBObject* pObject : objects)
                 pObject->AfterSerialize();
-                extents = extents.United(pObject->GetBoundingRect());
-            }
         } else if (k == 1) {
             for (const CObject* pObject : pads)
                 if (const cNet* pNet = static_cast<const cPad*>(pObject)->GetNet())
                     ++naming[slotOf.Find(pNet)];
-        } else {
+        } else if (k < 2 + netPieces) {
             const auto [begin, end] = PieceRange(nets.size(), netPieces, k - 2);
             for (std::size_t i = begin; i < end; ++i)
                 nets[i]->AfterSerialize();
+        } else {
+            const int range = k - 2 - netPieces;
+            const auto [begin, end] = PieceRange(objects.size(), objectPieces, range);
+            CRect& extents = extentsOf[static_cast<std::size_t>(range)];
+            for (std::size_t i = begin; i < end; ++i) {
+                // A text whose owner does not list it labels nothing.
+                auto* pText = ObjectCast<cText>(objects[i]);
+                if (pText && pText->GetOwner() &&
+                    (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
+                    pText->SetOwner(nullptr);
+                extents = extents.United(objects[i]->GetBoundingRect());
+            }
         }
     };
+    const int pieces = 2 + netPieces + objectPieces;
     // A small board is done before threads would have started.
-    if (m_objects.size() + pads.size() + nets.size() < kItemsPerPiece) {
-        for (int k = 0; k < 2 + netPieces; ++k)
+    if (objects.size() + pads.size() + nets.size() < kItemsPerPiece) {
+        for (int k = 0; k < pieces; ++k)
             piece(k);
     } else {
-        polymath::RunPieces(2 + netPieces, piece);
+        polymath::RunPieces(pieces, piece);
     }
+    CRect extents = OutlineExtents();
+    for (const CRect& r : extentsOf)
+        extents = extents.United(r);
     SetExtents(extents);
 
     // A net now lists only pads that name it, each once: it lacks one exactly when more pads

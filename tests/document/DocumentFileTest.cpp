@@ -572,8 +572,8 @@ TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
 {
     // Copies of a random board, enough objects that the checks after reading run in pieces on
     // several threads. A box far outside the limit first, in the middle or last in the list is
-    // refused with the file's one message and nothing stays; without it the board opens and
-    // saves as it came.
+    // refused with the file's one message and nothing stays; without it the board opens with
+    // the extents a full pass gives and saves as it came.
     constexpr std::size_t kNone = SIZE_MAX, kLast = SIZE_MAX - 1;
     const auto source = MakeRandomBoard(3);
     std::vector<cPCBObject*> all;
@@ -592,6 +592,8 @@ TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
                 doc.AddObject(std::move(pObject), CTavopcbDoc::kSetDocument);
             }
         }
+        // Last, and outside everything else: the extents of the list's end count.
+        doc.AddObject(MakeBox(1500000, 1500000, 1501000, 1501000), CTavopcbDoc::kSetDocument);
         if (farAt == kLast)
             addFar();
         return doc.StoreToBytes();
@@ -610,9 +612,11 @@ TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
     ASSERT_TRUE(WriteTestFile(path, sound));
     CTavopcbDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path));
+    const CRect extents = doc.GetExtents();
     while (doc.ConnectivityIdleStep()) {
     }
     EXPECT_EQ(doc.StoreToBytes(), sound);
+    EXPECT_EQ(doc.GetExtents(), extents); // saving measures them again
 }
 
 // Parameter: the class of board object whose record is damaged.
