@@ -6,8 +6,8 @@
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "model/cText.h"
-#include "platform/CArchive.h"
 #include "model/RunPieces.h"
+#include "platform/CArchive.h"
 #include "platform/CPointerIndexTable.h"
 
 #include <algorithm>
@@ -68,7 +68,9 @@ int PieceCount(std::size_t items)
 // The range of piece k of count pieces over size items.
 std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int k)
 {
-    const auto piece = [&](int i) { return size * static_cast<std::size_t>(i) / static_cast<std::size_t>(count); };
+    const auto piece = [&](int i) {
+        return size * static_cast<std::size_t>(i) / static_cast<std::size_t>(count);
+    };
     return {piece(k), piece(k + 1)};
 }
 
