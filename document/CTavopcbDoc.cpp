@@ -11,6 +11,7 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
+#include "model/RunPieces.h"
 #include "model/cNet.h"
 #include "model/IFootprint.h"
 #include "model/cFootPrint.h"
@@ -23,6 +24,7 @@
 #include <climits>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 TAVO_IMPLEMENT_DYNAMIC(CTavopcbDoc, CDocument)
 
@@ -53,6 +55,28 @@ bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 {
     const std::int32_t type = object.SearchType();
     return type >= 0 && type < 32 && (typeMask & cPCBObject::TypeMask(type)) != 0;
+}
+
+// The objects of a board just read, marked for the connectivity pass in fixed pieces on the
+// piece threads. Each object marks itself, its children and their footprint (all inside the one
+// object of the list) and the nets its pads name, a bit set atomically whichever thread sets it
+// first; a board just read holds no groups for a pad to leave.
+void ResolveLoadedNets(const IBoardDocument::ObjectList& objects)
+{
+    // Small pieces, which the threads take in turn: a board's footprints come first in its
+    // list, and each has its pads to mark.
+    constexpr std::size_t kObjectsPerPiece = 512;
+    std::vector<cPCBObject*> list;
+    list.reserve(objects.size());
+    for (const auto& pObject : objects)
+        list.push_back(pObject.get());
+    const int pieces = static_cast<int>(list.size() / kObjectsPerPiece + 1);
+    polymath::RunPieces(pieces, [&](int k) {
+        const std::size_t count = static_cast<std::size_t>(pieces);
+        const std::size_t end = list.size() * static_cast<std::size_t>(k + 1) / count;
+        for (std::size_t i = list.size() * static_cast<std::size_t>(k) / count; i < end; ++i)
+            list[i]->ResolveNets();
+    });
 }
 
 void NotifyNetlistPane(CTavopcbDoc* pDoc)
@@ -133,7 +157,7 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
         return false;
     NotifyNetlistPane(this);
     // Reading the file already brought the extents up to date.
-    ResolveNets();
+    ResolveLoadedNets(m_objects);
     MarkConnectivityDirty();
     return true;
 }

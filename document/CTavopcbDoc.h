@@ -307,7 +307,7 @@ private:
     // PruneGroups' second half: groups only the array holds go.
     void DropUnheldGroups();
     // Loading: the object list, linked into the board. Every object's coordinates are checked
-    // while its record is fresh (the file is refused once the board holds them all), and the
+    // once the board holds them all (the file is refused if one is out of range), and the
     // board's own pads belong to no footprint, whatever their records name. Gives the
     // footprints read, in list order.
     std::vector<const cFootPrint*> LoadObjectList(CArchive& ar);
@@ -322,9 +322,10 @@ private:
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
     void LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCBObject> pObject);
     std::unique_ptr<cPCBObject> UnlinkObject(cPCBObject* pObject);
-    // After a load: every net keeps exactly the pads that name it, each once, and a pad its
-    // net does not list joins the end of the list; linear in the pads.
-    void RepairNetMembership(const CArchive& ar);
+    // After a load: every object's own pass and the board's extents; every net keeps exactly
+    // the pads that name it, each once, and a pad its net does not list joins the end of the
+    // list; linear in the pads.
+    void AfterLoad(const CArchive& ar);
     // The design-rule records of the net go and its pads lose their net: the net is about to
     // be deleted.
     void ReleaseNet(cNet& net);

@@ -6,9 +6,11 @@
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "model/cText.h"
+#include "model/RunPieces.h"
 #include "platform/CArchive.h"
 #include "platform/CPointerIndexTable.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -53,34 +55,139 @@ void LoadArray(CArchive& ar, const char* className, std::vector<std::unique_ptr<
     }
 }
 
+// Loading's passes over every object or net run in pieces of about this many, which the piece
+// threads take in turn: small enough that the costly part of a list (a board's footprints come
+// first, each with its children) spreads over all of them.
+constexpr std::size_t kItemsPerPiece = 512;
+
+int PieceCount(std::size_t items)
+{
+    return static_cast<int>(items / kItemsPerPiece + 1);
+}
+
+// The range of piece k of count pieces over size items.
+std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int k)
+{
+    const auto piece = [&](int i) {
+        return size * static_cast<std::size_t>(i) / static_cast<std::size_t>(count);
+    };
+    return {piece(k), piece(k + 1)};
+}
+
+// Whether every object keeps its coordinates within the limit. The check only reads the
+// objects, so it runs in fixed pieces on the piece threads.
+bool AllInRange(const std::vector<const cPCBObject*>& objects)
+{
+    const int pieces = PieceCount(objects.size());
+    std::vector<char> inRange(static_cast<std::size_t>(pieces), 1);
+    polymath::RunPieces(pieces, [&](int k) {
+        const auto [begin, end] = PieceRange(objects.size(), pieces, k);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!CCoordinateCheck::InRange(*objects[i])) {
+                inRange[static_cast<std::size_t>(k)] = 0;
+                return;
+            }
+        }
+    });
+    return std::all_of(inRange.begin(), inRange.end(), [](char ok) { return ok != 0; });
+}
+
 } // namespace
 
-void CTavopcbDoc::RepairNetMembership(const CArchive& ar)
+void CTavopcbDoc::AfterLoad(const CArchive& ar)
 {
-    // Each net first drops entries that do not lead back and repeated ones; then every pad
-    // read whose net does not list it joins that net.
-    std::size_t entries = 0;
+    std::vector<cNet*> nets;
+    nets.reserve(m_nets.size() + m_strayNets.size());
     for (const auto* pNets : {&m_nets, &m_strayNets})
         for (const auto& pObject : *pNets)
-            entries += static_cast<const cNet&>(*pObject).GetPads().size();
+            nets.push_back(static_cast<cNet*>(pObject.get()));
     const std::vector<CObject*> pads = ar.GetLoadedObjects(cPad::ThisClass());
+    CPointerIndexTable slotOf;
+    slotOf.Reserve(nets.size());
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        slotOf.Insert(nets[i], static_cast<std::uint32_t>(i + 1));
+
+    // Four kinds of piece run side by side, none writing what another reads: every object's
+    // own pass in list order (pads and tracks look at each other's links, so they stay on one
+    // thread), the count of the pads that name each net (at slot 0 a net outside the arrays),
+    // the nets in fixed ranges, each dropping the entries that do not lead back and repeated
+    // ones, and the objects in fixed ranges, each text letting go of an owner that does not
+    // list it and every object's bounds united into its range's extents (the geometry the
+    // bounds read is none of what the objects' own passes change).
+    std::vector<cPCBObject*> objects;
+    objects.reserve(m_objects.size());
+    for (const auto& pObject : m_objects)
+        objects.push_back(pObject.get());
+    std::vector<std::uint32_t> naming(nets.size() + 1, 0);
+    const int netPieces = PieceCount(nets.size());
+    const int objectPieces = PieceCount(objects.size());
+    std::vector<CRect> extentsOf(static_cast<std::size_t>(objectPieces));
+    const auto piece = [&](int k) {
+        if (k == 0) {
+            for (cPCBObject* pObject : objects)
+                pObject->AfterSerialize();
+        } else if (k == 1) {
+            for (const CObject* pObject : pads)
+                if (const cNet* pNet = static_cast<const cPad*>(pObject)->GetNet())
+                    ++naming[slotOf.Find(pNet)];
+        } else if (k < 2 + netPieces) {
+            const auto [begin, end] = PieceRange(nets.size(), netPieces, k - 2);
+            for (std::size_t i = begin; i < end; ++i)
+                nets[i]->AfterSerialize();
+        } else {
+            const int range = k - 2 - netPieces;
+            const auto [begin, end] = PieceRange(objects.size(), objectPieces, range);
+            CRect& extents = extentsOf[static_cast<std::size_t>(range)];
+            for (std::size_t i = begin; i < end; ++i) {
+                // A text whose owner does not list it labels nothing.
+                auto* pText = ObjectCast<cText>(objects[i]);
+                if (pText && pText->GetOwner() &&
+                    (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
+                    pText->SetOwner(nullptr);
+                extents = extents.United(objects[i]->GetBoundingRect());
+            }
+        }
+    };
+    const int pieces = 2 + netPieces + objectPieces;
+    // A small board is done before threads would have started.
+    if (objects.size() + pads.size() + nets.size() < kItemsPerPiece) {
+        for (int k = 0; k < pieces; ++k)
+            piece(k);
+    } else {
+        polymath::RunPieces(pieces, piece);
+    }
+    CRect extents = OutlineExtents();
+    for (const CRect& r : extentsOf)
+        extents = extents.United(r);
+    SetExtents(extents);
+
+    // A net now lists only pads that name it, each once: it lacks one exactly when more pads
+    // name it than it lists. A pad its net lacks joins the end of the list, in the order the
+    // pads were read; only the pads of such nets are looked up one by one, so that a sound
+    // board builds no table of its pads.
+    std::vector<bool> lacking(nets.size() + 1, false);
+    lacking[0] = naming[0] != 0;
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        lacking[i + 1] = naming[i + 1] != nets[i]->GetPads().size();
+        if (lacking[i + 1])
+            entries += nets[i]->GetPads().size();
+    }
+    if (std::find(lacking.begin(), lacking.end(), true) == lacking.end())
+        return;
     // The table serves as a set of pads (every index 1).
     CPointerIndexTable listed;
-    listed.Reserve(entries + pads.size());
-    for (const auto* pNets : {&m_nets, &m_strayNets}) {
-        for (const auto& pObject : *pNets) {
-            auto& net = static_cast<cNet&>(*pObject);
-            net.AfterSerialize();
-            for (const cPad* pPad : net.GetPads())
-                if (!listed.Find(pPad))
-                    listed.Insert(pPad, 1);
-        }
-    }
+    listed.Reserve(entries);
+    for (std::size_t i = 0; i < nets.size(); ++i)
+        if (lacking[i + 1])
+            for (const cPad* pPad : nets[i]->GetPads())
+                listed.Insert(pPad, 1);
     for (CObject* pObject : pads) {
         auto* pPad = static_cast<cPad*>(pObject);
-        if (pPad->GetNet() && !listed.Find(pPad)) {
+        cNet* pNet = pPad->GetNet();
+        if (pNet && lacking[slotOf.Find(pNet)] && !listed.Find(pPad)) {
             listed.Insert(pPad, 1);
-            pPad->GetNet()->AddPad(pPad);
+            pNet->AddPad(pPad);
         }
     }
 }
@@ -166,12 +273,13 @@ std::vector<const cFootPrint*> CTavopcbDoc::LoadObjectList(CArchive& ar)
     const std::uint32_t objectCount = ar.ReadCount(kMinReferenceBytes);
     m_index.reserve(objectCount);
     std::vector<const cFootPrint*> footprints;
-    bool inRange = true;
+    std::vector<const cPCBObject*> objects;
+    objects.reserve(objectCount);
     for (std::uint32_t i = 0; i < objectCount; ++i) {
         std::unique_ptr<cPCBObject> pObject = ar.ReadOwnedObjectT<cPCBObject>();
         if (!pObject)
             Malformed(CArchiveException::badIndex, "empty object list entry");
-        inRange = inRange && CCoordinateCheck::InRange(*pObject);
+        objects.push_back(pObject.get());
         // Objects are told apart by their class: a box's kind word may be any type id. The
         // footprints set their own children's footprint.
         if (auto* pPad = ObjectCast<cPad>(pObject.get()))
@@ -180,7 +288,7 @@ std::vector<const cFootPrint*> CTavopcbDoc::LoadObjectList(CArchive& ar)
             footprints.push_back(pFootprint);
         LinkObject(std::move(pObject));
     }
-    if (!inRange)
+    if (!AllInRange(objects))
         Malformed(CArchiveException::generic, "coordinate out of range");
     return footprints;
 }
@@ -219,18 +327,7 @@ void CTavopcbDoc::LoadContents(CArchive& ar)
         m_strayNets.push_back(std::move(pNet));
 
     CheckLabels(footprints);
-    // One pass over the board while each object is at hand.
-    CRect extents = OutlineExtents();
-    for (const auto& pObject : m_objects) {
-        // A text whose owner does not list it labels nothing.
-        auto* pText = ObjectCast<cText>(pObject.get());
-        if (pText && pText->GetOwner() && (!Contains(pText->GetOwner()) || pText->LabelSlot() < 0))
-            pText->SetOwner(nullptr);
-        pObject->AfterSerialize();
-        extents = extents.United(pObject->GetBoundingRect());
-    }
-    RepairNetMembership(ar);
-    SetExtents(extents);
+    AfterLoad(ar);
 
     std::uint32_t itemCount = 0;
     ar >> itemCount;

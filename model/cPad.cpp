@@ -14,6 +14,7 @@
 #include "platform/CNumber.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -79,6 +80,7 @@ void cPad::Serialize(CArchive& ar)
     m_pNet = ar.ReadObjectT<cNet>();
     const std::uint32_t trackCount = ar.ReadCount(kMinReferenceBytes);
     m_tracks.clear();
+    m_tracks.reserve(trackCount);
     for (std::uint32_t i = 0; i < trackCount; ++i) {
         if (cPCBObject* pTrack = ar.ReadObjectT<cTrack>())
             m_tracks.push_back(pTrack);
@@ -196,7 +198,7 @@ void cPad::CopyGeometry(const cPCBObject& source)
 void cPad::AfterSerialize()
 {
     // Net membership is repaired by the board for all pads at once after a load
-    // (CTavopcbDoc::RepairNetMembership), which a per-pad search would make quadratic.
+    // (CTavopcbDoc::AfterLoad), which a per-pad search would make quadratic.
     std::erase_if(m_tracks, [this](const cPCBObject* p) {
         const auto* pTrack = static_cast<const cTrack*>(p);
         return pTrack->GetStart() != this && pTrack->GetEnd() != this;
@@ -211,7 +213,9 @@ void cPad::ResolveNets()
         // pass that clears it again, and would keep it in the file.
         if (m_pFootprint)
             m_pFootprint->cPCBObject::SetFlags(kFlagChanged, kFlagChanged);
-        m_pNet->m_flags |= cNet::kRebuild;
+        // Atomic: the pads of one net may resolve on several threads at once after a load.
+        std::atomic_ref<std::int32_t>(m_pNet->m_flags)
+            .fetch_or(cNet::kRebuild, std::memory_order_relaxed);
     } else if (m_pGroup) {
         SetGroup(nullptr);
     }

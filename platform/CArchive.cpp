@@ -223,26 +223,33 @@ QString CArchive::PooledLatin1(const char* data, std::size_t length)
     std::uint32_t hash = 2166136261u; // FNV-1a
     for (std::size_t i = 0; i < length; ++i)
         hash = (hash ^ static_cast<unsigned char>(data[i])) * 16777619u;
-    if (2 * (m_pooledTexts + 1) > m_textPool.size()) {
-        std::vector<PooledText> old(std::max(kMinTextPoolSlots, 2 * m_textPool.size()));
-        old.swap(m_textPool);
-        for (PooledText& entry : old) {
-            if (entry.text.isNull())
+    if (2 * (m_pooledTexts.size() + 1) > m_textSlots.size()) {
+        std::vector<std::uint64_t> old(std::max(kMinTextPoolSlots, 2 * m_textSlots.size()));
+        old.swap(m_textSlots);
+        const std::size_t mask = m_textSlots.size() - 1;
+        for (const std::uint64_t slot : old) {
+            if (!slot)
                 continue;
-            std::size_t i = entry.hash & (m_textPool.size() - 1);
-            while (!m_textPool[i].text.isNull())
-                i = (i + 1) & (m_textPool.size() - 1);
-            m_textPool[i] = std::move(entry);
+            std::size_t i = (slot >> 32) & mask;
+            while (m_textSlots[i])
+                i = (i + 1) & mask;
+            m_textSlots[i] = slot;
         }
     }
     const QLatin1String bytes(data, static_cast<qsizetype>(length));
-    std::size_t i = hash & (m_textPool.size() - 1);
-    for (; !m_textPool[i].text.isNull(); i = (i + 1) & (m_textPool.size() - 1))
-        if (m_textPool[i].hash == hash && m_textPool[i].text == bytes)
-            return m_textPool[i].text;
-    m_textPool[i] = {QString(bytes), hash};
-    ++m_pooledTexts;
-    return m_textPool[i].text;
+    const std::size_t mask = m_textSlots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; m_textSlots[i]; i = (i + 1) & mask) {
+        const std::uint64_t slot = m_textSlots[i];
+        if (static_cast<std::uint32_t>(slot >> 32) == hash) {
+            const QString& text = m_pooledTexts[static_cast<std::uint32_t>(slot) - 1];
+            if (text == bytes)
+                return text;
+        }
+    }
+    m_pooledTexts.emplace_back(bytes);
+    m_textSlots[i] = (std::uint64_t{hash} << 32) | m_pooledTexts.size();
+    return m_pooledTexts.back();
 }
 
 CArchive& CArchive::operator>>(QByteArray& s)
@@ -414,8 +421,12 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
             return nullptr;
         if (obTag >= m_loadMap.size() || !m_loadMap[obTag].pObject)
             ThrowError(CArchiveException::badIndex, "reference to an object not yet read");
-        CObject* pObject = m_loadMap[obTag].pObject;
-        if (pClassRefRequested && !pObject->IsKindOf(pClassRefRequested))
+        // The entry holds the object's class (objects are created as the class read), so
+        // that a back reference does not reach into the object itself, which was read long
+        // ago on a big board and has left the caches.
+        const LoadEntry& entry = m_loadMap[obTag];
+        CObject* pObject = entry.pObject;
+        if (pClassRefRequested && !entry.pClass->IsDerivedFrom(pClassRefRequested))
             ThrowError(CArchiveException::badClass, "object of an unexpected class");
         m_lastObjectIndex = obTag;
         return pObject;

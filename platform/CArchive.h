@@ -253,14 +253,12 @@ private:
     QByteArray ReadWideString(std::uint32_t len);
     // Loading: the short texts read so far, each once, so that a text met again (pin and
     // component names recur thousands of times on a board) shares the characters of the
-    // first instead of taking an allocation of its own. Open addressing; a slot holding a
-    // null text is free.
-    struct PooledText {
-        QString text;
-        std::uint32_t hash = 0;
-    };
-    std::vector<PooledText> m_textPool; // a power of two long, at most half full
-    std::size_t m_pooledTexts = 0;
+    // first instead of taking an allocation of its own. Open addressing over small slots
+    // (a text's hash in the high half, its place in m_pooledTexts plus one in the low half;
+    // 0 is free), so that a board of many distinct net names keeps the table in the caches
+    // and growing it moves no text.
+    std::vector<QString> m_pooledTexts;
+    std::vector<std::uint64_t> m_textSlots; // a power of two long, at most half full
     QString PooledLatin1(const char* data, std::size_t length);
     void WriteSlow(const void* data, std::size_t size);
     // Storing: where the next size bytes go, the buffer grown as Write grows it; the caller

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -565,6 +566,57 @@ TEST_F(DocumentFileTest, DeeplyNestedFootprintsOpenSaveAndReopen)
         EXPECT_FALSE(cut.OnOpenDocument(path));
         EXPECT_EQ(cut.GetObjectCount(), 0u);
     }
+}
+
+TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
+{
+    // Copies of a random board, enough objects that the checks after reading run in pieces on
+    // several threads. A box far outside the limit first, in the middle or last in the list is
+    // refused with the file's one message and nothing stays; without it the board opens with
+    // the extents a full pass gives and saves as it came.
+    constexpr std::size_t kNone = SIZE_MAX, kLast = SIZE_MAX - 1;
+    const auto source = MakeRandomBoard(3);
+    std::vector<cPCBObject*> all;
+    for (const auto& pObject : source->GetObjects())
+        all.push_back(pObject.get());
+    const QByteArray clip = CObjectArchive::Write(*source, all);
+    const auto build = [&](std::size_t farAt) {
+        CTavopcbDoc doc;
+        const auto addFar = [&] {
+            doc.AddObject(MakeBox(100000000, 0, 100001000, 1000), CTavopcbDoc::kSetDocument);
+        };
+        while (doc.GetObjectCount() < 5000) {
+            for (auto& pObject : CObjectArchive::Read(clip, doc)) {
+                if (doc.GetObjectCount() == farAt)
+                    addFar();
+                doc.AddObject(std::move(pObject), CTavopcbDoc::kSetDocument);
+            }
+        }
+        // Last, and outside everything else: the extents of the list's end count.
+        doc.AddObject(MakeBox(1500000, 1500000, 1501000, 1501000), CTavopcbDoc::kSetDocument);
+        if (farAt == kLast)
+            addFar();
+        return doc.StoreToBytes();
+    };
+    const QString path = Path(QStringLiteral("big.pcb"));
+    for (const std::size_t farAt : {std::size_t{0}, std::size_t{2600}, kLast}) {
+        SCOPED_TRACE(farAt);
+        ASSERT_TRUE(WriteTestFile(path, build(farAt)));
+        m_ui.ClearRecord();
+        CTavopcbDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+        EXPECT_EQ(doc.GetObjectCount(), 0u);
+    }
+    const QByteArray sound = build(kNone);
+    ASSERT_TRUE(WriteTestFile(path, sound));
+    CTavopcbDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    const CRect extents = doc.GetExtents();
+    while (doc.ConnectivityIdleStep()) {
+    }
+    EXPECT_EQ(doc.StoreToBytes(), sound);
+    EXPECT_EQ(doc.GetExtents(), extents); // saving measures them again
 }
 
 // Parameter: the class of board object whose record is damaged.
