@@ -123,10 +123,7 @@ void CDRCTask::Start(CTavopcbDoc& doc)
     m_pos = doc.GetFirstObjectPosition();
     m_total = std::max(1, static_cast<int>(doc.GetObjectCount()));
     std::size_t leaves = 0;
-    for (const auto& pObject : doc.GetObjects()) {
-        const cFootPrint* pFootprint = AsFootprint(*pObject);
-        leaves += pFootprint ? pFootprint->GetChildren().size() : 1;
-    }
+    ForEachLeaf(doc, [&](cPCBObject&, cFootPrint*) { ++leaves; });
     m_sliceLeaves = std::clamp<std::size_t>(leaves / kStepsPerRun, 1, kMaxSliceLeaves);
     doc.ResetConnectivityIdle();
     // Records added with their report flag go to the end of the DRC page's report at once.
@@ -217,8 +214,7 @@ bool CDRCTask::Step()
         return std::less<const cPCBObject*>()(a.first, b.first);
     });
     // The index is brought up to date here: the measuring threads only read it.
-    std::vector<cPCBObject*> none;
-    doc.QueryIndex(CRect(), none);
+    doc.SyncSearchIndex();
     const auto findings = MeasureSlice(slice, leafEnds, order);
 
     CDRCErrorList& errors = doc.GetErrorList();

@@ -72,9 +72,8 @@ void ResolveLoadedNets(const IBoardDocument::ObjectList& objects)
         list.push_back(pObject.get());
     const int pieces = static_cast<int>(list.size() / kObjectsPerPiece + 1);
     polymath::RunPieces(pieces, [&](int k) {
-        const std::size_t count = static_cast<std::size_t>(pieces);
-        const std::size_t end = list.size() * static_cast<std::size_t>(k + 1) / count;
-        for (std::size_t i = list.size() * static_cast<std::size_t>(k) / count; i < end; ++i)
+        const auto [begin, end] = polymath::PieceRange(list.size(), pieces, k);
+        for (std::size_t i = begin; i < end; ++i)
             list[i]->ResolveNets();
     });
 }
@@ -391,8 +390,14 @@ void CTavopcbDoc::QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) c
         }
         return;
     }
-    m_searchIndex.Sync(*this);
+    SyncSearchIndex();
     m_searchIndex.Query(*this, rect, out);
+}
+
+void CTavopcbDoc::SyncSearchIndex() const
+{
+    if (m_searchIndexEnabled)
+        m_searchIndex.Sync(*this);
 }
 
 void CTavopcbDoc::RefileObject(const CObject* pObject) const

@@ -106,6 +106,9 @@ public:
     // The objects whose bounding rectangle, as the search index holds it, overlaps the rectangle
     // (touching is not enough), in list order, without FindInRect's type and layer tests.
     void QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const;
+    // Brings the search index up to date with the objects' bounding rectangles, so that
+    // queries from several threads at once only read it.
+    void SyncSearchIndex() const;
     // Files an object of the list again in the search index under its current bounding
     // rectangle; an object that redraws itself through Hint is refiled already.
     void RefileObject(const CObject* pObject) const;

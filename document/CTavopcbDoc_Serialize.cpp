@@ -65,15 +65,6 @@ int PieceCount(std::size_t items)
     return static_cast<int>(items / kItemsPerPiece + 1);
 }
 
-// The range of piece k of count pieces over size items.
-std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int k)
-{
-    const auto piece = [&](int i) {
-        return size * static_cast<std::size_t>(i) / static_cast<std::size_t>(count);
-    };
-    return {piece(k), piece(k + 1)};
-}
-
 // Whether every object keeps its coordinates within the limit. The check only reads the
 // objects, so it runs in fixed pieces on the piece threads.
 bool AllInRange(const std::vector<const cPCBObject*>& objects)
@@ -81,7 +72,7 @@ bool AllInRange(const std::vector<const cPCBObject*>& objects)
     const int pieces = PieceCount(objects.size());
     std::vector<char> inRange(static_cast<std::size_t>(pieces), 1);
     polymath::RunPieces(pieces, [&](int k) {
-        const auto [begin, end] = PieceRange(objects.size(), pieces, k);
+        const auto [begin, end] = polymath::PieceRange(objects.size(), pieces, k);
         for (std::size_t i = begin; i < end; ++i) {
             if (!CCoordinateCheck::InRange(*objects[i])) {
                 inRange[static_cast<std::size_t>(k)] = 0;
@@ -131,12 +122,12 @@ void CTavopcbDoc::AfterLoad(const CArchive& ar)
                 if (const cNet* pNet = static_cast<const cPad*>(pObject)->GetNet())
                     ++naming[slotOf.Find(pNet)];
         } else if (k < 2 + netPieces) {
-            const auto [begin, end] = PieceRange(nets.size(), netPieces, k - 2);
+            const auto [begin, end] = polymath::PieceRange(nets.size(), netPieces, k - 2);
             for (std::size_t i = begin; i < end; ++i)
                 nets[i]->AfterSerialize();
         } else {
             const int range = k - 2 - netPieces;
-            const auto [begin, end] = PieceRange(objects.size(), objectPieces, range);
+            const auto [begin, end] = polymath::PieceRange(objects.size(), objectPieces, range);
             CRect& extents = extentsOf[static_cast<std::size_t>(range)];
             for (std::size_t i = begin; i < end; ++i) {
                 // A text whose owner does not list it labels nothing.

@@ -79,12 +79,8 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
     // walked in parts on several threads, each part's outlines kept apart and joined in order.
     const std::size_t regions = starts.size() - 1;
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kPartTriangles));
-    std::vector<std::size_t> firstRegion(parts + 1, regions);
-    for (std::size_t k = 0, r = 0; k < parts; ++k) {
-        while (r < regions && starts[r] * parts < n * k)
-            ++r;
-        firstRegion[k] = r;
-    }
+    const std::vector<std::size_t> firstRegion =
+        polymath::PieceFirsts(starts.data(), regions, n, parts);
     std::vector<CCamFills::Shapes> partShapes(parts);
     polymath::RunPieces(int(parts), [&](int piece) {
         CCamFills::Shapes& partOut = partShapes[std::size_t(piece)];
@@ -139,18 +135,13 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
                 AddShape(partOut, out.data(), out.size(), CGerberWriter::kFill);
         }
     });
-    // The parts follow each other in the shapes, each copied by a thread of its own; room
-    // is made for the ring outlines that come after them.
-    std::size_t ringPoints = ring.Points().size();
-    for (const SPoly* hole = ring.FirstChild(); hole; hole = hole->Next())
-        ringPoints += hole->Points().size();
+    // The parts follow each other in the shapes, each copied by a thread of its own.
     std::vector<std::size_t> pointAt(parts + 1, shapes.points.size());
     std::vector<std::size_t> shapeAt(parts + 1, shapes.counts.size());
     for (std::size_t k = 0; k < parts; ++k) {
         pointAt[k + 1] = pointAt[k] + partShapes[k].points.size();
         shapeAt[k + 1] = shapeAt[k] + partShapes[k].counts.size();
     }
-    shapes.points.reserve(pointAt[parts] + ringPoints);
     shapes.points.resize(pointAt[parts]);
     shapes.counts.resize(shapeAt[parts]);
     shapes.flags.resize(shapeAt[parts]);

@@ -491,12 +491,8 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         return;
     }
     // Part k takes the shapes from first[k], about as many points each.
-    std::vector<std::size_t> first(parts + 1, shapes);
-    for (std::size_t k = 0, i = 0; k < parts; ++k) {
-        while (i < shapes && starts[i] * parts < starts[shapes] * k)
-            ++i;
-        first[k] = i;
-    }
+    const std::vector<std::size_t> first =
+        polymath::PieceFirsts(starts.data(), shapes, starts[shapes], parts);
     std::vector<std::unique_ptr<CGerberWriter>> writers;
     for (std::size_t k = 0; k < parts; ++k) {
         auto pPart = PartWriter();

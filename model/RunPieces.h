@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace polymath {
@@ -31,6 +32,29 @@ inline int PiecesFor(std::size_t work, std::size_t perPiece)
 {
     return static_cast<int>(
         std::min<std::size_t>(std::size_t(PieceThreads()), work / perPiece + 1));
+}
+
+// The items [first, second) of piece k when count pieces share size items in order.
+inline std::pair<std::size_t, std::size_t> PieceRange(std::size_t size, int count, int k)
+{
+    const auto start = [&](int i) {
+        return size * static_cast<std::size_t>(i) / static_cast<std::size_t>(count);
+    };
+    return {start(k), start(k + 1)};
+}
+
+// Cuts items into pieces of about equal weight, item i beginning at weight starts[i] (rising)
+// of total in all: the first item of each piece, then items.
+inline std::vector<std::size_t> PieceFirsts(const std::size_t* starts, std::size_t items,
+                                            std::size_t total, std::size_t pieces)
+{
+    std::vector<std::size_t> firsts(pieces + 1, items);
+    for (std::size_t k = 0, i = 0; k < pieces; ++k) {
+        while (i < items && starts[i] * pieces < total * k)
+            ++i;
+        firsts[k] = i;
+    }
+    return firsts;
 }
 
 template <class F> void RunPieces(int count, F&& work)

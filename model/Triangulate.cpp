@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -50,12 +50,7 @@ struct RingPieces {
         for (std::size_t r = 0; r < rings.size(); ++r)
             offsets[r + 1] = offsets[r] + rings[r]->Points().size();
         const std::size_t pieces = std::size_t(polymath::PiecesFor(Points(), kPiecePoints));
-        firstRing.assign(pieces + 1, rings.size());
-        for (std::size_t k = 0, r = 0; k < pieces; ++k) {
-            while (r < rings.size() && offsets[r] * pieces < Points() * k)
-                ++r;
-            firstRing[k] = r;
-        }
+        firstRing = polymath::PieceFirsts(offsets.data(), rings.size(), Points(), pieces);
     }
     std::size_t Points() const { return offsets.back(); }
     int Pieces() const { return static_cast<int>(firstRing.size()) - 1; }
@@ -213,7 +208,7 @@ bool RingsAcceptable(const RingPieces& rp)
     std::vector<polymath::Box> boxes(total);
     std::vector<char> shapeRefused(rp.rings.size(), 0);
     rp.ForEachRing([&](std::size_t r) {
-        thread_local std::vector<CPoint> sorted;
+        std::vector<CPoint> sorted;
         const auto pts = rp.rings[r]->Points();
         shapeRefused[r] = !RingShapeAcceptable(pts, sorted);
         for (std::size_t i = 0, e = rp.offsets[r]; i < pts.size(); ++i, ++e) {

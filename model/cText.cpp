@@ -20,12 +20,6 @@ TAVO_IMPLEMENT_SERIAL(cText, cRect, 1)
 
 namespace {
 
-// A reference to a footprint: a reference to an object of any other class is refused.
-cPCBObject* ReadOwnerReference(CArchive& ar)
-{
-    return ar.ReadObjectT<cFootPrint>();
-}
-
 double Distance(double distSq)
 {
     return std::max(0.0, std::sqrt(distSq));
@@ -77,7 +71,8 @@ void cText::Serialize(CArchive& ar)
         ar.WriteObject(m_pOwner);
     } else {
         ar >> m_text;
-        m_pOwner = ReadOwnerReference(ar);
+        // The owner is a footprint: a reference to an object of any other class is refused.
+        m_pOwner = ar.ReadObjectT<cFootPrint>();
     }
 }
 

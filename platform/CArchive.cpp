@@ -198,11 +198,7 @@ CArchive& CArchive::operator>>(QString& s)
 {
     bool wide = false;
     const std::uint32_t len = ReadStringLength(wide);
-    if (wide) {
-        s = QString::fromLatin1(ReadWideString(len));
-        return *this;
-    }
-    s = ReadLatin1(len);
+    s = wide ? QString::fromLatin1(ReadWideString(len)) : ReadLatin1(len);
     return *this;
 }
 

@@ -19,7 +19,6 @@ public:
     CBandThreads(const CBandThreads&) = delete;
     CBandThreads& operator=(const CBandThreads&) = delete;
 
-    int GetThreadCount() const { return int(m_threads.size()); }
     // fn(0) .. fn(count - 1), each once, on the threads and the calling one, which first
     // runs first() (when given) and then waits until all are done.
     void Run(int count, const std::function<void(int)>& fn,

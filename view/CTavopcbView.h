@@ -435,6 +435,8 @@ private:
     // RenderBoard of gathered passes (or, without them, of the index's objects).
     void RenderBoardPart(QPainter& painter, const QRect& deviceClip, CDrawContext& dc,
                          const LayerPasses* pPasses);
+    // The logical box a device clip draws, a little wider than the clip.
+    CRect LogicalClip(const QRect& deviceClip) const;
     static QFont LabelFont();
 
     // view/CTavopcbView_Edit.cpp

@@ -146,12 +146,12 @@ bool DrawsSafelyBesideOthers(const cPCBObject& object)
     case cPCBObject::kTypeBase:
         return false;
     case cPCBObject::kTypeText: {
-        const auto* pText = dynamic_cast<const cText*>(&object);
+        const auto* pText = ObjectCast<const cText>(&object);
         return pText && pText->IsStroke();
     }
     case cPCBObject::kTypeFootPrint: {
         // Tests give footprints of their own kind.
-        const auto* pFootprint = dynamic_cast<const cFootPrint*>(&object);
+        const auto* pFootprint = ObjectCast<const cFootPrint>(&object);
         if (!pFootprint)
             return false;
         for (const auto& pChild : pFootprint->GetChildren())
@@ -436,6 +436,17 @@ void CTavopcbView::DrawOverlay(QPainter& painter)
     }
 }
 
+CRect CTavopcbView::LogicalClip(const QRect& deviceClip) const
+{
+    // Normalised, one grid band pattern (8 pixels) wider than the device clip each way: the
+    // mapping rounds to whole logical units, and what a narrower box leaves out at its edges
+    // (grid band pixels, objects) a repaint of the whole window draws there. The painter's
+    // clip keeps the drawing inside.
+    const CPoint a = DeviceToLogical(deviceClip.topLeft() - QPoint(8, 8));
+    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(9, 9));
+    return CRect{a.x, a.y, b.x, b.y}.Normalized();
+}
+
 void CTavopcbView::RenderBoard(QPainter& painter, const QRect& deviceClip, CDrawContext& dc)
 {
     if (const CTavopcbDoc* pDoc = GetDocument())
@@ -462,27 +473,24 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
                           (m_viewFlags & kViewRatsNames) && m_zoom >= kNetNameZoom;
     if (padLabels || netNames)
         return false;
+    // The selection is known before anything is gathered.
+    for (const cPCBObject* p : m_selection)
+        if (!DrawsSafelyBesideOthers(*p))
+            return false;
     if (const CTavopcbDoc* pDoc = GetDocument())
         m_visibleMask &= pDoc->GetEnabledLayers();
     // The passes of the whole clip, as RenderBoardPart's context sees the board.
-    const CPoint a = DeviceToLogical(clip.topLeft() - QPoint(8, 8));
-    const CPoint b = DeviceToLogical(clip.bottomRight() + QPoint(9, 9));
     CDrawContext dc;
     dc.SetFlags(flags);
     dc.Attach(nullptr, m_zoom, m_visibleMask);
     LayerPasses& passes = m_bandPasses;
-    CollectLayerPasses(dc, BoardClip(dc, CRect{a.x, a.y, b.x, b.y}.Normalized()), passes,
-                       kRenderBands);
-    bool safe = true;
+    CollectLayerPasses(dc, BoardClip(dc, LogicalClip(clip)), passes, kRenderBands);
     for (const LayerPasses::Piece& piece : passes.pieces)
-        safe = safe && piece.bandSafe;
+        if (!piece.bandSafe)
+            return false;
     passes.selectionRects.clear();
-    for (const cPCBObject* p : m_selection) {
-        safe = safe && DrawsSafelyBesideOthers(*p);
+    for (const cPCBObject* p : m_selection)
         passes.selectionRects.push_back(p->GetBoundingRect().Normalized());
-    }
-    if (!safe)
-        return false;
     // What the bands read of the program is made here first, not by the first of them:
     // the settings and the palette of the selection marks come into being when first asked.
     GetSettings();
@@ -510,13 +518,7 @@ void CTavopcbView::RenderBoardPart(QPainter& painter, const QRect& deviceClip, C
     painter.setClipRect(deviceClip);
     painter.fillRect(deviceClip, CDrawContext::ToQColor(m_colours[kBackgroundColour]));
 
-    // The logical clip box, normalised, one grid band pattern (8 pixels) wider than the
-    // device clip each way: the mapping rounds to whole logical units, and what a narrower
-    // box leaves out at its edges (grid band pixels, objects) a repaint of the whole window
-    // draws there. The painter's clip keeps the drawing inside.
-    const CPoint a = DeviceToLogical(deviceClip.topLeft() - QPoint(8, 8));
-    const CPoint b = DeviceToLogical(deviceClip.bottomRight() + QPoint(9, 9));
-    const CRect logicalClip = CRect{a.x, a.y, b.x, b.y}.Normalized();
+    const CRect logicalClip = LogicalClip(deviceClip);
 
     painter.setTransform(LogicalTransform());
     dc.SetFlags(DrawFlags(dc.GetFlags(), m_viewFlags));
