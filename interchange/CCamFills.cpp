@@ -23,8 +23,6 @@ void OnTriangle(const CPoint* pTriangle, void* pUserData)
 // Triangles of one region at most: readers handle regions of a few thousand vertices well,
 // and the walk round a region gives about one vertex per triangle.
 constexpr std::size_t kRegionTriangles = 4000;
-// From this many triangles on, the regions are walked in parts on several threads.
-constexpr std::size_t kPartTriangles = 100000;
 
 // A contour's triangles as regions, each the union of triangles grown across shared edges
 // from a seed: the walk round such a group of triangles is one closed contour, with the edges
@@ -78,7 +76,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
     // The walk round a region reads only its own triangles' marks, so the regions are
     // walked in parts on several threads, each part's outlines kept apart and joined in order.
     const std::size_t regions = starts.size() - 1;
-    const std::size_t parts = std::size_t(polymath::PiecesFor(n, kPartTriangles));
+    const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
     const std::vector<std::size_t> firstRegion =
         polymath::PieceFirsts(starts.data(), regions, n, parts);
     std::vector<CCamFills::Shapes> partShapes(parts);

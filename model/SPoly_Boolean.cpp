@@ -63,6 +63,21 @@ std::atomic<std::size_t> g_pieceEdges{40000};
 // Pieces of a large operation: a fixed number, so that nothing depends on the machine.
 constexpr int kPieces = 8;
 
+// Bounds between count ranges of about equal size: quantiles of a sample of every 64th of n
+// values. They only share out work.
+template <class V, class ValueOf>
+std::vector<V> SampleQuantiles(std::size_t n, std::size_t count, ValueOf valueOf)
+{
+    std::vector<V> sample;
+    for (std::size_t i = 0; i < n; i += 64)
+        sample.push_back(valueOf(i));
+    std::sort(sample.begin(), sample.end());
+    std::vector<V> bounds(count - 1);
+    for (std::size_t k = 1; k < count; ++k)
+        bounds[k - 1] = sample[sample.size() * k / count];
+    return bounds;
+}
+
 // Sorts the items stably by an unsigned 64-bit key, as RadixSort does. A large set is sorted
 // in pieces on threads: the items are first dealt out stably into ranges of keys, and each
 // range is then sorted on its own, which gives the same order.
@@ -75,13 +90,8 @@ template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyO
     }
     // Range ends at quantiles of a sample of the keys; they only share out the work.
     constexpr std::size_t kRanges = 32;
-    std::vector<std::uint64_t> sample;
-    for (std::size_t i = 0; i < n; i += 64)
-        sample.push_back(keyOf(items[i]));
-    std::sort(sample.begin(), sample.end());
-    std::vector<std::uint64_t> bounds(kRanges - 1);
-    for (std::size_t k = 1; k < kRanges; ++k)
-        bounds[k - 1] = sample[sample.size() * k / kRanges];
+    const std::vector<std::uint64_t> bounds = SampleQuantiles<std::uint64_t>(
+        n, kRanges, [&](std::size_t i) { return keyOf(items[i]); });
     std::vector<std::uint8_t> rangeOf(n);
     std::vector<std::size_t> start(kRanges + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -227,15 +237,12 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
     // work, every choice finds the same pairs. Many narrow strips keep each thread's working
     // memory small.
     constexpr std::size_t kStrips = 256;
-    std::vector<std::int32_t> sample;
-    for (std::size_t i = 0; i < n; i += 64)
-        sample.push_back(SlackBox(segs[i]).x1);
-    std::sort(sample.begin(), sample.end());
+    const std::vector<std::int32_t> inner = SampleQuantiles<std::int32_t>(
+        n, kStrips, [&](std::size_t i) { return SlackBox(segs[i]).x1; });
     std::vector<std::int64_t> bounds(kStrips + 1);
     bounds.front() = INT64_MIN;
     bounds.back() = INT64_MAX;
-    for (std::size_t k = 1; k < kStrips; ++k)
-        bounds[k] = sample[sample.size() * k / kStrips];
+    std::copy(inner.begin(), inner.end(), bounds.begin() + 1);
     // The edges of each strip, in index order.
     const auto stripOf = [&](std::int64_t x) {
         return static_cast<std::size_t>(std::upper_bound(bounds.begin() + 1, bounds.end(), x) -

@@ -422,9 +422,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     return true;
 }
 
-// From this many triangles on, a mesh is worked on in parts on several threads.
-constexpr std::size_t kPartTriangles = 100000;
-
 CPoint OutputPoint(const triangulateio& out, int v)
 {
     return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
@@ -498,7 +495,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     std::vector<std::size_t> stack;
     // Each triangle's own edges decide its side, so the triangles are taken in parts on
     // several threads; the propagation starts from them in order.
-    const std::size_t parts = std::size_t(polymath::PiecesFor(n, kPartTriangles));
+    const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
     polymath::RunPieces(int(parts), [&](int piece) {
         const std::size_t k = std::size_t(piece);
         for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {

@@ -17,6 +17,9 @@ int TriangulatePolygons(const SPoly& set, TriangleCallback pfnCallback, void* pU
 // contour the triangulator cannot take: a ring with fewer than 3 distinct points, a repeated
 // point or no area, rings that cross, or a hole with no point inside it.
 int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData);
+// From this many triangles on, a mesh is worked on in parts on several threads.
+constexpr std::size_t kMeshPartTriangles = 100000;
+
 // One contour's triangulation with its adjacency: the corners of triangle t are
 // points[corners[3t]], points[corners[3t + 1]], points[corners[3t + 2]], counter-clockwise;
 // neighbours[3t + k] is the triangle across the edge opposite corner k, -1 on a ring.
