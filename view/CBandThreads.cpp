@@ -1,11 +1,15 @@
 #include "view/CBandThreads.h"
 
-#include "view/CTavopcbView.h"
+#include "model/RunPieces.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 CBandThreads& CBandThreads::Instance()
 {
-    // One for each band besides the painting thread's own.
-    static CBandThreads threads(CTavopcbView::kRenderBands - 1);
+    // As many as the pieces of other work run on, besides the painting thread.
+    static CBandThreads threads(polymath::PieceThreads() - 1);
     return threads;
 }
 
@@ -42,9 +46,19 @@ void CBandThreads::Finish()
         m_done.notify_all();
 }
 
-void CBandThreads::Run(int count, const std::function<void(int)>& fn,
+void CBandThreads::Run(int count, const std::function<void(int)>& work,
                        const std::function<void()>& first)
 {
+    // An item that throws ends as the others do; the first error by item is thrown again
+    // once the run is over.
+    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(std::max(count, 0)));
+    const std::function<void(int)> fn = [&](int item) {
+        try {
+            work(item);
+        } catch (...) {
+            errors[static_cast<std::size_t>(item)] = std::current_exception();
+        }
+    };
     std::uint64_t generation = 0;
     {
         const std::lock_guard lock(m_mutex);
@@ -55,15 +69,28 @@ void CBandThreads::Run(int count, const std::function<void(int)>& fn,
         generation = ++m_generation;
     }
     m_wake.notify_all();
-    if (first)
-        first();
+    std::exception_ptr firstError;
+    if (first) {
+        try {
+            first();
+        } catch (...) {
+            firstError = std::current_exception();
+        }
+    }
     for (int item = 0; Take(generation, item);) {
         fn(item);
         Finish();
     }
-    std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_finished == m_count; });
-    m_pFn = nullptr;
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_finished == m_count; });
+        m_pFn = nullptr;
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
 }
 
 void CBandThreads::Work()

@@ -19,9 +19,10 @@ public:
     CBandThreads(const CBandThreads&) = delete;
     CBandThreads& operator=(const CBandThreads&) = delete;
 
-    // fn(0) .. fn(count - 1), each once, on the threads and the calling one, which first
-    // runs first() (when given) and then waits until all are done.
-    void Run(int count, const std::function<void(int)>& fn,
+    // work(0) .. work(count - 1), each once, on the threads and the calling one, which first
+    // runs first() (when given) and then waits until all are done. What first() or an item
+    // throws is thrown again here once every item has ended (first()'s, then by item).
+    void Run(int count, const std::function<void(int)>& work,
              const std::function<void()>& first = {});
 
 private:
