@@ -440,8 +440,15 @@ std::unique_ptr<cText> CAutotraxReader::ReadAutotraxString(const QByteArray& dat
         return nullptr;
     }
     const std::int32_t turn = v[3] & 7;
-    return CBoardImport::MakeString(text, layer, FromDisplayUnits(v[2], kUnitsMil), pen, (v[3] & 16) != 0,
-                      turn >= 1 && turn <= 3 ? turn * 900 : 0, position);
+    std::unique_ptr<cText> pText =
+        CBoardImport::MakeString(text, layer, FromDisplayUnits(v[2], kUnitsMil), pen,
+                                 (v[3] & 16) != 0, turn >= 1 && turn <= 3 ? turn * 900 : 0,
+                                 position);
+    if (!CBoardConversion::WithinObjectLimits(pText->GetBoundingRect())) {
+        Refused();
+        return nullptr;
+    }
+    return pText;
 }
 
 bool CAutotraxReader::ReadComponentHeader(CTextLineReader& lines, cFootPrint& footprint,

@@ -35,6 +35,13 @@ bool CBoardConversion::Position(double x, double y, double factor, CPoint& out)
     return true;
 }
 
+bool CBoardConversion::WithinObjectLimits(const CRect& bounds)
+{
+    const CRect r = bounds.Normalized();
+    constexpr std::int64_t kReach = 2 * std::int64_t{CTavopcbDoc::kCoordinateLimit};
+    return r.left >= -kReach && r.top >= -kReach && r.right <= kReach && r.bottom <= kReach;
+}
+
 void CBoardConversion::Report(std::ostream& out) const
 {
     if (m_refusedRecords > 0)

@@ -37,6 +37,11 @@ public:
     // "N record(s) with values outside the board's limits were dropped.", when there were.
     void Report(std::ostream& out) const;
 
+    // Whether an object's box reaches no further than one built from values within the limits
+    // can: a position and a size each within them, twice the limit from the origin. A text's
+    // box grows with its string, which no limit on the record's values bounds.
+    static bool WithinObjectLimits(const CRect& bounds);
+
     // The layers board objects may lie on: 0..31. The pseudo-layers (34 All Layers and the
     // other codes above 31) and negative numbers are no layer an object can be drawn, plotted
     // or saved on.

@@ -376,8 +376,15 @@ bool CTangoReader::MakeText(const QByteArray& text, double height, std::int32_t 
     std::unique_ptr<cText> pText =
         CBoardImport::MakeString(text, layer, FromDisplayUnits(height, kUnitsMil), penWidth,
                                  mirrored, turn >= 1 && turn <= 3 ? turn * 900 : 0, position);
+    const auto refused = [&] {
+        if (CBoardConversion::WithinObjectLimits(pText->GetBoundingRect()))
+            return false;
+        m_conversion.CountRefusedRecord();
+        return true;
+    };
     if (component == 0) {
-        m_objects.push_back(std::move(pText));
+        if (!refused())
+            m_objects.push_back(std::move(pText));
         return true;
     }
     cFootPrint& footprint = Footprint(component);
@@ -385,9 +392,11 @@ bool CTangoReader::MakeText(const QByteArray& text, double height, std::int32_t 
     if (lower == ".refdes" || lower == ".type") {
         const bool id = lower == ".refdes";
         pText->SetText((id ? footprint.GetId() : footprint.GetDescription()).toLatin1());
+        if (refused())
+            return true;
         footprint.SetLabel(id ? cFootPrint::kLabelId : cFootPrint::kLabelDescription, pText.get());
         m_objects.push_back(std::move(pText));
-    } else {
+    } else if (!refused()) {
         footprint.AddChild(std::move(pText));
     }
     return true;

@@ -3,6 +3,7 @@
 #include "interchange/CBoardImport.h"
 #include "interchange/CDxfImportSink.h"
 #include "interchange/CDxfReader.h"
+#include "model/StrokeFont.h"
 #include "model/cFootPrint.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/BoardSamples.h"
@@ -86,9 +87,11 @@ void ExpectSavesAndReopens(CTavopcbDoc& doc, const QString& path)
     EXPECT_EQ(reopened.GetObjectCount(), doc.GetObjectCount());
 }
 
-// One case per sample, so that the samples run side by side.
+// One case per sample, so that the samples run side by side. Texts are measured in the
+// program's own stroke font, as an import in the program measures them.
 class ImportRobustnessOf : public testing::TestWithParam<int> {
 protected:
+    void SetUp() override { SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR)); }
     static Sample TheSample() { return Samples().at(static_cast<std::size_t>(GetParam())); }
 };
 
@@ -136,6 +139,41 @@ TEST_P(ImportRobustnessOf, TenThousandRandomByteChanges)
                 ExpectSavesAndReopens(doc, dir.filePath(QStringLiteral("r.pcb")));
             if (testing::Test::HasFailure())
                 FAIL() << "change " << i << ": " << bytes.toStdString();
+        }
+    }
+}
+
+// A string is as long as its record makes it: in a tall font a long one reached metres past
+// the board's limits. Such a record is dropped and counted; the same string shorter stays.
+TEST(ImportedStrings, ThoseReachingFarPastTheBoardAreDroppedAndCounted)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    struct Case {
+        const char* name;
+        Format format;
+        const char* before; // the file up to the string's text
+        const char* after;
+    } cases[] = {
+        {"autotrax", Format::Autotrax, "PCB FILE 4\nFS\n0 0 1000 0 8 1\n", "\nENDPCB\n"},
+        {"protel-2.80", Format::ProtelText,
+         "Protel PCB 2.80\r\nPCB FILE 5\r\nx\r\nFS\r\n"
+         "0 0 0 0 1000 0 0 0 7 0 0 0 0 8000 0 0 0\r\n",
+         "\r\nENDPCB\r\n"},
+        {"tango-text", Format::Tango, "STR \"", "\" 1000 0 8 8 0 0 0 0 0 0 0 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int length : {10, 400}) {
+            SCOPED_TRACE(length);
+            CTavopcbDoc doc;
+            const ImportRead r =
+                ReadBoard(c.format, doc, c.before + QByteArray(length, 'W') + c.after);
+            ExpectSound(doc);
+            const bool dropped =
+                r.log.find("1 record with values outside the board's limits was dropped.\n") !=
+                std::string::npos;
+            EXPECT_EQ(dropped, length == 400) << r.log;
+            EXPECT_EQ(doc.GetObjectCount(), length == 400 ? 0u : 1u);
         }
     }
 }
