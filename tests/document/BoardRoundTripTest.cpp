@@ -172,6 +172,56 @@ TEST_P(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomBoardRoundTrip,
                          ::testing::Values(0u, 500u, 1000u, 1500u));
 
+// Links a board holds on one side only (a pad or track listing a track that ends elsewhere, a
+// track ending on a pad or track that does not list it) are written as they stand and repaired
+// after the save, whatever the order of the objects: the next save writes the repaired links,
+// and both files open.
+TEST(BoardFile, OneSidedLinksAreWrittenAsTheyStandAndRepairedAfterTheSave)
+{
+    int boardsWithRepairs = 0;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::unique_ptr<CTavopcbDoc> doc = MakeRandomBoard(seed);
+        std::vector<cPad*> pads = FootprintPads(*doc);
+        std::vector<cTrack*> tracks;
+        for (const auto& pObject : doc->GetObjects()) {
+            if (pObject->GetType() == cPCBObject::kTypePad)
+                pads.push_back(static_cast<cPad*>(pObject.get()));
+            else if (pObject->GetType() == cPCBObject::kTypeTrack)
+                tracks.push_back(static_cast<cTrack*>(pObject.get()));
+        }
+        if (pads.empty() || tracks.size() < 2)
+            continue;
+        std::mt19937 random(seed);
+        const auto pick = [&](const auto& list) {
+            return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+        };
+        for (int k = std::uniform_int_distribution<int>(1, 6)(random); k > 0; --k) {
+            cTrack* pTrack = pick(tracks);
+            switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+            case 0: pTrack->SetEnd(pick(pads)); break;
+            case 1: pTrack->SetStart(pick(tracks)); break;
+            case 2: pick(pads)->AddTrack(pTrack); break;
+            case 3: pick(tracks)->AddAttached(pTrack); break;
+            default:
+                if (pTrack->GetStart() && pTrack->GetStart()->GetType() == cPCBObject::kTypePad)
+                    static_cast<cPad*>(pTrack->GetStart())->RemoveTrack(pTrack);
+                break;
+            }
+        }
+        const QByteArray first = doc->StoreToBytes();
+        const QByteArray repaired = doc->StoreToBytes();
+        boardsWithRepairs += first != repaired;
+        ASSERT_TRUE(doc->StoreToBytes() == repaired);
+        CTavopcbDoc reopened;
+        ASSERT_NO_THROW(LoadBoard(reopened, first));
+        CTavopcbDoc again;
+        ASSERT_NO_THROW(LoadBoard(again, repaired));
+    }
+    // Most boards had links to repair, so the two saves differ.
+    EXPECT_GT(boardsWithRepairs, 100);
+}
+
 TEST(BoardCopy, CopiedFootprintsJoinedByATrackPasteJoined)
 {
     // The footprints of the small benchmark board with the vias and tracks between them, as
