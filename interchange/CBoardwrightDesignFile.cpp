@@ -2,6 +2,7 @@
 
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
+#include "interchange/CBoardConversion.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -228,6 +229,15 @@ ConvertedObjects CBoardwrightDesignFile::ConvertAll()
 bool CBoardwrightDesignFile::ImportIntoDocument(CTavopcbDoc& doc)
 {
     ConvertedObjects converted = ConvertAll();
+    // Objects reaching far past the board (far coordinates, long texts in tall fonts) are
+    // refused as a length out of range is: the board would save but not open again.
+    for (const auto& pObject : converted.objects) {
+        if (!CBoardConversion::WithinObjectLimits(pObject->GetBoundingRect())) {
+            const BoardwrightLoadError error;
+            ReportLoadError(m_path, error, false, DefaultTextOf(error));
+            return false;
+        }
+    }
     CRect board = kEmptyBoard;
     std::uint32_t layers = kStartLayers;
     for (std::size_t i = 0; i < converted.objects.size(); ++i) {

@@ -43,7 +43,8 @@ public:
     virtual bool LoadBytes(const QByteArray& bytes, const QString& path);
     // Converts the objects into the (new, empty) document with its board, layers, origin and
     // nets. Objects on stored layers without a map entry are skipped and counted in the
-    // output window.
+    // output window. False, with the damaged file's message and the document left empty, when
+    // an object reaches past twice the board's coordinate limit.
     bool ImportIntoDocument(CTavopcbDoc& doc);
     void DeleteContents();
 

@@ -3,6 +3,7 @@
 #include "interchange/CBoardwrightLibraryFile.h"
 #include "library/CLibraryFile.h"
 #include "library/CLibraryItem.h"
+#include "model/StrokeFont.h"
 #include "model/cArc.h"
 #include "model/cDimLine.h"
 #include "model/cFootPrint.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace boardwright;
@@ -424,6 +426,62 @@ TEST_F(BoardwrightDocumentTest, ImportedBoardSavedAndReopenedGivesTheSameBytes)
     EXPECT_EQ(again.size(), saved.size());
     EXPECT_EQ(differ, saved.size()) << "first difference at " << differ;
     EXPECT_EQ(reopened.GetObjectCount(), m_doc.GetObjectCount());
+}
+
+// A design reaching far past the board (a track 100 m out, a long text in the tallest font) is
+// refused with the damaged file's message, as a length out of range is, and the board stays
+// empty: it would save but not open again. Just inside, it imports, saves and reopens.
+TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
+{
+    SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
+    BoardwrightWriter::Font tallest;
+    tallest.family = 0x62;
+    tallest.face = "standard.pfn";
+    tallest.height = 32767;
+    const auto track = [](float far) {
+        return [far](BoardwrightWriter& w) {
+            w.Track("CTrack", 2, {{300, 100, 0}, {far, 200, 0}});
+        };
+    };
+    const auto text = [&](int length) {
+        return [&tallest, length](BoardwrightWriter& w) {
+            w.TextBox("CTextBox", std::string(std::size_t(length), 'W').c_str(), {0, 0, 80, 20},
+                      tallest, 0);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(BoardwrightWriter&)> write;
+        bool refused;
+    } cases[] = {{"track to 3 m", track(30000), false},
+                 {"track to 100 m", track(1000000), true},
+                 {"5 letters, 3.7 m wide", text(5), false},
+                 {"100 letters, 75 m wide", text(100), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = Design(
+            [&](BoardwrightWriter& w) {
+                c.write(w);
+                return 1;
+            },
+            [](BoardwrightWriter&) { return 0; }, 50, 50);
+        CBoardwrightDesignFile file;
+        ASSERT_TRUE(file.Load(Write(bytes)));
+        const std::size_t messages = m_ui.Messages().size();
+        CTavopcbDoc doc;
+        EXPECT_EQ(file.ImportIntoDocument(doc), !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(m_ui.Messages().size(), messages + 1);
+            EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+            EXPECT_EQ(doc.GetObjectCount(), 0u);
+            continue;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("inside.pcb"));
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        CTavopcbDoc reopened;
+        EXPECT_TRUE(reopened.OnOpenDocument(path));
+        EXPECT_EQ(reopened.GetObjectCount(), 1u);
+    }
 }
 
 TEST_F(BoardwrightDocumentTest, ObjectsOnLayersWithoutAnEntryAreSkippedAndCounted)
