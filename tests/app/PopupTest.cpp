@@ -217,10 +217,17 @@ TEST_F(Popups, PadPopupRefusalKeepsAnObroundPadAndASlotHole)
             ASSERT_TRUE(p->Form().slotButton->IsCheckedStyle());
             TypeInto(p->Form().holeXEdit, QStringLiteral("2"));
             QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
-            QTimer::singleShot(50, [p] {
+            // The second value goes in once the refusal is shown, however late it comes.
+            auto* pPoll = new QTimer(p);
+            pPoll->setInterval(10);
+            QObject::connect(pPoll, &QTimer::timeout, p, [this, p, pPoll] {
+                if (m_ui.Messages().empty())
+                    return;
+                pPoll->stop();
                 TypeInto(p->Form().holeXEdit, QStringLiteral("0.6"));
                 QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
             });
+            pPoll->start();
         },
         [&] { pButton->OnDropDown(); });
     ASSERT_EQ(m_ui.Messages().size(), 1u);
