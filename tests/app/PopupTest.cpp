@@ -126,6 +126,19 @@ protected:
     {
         pWidget->grab().save(QStringLiteral("%1/%2.png").arg(TAVO_BUILD_DIR, name));
     }
+    // then() in the popup's loop once a refusal has been shown, however late it comes.
+    void OnceRefused(QWidget* pPopup, const std::function<void()>& then)
+    {
+        auto* pPoll = new QTimer(pPopup);
+        pPoll->setInterval(10);
+        QObject::connect(pPoll, &QTimer::timeout, pPopup, [this, pPoll, then] {
+            if (m_ui.Messages().empty())
+                return;
+            pPoll->stop();
+            then();
+        });
+        pPoll->start();
+    }
 
     QTemporaryDir m_dir;
     CScriptedUiServices m_ui;
@@ -183,19 +196,13 @@ TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
             // A hole as wide as the pad is refused, the popup stays.
             TypeInto(p->Form().holeXEdit, QStringLiteral("1.5"));
             QTest::mouseClick(p->Form().okButton, Qt::LeftButton);
-            // Once the refusal is shown, in the loop tracking again, however late it comes.
-            auto* pPoll = new QTimer(p);
-            pPoll->setInterval(10);
-            QObject::connect(pPoll, &QTimer::timeout, p, [&, p, pPoll] {
-                if (m_ui.Messages().empty())
-                    return;
-                pPoll->stop();
+            // In the loop tracking again.
+            OnceRefused(p, [&, p] {
                 refusals = static_cast<int>(m_ui.Messages().size());
                 EXPECT_TRUE(p->isVisible());
                 TypeInto(p->Form().holeXEdit, QStringLiteral("1"));
                 QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
             });
-            pPoll->start();
         },
         [&] { pButton->OnDropDown(); });
     ASSERT_EQ(refusals, 1);
@@ -217,17 +224,10 @@ TEST_F(Popups, PadPopupRefusalKeepsAnObroundPadAndASlotHole)
             ASSERT_TRUE(p->Form().slotButton->IsCheckedStyle());
             TypeInto(p->Form().holeXEdit, QStringLiteral("2"));
             QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
-            // The second value goes in once the refusal is shown, however late it comes.
-            auto* pPoll = new QTimer(p);
-            pPoll->setInterval(10);
-            QObject::connect(pPoll, &QTimer::timeout, p, [this, p, pPoll] {
-                if (m_ui.Messages().empty())
-                    return;
-                pPoll->stop();
+            OnceRefused(p, [p] {
                 TypeInto(p->Form().holeXEdit, QStringLiteral("0.6"));
                 QTest::keyClick(p->Form().holeXEdit, Qt::Key_Return);
             });
-            pPoll->start();
         },
         [&] { pButton->OnDropDown(); });
     ASSERT_EQ(m_ui.Messages().size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
             QTest::mouseClick(p->Form().widthSpin->UpButton(), Qt::LeftButton);
             EXPECT_EQ(p->Form().widthEdit->text(), QStringLiteral("30.05"));
             QTest::keyClick(p->Form().widthEdit, Qt::Key_Return);
-            QTimer::singleShot(50, [p] { QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape); });
+            OnceRefused(p, [p] { QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape); });
         },
         [&] { pButton->OnDropDown(); });
     ASSERT_FALSE(m_ui.Messages().empty());
