@@ -40,6 +40,18 @@ void CBoardIndex::Sync(const CTavopcbDoc& document)
         Rebuild(document);
 }
 
+template <class Visit> bool CBoardIndex::ForEachCell(const CRect& r, Visit&& visit) const
+{
+    int x0, y0, x1, y1;
+    CellRange(r, x0, y0, x1, y1);
+    if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject)
+        return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            visit(std::size_t(y) * m_nx + x);
+    return true;
+}
+
 void CBoardIndex::Rebuild(const CTavopcbDoc& document)
 {
     m_stale = false;
@@ -83,14 +95,8 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
     m_cells.assign(std::size_t(m_nx) * m_ny, {});
     // Each cell's list is sized once: the entries of every cell are counted first.
     std::vector<std::uint32_t> counts(m_cells.size(), 0);
-    for (const Entry& e : m_entries) {
-        int x0, y0, x1, y1;
-        CellRange(e.rect, x0, y0, x1, y1);
-        if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCellsPerObject)
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    ++counts[std::size_t(y) * m_nx + x];
-    }
+    for (const Entry& e : m_entries)
+        ForEachCell(e.rect, [&](std::size_t cell) { ++counts[cell]; });
     for (std::size_t c = 0; c < m_cells.size(); ++c)
         m_cells[c].reserve(counts[c]);
     for (std::uint32_t i = 0; i < m_entries.size(); ++i)
@@ -110,15 +116,9 @@ void CBoardIndex::CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) 
 
 void CBoardIndex::File(std::uint32_t slot)
 {
-    int x0, y0, x1, y1;
-    CellRange(m_entries[slot].rect, x0, y0, x1, y1);
-    if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
+    if (!ForEachCell(m_entries[slot].rect,
+                     [&](std::size_t cell) { m_cells[cell].push_back(slot); }))
         m_large.push_back(slot);
-        return;
-    }
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            m_cells[std::size_t(y) * m_nx + x].push_back(slot);
 }
 
 void CBoardIndex::Unfile(std::uint32_t slot)
@@ -126,15 +126,8 @@ void CBoardIndex::Unfile(std::uint32_t slot)
     auto drop = [slot](std::vector<std::uint32_t>& list) {
         list.erase(std::remove(list.begin(), list.end(), slot), list.end());
     };
-    int x0, y0, x1, y1;
-    CellRange(m_entries[slot].rect, x0, y0, x1, y1);
-    if (std::int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerObject) {
+    if (!ForEachCell(m_entries[slot].rect, [&](std::size_t cell) { drop(m_cells[cell]); }))
         drop(m_large);
-        return;
-    }
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            drop(m_cells[std::size_t(y) * m_nx + x]);
 }
 
 std::uint32_t CBoardIndex::TakeSlot(cPCBObject* pObject, std::uint64_t order)

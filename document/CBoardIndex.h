@@ -80,4 +80,7 @@ private:
     void Unfile(std::uint32_t slot);
     // The cell range a rectangle covers, clamped to the grid.
     void CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) const;
+    // Calls visit(cell number) for each cell the rectangle covers; false, visiting none, for a
+    // rectangle over too many cells to be filed in them (it is kept in m_large).
+    template <class Visit> bool ForEachCell(const CRect& r, Visit&& visit) const;
 };

@@ -11,7 +11,6 @@
 #include "document/ProjectSettingsSheet.h"
 #include "model/CLinkArray.h"
 #include "model/LayerTable.h"
-#include "model/RunPieces.h"
 #include "model/cNet.h"
 #include "model/IFootprint.h"
 #include "model/cFootPrint.h"
@@ -55,27 +54,6 @@ bool HasType(const cPCBObject& object, std::uint32_t typeMask)
 {
     const std::int32_t type = object.SearchType();
     return type >= 0 && type < 32 && (typeMask & cPCBObject::TypeMask(type)) != 0;
-}
-
-// The objects of a board just read, marked for the connectivity pass in fixed pieces on the
-// piece threads. Each object marks itself, its children and their footprint (all inside the one
-// object of the list) and the nets its pads name, a bit set atomically whichever thread sets it
-// first; a board just read holds no groups for a pad to leave.
-void ResolveLoadedNets(const IBoardDocument::ObjectList& objects)
-{
-    // Small pieces, which the threads take in turn: a board's footprints come first in its
-    // list, and each has its pads to mark.
-    constexpr std::size_t kObjectsPerPiece = 512;
-    std::vector<cPCBObject*> list;
-    list.reserve(objects.size());
-    for (const auto& pObject : objects)
-        list.push_back(pObject.get());
-    const int pieces = static_cast<int>(list.size() / kObjectsPerPiece + 1);
-    polymath::RunPieces(pieces, [&](int k) {
-        const auto [begin, end] = polymath::PieceRange(list.size(), pieces, k);
-        for (std::size_t i = begin; i < end; ++i)
-            list[i]->ResolveNets();
-    });
 }
 
 void NotifyNetlistPane(CTavopcbDoc* pDoc)
@@ -156,7 +134,7 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
         return false;
     NotifyNetlistPane(this);
     // Reading the file already brought the extents up to date.
-    ResolveLoadedNets(m_objects);
+    ResolveLoadedNets();
     MarkConnectivityDirty();
     return true;
 }

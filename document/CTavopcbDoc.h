@@ -329,6 +329,11 @@ private:
     // the pads that name it, each once, and a pad its net does not list joins the end of the
     // list; linear in the pads.
     void AfterLoad(const CArchive& ar);
+    // ResolveNets of a board just read, in fixed pieces on the piece threads. Each object marks
+    // itself, its children and their footprint (all inside the one object of the list) and the
+    // nets its pads name, a bit set atomically whichever thread sets it first; a board just
+    // read holds no groups for a pad to leave.
+    void ResolveLoadedNets();
     // The design-rule records of the net go and its pads lose their net: the net is about to
     // be deleted.
     void ReleaseNet(cNet& net);

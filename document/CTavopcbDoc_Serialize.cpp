@@ -85,6 +85,20 @@ bool AllInRange(const std::vector<const cPCBObject*>& objects)
 
 } // namespace
 
+void CTavopcbDoc::ResolveLoadedNets()
+{
+    std::vector<cPCBObject*> objects;
+    objects.reserve(m_objects.size());
+    for (const auto& pObject : m_objects)
+        objects.push_back(pObject.get());
+    const int pieces = PieceCount(objects.size());
+    polymath::RunPieces(pieces, [&](int k) {
+        const auto [begin, end] = polymath::PieceRange(objects.size(), pieces, k);
+        for (std::size_t i = begin; i < end; ++i)
+            objects[i]->ResolveNets();
+    });
+}
+
 void CTavopcbDoc::AfterLoad(const CArchive& ar)
 {
     std::vector<cNet*> nets;

@@ -138,6 +138,13 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
         return std::array<std::int64_t, 4>{(b.x1 - x0) / cell, (b.y1 - y0) / cell,
                                            (b.x2 - x0) / cell, (b.y2 - y0) / cell};
     };
+    // visit(cell) for each cell the edge's box covers.
+    const auto forCells = [&](std::size_t e, auto&& visit) {
+        const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
+        for (std::int64_t cy = cy1; cy <= cy2; ++cy)
+            for (std::int64_t cx = cx1; cx <= cx2; ++cx)
+                visit(std::size_t(cy * nx + cx));
+    };
     std::vector<std::size_t> longEdges;
     std::vector<std::uint32_t> first(std::size_t(cells) + 1, 0);
     for (std::size_t e = 0; e < total; ++e) {
@@ -148,9 +155,7 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
                 return std::nullopt;
             continue;
         }
-        for (std::int64_t cy = cy1; cy <= cy2; ++cy)
-            for (std::int64_t cx = cx1; cx <= cx2; ++cx)
-                ++first[std::size_t(cy * nx + cx) + 1];
+        forCells(e, [&](std::size_t c) { ++first[c + 1]; });
     }
     // A crowded cell, or edges in many cells each, are left to the sweep.
     for (std::size_t c = 0; c < std::size_t(cells); ++c) {
@@ -169,10 +174,7 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
                 ++nextLong;
                 continue;
             }
-            const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
-            for (std::int64_t cy = cy1; cy <= cy2; ++cy)
-                for (std::int64_t cx = cx1; cx <= cx2; ++cx)
-                    items[fill[std::size_t(cy * nx + cx)]++] = std::uint32_t(e);
+            forCells(e, [&](std::size_t c) { items[fill[c]++] = std::uint32_t(e); });
         }
     }
     const auto meet = [&](std::size_t i, std::size_t j) {
@@ -183,14 +185,12 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
     std::vector<char> crossing(std::size_t(pieces), 0);
     polymath::RunPieces(pieces, [&](int piece) {
         char& found = crossing[std::size_t(piece)];
-        const std::size_t from = std::size_t(cells) * std::size_t(piece) / std::size_t(pieces);
-        const std::size_t to = std::size_t(cells) * std::size_t(piece + 1) / std::size_t(pieces);
+        const auto [from, to] = polymath::PieceRange(std::size_t(cells), pieces, piece);
         for (std::size_t c = from; c < to && !found; ++c)
             for (std::uint32_t i = first[c]; i < first[c + 1] && !found; ++i)
                 for (std::uint32_t j = i + 1; j < first[c + 1] && !found; ++j)
                     found = meet(items[i], items[j]);
-        const std::size_t lo = total * std::size_t(piece) / std::size_t(pieces);
-        const std::size_t hi = total * std::size_t(piece + 1) / std::size_t(pieces);
+        const auto [lo, hi] = polymath::PieceRange(total, pieces, piece);
         for (const std::size_t l : longEdges)
             for (std::size_t e = lo; e < hi && !found; ++e)
                 found = e != l && meet(l, e);
@@ -497,8 +497,8 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // several threads; the propagation starts from them in order.
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
     polymath::RunPieces(int(parts), [&](int piece) {
-        const std::size_t k = std::size_t(piece);
-        for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        for (std::size_t t = begin; t < end; ++t) {
             for (std::size_t e = 0; e < 3; ++e) {
                 const int a = corner(t, e + 1), b = corner(t, e + 2);
                 if (isRingEdge(a, b)) {
@@ -536,10 +536,11 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     mesh.corners.resize(3 * static_cast<std::size_t>(kept));
     mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
     polymath::RunPieces(int(parts), [&](int piece) {
-        const std::size_t k = std::size_t(piece);
-        for (std::size_t v = k * points / parts; v < (k + 1) * points / parts; ++v)
+        const auto [firstPoint, endPoint] = polymath::PieceRange(points, int(parts), piece);
+        for (std::size_t v = firstPoint; v < endPoint; ++v)
             mesh.points[v] = OutputPoint(out, static_cast<int>(v));
-        for (std::size_t t = k * n / parts; t < (k + 1) * n / parts; ++t) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        for (std::size_t t = begin; t < end; ++t) {
             if (index[t] < 0)
                 continue;
             const std::size_t to = 3 * static_cast<std::size_t>(index[t]);

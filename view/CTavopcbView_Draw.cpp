@@ -4,6 +4,7 @@
 #include "model/cNet.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
+#include "model/RunPieces.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
@@ -687,10 +688,10 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
     }
     const auto collect = [&](int piece) {
         LayerPasses::Piece& out = passes.pieces[std::size_t(piece)];
-        const std::size_t end = count * std::size_t(piece + 1) / std::size_t(pieces);
+        const auto [begin, end] = polymath::PieceRange(count, pieces, piece);
         while (listed.load(std::memory_order_acquire) < std::min(end, indexed))
             std::this_thread::yield();
-        for (std::size_t i = count * std::size_t(piece) / std::size_t(pieces); i < end; ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             if (i + kPrefetchAhead < end)
                 Prefetch(candidates[i + kPrefetchAhead]);
             cPCBObject* p = candidates[i];
