@@ -247,18 +247,27 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
         shownMessage = pBox->text();
         pBox->grab().save(QStringLiteral("%1/wm-refusal-%2.png").arg(TAVO_BUILD_DIR, c.name));
         QTest::keyClick(pBox, Qt::Key_Return);
-        // Longer than the window manager needs to hand the activation back.
-        QTimer::singleShot(800, [&] {
-            trackingAfterRefusal = g_bTrackingPopup;
+        // Longer than the window manager needs to hand the activation back (and to take it
+        // away again, as it did), then until it is back, however long a loaded machine takes,
+        // within 5 s more.
+        auto* pBack = new QTimer(&boxWatch);
+        pBack->setInterval(20);
+        QObject::connect(pBack, &QTimer::timeout, [&, pBack, waits = 0]() mutable {
             auto* pEdit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            selectedAfterRefusal = pEdit && pEdit->selectedText() == c.refusedText &&
-                                   qobject_cast<CPopupFrame*>(QApplication::activeWindow());
+            const bool back = pEdit && qobject_cast<CPopupFrame*>(QApplication::activeWindow());
+            if (g_bTrackingPopup && !back && ++waits < 250)
+                return;
+            pBack->stop();
+            trackingAfterRefusal = g_bTrackingPopup;
+            selectedAfterRefusal = back && pEdit->selectedText() == c.refusedText;
             keptAfterRefusal = trackingAfterRefusal && c.otherKept();
-            if (pEdit && trackingAfterRefusal) {
+            if (back && trackingAfterRefusal)
                 QTest::keyClicks(pEdit, c.accepted);
+            // A click outside ends the popup, with the values accepted or as it stands.
+            if (trackingAfterRefusal)
                 RealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
-            }
         });
+        QTimer::singleShot(800, pBack, [pBack] { pBack->start(); });
     });
     QWidget* pStraySheet = RunWithTextTool([&] {
         QTest::keyClick(c.typeRefused(), Qt::Key_Return);
