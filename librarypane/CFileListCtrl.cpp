@@ -445,8 +445,38 @@ bool CFileListCtrl::RenameEntry(const BrowserEntry& entry, const QString& text)
 {
     if (!RenamePath(entry.path, entry.name, text))
         return false;
-    Q_EMIT Code(kCodeRefreshAll);
+    // The kind follows the new name (a file renamed to ".vlb" becomes a library).
+    const std::int32_t kind = EntryKindOf(QFileInfo(QFileInfo(entry.path).dir().filePath(text)));
+    FinishRename(text, kind, false);
     return true;
+}
+
+void CFileListCtrl::FinishRename(const QString& name, std::int32_t kind, bool relist)
+{
+    // The refresh replaces the renamed entry, whose setData is still running under the
+    // editor: it waits until the edit has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name, kind, relist] {
+            if (relist)
+                clear();
+            Q_EMIT Code(kCodeRefreshAll);
+            Refresh(m_source);
+            SelectEntry(name, kind);
+        },
+        Qt::QueuedConnection);
+}
+
+void CFileListCtrl::SelectEntry(const QString& name, std::int32_t kind)
+{
+    for (int row = 0; row < count(); ++row) {
+        const BrowserEntry* pEntry = EntryAt(row);
+        if (!pEntry || pEntry->name != name || pEntry->kind != kind)
+            continue;
+        setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        scrollToItem(item(row));
+        return;
+    }
 }
 
 bool CFileListCtrl::RenameLibraryItem(const BrowserEntry& entry, const QString& text)
@@ -469,13 +499,7 @@ bool CFileListCtrl::RenameLibraryItem(const BrowserEntry& entry, const QString& 
     }
     lib.Close();
     // The renamed item is now the library's last record: the list is read again.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            clear();
-            Q_EMIT Code(kCodeRefreshAll);
-        },
-        Qt::QueuedConnection);
+    FinishRename(text, entry.kind, true);
     return true;
 }
 

@@ -119,6 +119,10 @@ private:
     bool RefreshLibrary();
     bool RenameEntry(const BrowserEntry& entry, const QString& text);
     bool RenameLibraryItem(const BrowserEntry& entry, const QString& text);
+    // After the edit has returned: the pane refreshes (relist: the list is emptied first) and
+    // the renamed entry is selected.
+    void FinishRename(const QString& name, std::int32_t kind, bool relist);
+    void SelectEntry(const QString& name, std::int32_t kind);
     void DeleteSelected();
 
     BrowserSource m_source;
