@@ -35,7 +35,8 @@ CRect FitBounds(std::span<cPCBObject* const> objects)
     for (const cPCBObject* pObject : objects) {
         if (!pObject)
             continue;
-        const CRect r = pObject->GetRect().Normalized();
+        // Where the object draws on the board: a footprint's own rect is in its local frame.
+        const CRect r = pObject->GetBoundingRect().Normalized();
         bounds = first ? r
                        : CRect{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
                                std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};

@@ -39,7 +39,8 @@ struct FitRule {
 // 0 when nothing is to be drawn.
 double FitZoom(double targetWidth, double targetHeight, const CRect& bounds, const FitRule& rule);
 
-// The union of the objects' normalised bounding rectangles; an empty rect without objects.
+// The union of the objects' normalised bounding rectangles on the board (where they draw);
+// an empty rect without objects.
 CRect FitBounds(std::span<cPCBObject* const> objects);
 
 // Draws the objects into the target rectangle (device pixels) of the painter, fitted and
