@@ -5,6 +5,7 @@
 #include "librarypane/ShellItems.h"
 #include "model/CAppSettings.h"
 #include "platform/CUiServices.h"
+#include "platform/MountedVolumes.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unordered_map>
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
 constexpr int kFilledRole = Qt::UserRole + 2;
 constexpr int kRootRole = Qt::UserRole + 3;
+// Roots of the file system and of the mounted volumes.
+constexpr int kDiskRole = Qt::UserRole + 4;
 
 class CFolderTreeItem : public QTreeWidgetItem {
 public:
@@ -41,9 +45,28 @@ public:
         QTreeWidgetItem::setData(column, role, value);
     }
 
+    // Folders ahead of libraries, each by name ignoring case: the order of a node's children.
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const bool folder = data(0, kKindRole).toInt() == kBrowserFolder;
+        const bool otherFolder = other.data(0, kKindRole).toInt() == kBrowserFolder;
+        if (folder != otherFolder)
+            return folder;
+        return QString::compare(text(0), other.text(0), Qt::CaseInsensitive) < 0;
+    }
+
 private:
     CFolderTreeCtrl* m_pTree;
 };
+
+// The item and everything below it now lie under newPath instead of oldPath.
+void RebasePaths(QTreeWidgetItem* pItem, const QString& oldPath, const QString& newPath)
+{
+    const QString path = pItem->data(0, kPathRole).toString();
+    pItem->setData(0, kPathRole, newPath + path.mid(oldPath.size()));
+    for (int i = 0; i < pItem->childCount(); ++i)
+        RebasePaths(pItem->child(i), oldPath, newPath);
+}
 
 } // namespace
 
@@ -116,6 +139,21 @@ void CFolderTreeCtrl::Populate(const QString& standardFolder, const QString& use
         QTreeWidgetItem* pItem = MakeItem(QStringLiteral("User Libraries"), user, kBrowserFolder,
                                           HasSubFolders(user, FolderChainOf(user)));
         pItem->setData(0, kRootRole, true);
+        addTopLevelItem(pItem);
+    }
+    // The disks: the whole file system and each mounted volume, so that libraries anywhere
+    // can be reached.
+    std::vector<MountedVolume> disks{{QDir::rootPath(), QStringLiteral("File System")}};
+    for (const MountedVolume& volume : MountedVolumes())
+        disks.push_back(volume);
+    for (const MountedVolume& disk : disks) {
+        const QString path = QDir::cleanPath(disk.rootPath);
+        if (!QFileInfo(path).isDir())
+            continue;
+        QTreeWidgetItem* pItem =
+            MakeItem(disk.name, path, kBrowserFolder, HasSubFolders(path, FolderChainOf(path)));
+        pItem->setData(0, kRootRole, true);
+        pItem->setData(0, kDiskRole, true);
         addTopLevelItem(pItem);
     }
 }
@@ -253,11 +291,21 @@ bool CFolderTreeCtrl::SelectPath(const QString& path)
             return false;
         target = parent;
     }
-    // The library roots first: the standard folder may lie inside the home folder.
+    // The root nearest the path: the standard folder may lie inside the home folder and both
+    // on a disk. Of two roots of the same folder the later one wins unless it is a disk.
     QTreeWidgetItem* pRoot = nullptr;
-    for (int i = topLevelItemCount() - 1; i >= 0 && !pRoot; --i)
-        if (PathContains(topLevelItem(i)->data(0, kPathRole).toString(), target))
-            pRoot = topLevelItem(i);
+    qsizetype reach = -1;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* pCandidate = topLevelItem(i);
+        const QString root = pCandidate->data(0, kPathRole).toString();
+        if (!PathContains(root, target))
+            continue;
+        const bool disk = pCandidate->data(0, kDiskRole).toBool();
+        if (root.size() > reach || (root.size() == reach && !disk)) {
+            pRoot = pCandidate;
+            reach = root.size();
+        }
+    }
     if (!pRoot)
         return false;
     QTreeWidgetItem* pItem = pRoot;
@@ -309,44 +357,71 @@ void CFolderTreeCtrl::RefreshChildren(QTreeWidgetItem* pItem)
     }
     if (!pItem->data(0, kFilledRole).toBool())
         return;
+    // Children that are still there stay as they are, with their own children, expansion and
+    // selection: only what changed is added, updated or removed.
     const QString folder = pItem->data(0, kPathRole).toString();
-    const auto children = ReadChildren(pItem);
-    QStringList present;
-    for (const auto& entry : children)
-        present.push_back(QDir(folder).filePath(entry.first));
-    for (int i = pItem->childCount() - 1; i >= 0; --i)
-        if (!present.contains(pItem->child(i)->data(0, kPathRole).toString()))
-            delete pItem->takeChild(i);
     const std::vector<FolderIdentity> chain = FolderChainOf(folder);
-    for (const auto& [name, kind] : children) {
-        const QString path = QDir(folder).filePath(name);
-        QTreeWidgetItem* pChild = ChildOf(pItem, path);
-        if (pChild && pChild->data(0, kKindRole).toInt() == kind)
-            continue;
-        delete pChild;
+    std::unordered_map<QString, std::int32_t> present;
+    for (const auto& [name, kind] : ReadChildren(pItem))
+        present.emplace(QDir(folder).filePath(name), kind);
+    for (int i = pItem->childCount() - 1; i >= 0; --i) {
+        const auto it = present.find(pItem->child(i)->data(0, kPathRole).toString());
+        if (it == present.end() || it->second != pItem->child(i)->data(0, kKindRole).toInt())
+            delete pItem->takeChild(i);
+    }
+    bool changed = false;
+    for (int i = 0; i < pItem->childCount(); ++i) {
+        QTreeWidgetItem* pChild = pItem->child(i);
+        const QString path = pChild->data(0, kPathRole).toString();
+        changed = UpdateItem(pChild, chain) || changed;
+        present.erase(path);
+    }
+    std::vector<std::pair<QString, std::int32_t>> added(present.begin(), present.end());
+    for (const auto& [path, kind] : added) {
         std::vector<FolderIdentity> childChain = chain;
         FolderIdentity id;
         if (FolderIdentityOf(path, id))
             childChain.push_back(id);
-        pItem->addChild(MakeItem(name, path, kind,
+        pItem->addChild(MakeItem(QFileInfo(path).fileName(), path, kind,
                                  kind == kBrowserFolder && HasSubFolders(path, childChain)));
+        changed = true;
     }
-    pItem->sortChildren(0, Qt::AscendingOrder);
-    // Folders ahead of libraries, as when the node opened.
-    QList<QTreeWidgetItem*> all = pItem->takeChildren();
-    std::stable_sort(all.begin(), all.end(), [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const bool fa = a->data(0, kKindRole).toInt() == kBrowserFolder;
-        const bool fb = b->data(0, kKindRole).toInt() == kBrowserFolder;
-        if (fa != fb)
-            return fa;
-        return QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive) < 0;
-    });
-    pItem->addChildren(all);
-    pItem->setChildIndicatorPolicy(pItem->childCount() ? QTreeWidgetItem::ShowIndicator
-                                                       : QTreeWidgetItem::DontShowIndicator);
+    if (changed)
+        pItem->sortChildren(0, Qt::AscendingOrder);
+    const auto policy =
+        pItem->childCount() ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicator;
+    if (pItem->childIndicatorPolicy() != policy)
+        pItem->setChildIndicatorPolicy(policy);
     for (int i = 0; i < pItem->childCount(); ++i)
         if (pItem->child(i)->isExpanded())
             RefreshChildren(pItem->child(i));
+}
+
+bool CFolderTreeCtrl::UpdateItem(QTreeWidgetItem* pItem, const std::vector<FolderIdentity>& chain)
+{
+    const QString path = pItem->data(0, kPathRole).toString();
+    const QString name = QFileInfo(path).fileName();
+    bool changed = false;
+    if (pItem->text(0) != name) {
+        pItem->setText(0, name);
+        changed = true;
+    }
+    // An open folder shows its children as they are; a closed one gets its button from what
+    // it holds now.
+    if (pItem->data(0, kKindRole).toInt() != kBrowserFolder || pItem->data(0, kFilledRole).toBool())
+        return changed;
+    std::vector<FolderIdentity> childChain = chain;
+    FolderIdentity id;
+    if (FolderIdentityOf(path, id))
+        childChain.push_back(id);
+    const auto policy = HasSubFolders(path, childChain)
+                            ? QTreeWidgetItem::ShowIndicator
+                            : QTreeWidgetItem::DontShowIndicatorWhenChildless;
+    if (pItem->childIndicatorPolicy() != policy) {
+        pItem->setChildIndicatorPolicy(policy);
+        changed = true;
+    }
+    return changed;
 }
 
 bool CFolderTreeCtrl::NewFolder()
@@ -390,11 +465,26 @@ bool CFolderTreeCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent
 
 void CFolderTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* pItem, const QString& text)
 {
-    RenamePath(pItem->data(0, kPathRole).toString(), pItem->text(0), text);
-    // The label shows what the folder is called now, renamed or not.
-    QTreeWidgetItem* pParent = pItem->parent();
+    const QString oldPath = pItem->data(0, kPathRole).toString();
+    if (RenamePath(oldPath, pItem->text(0), text)) {
+        // The item stays, with its children, expansion and selection, under its new path.
+        const QString newPath = QFileInfo(oldPath).dir().filePath(text);
+        RebasePaths(pItem, oldPath, newPath);
+        m_watcher.removePath(oldPath);
+        if (pItem == currentItem())
+            Watch(pItem);
+    }
+    // The label shows what the folder is called now, renamed or not, once the edit that is
+    // still writing into the item has returned; the list follows the renamed folder.
+    const QPersistentModelIndex parent(indexFromItem(pItem->parent()));
     QMetaObject::invokeMethod(
-        this, [this, pParent] { RefreshChildren(pParent); }, Qt::QueuedConnection);
+        this,
+        [this, parent] {
+            if (QTreeWidgetItem* pParent = itemFromIndex(parent); pParent && parent.isValid())
+                RefreshChildren(pParent);
+            Q_EMIT Code(CFileListCtrl::kCodeRefreshAll);
+        },
+        Qt::QueuedConnection);
 }
 
 int CFolderTreeCtrl::OnMenuCommand(int id)

@@ -9,8 +9,9 @@
 
 #include <vector>
 
-// The top control of the library pane: the user's home folder and the two library folders as
-// roots, with the folders and libraries below them read when a node opens. Its selection
+// The top control of the library pane: the user's home folder, the two library folders, the
+// file system and each mounted volume as roots, with the folders and libraries below them read
+// when a node opens. Its selection
 // decides what the list shows; its last selection is kept in Settings "BrowserDirectory".
 class CFolderTreeCtrl : public QTreeWidget, public CBrowserMenuSink {
     Q_OBJECT
@@ -23,10 +24,11 @@ public:
     ~CFolderTreeCtrl() override;
 
     // Deletes every item and builds the roots: the home folder, "Libraries" (the standard
-    // folder) and "User Libraries" (left out when it is the standard folder or holds it).
+    // folder), "User Libraries" (left out when it is the standard folder or holds it), "File
+    // System" and one per mounted volume (MountedVolumes).
     void Populate(const QString& standardFolder, const QString& userFolder);
-    // Opens the tree along the path and selects its item: the root that contains it, or the
-    // root itself when they are equal. A path that does not exist selects the deepest folder
+    // Opens the tree along the path and selects its item: the nearest root that contains it,
+    // or the root itself when they are equal. A path that does not exist selects the deepest folder
     // on it that does. False when no root contains it or a level is missing.
     bool SelectPath(const QString& path);
     // Opens the item and selects its child of the path (none: the item); false without one.
@@ -69,6 +71,9 @@ private:
     void OnItemExpanded(QTreeWidgetItem* pItem);
     void OnCurrentChanged(QTreeWidgetItem* pCurrent, QTreeWidgetItem* pPrevious);
     void Watch(QTreeWidgetItem* pItem);
+    // A kept child's name and, when closed, its button brought up to date; true when either
+    // changed.
+    bool UpdateItem(QTreeWidgetItem* pItem, const std::vector<FolderIdentity>& chain);
     // The entries of the item's folder that the tree shows, sorted; folders already on the
     // item's path are left out.
     std::vector<std::pair<QString, std::int32_t>> ReadChildren(const QTreeWidgetItem* pItem) const;

@@ -139,6 +139,7 @@ CLibraryBar::CLibraryBar(ILibraryPaneHost& host, QWidget* pParent)
     m_runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
     m_pPreview->SetHost(&m_host);
     m_pTree->setToolTip(QStringLiteral("Lists folders and libraries"));
+    m_pList->setToolTip(QStringLiteral("Lists files and library items"));
     m_pPreview->setToolTip(QStringLiteral("Preview selected library item (double click to place)"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(kRefreshDelayMs);
@@ -188,7 +189,12 @@ void CLibraryBar::RebuildTree()
 
 bool CLibraryBar::ShowPath(const QString& path)
 {
-    return m_pTree->SelectPath(path);
+    if (m_pTree->SelectPath(path))
+        return true;
+    GetUiServices().MessageBox(
+        QStringLiteral("The Files page cannot reach %1.").arg(QDir::toNativeSeparators(path)),
+        MsgButtons::Ok, MsgIcon::Warning);
+    return false;
 }
 
 void CLibraryBar::resizeEvent(QResizeEvent* pEvent)

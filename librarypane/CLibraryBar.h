@@ -44,7 +44,8 @@ public:
     // The library folders changed: the tree is built again, the selection kept where it
     // still exists, and the list rebuilt.
     void RebuildTree();
-    // Selects the path in the tree; the list follows.
+    // Selects the path in the tree; the list follows. A path the tree cannot reach is
+    // reported to the user.
     bool ShowPath(const QString& path);
     void RecalcLayout();
     // The divider's allowed range (low word least, high word greatest top) and, with a

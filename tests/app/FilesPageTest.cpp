@@ -5,6 +5,7 @@
 #include "librarypane/CFolderTreeCtrl.h"
 #include "librarypane/CLibraryBar.h"
 #include "librarypane/CPreviewWnd.h"
+#include "platform/MountedVolumes.h"
 #include "tests/app/AppShellFixture.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         ClearTestSettings();
+        // The machine's own disks would add roots of their own.
+        SetVolumeLister([] { return std::vector<MountedVolume>{}; });
         ASSERT_TRUE(QFileInfo::exists(Standard() + QStringLiteral("/standard.vlb")));
         ASSERT_TRUE(m_user.isValid());
         GetSettings().WriteProfileString(QStringLiteral("Directories"), QStringLiteral("stdlib"),
@@ -38,6 +41,11 @@ protected:
         m_shell = std::make_unique<CAppShell>(*m_app, BoardKinds());
         ASSERT_TRUE(m_app->InitInstance({}));
         QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        AppShellFixture::TearDown();
+        SetVolumeLister({});
     }
     static QString Standard() { return QStringLiteral(TAVO_BUILD_DIR "/Libraries"); }
     CWorkspaceBar& Bar() const { return *Frame()->GetWorkspaceBar(); }
@@ -84,11 +92,11 @@ TEST_F(FilesPage, TheFirstTabBrowsesTheStandardLibraryAndPlacesIntoTheActiveBoar
 
 TEST_F(FilesPage, TheFoldersDialogsHostRebuildsTheTree)
 {
-    EXPECT_EQ(Roots(), (QStringList{"Home", "Libraries"}));
+    EXPECT_EQ(Roots(), (QStringList{"Home", "Libraries", "File System"}));
     GetSettings().WriteProfileString(QStringLiteral("Directories"), QStringLiteral("userlib"),
                                      m_user.path());
     CLibraryFoldersHost().RefreshFolderTree();
-    EXPECT_EQ(Roots(), (QStringList{"Home", "Libraries", "User Libraries"}));
+    EXPECT_EQ(Roots(), (QStringList{"Home", "Libraries", "User Libraries", "File System"}));
     // The selection survives the rebuild.
     EXPECT_EQ(Pane().Tree().GetSelectedSource().path, Standard());
 

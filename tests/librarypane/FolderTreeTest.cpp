@@ -1,4 +1,5 @@
 #include "librarypane/CFolderTreeCtrl.h"
+#include "platform/MountedVolumes.h"
 #include "tests/librarypane/FolderFixture.h"
 
 #include <QContextMenuEvent>
@@ -11,12 +12,15 @@ protected:
     void SetUp() override
     {
         FolderFixture::SetUp();
+        // The machine's own disks would add roots of their own.
+        SetVolumeLister([] { return std::vector<MountedVolume>{}; });
         m_pTree = std::make_unique<CFolderTreeCtrl>();
         m_pTree->resize(300, 400);
     }
     void TearDown() override
     {
         m_pTree.reset();
+        SetVolumeLister({});
         FolderFixture::TearDown();
     }
     QStringList Roots() const
@@ -39,10 +43,10 @@ TEST_F(FolderTree, UserLibrariesAreLeftOutWhenTheyAreOrHoldTheStandardFolder)
         const char* user;
         QStringList roots;
     } cases[] = {
-        {"std", {"Home", "Libraries"}},
-        {".", {"Home", "Libraries"}},
-        {"std/user", {"Home", "Libraries", "User Libraries"}},
-        {"elsewhere", {"Home", "Libraries", "User Libraries"}},
+        {"std", {"Home", "Libraries", "File System"}},
+        {".", {"Home", "Libraries", "File System"}},
+        {"std/user", {"Home", "Libraries", "User Libraries", "File System"}},
+        {"elsewhere", {"Home", "Libraries", "User Libraries", "File System"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
@@ -53,7 +57,8 @@ TEST_F(FolderTree, UserLibrariesAreLeftOutWhenTheyAreOrHoldTheStandardFolder)
 
 // A root matched a path when the two agreed over the shorter of them, so a root's own path
 // selected its first child and an ancestor of a root matched it. A root now has to contain
-// the path component by component and is itself selected for its own path.
+// the path component by component and is itself selected for its own path; the nearest root
+// wins, and what no other root holds is reached through the file system.
 TEST_F(FolderTree, SelectPathNeedsARootThatContainsThePath)
 {
     const QString lib = Path(QStringLiteral("lib"));
@@ -61,15 +66,28 @@ TEST_F(FolderTree, SelectPathNeedsARootThatContainsThePath)
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("library/b"))));
     ASSERT_TRUE(WriteTestLibrary(lib + QStringLiteral("/a/parts.vlb"), {}));
     m_pTree->Populate(lib, lib);
+    QTreeWidgetItem* pFileSystem = m_pTree->topLevelItem(2);
+    ASSERT_EQ(pFileSystem->text(0), QStringLiteral("File System"));
 
     EXPECT_TRUE(m_pTree->SelectPath(lib));
     EXPECT_EQ(m_pTree->currentItem(), m_pTree->topLevelItem(1));
     EXPECT_TRUE(m_pTree->SelectPath(lib + QStringLiteral("/a/parts.vlb")));
     EXPECT_EQ(m_pTree->GetSelectedSource().kind, kBrowserLibrary);
     EXPECT_EQ(m_pTree->currentItem()->parent()->parent(), m_pTree->topLevelItem(1));
+    for (const QString& outside : {m_root, Path(QStringLiteral("library/b"))}) {
+        SCOPED_TRACE(outside.toStdString());
+        m_pTree->setCurrentItem(nullptr);
+        EXPECT_TRUE(m_pTree->SelectPath(outside));
+        EXPECT_EQ(SelectedPath(), outside);
+        QTreeWidgetItem* pRoot = m_pTree->currentItem();
+        while (pRoot->parent())
+            pRoot = pRoot->parent();
+        EXPECT_EQ(pRoot, pFileSystem);
+    }
+    // A link back into a folder on the way is never entered: a path through it is not reached.
+    ASSERT_TRUE(QFile::link(m_root, lib + QStringLiteral("/a/loop")));
     m_pTree->setCurrentItem(nullptr);
-    EXPECT_FALSE(m_pTree->SelectPath(m_root));
-    EXPECT_FALSE(m_pTree->SelectPath(Path(QStringLiteral("library/b"))));
+    EXPECT_FALSE(m_pTree->SelectPath(lib + QStringLiteral("/a/loop/lib")));
     EXPECT_EQ(m_pTree->currentItem(), nullptr);
 
     // A stored path that no longer exists selects the deepest folder on it that does.
