@@ -3,8 +3,9 @@
 #include "dialogs/ui_CDlgSearchLibraries.h"
 #include "model/Windows1252.h"
 #include "platform/CUiServices.h"
+#include "platform/MountedVolumes.h"
 
-#include <QStorageInfo>
+#include <QDir>
 
 #include <algorithm>
 
@@ -54,10 +55,10 @@ void CDlgSearchLibraries::FillLookIn()
     QComboBox* pCombo = m_pUi->lookInCombo;
     pCombo->addItem(QStringLiteral("Standard Libraries"), kStandardLibraries);
     pCombo->addItem(QStringLiteral("User Libraries"), kUserLibraries);
-    // The mounted volumes stand where the drives would be.
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady())
-            pCombo->addItem(volume.rootPath(), kVolume);
+    // The file system and the mounted volumes stand where the drives would be.
+    pCombo->addItem(QDir::rootPath(), kVolume);
+    for (const MountedVolume& volume : MountedVolumes())
+        pCombo->addItem(volume.rootPath, kVolume);
     for (const QString& location : CLibrarySearch::RecentLocations())
         pCombo->addItem(location, kRecent);
     pCombo->setCurrentIndex(0);
@@ -170,8 +171,8 @@ void CDlgSearchLibraries::OnStop()
 
 void CDlgSearchLibraries::OnBrowse()
 {
-    QString folder = GetUiServices().BrowseForFolder(QStringLiteral("Select Folder or Library"),
-                                                     m_pUi->lookInCombo->currentText());
+    QString folder = GetUiServices().BrowseForFolderOrFile(
+        QStringLiteral("Select Folder or Library"), m_pUi->lookInCombo->currentText());
     if (folder.isEmpty())
         return;
     m_pUi->lookInCombo->setCurrentIndex(-1);

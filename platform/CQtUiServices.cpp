@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,6 +19,41 @@
 namespace {
 
 constexpr std::uint32_t kIdlePrompt = 57345;
+
+// A file dialog that shows files and folders and takes either: the entry named in its edit or
+// selected in its list, or the folder it shows when nothing is.
+class CFolderOrFileDialog : public QFileDialog {
+public:
+    CFolderOrFileDialog(QWidget* pParent, const QString& title, const QString& initialDir)
+        : QFileDialog(pParent, title, initialDir)
+    {
+        setObjectName(QStringLiteral("folderOrFileDialog"));
+        setFileMode(QFileDialog::AnyFile);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+        setLabelText(QFileDialog::Accept, QStringLiteral("Select"));
+    }
+    QString Choice() const { return m_choice; }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QString chosen = files.isEmpty() ? directory().absolutePath() : files.front();
+        const QFileInfo info(chosen);
+        if (!info.exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("%1\nThis file or folder does not exist.")
+                                     .arg(QDir::toNativeSeparators(chosen)));
+            return;
+        }
+        m_choice = info.absoluteFilePath();
+        done(QDialog::Accepted);
+    }
+
+private:
+    QString m_choice;
+};
 
 QMessageBox::StandardButtons QtButtons(MsgButtons buttons)
 {
@@ -172,6 +208,12 @@ QString CQtUiServices::BrowseForFolder(const QString& title, const QString& init
 {
     return QFileDialog::getExistingDirectory(m_pParent, title, initialDir,
                                              QFileDialog::ShowDirsOnly);
+}
+
+QString CQtUiServices::BrowseForFolderOrFile(const QString& title, const QString& initialDir)
+{
+    CFolderOrFileDialog dialog(m_pParent, title, initialDir);
+    return dialog.exec() == QDialog::Accepted ? dialog.Choice() : QString();
 }
 
 bool CQtUiServices::ChooseColour(QColor& colour)

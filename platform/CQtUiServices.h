@@ -29,6 +29,7 @@ public:
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     QString BrowseForFolder(const QString& title, const QString& initialDir) override;
+    QString BrowseForFolderOrFile(const QString& title, const QString& initialDir) override;
     bool ChooseColour(QColor& colour) override;
     bool ChooseFolder(const QString& title, QString& folder) override;
     bool PageSetup(QPageLayout& layout) override;

@@ -63,6 +63,11 @@ public:
     virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request) = 0;
     // Lets the user pick a file-system folder, starting at initialDir; empty when cancelled.
     virtual QString BrowseForFolder(const QString& title, const QString& initialDir) = 0;
+    // The same with the files shown: the choice is a folder or an existing file.
+    virtual QString BrowseForFolderOrFile(const QString& title, const QString& initialDir)
+    {
+        return BrowseForFolder(title, initialDir);
+    }
     // Lets the user pick a colour starting from initial; false when cancelled.
     virtual bool ChooseColour(QColor& colour) = 0;
     // Lets the user pick an existing folder (folders only), starting at folder; false when
