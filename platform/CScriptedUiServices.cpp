@@ -113,7 +113,7 @@ bool CScriptedUiServices::ShowHelp(const QString& page, bool search)
 bool CScriptedUiServices::OpenInTextEditor(const QString& file)
 {
     m_openedInEditor.append(file);
-    return true;
+    return !m_failOpening;
 }
 
 void CScriptedUiServices::SetClipboard(std::unique_ptr<QMimeData> data)

@@ -31,7 +31,8 @@ public:
     // An empty text cancels.
     void AnswerNextFolder(const QString& folder) { m_folderAnswers.push_back(folder); }
     void AnswerNextPageSetup(const QPageLayout& layout) { m_pageAnswers.push_back(layout); }
-    // The desktop fails to open files and addresses while set (they are still recorded).
+    // The desktop fails to open files and addresses, in its default program or the text
+    // editor, while set (they are still recorded).
     void FailOpening(bool fail) { m_failOpening = fail; }
 
     // What was shown.

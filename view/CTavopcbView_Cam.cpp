@@ -1,11 +1,12 @@
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "interchange/CCamExport.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
+
+#include <QDir>
 
 void CTavopcbView::RegisterCamCommands()
 {
@@ -36,6 +37,10 @@ void CTavopcbView::OnExportCamFiles()
         GetUiServices().MessageBox(result.error, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (!result.reportPath.isEmpty())
-        GetUiServices().OpenWithDefaultProgram(result.reportPath);
+    if (!result.reportPath.isEmpty() && !GetUiServices().OpenWithDefaultProgram(result.reportPath))
+        GetUiServices().MessageBox(
+            QStringLiteral("The manufacturing report has been written to %1, but no program on "
+                           "this desktop can show it.")
+                .arg(QDir::toNativeSeparators(result.reportPath)),
+            MsgButtons::Ok, MsgIcon::Information);
 }

@@ -6,6 +6,8 @@
 #include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
+#include <QDir>
+
 namespace {
 
 constexpr std::uint32_t kIdPickPlaceReport = 33126;
@@ -43,5 +45,10 @@ void CTavopcbView::OnPlacementReport(bool solderPaste)
                                    MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    GetUiServices().OpenInTextEditor(options.path);
+    if (!GetUiServices().OpenInTextEditor(options.path))
+        GetUiServices().MessageBox(
+            QStringLiteral("The report has been written to %1, but no program on this desktop "
+                           "can show it.")
+                .arg(QDir::toNativeSeparators(options.path)),
+            MsgButtons::Ok, MsgIcon::Information);
 }

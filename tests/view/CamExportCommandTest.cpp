@@ -117,4 +117,18 @@ TEST_F(CamExportCommand, RefusedNamesShowWhyAndWriteNothing)
     EXPECT_TRUE(m_services.OpenedWithDefaultProgram().isEmpty());
 }
 
+// A desktop without a program for the report left the user with no sign of the file written.
+TEST_F(CamExportCommand, AReportNoProgramCanShowTellsWhereItWasWritten)
+{
+    m_ui.m_answer = [](CCamExportRequest&) { return true; };
+    m_services.FailOpening(true);
+    Run();
+    const QString report = m_dir.filePath(QStringLiteral("Amp.txt"));
+    EXPECT_TRUE(QFile::exists(report));
+    EXPECT_EQ(m_services.LastMessage(),
+              QStringLiteral("The manufacturing report has been written to %1, but no program "
+                             "on this desktop can show it.")
+                  .arg(QDir::toNativeSeparators(report)));
+}
+
 } // namespace

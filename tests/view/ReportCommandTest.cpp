@@ -148,4 +148,19 @@ TEST_F(ReportCommand, AnUnwritablePathIsReportedWithTheSettingsAlreadyStored)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A desktop without a program for the report left the user with no sign of the file written.
+TEST_F(ReportCommand, AReportNoProgramCanShowTellsWhereItWasWritten)
+{
+    m_ui.m_answer = [](ReportOptions&) { return true; };
+    m_services.FailOpening(true);
+    Run(kIdPickPlaceReport);
+    ASSERT_EQ(m_services.OpenedInTextEditor().size(), 1u);
+    const QString path = m_services.OpenedInTextEditor().front();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(m_services.LastMessage(),
+              QStringLiteral("The report has been written to %1, but no program on this desktop "
+                             "can show it.")
+                  .arg(QDir::toNativeSeparators(path)));
+}
+
 } // namespace
