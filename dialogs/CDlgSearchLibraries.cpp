@@ -1,17 +1,42 @@
 #include "dialogs/CDlgSearchLibraries.h"
 
+#include "dialogs/BrowserPictures.h"
 #include "dialogs/ui_CDlgSearchLibraries.h"
 #include "model/Windows1252.h"
 #include "platform/CUiServices.h"
 #include "platform/MountedVolumes.h"
 
 #include <QDir>
+#include <QFileIconProvider>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kRowIndexRole = Qt::UserRole;
+
+// One frame of the search animation: a magnifying glass circling over a page.
+QPixmap AnimationFrame(int frame, const QPalette& palette)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette.color(QPalette::WindowText), 1));
+    p.setBrush(palette.color(QPalette::Base));
+    p.drawRect(QRectF(6.5, 3.5, 17, 23));
+    for (int line = 0; line < 5; ++line)
+        p.drawLine(QPointF(9.5, 8.5 + 4 * line), QPointF(20.5, 8.5 + 4 * line));
+    const double angle = 2 * M_PI * frame / CDlgSearchLibraries::kAnimationFrames;
+    const QPointF lens(15 + 5 * std::cos(angle), 15 + 5 * std::sin(angle));
+    p.setPen(QPen(palette.color(QPalette::Highlight).darker(130), 2.5));
+    p.drawLine(lens + QPointF(4, 4), lens + QPointF(9, 9));
+    p.setBrush(QColor(200, 230, 255, 160));
+    p.drawEllipse(lens, 5.5, 5.5);
+    return pixmap;
+}
 
 } // namespace
 
@@ -39,6 +64,9 @@ CDlgSearchLibraries::CDlgSearchLibraries(std::function<QString(const QString&)> 
     FillLookIn();
     m_timer.setInterval(0);
     connect(&m_timer, &QTimer::timeout, this, &CDlgSearchLibraries::OnTimer);
+    m_animationTimer.setInterval(kAnimationFrameMs);
+    connect(&m_animationTimer, &QTimer::timeout, this,
+            [this] { ShowAnimationFrame((m_frame + 1) % kAnimationFrames); });
     connect(m_pUi->findNowButton, &QPushButton::clicked, this, &CDlgSearchLibraries::OnFindNow);
     connect(m_pUi->stopSearchButton, &QPushButton::clicked, this, &CDlgSearchLibraries::OnStop);
     connect(m_pUi->closeButton, &QPushButton::clicked, this, &CDlgSearchLibraries::reject);
@@ -53,14 +81,17 @@ CDlgSearchLibraries::~CDlgSearchLibraries() = default;
 void CDlgSearchLibraries::FillLookIn()
 {
     QComboBox* pCombo = m_pUi->lookInCombo;
-    pCombo->addItem(QStringLiteral("Standard Libraries"), kStandardLibraries);
-    pCombo->addItem(QStringLiteral("User Libraries"), kUserLibraries);
+    const QFileIconProvider icons;
+    const QIcon folder = icons.icon(QFileIconProvider::Folder);
+    const QIcon drive = icons.icon(QFileIconProvider::Drive);
+    pCombo->addItem(folder, QStringLiteral("Standard Libraries"), kStandardLibraries);
+    pCombo->addItem(folder, QStringLiteral("User Libraries"), kUserLibraries);
     // The file system and the mounted volumes stand where the drives would be.
-    pCombo->addItem(QDir::rootPath(), kVolume);
+    pCombo->addItem(drive, QDir::rootPath(), kVolume);
     for (const MountedVolume& volume : MountedVolumes())
-        pCombo->addItem(volume.rootPath, kVolume);
+        pCombo->addItem(drive, volume.rootPath, kVolume);
     for (const QString& location : CLibrarySearch::RecentLocations())
-        pCombo->addItem(location, kRecent);
+        pCombo->addItem(folder, location, kRecent);
     pCombo->setCurrentIndex(0);
 }
 
@@ -99,6 +130,20 @@ void CDlgSearchLibraries::SetSearching(bool searching)
     m_pUi->footprintsCheck->setEnabled(!searching && (m_options & CLibrarySearch::kFootprints));
     m_pUi->fragmentsCheck->setEnabled(!searching && (m_options & CLibrarySearch::kFragments));
     m_pUi->stopSearchButton->setEnabled(searching);
+    // The animation runs from its first frame for as long as the search does.
+    m_pUi->searchAnimation->setVisible(searching);
+    if (searching) {
+        ShowAnimationFrame(0);
+        m_animationTimer.start();
+    } else {
+        m_animationTimer.stop();
+    }
+}
+
+void CDlgSearchLibraries::ShowAnimationFrame(int frame)
+{
+    m_frame = frame;
+    m_pUi->searchAnimation->setPixmap(AnimationFrame(frame, palette()));
 }
 
 void CDlgSearchLibraries::OnFindNow()
@@ -119,6 +164,7 @@ void CDlgSearchLibraries::OnFindNow()
     m_rowsShown = 0;
     bool record = false;
     const QString path = GetLookInPath(record);
+    m_search.SetMatchFilter(m_matchFilter);
     QString error;
     if (!m_search.Begin(path, m_searchString, options, m_pUi->subDirectoriesCheck->isChecked(),
                         &error)) {
@@ -155,6 +201,7 @@ void CDlgSearchLibraries::AddRows(std::size_t from)
             pList, {DecodeWindows1252(rows[i].name), DecodeWindows1252(rows[i].description),
                     rows[i].library});
         pItem->setData(0, kRowIndexRole, rows[i].index);
+        pItem->setIcon(0, BrowserKindIcon(rows[i].image + kBrowserPad));
     }
     pList->setSortingEnabled(true);
     m_rowsShown = rows.size();

@@ -50,6 +50,11 @@ public:
     QString m_searchString = QStringLiteral("*");
     std::uint32_t m_options = CLibrarySearch::kAllKinds;
     std::vector<LibrarySearchResult> m_results;
+    // The caller's own say over each matching item; none by default.
+    CLibrarySearch::MatchFilter m_matchFilter;
+    // Frames of the animation that plays while a search runs.
+    static constexpr int kAnimationFrames = 8;
+    static constexpr int kAnimationFrameMs = 100;
 
 private:
     void FillLookIn();
@@ -57,10 +62,13 @@ private:
     void OnTimer();
     void AddRows(std::size_t from);
     void OnBrowse();
+    void ShowAnimationFrame(int frame);
 
     std::function<QString(const QString&)> m_expand;
     std::unique_ptr<Ui::CDlgSearchLibraries> m_pUi;
     CLibrarySearch m_search;
     std::size_t m_rowsShown = 0;
     QTimer m_timer;
+    QTimer m_animationTimer;
+    int m_frame = 0;
 };

@@ -144,12 +144,14 @@ bool CLibrarySearch::MatchesAnyToken(const QByteArray& text) const
     return false;
 }
 
-bool CLibrarySearch::MatchItem(const CLibraryItemHeader& header) const
+bool CLibrarySearch::MatchItem(const CLibraryItemHeader& header, const CLibraryFile& library) const
 {
     const std::uint32_t allowed = (m_options & kAllKinds) << 2;
     if (header.m_type < 0 || header.m_type > 30 || !(allowed & (1u << header.m_type)))
         return false;
-    return MatchesAnyToken(header.m_name) || MatchesAnyToken(header.m_description);
+    if (!MatchesAnyToken(header.m_name) && !MatchesAnyToken(header.m_description))
+        return false;
+    return !m_filter || m_filter(library, header);
 }
 
 void CLibrarySearch::SearchLibrary(const QString& path)
@@ -159,7 +161,7 @@ void CLibrarySearch::SearchLibrary(const QString& path)
         return;
     CLibraryItemHeader header;
     for (std::int32_t index = 0; library.ReadItemHeader(header, true); ++index)
-        if (MatchItem(header))
+        if (MatchItem(header, library))
             m_rows.push_back({path, header.m_name, header.m_description, index,
                               header.m_type - kLibraryPad});
 }

@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
 
+class CLibraryFile;
 class CLibraryItemHeader;
 
 // The walk of the library search: from a folder, a pattern path or one library file, one
@@ -30,6 +32,11 @@ public:
     static constexpr int kFinished = 0;
     static constexpr int kGoOn = 1;
     static constexpr int kSearchedLibrary = 2;
+
+    // The caller's own say over an item that matched: the library it lies in and its header;
+    // whatever else the caller needs travels in the function.
+    using MatchFilter =
+        std::function<bool(const CLibraryFile& library, const CLibraryItemHeader& header)>;
 
     struct Row {
         QString library;
@@ -56,6 +63,8 @@ public:
     bool Begin(const QString& path, const QString& searchText, std::uint32_t options,
                bool subDirectories, QString* pError);
     int Step();
+    // Items that match are kept only when the filter agrees; none: all are kept.
+    void SetMatchFilter(MatchFilter filter) { m_filter = std::move(filter); }
     // Ends the walk (Stop, a second Find Now, closing the dialog).
     void Stop();
     bool IsRunning() const { return m_running; }
@@ -72,7 +81,7 @@ private:
         int next = 0;
     };
 
-    bool MatchItem(const CLibraryItemHeader& header) const;
+    bool MatchItem(const CLibraryItemHeader& header, const CLibraryFile& library) const;
     bool MatchesAnyToken(const QByteArray& text) const;
     void SearchLibrary(const QString& path);
     bool Enter(const QString& folder);
@@ -86,4 +95,5 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_visited;
     std::vector<Row> m_rows;
     QString m_status;
+    MatchFilter m_filter;
 };

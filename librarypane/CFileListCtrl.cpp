@@ -1,7 +1,7 @@
 #include "librarypane/CFileListCtrl.h"
 
+#include "dialogs/BrowserPictures.h"
 #include "library/CLibraryFile.h"
-#include "librarypane/BrowserPictures.h"
 #include "librarypane/PaneText.h"
 #include "librarypane/ShellItems.h"
 #include "model/CAppSettings.h"

@@ -1,6 +1,6 @@
 #include "librarypane/CFolderTreeCtrl.h"
 
-#include "librarypane/BrowserPictures.h"
+#include "dialogs/BrowserPictures.h"
 #include "librarypane/PaneText.h"
 #include "librarypane/ShellItems.h"
 #include "model/CAppSettings.h"

@@ -1,5 +1,5 @@
+#include "dialogs/BrowserPictures.h"
 #include "dialogs/CDlgSearchLibraries.h"
-
 #include "dialogs/ui_CDlgSearchLibraries.h"
 #include "library/CLibraryFile.h"
 #include "model/cPad.h"
@@ -97,6 +97,36 @@ TEST_F(SearchDialog, ATypedFolderIsRememberedAndABadPathIsReported)
     QTest::mouseClick(form.findNowButton, Qt::LeftButton);
     EXPECT_FALSE(pDlg->IsSearching());
     EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Path invalid - ")));
+}
+
+// The rows had no pictures of their kind, nothing moved while the walk ran and the caller had no
+// say over what matched. The fixture's libraries hold footprints only, 30 in all.
+TEST_F(SearchDialog, RowsShowTheirKindTheAnimationRunsAndTheCallersFilterDecides)
+{
+    auto pDlg = MakeDialog();
+    Ui::CDlgSearchLibraries& form = pDlg->Form();
+    EXPECT_FALSE(form.searchAnimation->isVisible());
+    QStringList filtered;
+    pDlg->m_matchFilter = [&filtered](const CLibraryFile& library,
+                                      const CLibraryItemHeader& header) {
+        filtered.push_back(library.GetFilePath());
+        return header.m_name.endsWith('1');
+    };
+    QTest::mouseClick(form.findNowButton, Qt::LeftButton);
+    EXPECT_TRUE(form.searchAnimation->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!pDlg->IsSearching(), 10000);
+    EXPECT_FALSE(form.searchAnimation->isVisible());
+    // pass1, pass11, sub/1 and sub/11 pass the filter; every match was put to it.
+    EXPECT_EQ(filtered.size(), 30);
+    ASSERT_EQ(form.resultList->topLevelItemCount(), 4);
+    const QImage footprint = BrowserKindIcon(kBrowserFootprint).pixmap(16, 16).toImage();
+    for (int i = 0; i < 4; ++i) {
+        const QTreeWidgetItem* pRow = form.resultList->topLevelItem(i);
+        SCOPED_TRACE(pRow->text(0).toStdString());
+        EXPECT_TRUE(pRow->text(0).endsWith(QLatin1Char('1')));
+        EXPECT_EQ(pRow->icon(0).pixmap(16, 16).toImage(), footprint);
+    }
+    EXPECT_FALSE(form.lookInCombo->itemIcon(0).isNull());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "librarypane/BrowserPictures.h"
+#include "dialogs/BrowserPictures.h"
 
 #include "library/BrowserEntries.h"
 
