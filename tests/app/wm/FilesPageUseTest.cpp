@@ -340,6 +340,26 @@ TEST_F(FilesPageInUse, ASelectionTwoLevelsDownSurvivesAddToLibraryAndChangesFrom
     EXPECT_NE(ChildNamed(Tree().currentItem()->parent(), QStringLiteral("made-elsewhere")),
               nullptr);
     EXPECT_TRUE(ShowsSelected(QStringLiteral("FAR")));
+
+    // The library's folder renamed in the tree stays open with the library under its new
+    // path, and the list follows it.
+    QTreeWidgetItem* pParts = Tree().currentItem()->parent();
+    Tree().scrollToItem(pParts);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {},
+                      Tree().visualItemRect(pParts).center());
+    ASSERT_EQ(Tree().currentItem(), pParts);
+    Tree().setFocus();
+    QTest::keyClick(&Tree(), Qt::Key_F2);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditor(QStringLiteral("boards")));
+    EXPECT_TRUE(WaitFor([&] { return List().GetSource().path == Libs("boards"); }));
+    EXPECT_EQ(Tree().currentItem(), pParts);
+    EXPECT_EQ(pParts->text(0), QStringLiteral("boards"));
+    EXPECT_TRUE(pParts->isExpanded());
+    QTreeWidgetItem* pMoved = ChildNamed(pParts, QStringLiteral("mylib.vlb"));
+    ASSERT_NE(pMoved, nullptr);
+    EXPECT_EQ(Tree().SourceOf(pMoved).path, Libs("boards/mylib.vlb"));
+    EXPECT_GE(RowOf(QStringLiteral("mylib.vlb")), 0);
 }
 
 // The tree reached only the home folder and the library folders, so a library on a USB stick
