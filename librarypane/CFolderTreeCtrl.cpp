@@ -451,7 +451,7 @@ bool CFolderTreeCtrl::EditSelectedLabel()
     if (!pItem || !pItem->parent() || pItem->data(0, kPathRole).toString().isEmpty())
         return false;
     editItem(pItem);
-    return state() == QAbstractItemView::EditingState;
+    return IsEditingLabel();
 }
 
 bool CFolderTreeCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent)

@@ -39,6 +39,7 @@ public:
     void RefreshChildren(QTreeWidgetItem* pItem);
     bool NewFolder();
     bool EditSelectedLabel();
+    bool IsEditingLabel() const { return state() == QAbstractItemView::EditingState; }
     // The end of a label edit; the label always shows the folder's name afterwards.
     void OnEndLabelEdit(QTreeWidgetItem* pItem, const QString& text);
 

@@ -362,6 +362,27 @@ TEST_F(FilesPageInUse, ASelectionTwoLevelsDownSurvivesAddToLibraryAndChangesFrom
     EXPECT_GE(RowOf(QStringLiteral("mylib.vlb")), 0);
 }
 
+// The watcher's refresh 1.5 s after New Folder in the tree took the children out and put them
+// back, which ended the rename being typed. The new folder lies two levels down.
+TEST_F(FilesPageInUse, NewFolderInTheTreeStaysInRenameModeThroughTheWatchersRefresh)
+{
+    ASSERT_TRUE(Pane().ShowPath(Libs("parts")));
+    QTreeWidgetItem* pParts = Tree().currentItem();
+    Tree().setFocus();
+    Pane().OnTreeCode(CBrowserMenuSink::kNewFolder);
+    ASSERT_TRUE(Tree().IsEditingLabel());
+    EXPECT_EQ(Tree().GetSelectedSource().path, Libs("parts/New Folder"));
+    EXPECT_TRUE(WaitFor([&] { return Pane().IsRefreshPending(); }))
+        << "the watcher never saw the new folder";
+    EXPECT_TRUE(WaitFor([&] { return !Pane().IsRefreshPending(); }, 8000));
+    ASSERT_TRUE(Tree().IsEditingLabel());
+    ASSERT_NO_FATAL_FAILURE(TypeIntoEditor(QStringLiteral("gerbers")));
+    EXPECT_TRUE(WaitFor([&] { return Tree().currentItem()->text(0) == "gerbers"; }));
+    EXPECT_EQ(Tree().currentItem()->parent(), pParts);
+    EXPECT_EQ(Tree().GetSelectedSource().path, Libs("parts/gerbers"));
+    EXPECT_TRUE(QFileInfo(Libs("parts/gerbers")).isDir());
+}
+
 // The tree reached only the home folder and the library folders, so a library on a USB stick
 // could be searched but not browsed or listed. The volume here lies outside the home folder.
 TEST_F(FilesPageInUse, ALibraryOnAMountedVolumeIsBrowsedListedAndSearched)
