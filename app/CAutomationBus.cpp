@@ -40,6 +40,7 @@ public:
     FileDialogResult OpenFileDialog(const FileDialogRequest& r) override { return m_next.OpenFileDialog(r); }
     FileDialogResult SaveFileDialog(const FileDialogRequest& r) override { return m_next.SaveFileDialog(r); }
     QString BrowseForFolder(const QString& t, const QString& d) override { return m_next.BrowseForFolder(t, d); }
+    QString BrowseForFolderOrFile(const QString& t, const QString& d) override { return m_next.BrowseForFolderOrFile(t, d); }
     bool ChooseColour(QColor& c) override { return m_next.ChooseColour(c); }
     bool ChooseFolder(const QString& t, QString& f) override { return m_next.ChooseFolder(t, f); }
     bool PageSetup(QPageLayout& l) override { return m_next.PageSetup(l); }
