@@ -34,7 +34,11 @@ cPCBObject::~cPCBObject()
 void cPCBObject::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << m_flags << m_layer << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom;
+        // The transient bits (a pass's changed and visited marks, the error mark, the edit and
+        // scratch marks) are left out: a load would drop them, and a board saved again after
+        // opening must give the same bytes.
+        const std::uint32_t stored = m_flags & kLoadFlagMask;
+        ar << stored << m_layer << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom;
     } else {
         ar >> m_flags >> m_layer >> m_rect.left >> m_rect.top >> m_rect.right >> m_rect.bottom;
         m_flags &= kLoadFlagMask;

@@ -46,7 +46,8 @@ public:
     static constexpr std::uint32_t kFlagHidden = 0x20000000;   // hidden during an edit
     static constexpr std::uint32_t kFlagInEdit = 0x40000000;   // part of an edit transaction
     static constexpr std::uint32_t kFlagMark = 0x80000000;     // scratch mark
-    // What survives a copy (bits 21, 24 and 28 cleared) and a load (also 29..31 cleared).
+    // What survives a copy (bits 21, 24 and 28 cleared) and a load or a store (also 29..31
+    // cleared).
     static constexpr std::uint32_t kCopyFlagMask = 0xEEDFFFFF;
     static constexpr std::uint32_t kLoadFlagMask = 0x0EDFFFFF;
 
