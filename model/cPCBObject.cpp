@@ -6,6 +6,8 @@
 #include "model/cRect.h"
 #include "platform/CArchive.h"
 
+#include <atomic>
+
 TAVO_IMPLEMENT_SERIAL(cPCBObject, CObject, 1)
 
 namespace {
@@ -29,6 +31,13 @@ cPCBObject::cPCBObject(const cPCBObject& source, IBoardDocument* pDocument)
 cPCBObject::~cPCBObject()
 {
     cPCBObject::SetGroup(nullptr);
+}
+
+std::uint64_t cPCBObject::NextStamp()
+{
+    // Objects are made on one thread, but the count must not depend on that.
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void cPCBObject::Serialize(CArchive& ar)
