@@ -36,6 +36,9 @@ void CChangePropertiesCmd::Swap(CTavopcbDoc& doc)
         pObject->CopyGeometry(*m_other[i]);
         pObject->SetLayer(m_other[i]->GetLayer());
         pObject->SetFlags(m_other[i]->GetFlags(), cPCBObject::kFlagLocked);
+        // The stamp goes with the state, so an undo gives the old state its old stamp back.
+        pBefore->SetStamp(pObject->GetStamp());
+        pObject->SetStamp(m_other[i]->GetStamp());
         pObject->Invalidate(nullptr);
         m_other[i] = std::move(pBefore);
     }

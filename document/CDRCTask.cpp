@@ -10,6 +10,7 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 
 #include <algorithm>
 #include <array>
@@ -135,6 +136,9 @@ void CDRCTask::Start(CTavopcbDoc& doc)
     if (pShell)
         pShell->ClearDRCReport();
     doc.GetErrorList().RemoveAll();
+    // A plane without a fill is reported by its own check.
+    for (cPlane* pPlane : doc.PlanesNeedingUpdate(false))
+        doc.GetErrorList().AddUnique(DRCError::kPlaneNeedsUpdate, pPlane, nullptr, false);
     doc.ClearMarks(true, true);
     doc.ClearConnectivity(true);
     if (pShell) {

@@ -135,6 +135,7 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
     NotifyNetlistPane(this);
     // Reading the file already brought the extents up to date.
     ResolveLoadedNets();
+    AdoptPlaneFills();
     MarkConnectivityDirty();
     return true;
 }

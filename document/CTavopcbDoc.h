@@ -193,6 +193,11 @@ public:
     // the plane stores changes, so the board is marked modified (closing it asks before the
     // fill is dropped). False when the plane was left as it was (its net is missing).
     bool UpdatePlane(cPlane& plane);
+    // The power planes, in list order, whose fill is older than the copper it covers
+    // (cPlane::IsFillCurrent), and with withoutFill those that have no fill.
+    std::vector<cPlane*> PlanesNeedingUpdate(bool withoutFill);
+    // The fills read with the board count as made from the board as read.
+    void AdoptPlaneFills();
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }

@@ -100,12 +100,14 @@ bool CTransformCmd::Begin(CViewBase* pView)
     m_sourceOrders.Capture(m_sourceLinks);
     m_copies.clear();
     m_copies.reserve(m_sources.size());
+    m_copyOf.clear();
     bool first = true;
     for (cPCBObject* p : m_sources) {
         p->SetFlags(kEditBits, kEditBits);
         std::unique_ptr<cPCBObject> pCopy = p->Clone(m_pDocument);
         p->TakeOverLinks(pCopy.get());
         m_copies.push_back(pCopy.get());
+        m_copyOf[p] = pCopy.get();
         Own(std::move(pCopy));
         m_sourceBounds = first ? p->GetBoundingRect() : m_sourceBounds.United(p->GetBoundingRect());
         first = false;
@@ -127,8 +129,12 @@ cPCBObject* CTransformCmd::AddObject(cPCBObject* pObject)
 {
     if (!pObject)
         return nullptr;
-    if (pObject->IsInEdit())
-        return pObject;
+    if (pObject->IsInEdit()) {
+        // A source reached through a list copied before it was taken in: editing it in place
+        // would outlive a cancel, so its copy stands for it.
+        const auto it = m_copyOf.find(pObject);
+        return it == m_copyOf.end() ? pObject : it->second;
+    }
     pObject->SetFlags(cPCBObject::kFlagInEdit, cPCBObject::kFlagInEdit);
     // Links to the existing copies are not recorded: they belong to the edit. Only the copies
     // the object is linked to are marked, so taking in many tracks stays linear.
@@ -154,6 +160,7 @@ cPCBObject* CTransformCmd::AddObject(cPCBObject* pObject)
     pObject->TakeOverLinks(pCopy.get());
     cPCBObject* p = pCopy.get();
     m_copies.push_back(p);
+    m_copyOf[pObject] = p;
     Own(std::move(pCopy));
     m_sourceBounds = m_sourceBounds.United(pObject->GetBoundingRect());
     // The copy links are taken again by Commit and Cancel, the only steps that read them, so a
@@ -219,6 +226,7 @@ bool CTransformCmd::Commit(std::uint32_t flags)
 {
     m_begun = false;
     m_done = true;
+    m_copyOf.clear();
     if (!(flags & kRemoveSources)) {
         // A clone: the sources stay, and copies of objects that only followed are dropped.
         std::vector<cPCBObject*> keep, drop;
@@ -230,7 +238,10 @@ bool CTransformCmd::Commit(std::uint32_t flags)
         dropped.CollectAndBreak(drop);
         for (cPCBObject* p : m_sources)
             p->SetFlags(0, kEditBits);
+        // The sources stay as they were, their link lists in their old order too, as an undo
+        // and a redo of the clone leave them.
         m_sourceLinks.RestoreAll();
+        m_sourceOrders.Apply();
         m_sourceLinks.Clear();
         m_sources.clear();
         for (cPCBObject* p : drop)
@@ -297,6 +308,7 @@ void CTransformCmd::Cancel()
     if (!m_begun)
         return;
     m_begun = false;
+    m_copyOf.clear();
     m_copyLinks.Clear();
     m_copyLinks.Collect(m_copies);
     m_copyLinks.BreakAll();

@@ -84,6 +84,9 @@ private:
     static constexpr std::int32_t kLinkBlock = 256;
     CLinkArray m_sourceLinks{kLinkBlock};
     std::vector<cPCBObject*> m_copies;
+    // The copy of each source while the edit runs: a list copied before the edit took one of
+    // its objects in still names the source, and AddObject hands back the copy for it.
+    std::unordered_map<const cPCBObject*, cPCBObject*> m_copyOf;
     CLinkArray m_copyLinks{kLinkBlock};
     std::vector<cPCBObject*> m_added;
     std::vector<cPCBObject*> m_removed;

@@ -42,7 +42,9 @@ constexpr std::int32_t kDuplicateNetlistId = 26;
 constexpr std::int32_t kPlaneClearance = 27;
 constexpr std::int32_t kViaSize = 28;
 constexpr std::int32_t kViaHoleSize = 29;
-constexpr std::int32_t kTypeCount = 30;
+// A power plane whose fill is older than the copper it covers; the record names the plane.
+constexpr std::int32_t kPlaneNeedsUpdate = 30;
+constexpr std::int32_t kTypeCount = 31;
 
 // The text format of a type ("%s" stands for the record's text); "Undefined error" for a
 // type outside the table.

@@ -36,6 +36,7 @@ constexpr std::array<const char*, DRCError::kTypeCount> kFormats = {
     "Power plance clearance less then minimum clearance",
     "Via size",
     "Via hole size",
+    "Power plane needs updating",
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "model/cRect.h"
 #include "platform/CArchive.h"
 
+#include <atomic>
+
 TAVO_IMPLEMENT_SERIAL(cPCBObject, CObject, 1)
 
 namespace {
@@ -31,10 +33,21 @@ cPCBObject::~cPCBObject()
     cPCBObject::SetGroup(nullptr);
 }
 
+std::uint64_t cPCBObject::NextStamp()
+{
+    // Objects are made on one thread, but the count must not depend on that.
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void cPCBObject::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar << m_flags << m_layer << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom;
+        // The transient bits (a pass's changed and visited marks, the error mark, the edit and
+        // scratch marks) are left out: a load would drop them, and a board saved again after
+        // opening must give the same bytes.
+        const std::uint32_t stored = m_flags & kLoadFlagMask;
+        ar << stored << m_layer << m_rect.left << m_rect.top << m_rect.right << m_rect.bottom;
     } else {
         ar >> m_flags >> m_layer >> m_rect.left >> m_rect.top >> m_rect.right >> m_rect.bottom;
         m_flags &= kLoadFlagMask;

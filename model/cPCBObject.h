@@ -46,7 +46,8 @@ public:
     static constexpr std::uint32_t kFlagHidden = 0x20000000;   // hidden during an edit
     static constexpr std::uint32_t kFlagInEdit = 0x40000000;   // part of an edit transaction
     static constexpr std::uint32_t kFlagMark = 0x80000000;     // scratch mark
-    // What survives a copy (bits 21, 24 and 28 cleared) and a load (also 29..31 cleared).
+    // What survives a copy (bits 21, 24 and 28 cleared) and a load or a store (also 29..31
+    // cleared).
     static constexpr std::uint32_t kCopyFlagMask = 0xEEDFFFFF;
     static constexpr std::uint32_t kLoadFlagMask = 0x0EDFFFFF;
 
@@ -200,6 +201,14 @@ public:
     const CRect& GetRect() const { return m_rect; }
     IBoardDocument* GetDocument() const { return m_pDocument; }
     CGroup* GetGroup() const { return m_pGroup; }
+    // A number that no other object, or other state of this object, carries in this run: new
+    // for every object made, copied or read, and taken anew when a command changes the object
+    // in place. Not stored. A power plane compares the stamps of the copper it covers with
+    // those its fill was computed from.
+    std::uint64_t GetStamp() const { return m_stamp; }
+    void SetStamp(std::uint64_t stamp) { m_stamp = stamp; }
+    void NewStamp() { m_stamp = NextStamp(); }
+    static std::uint64_t NextStamp();
 
 protected:
     // The net and group steps of MergeConnectivity, shared with pads: different nets are a
@@ -232,6 +241,7 @@ protected:
     CGroup* m_pGroup = nullptr;
 
 private:
+    std::uint64_t m_stamp = NextStamp();
     // Hooks into the board document; their bodies live with the document.
     static IBoardDocument* BoardDocumentOf(CArchive& ar);
     void SendObjectHint();

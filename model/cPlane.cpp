@@ -13,11 +13,13 @@
 #include "model/SPoly.h"
 #include "model/SPolyLocator.h"
 #include "model/cFootPrint.h"
+#include "model/cPad.h"
 #include "platform/CArchive.h"
 #include "platform/CUiServices.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -176,20 +178,90 @@ CPoint cPlane::SpokeEnd(const ThermalRecord& r, int k)
     return {static_cast<std::int32_t>(r.centreX + dx), static_cast<std::int32_t>(r.centreY + dy)};
 }
 
+const cNet* cPlane::PlaneNet(bool& missing) const
+{
+    missing = false;
+    if (!(m_flags & kConnectByNet))
+        return nullptr;
+    const auto* pBoard = dynamic_cast<const IErrorBoard*>(m_pDocument);
+    const cNet* pNet = pBoard ? pBoard->FindNet(m_netName) : nullptr;
+    missing = !pNet;
+    return pNet;
+}
+
+std::uint64_t cPlane::CopperKey(const cNet* pNet) const
+{
+    // splitmix64 steps: a change of any input changes the digest.
+    std::uint64_t key = 0;
+    const auto mix = [&key](std::uint64_t v) {
+        std::uint64_t z = key + v + 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        key = z ^ (z >> 31);
+    };
+    mix(GetStamp());
+    mix(pNet ? 1 : 0);
+    if (!m_pDocument)
+        return key;
+    const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
+    std::vector<cPCBObject*> found;
+    m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu, found);
+    // By stamp, so that the order of the list does not count.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;
+    entries.reserve(found.size());
+    for (const cPCBObject* p : found) {
+        if (p == this)
+            continue;
+        std::uint64_t parts = 0;
+        const auto add = [&](const cPCBObject& o) {
+            parts =
+                parts * 0x100000001B3ull + o.GetStamp() * 2 +
+                (o.ClassType() == kTypePad && pNet && static_cast<const cPad&>(o).GetNet() == pNet);
+        };
+        add(*p);
+        if (p->ClassType() == kTypeFootPrint)
+            for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren())
+                add(*pChild);
+        entries.emplace_back(p->GetStamp(), parts);
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [stamp, parts] : entries) {
+        mix(stamp);
+        mix(parts);
+    }
+    return key;
+}
+
+bool cPlane::IsFillCurrent() const
+{
+    bool missing = false;
+    const cNet* pNet = PlaneNet(missing);
+    if (!m_pFill || missing)
+        return true;
+    return m_fillKeyKnown && m_fillKey == CopperKey(pNet);
+}
+
+void cPlane::AdoptFill()
+{
+    bool missing = false;
+    const cNet* pNet = PlaneNet(missing);
+    m_fillKeyKnown = m_pFill != nullptr;
+    m_fillKey = m_fillKeyKnown ? CopperKey(pNet) : 0;
+}
+
 cPlane::UpdateResult cPlane::Update()
 {
-    const cNet* pNet = nullptr;
-    if (m_flags & kConnectByNet) {
-        const auto* pBoard = dynamic_cast<const IErrorBoard*>(m_pDocument);
-        pNet = pBoard ? pBoard->FindNet(m_netName) : nullptr;
-        if (!pNet) {
-            GetUiServices().MessageBox(QStringLiteral("Net %1 not found.").arg(m_netName),
-                                       MsgButtons::Ok, MsgIcon::Warning);
-            return UpdateResult::NetNotFound;
-        }
+    bool missing = false;
+    const cNet* pNet = PlaneNet(missing);
+    if (missing) {
+        GetUiServices().MessageBox(QStringLiteral("Net %1 not found.").arg(m_netName),
+                                   MsgButtons::Ok, MsgIcon::Warning);
+        return UpdateResult::NetNotFound;
     }
     CWaitCursor wait;
     ComputeFill(pNet);
+    m_fillKey = CopperKey(pNet);
+    m_fillKeyKnown = true;
     UpdateResult result = UpdateResult::Filled;
     if (m_flags & kRemoveIslands)
         RemoveIslands();

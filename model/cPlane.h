@@ -66,6 +66,14 @@ public:
     // Recomputes the fill and the thermal records from the plane's document. Messages go
     // through the UI services; the caller decides about redrawing and the modified flag.
     UpdateResult Update();
+    // Whether the fill is younger than the copper it covers: no object in its area was added,
+    // removed, replaced or changed in place (their stamps), no pad there joined or left the
+    // plane's net, and the plane itself was not changed since the fill was computed. A plane
+    // without a fill, or whose net is missing (Update refuses it), answers true; a fill read
+    // with the plane from a clipboard or library answers false until an Update.
+    bool IsFillCurrent() const;
+    // A fill read with its board counts as computed from the board as it was read.
+    void AdoptFill();
 
     // The end of spoke k (0..7) of a record: the centre plus the spoke's vector, diagonals
     // scaled by 0.7071 unless the record asks for the full corner.
@@ -88,6 +96,16 @@ private:
     QString m_netName;
     std::vector<ThermalRecord> m_thermals;
     std::unique_ptr<SPoly> m_pFill;
+    // What the fill was computed from (CopperKey); not stored.
+    std::uint64_t m_fillKey = 0;
+    bool m_fillKeyKnown = false;
+
+    // A digest of the plane's own stamp and, for every object Update would look at, its stamp
+    // and whether each of its pads is of the net: equal exactly when nothing the fill depends
+    // on changed, but for the tracks' connectivity groups, which the board rebuilds by itself.
+    std::uint64_t CopperKey(const cNet* pNet) const;
+    // The net of the net name when the plane connects by net; missing when it has none.
+    const cNet* PlaneNet(bool& missing) const;
 
     void ComputeFill(const cNet* pNet);
     void PruneSpokes(std::vector<ThermalRecord>& records);

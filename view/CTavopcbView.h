@@ -280,6 +280,9 @@ private:
     // Export CAM Files: the sheet, then every manufacturing file and the report.
     void OnExportCamFiles();
     void RegisterCamCommands();
+    // Before an export: planes without a fill or with one older than the copper it covers
+    // are offered an update. False when the user cancels the export.
+    bool OfferPlaneUpdates(CTavopcbDoc& doc);
 
     // view/CTavopcbView_Clipboard.cpp
 public:

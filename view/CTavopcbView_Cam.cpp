@@ -1,6 +1,7 @@
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "interchange/CCamExport.h"
+#include "model/cPlane.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
 #include "view/CTavopcbView.h"
@@ -17,7 +18,7 @@ void CTavopcbView::OnExportCamFiles()
 {
     CTavopcbDoc* pDoc = GetDocument();
     IViewUi* pUi = GetViewUi();
-    if (!pDoc || !pUi)
+    if (!pDoc || !pUi || !OfferPlaneUpdates(*pDoc))
         return;
     CCamExportRequest request = CCamExport::MakeRequest(*pDoc);
     if (!pUi->RunCamExport(*this, request))
@@ -43,4 +44,22 @@ void CTavopcbView::OnExportCamFiles()
                            "this desktop can show it.")
                 .arg(QDir::toNativeSeparators(result.reportPath)),
             MsgButtons::Ok, MsgIcon::Information);
+}
+
+bool CTavopcbView::OfferPlaneUpdates(CTavopcbDoc& doc)
+{
+    const std::vector<cPlane*> planes = doc.PlanesNeedingUpdate(true);
+    if (planes.empty())
+        return true;
+    // The files would hold the planes' old copper: pads placed since the fill sit in it
+    // without clearance.
+    const MsgResult answer = GetUiServices().MessageBox(
+        QStringLiteral("Power plane needs updating.\nUpdate the power planes before the export?"),
+        MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (answer == MsgResult::Cancel)
+        return false;
+    if (answer == MsgResult::Yes)
+        for (cPlane* pPlane : planes)
+            doc.UpdatePlane(*pPlane);
+    return true;
 }

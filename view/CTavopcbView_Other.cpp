@@ -53,8 +53,10 @@ void ApplyNewHole(cPad& pad, const CHoleSizeList& sizes)
     if (!sizes.LookupNewSize(pad.GetHoleWidth(), pad.GetHoleHeight(), width, height))
         return;
     const CRect box = pad.GetRect().Normalized();
-    if (width < box.Width() && height < box.Height())
+    if (width < box.Width() && height < box.Height()) {
         pad.SetHoleSize(width, height);
+        pad.NewStamp();
+    }
 }
 
 } // namespace

@@ -28,6 +28,8 @@ constexpr TemplateBoard kBoards[] = {
 
 constexpr std::int32_t kMountingPad = 6000; // micrometres
 constexpr std::int32_t kMountingHole = 3200;
+constexpr std::int32_t kBoardLeft = 5000; // micrometres
+constexpr std::int32_t kBoardTop = -5000;
 
 std::unique_ptr<cPad> MountingHole(std::int32_t x, std::int32_t y)
 {
@@ -48,12 +50,18 @@ bool Write(const QString& folder, const TemplateBoard& t)
     if (!QDir().mkpath(dir))
         return false;
     CTavopcbDoc doc;
-    doc.SetOutlineRect({0, 0, t.width, t.height});
+    // Where a new board and Project Settings put the board: its top edge at y = -5000, its left
+    // edge at x = 5000, and the origin at its lower-left corner, so typed positions and the
+    // placement reports are measured from the corner.
+    const CRect board{kBoardLeft, kBoardTop - t.height, kBoardLeft + t.width, kBoardTop};
+    doc.SetOutlineRect(board);
+    doc.SetOrigin(board.left, board.top, false);
     if (t.holeInset > 0) {
         CTavopcbDoc::OwnedObjects holes;
         const std::int32_t i = t.holeInset;
-        for (const CPoint p : {CPoint{i, i}, CPoint{t.width - i, i}, CPoint{t.width - i, t.height - i},
-                               CPoint{i, t.height - i}})
+        for (const CPoint p :
+             {CPoint{board.left + i, board.top + i}, CPoint{board.right - i, board.top + i},
+              CPoint{board.right - i, board.bottom - i}, CPoint{board.left + i, board.bottom - i}})
             holes.push_back(MountingHole(p.x, p.y));
         doc.AddObjects(std::move(holes), CTavopcbDoc::kSetDocument);
     }

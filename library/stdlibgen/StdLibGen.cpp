@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr std::int32_t kPitch100 = 2540;
 constexpr std::int32_t kSilkWidth = 150;
+// The gap the legend keeps from the pads' copper: a new board's Overlay to Pad rule (200) and
+// a margin, so the footprints pass the design-rule check with the default rules.
+constexpr std::int32_t kLegendClearance = 250;
 constexpr std::int32_t kLayerTopOverlay = 3;
 constexpr std::int32_t kLayerTop = 1;
 constexpr std::int32_t kLayerHoles = 0;
@@ -93,6 +97,8 @@ Footprint DualRow(const QString& name, const QString& description, int pins, std
                hole > 0 ? cPad::kRound : cPad::kRectangular);
     }
     const std::int32_t bodyTop = top + pitch / 2 + 300;
+    // The outline's sides run between the pad rows, clear of the pads' inner edges.
+    bodyW = std::min(bodyW, rowSpan - padW - 2 * (kSilkWidth / 2 + kLegendClearance));
     AddSilkBox(fp, -bodyW / 2, -bodyTop, bodyW / 2, bodyTop);
     AddPinOneDot(fp, -bodyW / 2 + 700, bodyTop - 700);
     return f;
@@ -140,7 +146,7 @@ Footprint Chip(const char* prefix, const char* kind, const ChipSize& size)
            cPad::kRectangular);
     AddPad(fp, QStringLiteral("2"), size.span / 2, 0, size.padW, size.padH, 0,
            cPad::kRectangular);
-    const std::int32_t y = size.padH / 2 + 250;
+    const std::int32_t y = size.padH / 2 + kSilkWidth / 2 + kLegendClearance;
     const std::int32_t x = size.span / 2 - size.padW / 2;
     if (x > 250) {
         AddSilkLine(fp, -x + 150, y, x - 150, y);

@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,6 +180,67 @@ TEST_F(NewFromTemplate, OkMakesAnUntitledBoardAndLeavesTheTemplateAsItWas)
     EXPECT_EQ(pBoard->GetDocTemplate(), m_app->GetDocTemplate(CTavopcbApp::kBoards));
     EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kHiddenBoards)->GetDocuments().empty());
     EXPECT_EQ(ReadTestFile(path), bytes);
+}
+
+// The shipped templates kept a new board's origin (5000, -75000) beside an outline at (0, 0),
+// so a board's lower-left corner read (-0.1 : 75.8) and Project Settings moved the board off
+// its mounting holes. Each template as File > New from Template opens it: the corners read
+// 0 : 0 and width : height, and the board sits where a new board and Project Settings put it.
+TEST_F(NewFromTemplate, ShippedTemplatesMeasureFromTheBoardsLowerLeftCorner)
+{
+    const CRect fresh = FirstBoard()->GetBoardRect();
+    QStringList shipped;
+    QDirIterator it(QDir(QStringLiteral(TAVO_BUILD_DIR)).filePath(QStringLiteral("Templates")),
+                    {QStringLiteral("*.btm")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        shipped << it.next();
+    ASSERT_FALSE(shipped.isEmpty());
+    Frame()->resize(900, 700);
+    Frame()->show();
+    for (const QString& path : shipped) {
+        SCOPED_TRACE(path.toStdString());
+        m_app->GetDocTemplate(CTavopcbApp::kTemplates)->OpenDocumentFile(path, true);
+        QCoreApplication::processEvents();
+        auto* pBoard = dynamic_cast<CTavopcbDoc*>(m_app->GetDocManager().GetDocuments().back());
+        auto* pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
+        ASSERT_NE(pBoard, nullptr);
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(pView->GetDocument(), pBoard);
+        const CRect board = pBoard->GetBoardRect();
+        EXPECT_EQ(board.left, fresh.left);
+        EXPECT_EQ(board.bottom, fresh.bottom);
+        EXPECT_EQ(pBoard->GetOrigin(), (CPoint{board.left, board.top}));
+        for (const auto& pObject : pBoard->GetObjects()) {
+            const CRect hole = pObject->GetBoundingRect();
+            EXPECT_TRUE(hole.left >= board.left && hole.right <= board.right &&
+                        hole.top >= board.top && hole.bottom <= board.bottom);
+        }
+        pView->OnViewBoard();
+        QString shown;
+        QObject::connect(pView, &CTavopcbView::CursorPositionChanged,
+                         [&shown](const QString& text) { shown = text; });
+        // The status bar's reading in millimetres ("x : y") with the pointer on a corner,
+        // within the one pixel the pointer can miss the corner by.
+        auto reading = [&](CPoint corner) {
+            const CPoint d = pView->BoardToDevice(corner);
+            QMouseEvent move(QEvent::MouseMove, QPointF(d.x, d.y),
+                             pView->viewport()->mapToGlobal(QPointF(d.x, d.y)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(pView->viewport(), &move);
+            const QStringList parts = shown.split(QStringLiteral(" : "));
+            EXPECT_EQ(parts.size(), 2) << shown.toStdString();
+            return parts.size() == 2 ? QPointF(parts[0].toDouble(), parts[1].toDouble())
+                                     : QPointF(1e9, 1e9);
+        };
+        const double pixel =
+            std::abs(pView->DeviceToBoard({1, 0}).x - pView->DeviceToBoard({0, 0}).x) * 0.001;
+        const QPointF lowerLeft = reading({board.left, board.top});
+        EXPECT_LE(std::abs(lowerLeft.x()), pixel) << shown.toStdString();
+        EXPECT_LE(std::abs(lowerLeft.y()), pixel) << shown.toStdString();
+        const QPointF upperRight = reading({board.right, board.bottom});
+        EXPECT_LE(std::abs(upperRight.x() - (board.right - board.left) * 0.001), pixel);
+        EXPECT_LE(std::abs(upperRight.y() - (board.bottom - board.top) * 0.001), pixel);
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "bench/BenchBoard.h"
+#include "document/CDRCProgress.h"
+#include "document/CDRCTask.h"
 #include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cFootPrint.h"
@@ -13,9 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 // Boards the program builds, saved as the program saves them, must open again and save back
@@ -171,6 +172,53 @@ TEST_P(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
 // 2,000 boards in blocks that the test runner runs side by side.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomBoardRoundTrip,
                          ::testing::Values(0u, 500u, 1000u, 1500u));
+
+// The flag words went to the file as they stood: a board saved before its first connectivity
+// pass held the footprints' and pads' "changed" bit, and a reopened board saved after a
+// design-rule check held the error mark on its pads, so a second save gave other bytes. The
+// fixture is the routed benchmark board, first saved at once, then checked against rules its
+// pads break and saved again.
+TEST(BoardFile, TransientFlagBitsAreNotWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CScriptedUiServices ui;
+    CUiServicesScope scope(&ui);
+    auto save = [&](CTavopcbDoc& doc, const char* name) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(doc.OnSaveDocument(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return std::pair{path, file.readAll()};
+    };
+    auto open = [](const QString& path) {
+        auto pDoc = std::make_unique<CTavopcbDoc>();
+        EXPECT_TRUE(pDoc->OnOpenDocument(path));
+        return pDoc;
+    };
+
+    std::unique_ptr<CTavopcbDoc> pBoard = MakeBenchBoard(2);
+    pBoard->ResolveNets();
+    ASSERT_GT(ChangedSinceThePass(*pBoard), 0);
+    DesignRuleValues rules = pBoard->GetDesignRules();
+    rules.m_values[DesignRuleValues::kPadToPad] = 1000;
+    pBoard->SetDesignRules(rules);
+    const auto [unpassed, beforePass] = save(*pBoard, "unpassed.pcb");
+    std::unique_ptr<CTavopcbDoc> pReopened = open(unpassed);
+    EXPECT_TRUE(save(*pReopened, "unpassed-again.pcb").second == beforePass);
+
+    ASSERT_TRUE(CDRCTask::Run(*pReopened, [](CDRCProgress& progress) {
+        while (progress.Step()) {
+        }
+    }));
+    const std::vector<cPad*> pads = FootprintPads(*pReopened);
+    ASSERT_TRUE(std::any_of(pads.begin(), pads.end(), [](const cPad* pPad) {
+        return (pPad->GetFlags() & cPCBObject::kFlagDRCError) != 0;
+    }));
+    const auto [checked, afterCheck] = save(*pReopened, "checked.pcb");
+    EXPECT_TRUE(afterCheck == beforePass);
+    EXPECT_TRUE(save(*open(checked), "checked-again.pcb").second == afterCheck);
+}
 
 // Links a board holds on one side only (a pad or track listing a track that ends elsewhere, a
 // track ending on a pad or track that does not list it) are written as they stand and repaired

@@ -60,10 +60,11 @@ TEST(DRCErrorTest, EveryTypeReadsAsTheReportShowsIt)
         "Power plance clearance less then minimum clearance",
         "Via size",
         "Via hole size",
+        "Power plane needs updating",
     };
-    for (std::int32_t type = 0; type < 30; ++type)
+    for (std::int32_t type = 0; type < 31; ++type)
         EXPECT_EQ(Text(CDRCError(type, "X", nullptr, nullptr)), expected[type]) << type;
-    EXPECT_EQ(Text(CDRCError(30, "X", nullptr, nullptr)), "Undefined error");
+    EXPECT_EQ(Text(CDRCError(31, "X", nullptr, nullptr)), "Undefined error");
     EXPECT_EQ(Text(CDRCError(-1, "X", nullptr, nullptr)), "Undefined error");
 
     EXPECT_EQ(Text(CDRCError(18, "", nullptr, nullptr)), "Extra net : Not labelled");

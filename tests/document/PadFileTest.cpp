@@ -43,8 +43,6 @@ ByteWriter FixedPart(const CTavopcbDoc& doc)
     return w;
 }
 
-constexpr std::uint32_t kChanged = cPCBObject::kFlagChanged; // set by pads that resolve a net
-
 CRect Box(std::int32_t cx, std::int32_t cy, std::int32_t w, std::int32_t h)
 {
     return {cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h};
@@ -111,25 +109,26 @@ struct SampleBoard {
     }
 };
 
-// The same board written out by hand from the record tables.
+// The same board written out by hand from the record tables. The pads that resolved a net
+// carry the transient "changed" bit, which is not stored.
 QByteArray SampleBoardBytes(const CTavopcbDoc& doc)
 {
     ByteWriter w = FixedPart(doc);
     w.U16(6);
     // Pad A: class cPad gets index 1, the pad 2; its net GND is stored in full (class 3,
     // net 4), and GND's pad list stores the via (5) with a back reference to GND.
-    w.NewClass("cPad").BoxPart(1 | kChanged, 0, Box(20000, -20000, 1524, 1524), 0);
+    w.NewClass("cPad").BoxPart(1, 0, Box(20000, -20000, 1524, 1524), 0);
     w.U16(0).I32(800).I32(800).U16(0).Str("1");
     w.NewClass("cNet").Str("GND").I32(2).I32(2).Chars("U1").I32(1).Chars("1");
     w.I32(2).Chars("U2").I32(0);
     w.U16(2).U16(2);
-    w.U16(0x8001).BoxPart(4 | kChanged, 0, Box(30000, -20000, 1270, 1270), 0);
+    w.U16(0x8001).BoxPart(4, 0, Box(30000, -20000, 1270, 1270), 0);
     w.U16(0).I32(700).I32(700).U16(0).Str("").U16(4).U16(0); // via B, its net, no tracks
     w.U16(1).Str("Clearance").Str("300");                    // GND's attributes
     w.U16(0);                                                // A's tracks
     w.U16(5);                                                // B, already stored
     // Pad C (6) on the bottom with net VCC (7).
-    w.U16(0x8001).BoxPart(3 | kChanged, 2, Box(40000, -20000, 1500, 2000), 1);
+    w.U16(0x8001).BoxPart(3, 2, Box(40000, -20000, 1500, 2000), 1);
     w.U16(0).I32(800).I32(800).U16(0).Str("2");
     w.U16(0x8003).Str("VCC").I32(1).I32(2).Chars("U1").I32(1).Chars("2").U16(1).U16(6).U16(0);
     w.U16(0);

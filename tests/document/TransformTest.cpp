@@ -12,15 +12,15 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 #include "model/cPoly.h"
+#include "model/cText.h"
 #include "model/cTrack.h"
 #include "tests/document/DocumentTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <unordered_set>
@@ -477,11 +477,13 @@ struct Edit {
     Kind kind = kDrag;
     std::vector<std::size_t> picks; // indices in list order
     std::vector<std::vector<Step>> drags;
+    bool stretchLast = false; // a drag's tracks follow only after its last step, not each one
 };
 
-// Three footprints "U1" to "U3" of three pads, rotated and on either side as the seed says,
-// with nets across them; two connections routed from pad to pad through a via, a track
-// branching off the first route, a free track, a box and an arc.
+// Three footprints "U1" to "U3" of three pads with their ID labels, rotated and on either side
+// as the seed says, with nets across them; two connections routed from pad to pad through a
+// via, a track branching off the first route, a chain of two tracks from U3's free pin and a
+// loop from that pin onto the chain, a free track, a free pad, a box and an arc.
 void BuildRandomBoard(CTavopcbDoc& board, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
@@ -540,6 +542,31 @@ void BuildRandomBoard(CTavopcbDoc& board, std::uint32_t seed)
     const CPoint corner = routes.front()->PointAt(1);
     Add(board, Track({{corner.x, corner.y - 6000}, corner}, kLayerTop))
         ->Attach(true, routes.front());
+    // A chain out of U3's free pin: a track from the pad, a second from that track's far end.
+    const CPoint free = padOf(2, 2)->GetCenter();
+    cTrack* chain = Add(
+        board, Track({free, {free.x, free.y - 4000}, {free.x + 3000, free.y - 4000}}, kLayerTop));
+    chain->Attach(false, padOf(2, 2));
+    Add(board, Track({chain->PointAt(2), {free.x + 3000, free.y - 9000}}, kLayerTop))
+        ->Attach(false, chain);
+    // And a loop from the pad round onto the chain's corner.
+    cTrack* loop = Add(
+        board,
+        Track({free, {free.x - 2000, free.y}, {free.x - 2000, free.y - 4000}, chain->PointAt(1)},
+              kLayerTop));
+    loop->Attach(false, padOf(2, 2));
+    loop->Attach(true, chain);
+    // Each footprint's ID label, and a free pad.
+    for (cFootPrint* pFootprint : footprints) {
+        auto label = std::make_unique<cText>();
+        label->SetLayer(kLayerTopOverlay);
+        const CRect box = pFootprint->GetBoundingRect();
+        label->SetBox({box.left, box.bottom + 500, box.left + 3000, box.bottom + 2000});
+        cText* pLabel = Add(board, std::move(label));
+        pFootprint->SetLabel(cFootPrint::kLabelId, pLabel);
+        pFootprint->SyncLabels(0);
+    }
+    Add(board, Pad(pick(0, 40000), -12000));
     Add(board, Track({{0, -20000}, {15000, -20000}}, kLayerTop));
     Add(board, MakeBox(30000, -20000, 33000, -17000, kLayerTop));
     auto arc = std::make_unique<cArc>();
@@ -693,9 +720,11 @@ void Apply(CTavopcbDoc& board, const Edit& edit, bool commit)
                 else
                     p->Mirror(s.a, s.b, s.a + s.c, s.b + 1000);
             }
-        if (edit.kind == Edit::kDrag)
+        if (edit.kind == Edit::kDrag && !edit.stretchLast)
             cmd->StretchAttached();
     }
+    if (edit.kind == Edit::kDrag && edit.stretchLast)
+        cmd->StretchAttached();
     if (!commit) {
         cmd->Cancel();
         return;
@@ -740,6 +769,7 @@ Edit RandomEdit(const CTavopcbDoc& board, const std::function<int(int, int)>& pi
     }
     if (edit.picks.empty())
         edit.picks.push_back(static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
+    edit.stretchLast = pick(0, 1) == 0;
     for (int d = pick(1, 2); d > 0; --d) {
         std::vector<Step> drag;
         for (int s = pick(1, 2); s > 0; --s) {
@@ -758,12 +788,87 @@ Edit RandomEdit(const CTavopcbDoc& board, const std::function<int(int, int)>& pi
     return edit;
 }
 
-TEST_F(TransformTest, RandomSequencesKeepLinksAndNetsAndEqualTheReplayOfWhatStands)
+// A cancelled drag left a track bent: a track reached a second time through a list copied
+// before the edit took it in was re-routed itself instead of its copy, so the cancel, which
+// only drops copies, kept its moved vertices. The board: U1's pad with two tracks, the second
+// ending on the first; U1, its label and a free pad dragged, offset and turned twice with a
+// restore between, stretched once, then cancelled.
+TEST_F(TransformTest, ACancelledDragRestoresTracksAttachedThroughOtherTracks)
+{
+    CTavopcbDoc board;
+    auto fp = std::make_unique<cFootPrint>();
+    fp->SetId(QStringLiteral("U1"));
+    fp->AddChild(Pad(0, 0));
+    fp->RecalcBounds();
+    fp->SetMatrix({1, 0, 10000, 0, 1, 0});
+    cFootPrint* pFootprint = Add(board, std::move(fp));
+    auto label = std::make_unique<cText>();
+    label->SetLayer(kLayerTopOverlay);
+    label->SetBox({9000, 2000, 12000, 3500});
+    cText* pLabel = Add(board, std::move(label));
+    pFootprint->SetLabel(cFootPrint::kLabelId, pLabel);
+    pFootprint->SyncLabels(0);
+    cPad* pFree = Add(board, Pad(10000, -8000));
+    auto* pPad = static_cast<cPad*>(pFootprint->GetChildren().front().get());
+    cTrack* pFirst = Add(board, Track({{10000, 0}, {20000, 0}, {20000, 6000}}));
+    pFirst->Attach(false, pPad);
+    cTrack* pSecond = Add(board, Track({{10000, 0}, {10000, -4000}, {20000, -4000}, {20000, 0}}));
+    pSecond->Attach(false, pPad);
+    pSecond->Attach(true, pFirst);
+    board.RecalcExtents();
+    const QByteArray before = board.StoreToBytes();
+
+    auto cmd =
+        std::make_unique<CTransformCmd>(board, std::vector<cPCBObject*>{pFootprint, pLabel, pFree});
+    cmd->Begin();
+    for (int drag = 0; drag < 2; ++drag) {
+        cmd->Restore();
+        for (cPCBObject* p : cmd->GetCopies()) {
+            p->Offset(1500 + drag * 700, -2200);
+            p->Rotate(450, 11000, -1000, nullptr);
+        }
+    }
+    cmd->StretchAttached();
+    cmd->Cancel();
+    EXPECT_EQ(board.StoreToBytes().toHex().toStdString(), before.toHex().toStdString());
+    ExpectLinksHold(board);
+}
+
+// A Ctrl-drag clone put the source track last in its via's track list, where an undo and a
+// redo of the clone did not, so the board saved different bytes after them. The board: a via
+// with a track on either side, the first of them cloned.
+TEST_F(TransformTest, ACloneLeavesItsSourcesAttachmentListsAsUndoAndRedoDo)
+{
+    cPad* pVia = Add(doc, Pad(10000, 0));
+    pVia->SetPadKind(cPad::kVia);
+    cTrack* pLeft = Add(doc, Track({{0, 0}, {10000, 0}}));
+    cTrack* pRight = Add(doc, Track({{10000, 0}, {20000, 0}}));
+    pLeft->Attach(true, pVia);
+    pRight->Attach(false, pVia);
+    doc.RecalcExtents();
+    const QByteArray before = doc.StoreToBytes();
+    auto cmd = std::make_unique<CTransformCmd>(doc, std::vector<cPCBObject*>{pLeft});
+    cmd->Begin();
+    cmd->GetCopies().front()->Offset(0, -5000);
+    cmd->Commit(CTransformCmd::kAttachTracks | CTransformCmd::kDetachTracks);
+    doc.GetHistory().Record(std::move(cmd));
+    EXPECT_EQ(pVia->GetAttachedTracks(), (std::vector<cPCBObject*>{pLeft, pRight}));
+    const QByteArray cloned = doc.StoreToBytes();
+    doc.GetHistory().Undo();
+    EXPECT_EQ(doc.StoreToBytes().toHex().toStdString(), before.toHex().toStdString());
+    doc.GetHistory().Redo();
+    EXPECT_EQ(doc.StoreToBytes().toHex().toStdString(), cloned.toHex().toStdString());
+}
+
+constexpr std::uint32_t kSequencesPerBlock = 500;
+class RandomTransactions : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(RandomTransactions, KeepLinksAndNetsCancelWithoutTraceAndEqualTheReplayOfWhatStands)
 {
     // Two boards emptied for each sequence: a new document reads its settings.
     CTavopcbDoc board;
     CTavopcbDoc reference;
-    for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+    for (std::uint32_t seed = GetParam() + 1; seed <= GetParam() + kSequencesPerBlock; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
         const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -786,8 +891,14 @@ TEST_F(TransformTest, RandomSequencesKeepLinksAndNetsAndEqualTheReplayOfWhatStan
                 const Edit edit = RandomEdit(board, pick);
                 const bool commit = edit.kind > Edit::kClone || pick(0, 3) != 0;
                 const auto before = Links(board);
+                const QByteArray bytes = commit ? QByteArray() : board.StoreToBytes();
                 SCOPED_TRACE(testing::Message() << "edit " << edit.kind);
                 Apply(board, edit, commit);
+                // A cancelled edit takes back everything it touched.
+                if (!commit) {
+                    EXPECT_EQ(board.StoreToBytes().toHex().toStdString(),
+                              bytes.toHex().toStdString());
+                }
                 // Writing a footprint back and ungrouping keep every attachment and net (the
                 // write-back may attach free track ends that meet its pads).
                 if (edit.kind == Edit::kFootprintEditor || edit.kind == Edit::kUngroup) {
@@ -815,6 +926,11 @@ TEST_F(TransformTest, RandomSequencesKeepLinksAndNetsAndEqualTheReplayOfWhatStan
                   reference.StoreToBytes().toHex().toStdString());
     }
 }
+
+// 5,000 sequences in blocks that the test runner runs side by side.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTransactions,
+                         ::testing::Values(0u, 500u, 1000u, 1500u, 2000u, 2500u, 3000u, 3500u,
+                                           4000u, 4500u));
 
 TEST_F(TransformTest, FootprintPadsTakePartInAttachAndDetach)
 {

@@ -1,7 +1,10 @@
-#include "library/CFootprintPlacement.h"
-
+#include "document/CDRCProgress.h"
+#include "document/CDRCTask.h"
 #include "document/CTavopcbDoc.h"
+#include "library/CFootprintPlacement.h"
 #include "library/CLibraryFile.h"
+#include "model/CDRCError.h"
+#include "model/CDRCErrorList.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
@@ -151,6 +154,69 @@ TEST_F(PlacementTest, ShippedLibraryPlacesCommonFootprintsWithTheirPads)
                 pins << static_cast<const cPad&>(*pChild).GetPinName();
         pins.sort();
         EXPECT_EQ(pins, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    }
+}
+
+// The shipped footprints drew their legends closer to their own pads than the default
+// Overlay to Pad rule, so every board raised about 20 "Legend to pad distance" errors. The
+// board holds each shipped footprint once, placed from the library as a netlist places it
+// and then spread 10 mm apart, checked with a new board's rules.
+TEST_F(PlacementTest, ShippedFootprintsKeepTheirLegendsClearOfTheirPads)
+{
+    const QString folder = QStringLiteral(TAVO_BUILD_DIR "/Libraries");
+    CLibraryFile library;
+    ASSERT_TRUE(library.Open(QDir(folder).filePath(QStringLiteral("standard.vlb")),
+                             CLibraryFile::kModeRead));
+    std::vector<cCompData> entries;
+    CLibraryItemHeader header;
+    for (int i = 0; i < library.GetItemCount(); ++i) {
+        ASSERT_TRUE(library.ReadItemHeader(header, true));
+        if (header.m_type == kLibraryFootprint)
+            entries.push_back(
+                {QStringLiteral("X%1").arg(i), QString::fromLatin1(header.m_name), QString()});
+    }
+    library.Close();
+    ASSERT_GT(entries.size(), 30u);
+    CFootprintPlacement placement(m_doc, m_dir.filePath(QStringLiteral("user")), folder,
+                                  [this](const QString& line) { m_output << line; });
+    ASSERT_TRUE(placement.PlaceComponents(Components(entries)));
+    std::vector<cPCBObject*> footprints;
+    for (const auto& p : m_doc.GetObjects())
+        if (p->GetType() == cPCBObject::kTypeFootPrint)
+            footprints.push_back(p.get());
+    ASSERT_EQ(footprints.size(), entries.size());
+    std::int32_t x = 0;
+    std::int32_t y = -5000;
+    std::int32_t rowHeight = 0;
+    for (cPCBObject* pFootprint : footprints) {
+        if (x > 150000) {
+            x = 0;
+            y -= rowHeight + 10000;
+            rowHeight = 0;
+        }
+        const auto [w, h] = CFootprintPlacement::MoveObjectsTo({pFootprint}, x, y);
+        x += w + 10000;
+        rowHeight = std::max(rowHeight, h);
+    }
+    m_doc.SetOutlineRect({-10000, y - rowHeight - 10000, x + 170000, 5000});
+    m_doc.RecalcExtents();
+    ASSERT_EQ(m_doc.GetDesignRules(), DesignRuleValues::Defaults());
+
+    // A run that stops at 100 records is a failure too, after the records it holds.
+    const bool complete = CDRCTask::Run(m_doc, [](CDRCProgress& progress) {
+        while (progress.Step()) {
+        }
+    });
+    EXPECT_TRUE(complete);
+    const CDRCErrorList& errors = m_doc.GetErrorList();
+    for (std::size_t i = 0; i < errors.GetCount(); ++i) {
+        const CDRCError& error = errors.GetAt(i);
+        // The record names the pad first.
+        const auto* pPad = dynamic_cast<const cPad*>(error.GetObjectA());
+        const auto* pFootprint =
+            pPad ? dynamic_cast<const cFootPrint*>(pPad->GetFootprint()) : nullptr;
+        EXPECT_NE(error.GetType(), DRCError::kLegendToPad)
+            << (pFootprint ? pFootprint->GetName().toStdString() : std::string());
     }
 }
 

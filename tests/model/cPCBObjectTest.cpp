@@ -63,8 +63,9 @@ TEST(PCBObject, RecordHoldsFlagsLayerAndRectLittleEndian)
     o.m_flags = 0xF1234567;
     CArchive out;
     out.WriteObject(&o);
-    // The object's class is named by its runtime class; all flag bits are stored as held.
-    const QByteArray expected = ObjectArchive(1, 0xF1234567, 2, {-5, 2000000, 7, -2000000});
+    // The object's class is named by its runtime class; the flag bits are stored as held but
+    // for the transient ones (21, 24, 28 to 31), which a load would drop.
+    const QByteArray expected = ObjectArchive(1, 0x00034567, 2, {-5, 2000000, 7, -2000000});
     EXPECT_EQ(out.Buffer(), expected);
 }
 
