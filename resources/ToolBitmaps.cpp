@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -484,6 +485,54 @@ const std::map<std::uint32_t, Picture>& Pictures()
                    p.drawPolygon(QPolygonF{QPointF(2, 2), QPointF(14, 2), QPointF(9, 8),
                                            QPointF(9, 13), QPointF(7, 13), QPointF(7, 8)});
                }}},
+        // The faces of the palette buttons: pads, passive components, active components and
+        // integrated circuits.
+        {234, {16, 15, [](QPainter& p) {
+                   Pad(p, QRectF(1, 0.5, 6.5, 6.5), 0);
+                   Pad(p, QRectF(8.5, 0.5, 6.5, 6.5), 1);
+                   Pad(p, QRectF(4.75, 8, 6.5, 6.5), 2);
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(kHole);
+                   for (const QPointF c : {QPointF(4.25, 3.75), QPointF(11.75, 3.75), QPointF(8, 11.25)})
+                       p.drawEllipse(c, 1.25, 1.25);
+               }}},
+        {235, {16, 15, [](QPainter& p) { // a resistor with its colour bands and leads
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.drawLine(QPointF(0.5, 7.5), QPointF(3.5, 7.5));
+                   p.drawLine(QPointF(12.5, 7.5), QPointF(15.5, 7.5));
+                   p.setBrush(QColor(0xE0, 0xC0, 0x90));
+                   p.drawRoundedRect(QRectF(3.5, 4.5, 9, 6), 1.5, 1.5);
+                   p.setPen(Qt::NoPen);
+                   const QColor bands[] = {kRed, kBlack, kYellow};
+                   for (int i = 0; i < 3; ++i) {
+                       p.setBrush(bands[i]);
+                       p.drawRect(QRectF(5.5 + i * 2, 5, 1, 5));
+                   }
+               }}},
+        {236, {16, 15, [](QPainter& p) { // a transistor: its flat-sided body and three leads
+                   p.setPen(QPen(kBlack, 1.0));
+                   for (const qreal x : {4.5, 8.0, 11.5})
+                       p.drawLine(QPointF(x, 9), QPointF(x, 14.5));
+                   p.setBrush(kBlack);
+                   QPainterPath body;
+                   body.moveTo(2.5, 9.5);
+                   body.arcTo(QRectF(2.5, 1.5, 11, 16), 180, -180);
+                   body.closeSubpath();
+                   p.drawPath(body);
+               }}},
+        {237, {16, 15, [](QPainter& p) { // an integrated circuit with its two rows of pins
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kCopper);
+                   for (int i = 0; i < 4; ++i) {
+                       p.drawRect(QRectF(2 + i * 3.5, 0.5, 2, 3));
+                       p.drawRect(QRectF(2 + i * 3.5, 11.5, 2, 3));
+                   }
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(QColor(0x40, 0x40, 0x40));
+                   p.drawRect(QRectF(0.5, 3.5, 15, 8));
+                   p.setBrush(kGrey);
+                   p.drawChord(QRectF(-1.5, 5.5, 4, 4), 90 * 16, -180 * 16);
+               }}},
         {232, {16, 15, [](QPainter& p) {
                    p.setPen(Qt::NoPen);
                    p.setBrush(kBlack);
@@ -523,7 +572,14 @@ constexpr MenuBitmapEntry kMainMenuBitmaps[] = {
     {33124, 406}, {33198, 406},
 };
 
+MissingBitmapHandler g_missingBitmapHandler = nullptr;
+
 } // namespace
+
+MissingBitmapHandler SetMissingBitmapHandler(MissingBitmapHandler handler)
+{
+    return std::exchange(g_missingBitmapHandler, handler);
+}
 
 std::span<const MenuBitmapEntry> MainMenuBitmaps()
 {
@@ -541,12 +597,15 @@ QImage ToolBitmap(std::uint32_t bitmapId)
     } else if (const auto cmd = MenuPictureCommands().find(bitmapId);
                cmd != MenuPictureCommands().end()) {
         const QIcon icon = CommandIcon(cmd->second);
-        if (icon.isNull())
-            return {};
-        image = QImage(16, 15, QImage::Format_RGB32);
-        image.fill(kGrey);
-        QPainter painter(&image);
-        painter.drawPixmap(0, 0, icon.pixmap(16, 15));
+        if (!icon.isNull()) {
+            image = QImage(16, 15, QImage::Format_RGB32);
+            image.fill(kGrey);
+            QPainter painter(&image);
+            painter.drawPixmap(0, 0, icon.pixmap(16, 15));
+        }
     }
+    // Id 0 stands for no picture wherever an id is optional.
+    if (image.isNull() && bitmapId != 0 && g_missingBitmapHandler)
+        g_missingBitmapHandler(bitmapId);
     return image;
 }

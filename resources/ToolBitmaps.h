@@ -11,8 +11,14 @@
 //
 // 133 check mark, 204 drop arrow (8 x 15), 206..211 pad and hole shapes, 212 dot pattern
 // (8 x 8), 213..220 and 306, 307 pad popup buttons, 224..227 routing modes, 230 OK, 231 Cancel,
-// 232 grid face; the menu pictures 134..446 of the command-to-bitmap table (16 x 15).
+// 232 grid face, 234..237 palette button faces; the menu pictures 134..446 of the
+// command-to-bitmap table (16 x 15).
 QImage ToolBitmap(std::uint32_t bitmapId);
+
+// Told of every id ToolBitmap has no picture for, so that a check run over the program finds
+// the bitmaps it asks for in vain. None by default; returns the previous one.
+using MissingBitmapHandler = void (*)(std::uint32_t bitmapId);
+MissingBitmapHandler SetMissingBitmapHandler(MissingBitmapHandler handler);
 
 // A command's menu picture.
 struct MenuBitmapEntry {
