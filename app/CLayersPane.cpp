@@ -10,9 +10,11 @@
 #include "platform/CUiServices.h"
 #include "view/CTavopcbView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <bit>
@@ -126,10 +128,44 @@ QString RowText(std::int32_t code)
     case kLayerBackground:
         return QStringLiteral("Background");
     default:
-        // The list shows names without their menu mnemonic.
+        // The row's text without the menu mnemonic; the list draws the mnemonic underlined.
         return GetLayerName(code).remove(QLatin1Char('&'));
     }
 }
+
+// The layer names as the menus have them, "&" before the accelerator letter.
+constexpr int kMnemonicTextRole = Qt::UserRole + 1;
+
+// Draws a name with its accelerator letter underlined, ending with an ellipsis when the
+// column is too narrow.
+class CMnemonicDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QString text = index.data(kMnemonicTextRole).toString();
+        if (text.isEmpty()) {
+            QStyledItemDelegate::paint(pPainter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget* pWidget = option.widget;
+        QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
+        pStyle->drawControl(QStyle::CE_ItemViewItem, &item, pPainter, pWidget);
+        const QRect area = pStyle->subElementRect(QStyle::SE_ItemViewItemText, &item, pWidget)
+                               .adjusted(2, 0, -2, 0);
+        const QString shown =
+            item.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextShowMnemonic);
+        const bool selected = option.state & QStyle::State_Selected;
+        pStyle->drawItemText(pPainter, area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                             option.palette, option.state & QStyle::State_Enabled, shown,
+                             selected ? QPalette::HighlightedText : QPalette::Text);
+    }
+};
 
 bool IsLayer(std::int32_t code)
 {
@@ -167,10 +203,16 @@ CLayersPane::CLayersPane(ActiveView activeView, QWidget* pParent)
     for (int column = kColumnVisible; column <= kColumnColour; ++column)
         pHeader->setIcon(column, HeaderImage(column));
     QHeaderView* pHeaderView = pList->header();
+    // The names take the room the three 35-pixel picture columns leave, 100 pixels at least.
     pHeaderView->setStretchLastSection(false);
+    pHeaderView->setMinimumSectionSize(35);
     pHeaderView->resizeSection(kColumnLayer, 100);
-    for (int column = kColumnVisible; column <= kColumnColour; ++column)
+    pHeaderView->setSectionResizeMode(kColumnLayer, QHeaderView::Stretch);
+    for (int column = kColumnVisible; column <= kColumnColour; ++column) {
+        pHeaderView->setSectionResizeMode(column, QHeaderView::Fixed);
         pHeaderView->resizeSection(column, 35);
+    }
+    pList->setItemDelegateForColumn(kColumnLayer, new CMnemonicDelegate(pList));
     pList->setIconSize(QSize(16, 16));
     connect(pList, &CNotifyListCtrl::ListClick, this,
             [this](int row, int column) { OnItemClick(row, column); });
@@ -254,6 +296,8 @@ void CLayersPane::FillLayerList()
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         auto* pItem = new QTreeWidgetItem(pList, QStringList{RowText(m_rows[row])});
         pItem->setData(kColumnLayer, Qt::UserRole, m_rows[row]);
+        if (IsLayer(m_rows[row]))
+            pItem->setData(kColumnLayer, kMnemonicTextRole, GetLayerName(m_rows[row]));
         if (m_rows[row] != kLayerAll && m_rows[row] != kLayerConductor &&
             m_rows[row] != kLayerInner)
             SetSwatch(int(row));
