@@ -161,7 +161,8 @@ public:
         const QString shown =
             item.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextShowMnemonic);
         const bool selected = option.state & QStyle::State_Selected;
-        pStyle->drawItemText(pPainter, area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+        pStyle->drawItemText(pPainter, area,
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                              option.palette, option.state & QStyle::State_Enabled, shown,
                              selected ? QPalette::HighlightedText : QPalette::Text);
     }

@@ -84,8 +84,8 @@ public:
 
         const QPalette& palette = pItem->palette;
         const int side = std::min(std::max(pItem->maxIconWidth + 4, 20), pItem->rect.height()) - 2;
-        const QRect box(pItem->rect.left() + 2, pItem->rect.top() + (pItem->rect.height() - side) / 2,
-                        side, side);
+        const QRect box(pItem->rect.left() + 2,
+                        pItem->rect.top() + (pItem->rect.height() - side) / 2, side, side);
         pPainter->save();
         if (pItem->state & State_Selected)
             pPainter->fillRect(box, palette.color(QPalette::Button));
@@ -94,8 +94,8 @@ public:
                            palette.color(QPalette::Button));
         Draw3dRect(*pPainter, box, ButtonShadow(palette), ButtonHighlight(palette));
         const bool enabled = pItem->state & State_Enabled;
-        const QColor ink = palette.color(enabled ? QPalette::Active : QPalette::Disabled,
-                                         QPalette::ButtonText);
+        const QColor ink =
+            palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
         const QPoint centre = box.center() + QPoint(1, 1);
         if (!pItem->icon.isNull()) {
             const QPixmap picture =

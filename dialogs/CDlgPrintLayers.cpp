@@ -109,9 +109,9 @@ void CDlgPrintLayers::OnInitDialog()
     // list as wide as its columns with a scroll bar beside them.
     int names = 125;
     for (int row = 0; row < pList->topLevelItemCount(); ++row)
-        names = std::max(names, pList->fontMetrics().horizontalAdvance(
-                                    pList->topLevelItem(row)->text(0)) +
-                                    pList->indentation() + 12);
+        names = std::max(names,
+                         pList->fontMetrics().horizontalAdvance(pList->topLevelItem(row)->text(0)) +
+                             pList->indentation() + 12);
     pList->header()->resizeSection(0, names);
     pList->setMinimumWidth(names + 3 * 50 + 2 * pList->frameWidth() +
                            pList->verticalScrollBar()->sizeHint().width());

@@ -28,8 +28,7 @@ void JoinRadioGroup(QAction* pAction)
         auto* pMenu = qobject_cast<QMenu*>(pObject);
         if (!pMenu)
             continue;
-        auto* pGroup =
-            pMenu->findChild<QActionGroup*>(kRadioGroupName, Qt::FindDirectChildrenOnly);
+        auto* pGroup = pMenu->findChild<QActionGroup*>(kRadioGroupName, Qt::FindDirectChildrenOnly);
         if (!pGroup) {
             pGroup = new QActionGroup(pMenu);
             pGroup->setObjectName(kRadioGroupName);

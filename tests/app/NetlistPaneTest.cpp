@@ -24,13 +24,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QCoreApplication>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -548,7 +548,8 @@ TEST_F(NetlistPane, AddNetTypedNameAndAConnectionThroughRealClicks)
     ASSERT_NE(pNet, nullptr);
     EXPECT_EQ(pNet->text(0), QStringLiteral("VCC"));
     EXPECT_EQ(pNet->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
-    ASSERT_TRUE(RightClickAndChoose(Frame(), Tree(), pNet, QStringLiteral("Add Net &Connection...")));
+    ASSERT_TRUE(
+        RightClickAndChoose(Frame(), Tree(), pNet, QStringLiteral("Add Net &Connection...")));
     ASSERT_EQ(pVcc->GetConnectionCount(), 1);
     // At once, before any idle pass.
     EXPECT_TRUE(pNet->isExpanded());
@@ -557,11 +558,13 @@ TEST_F(NetlistPane, AddNetTypedNameAndAConnectionThroughRealClicks)
     EXPECT_EQ(Tree()->currentItem(), pNet->child(0));
     EXPECT_TRUE(pNet->child(0)->isSelected());
     EXPECT_TRUE(Tree()->viewport()->rect().intersects(Tree()->visualItemRect(pNet->child(0))));
-    Frame()->GetWorkspaceBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-connection.png"));
+    Frame()->GetWorkspaceBar()->grab().save(
+        QStringLiteral(TAVO_BUILD_DIR "/netlist-connection.png"));
     Walk();
     EXPECT_EQ(Texts(pNet), QStringList({"C3:1"}));
 
-    ASSERT_TRUE(RightClickAndChoose(Frame(), Tree(), pNet->child(0), QStringLiteral("&Delete Net")));
+    ASSERT_TRUE(
+        RightClickAndChoose(Frame(), Tree(), pNet->child(0), QStringLiteral("&Delete Net")));
     EXPECT_FALSE(Texts(pNets).contains(QStringLiteral("VCC")));
     EXPECT_EQ(m_pDoc->GetNets().size(), 1u);
 }

@@ -26,11 +26,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -526,8 +525,9 @@ TEST_F(Palettes, ARightPressOnAnItemOpensItsMenuAndBesideTheItemsTheProperties)
         QTest::mousePress(palette.windowHandle(), Qt::RightButton, {}, at);
         QTest::mouseRelease(palette.windowHandle(), Qt::RightButton, {}, at);
         EXPECT_TRUE(WaitFor([&closer] { return closer.Checked(); }, 6000));
-        EXPECT_TRUE(WaitFor(
-            [] { return !QApplication::activePopupWidget() && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(WaitFor([] {
+            return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+        }));
         return shown;
     };
     CSymbButton* pItem = palette.Item(7);

@@ -686,7 +686,8 @@ TEST(BitmapMenus, CheckedItemsShowTheirMarkInASunkenBoxAndFlagsTwoWidenTheItems)
     painter.drawImage(unchecked.width(), 0, checked);
     painter.drawImage(2 * unchecked.width(), 0, dot);
     painter.end();
-    sheet.scaled(sheet.size() * 4).save(QStringLiteral("%1/menu-checked-items.png").arg(TAVO_BUILD_DIR));
+    sheet.scaled(sheet.size() * 4)
+        .save(QStringLiteral("%1/menu-checked-items.png").arg(TAVO_BUILD_DIR));
     EXPECT_EQ(dark(unchecked), 0);
     // The check mark's two-pixel strokes and the dot, each over the box's shadow edges.
     EXPECT_GT(dark(checked), 10);

@@ -190,7 +190,8 @@ TEST_F(PrintOptionsTest, LayerGridCellsToggleThroughClicks)
     for (int row = 0; row < pList->topLevelItemCount(); ++row) {
         const QString name = pList->topLevelItem(row)->text(0);
         SCOPED_TRACE(name.toStdString());
-        EXPECT_LT(pList->fontMetrics().horizontalAdvance(name) + 8, pList->header()->sectionSize(0));
+        EXPECT_LT(pList->fontMetrics().horizontalAdvance(name) + 8,
+                  pList->header()->sectionSize(0));
     }
     EXPECT_GE(pList->viewport()->width(), pList->header()->length());
     m_sheet.Sheet().grab().save(QStringLiteral(TAVO_BUILD_DIR "/print-options-layers.png"));

@@ -2,6 +2,7 @@
 // and the task bar showed a generic picture, the board windows the toolkit's logo and the
 // splash and About box none. Here the icon is read back from the main window's _NET_WM_ICON.
 #include "resources/ProgramIcon.h"
+
 #include "tests/app/AppShellFixture.h"
 
 #include <QApplication>
@@ -56,7 +57,8 @@ int Difference(const QImage& a, const QImage& b)
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
             for (const int shift : {0, 8, 16, 24})
-                most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+                most =
+                    std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
         }
     return most;
 }
@@ -81,6 +83,10 @@ TEST_F(ProgramIcon, TheMainWindowShowsTheProgramsIconAtEverySize)
     for (const int size : kProgramIconSizes) {
         SCOPED_TRACE(size);
         const auto it = icons.find(size);
+        // The largest size may be left out: the property has to fit one request of the
+        // window system.
+        if (size > 128 && it == icons.end())
+            continue;
         ASSERT_NE(it, icons.end());
         const QImage expected = ProgramIconImage(size).convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(it->second.size(), expected.size());
