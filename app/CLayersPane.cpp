@@ -8,6 +8,7 @@
 #include "model/LayerTable.h"
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
+#include "resources/ToolBitmaps.h"
 #include "view/CTavopcbView.h"
 
 #include <QApplication>
@@ -26,79 +27,50 @@ constexpr std::uint32_t kNotSelectable = 0xFBFFFFFE; // all but Holes and Board
 constexpr std::uint32_t kClearCopper = 0xFFE00019;
 constexpr std::uint32_t kClearInner = 0xFFE0001F;
 
-const QColor kInk(0x20, 0x20, 0x20);
-
-// The row pictures (16 x 16): check boxes empty, ticked and greyed, round buttons empty and
-// filled.
-QIcon RowImage(CLayersPane::Image image)
+// A program bitmap as an icon, its transparent colour (grey, or red for 258 and 265) left out.
+QIcon PageBitmap(std::uint32_t bitmapId)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (image) {
-    case CLayersPane::kUnchecked:
-    case CLayersPane::kChecked:
-    case CLayersPane::kGreyed:
-        p.setPen(QPen(image == CLayersPane::kGreyed ? QColor(0x90, 0x90, 0x90) : kInk, 1.0));
-        p.setBrush(image == CLayersPane::kGreyed ? QColor(0xD8, 0xD8, 0xD8) : Qt::white);
-        p.drawRect(QRectF(2.5, 2.5, 11, 11));
-        if (image == CLayersPane::kChecked) {
-            p.setPen(QPen(kInk, 2.0));
-            p.drawPolyline(QPolygonF{QPointF(5, 8), QPointF(7, 10.5), QPointF(11, 5)});
-        }
-        break;
-    case CLayersPane::kRadioOff:
-    case CLayersPane::kRadioOn:
-        p.setPen(QPen(kInk, 1.0));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
-        if (image == CLayersPane::kRadioOn) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(kInk);
-            p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
-        }
-        break;
-    case CLayersPane::kNone:
+    const QImage image = ToolBitmap(bitmapId);
+    if (image.isNull())
         return {};
-    }
-    return QIcon(pixmap);
+    const QRgb clear =
+        0xFF000000 | (bitmapId == 258 || bitmapId == 265 ? kBitmapRedMask : kBitmapTransparent);
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == clear)
+                shown.setPixel(x, y, 0);
+    return QIcon(QPixmap::fromImage(shown));
 }
 
-// The header pictures: an eye over the visible column, an arrow pointer over the selectable
-// one and a palette over the colours.
-QIcon HeaderImage(int column)
+// The row pictures: check boxes empty (261), ticked (262) and greyed (265), round buttons
+// empty (264) and filled (263).
+QIcon RowImage(CLayersPane::Image image)
 {
-    QPixmap pixmap(22, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kInk, 1.0));
-    switch (column) {
-    case CLayersPane::kColumnVisible:
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(11, 8), 8, 4.5);
-        p.setBrush(QColor(0x20, 0x50, 0xC0));
-        p.drawEllipse(QPointF(11, 8), 2.5, 2.5);
-        break;
-    case CLayersPane::kColumnSelectable:
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF{QPointF(8, 2), QPointF(8, 14), QPointF(11, 11), QPointF(13, 15),
-                                QPointF(15, 14), QPointF(13, 10), QPointF(16, 10)});
-        break;
-    default:
-        p.setBrush(QColor(0xE8, 0xC0, 0x80));
-        p.drawEllipse(QPointF(11, 8), 8, 6);
-        p.setPen(Qt::NoPen);
-        for (const auto& [x, colour] : {std::pair{7.0, QColor(Qt::red)},
-                                        std::pair{11.0, QColor(Qt::green)},
-                                        std::pair{15.0, QColor(Qt::blue)}}) {
-            p.setBrush(colour);
-            p.drawEllipse(QPointF(x, 6.5), 1.8, 1.8);
-        }
+    switch (image) {
+    case CLayersPane::kUnchecked:
+        return PageBitmap(261);
+    case CLayersPane::kChecked:
+        return PageBitmap(262);
+    case CLayersPane::kGreyed:
+        return PageBitmap(265);
+    case CLayersPane::kRadioOff:
+        return PageBitmap(264);
+    case CLayersPane::kRadioOn:
+        return PageBitmap(263);
+    case CLayersPane::kNone:
         break;
     }
-    return QIcon(pixmap);
+    return {};
+}
+
+// The header pictures: an eye over the visible column (258), an arrow pointer over the
+// selectable one (259) and a palette over the colours (260).
+QIcon HeaderImage(int column)
+{
+    return PageBitmap(column == CLayersPane::kColumnVisible      ? 258
+                      : column == CLayersPane::kColumnSelectable ? 259
+                                                                 : 260);
 }
 
 // A colour cell: the swatch framed in the window-frame colour and one pixel of window colour.

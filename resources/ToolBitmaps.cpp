@@ -197,6 +197,34 @@ void Mirrored(QPainter& p, bool vertical)
     p.drawLine(flip({8, 0.5}), flip({8, 14.5}));
 }
 
+const QColor kInk(0x20, 0x20, 0x20);
+const QColor kRedMask(0xFF, 0x00, 0x00);
+
+void CheckBox(QPainter& p, bool ticked, bool greyed)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(greyed ? QColor(0x90, 0x90, 0x90) : kInk, 1.0));
+    p.setBrush(greyed ? QColor(0xD8, 0xD8, 0xD8) : kHole);
+    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    if (ticked) {
+        p.setPen(QPen(kInk, 2.0));
+        p.drawPolyline(QPolygonF{QPointF(5, 8), QPointF(7, 10.5), QPointF(11, 5)});
+    }
+}
+
+void RoundButton(QPainter& p, bool filled)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1.0));
+    p.setBrush(kHole);
+    p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    if (filled) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+    }
+}
+
 const std::map<std::uint32_t, Picture>& Pictures()
 {
     static const std::map<std::uint32_t, Picture> pictures = {
@@ -532,6 +560,47 @@ const std::map<std::uint32_t, Picture>& Pictures()
                    p.drawRect(QRectF(0.5, 3.5, 15, 8));
                    p.setBrush(kGrey);
                    p.drawChord(QRectF(-1.5, 5.5, 4, 4), 90 * 16, -180 * 16);
+               }}},
+        // The Layers page's pictures (16 x 16): the column heads (an eye, an arrow pointer, a
+        // colour palette) and the row marks (check boxes empty, ticked and greyed, round
+        // buttons filled and empty). 258 and 265 are drawn on red, their transparent colour.
+        {258, {16, 16, [](QPainter& p) {
+                   // Without smoothing: no pixel takes a tinge of the red around it.
+                   p.fillRect(QRect(0, 0, 16, 16), kRedMask);
+                   p.setPen(QPen(kInk, 1.0));
+                   p.setBrush(kHole);
+                   p.drawEllipse(QPointF(8, 8), 7, 4.5);
+                   p.setBrush(kBlue);
+                   p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+               }}},
+        {259, {16, 16, [](QPainter& p) {
+                   p.setRenderHint(QPainter::Antialiasing);
+                   p.setPen(QPen(kInk, 1.0));
+                   p.setBrush(kHole);
+                   p.drawPolygon(QPolygonF{QPointF(5, 2), QPointF(5, 14), QPointF(8, 11),
+                                           QPointF(10, 15), QPointF(12, 14), QPointF(10, 10),
+                                           QPointF(13, 10)});
+               }}},
+        {260, {16, 16, [](QPainter& p) {
+                   p.setRenderHint(QPainter::Antialiasing);
+                   p.setPen(QPen(kInk, 1.0));
+                   p.setBrush(QColor(0xE8, 0xC0, 0x80));
+                   p.drawEllipse(QPointF(8, 8), 7, 6);
+                   p.setPen(Qt::NoPen);
+                   for (const auto& [x, colour] :
+                        {std::pair{4.5, QColor(Qt::red)}, std::pair{8.0, QColor(Qt::green)},
+                         std::pair{11.5, QColor(Qt::blue)}}) {
+                       p.setBrush(colour);
+                       p.drawEllipse(QPointF(x, 6.5), 1.8, 1.8);
+                   }
+               }}},
+        {261, {16, 16, [](QPainter& p) { CheckBox(p, false, false); }}},
+        {262, {16, 16, [](QPainter& p) { CheckBox(p, true, false); }}},
+        {263, {16, 16, [](QPainter& p) { RoundButton(p, true); }}},
+        {264, {16, 16, [](QPainter& p) { RoundButton(p, false); }}},
+        {265, {16, 16, [](QPainter& p) {
+                   p.fillRect(QRect(0, 0, 16, 16), kRedMask);
+                   CheckBox(p, false, true);
                }}},
         {232, {16, 15, [](QPainter& p) {
                    p.setPen(Qt::NoPen);

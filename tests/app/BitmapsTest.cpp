@@ -1,12 +1,15 @@
 // Every bitmap the program asks for exists. The four palette buttons of the Drawing toolbar
 // loaded faces 234..237 that were never drawn and so showed blank: here the program runs
 // through the places that load bitmaps while every id asked for in vain is collected.
+#include "app/CLayersPane.h"
 #include "app/CPadButton.h"
 #include "app/CPaletteDropButton.h"
+#include "app/CWorkspaceBar.h"
 #include "dialogs/CDlgCurrentVia.h"
 #include "dialogs/CDlgPadPopup.h"
 #include "dialogs/CDlgTrackPopup.h"
 #include "dialogs/DesignRuleTable.h"
+#include "platform/CIdleScheduler.h"
 #include "resources/RulePictures.h"
 #include "resources/ToolBitmaps.h"
 #include "tests/app/AppShellFixture.h"
@@ -57,6 +60,9 @@ TEST_F(Bitmaps, EveryBitmapTheProgramLoadsIsDrawn)
     // The frame has made its toolbars, drop buttons, palettes and status bar; a board is open.
     Frame()->resize(1024, 768);
     Frame()->show();
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(Frame()->GetWorkspaceBar()->GetLayersPage());
+    GetIdleScheduler().RunUntilIdle();
     QCoreApplication::processEvents();
     for (QAction* pTop : Frame()->menuBar()->actions())
         if (QMenu* pMenu = pTop->menu())
