@@ -29,6 +29,7 @@
 #include "platform/CScrollView.h"
 #include "platform/CWidgetIdleGuard.h"
 #include "resources/CommandData.h"
+#include "resources/ProgramIcon.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/IViewUi.h"
@@ -183,6 +184,9 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
       m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame))
 {
     m_app.SetShell(this);
+    // Every window shows the program's icon: the splash, the About box, the board windows and
+    // the desktop's task bar (the main window's).
+    QApplication::setWindowIcon(ProgramIcon());
     m_pPreviousDocumentUi = SetDocumentUi(this);
     m_pPreviousDRCShell = SetDRCShell(this);
     m_pPreviousNetlistHost = SetNetlistHost(this);
@@ -227,6 +231,7 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
         return 1;
     services.SetDialogParent(shell.GetMainFrame());
+    services.SetProgramName(QString::fromLatin1(CMainFrame::kProgramName));
     services.SetStatusBar(shell.GetMainFrame()->statusBar());
     services.SetOutputSink([&app](const QString& text) { app.OutputMessage(text); });
 
@@ -241,6 +246,7 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     });
     CAutomationBus automation(app);
     automation.Publish(QDBusConnection::sessionBus());
+    automation.SetWindowShown([pFrame] { return pFrame->isVisible() && !pFrame->isMinimized(); });
     // Started for automation, the program ends with its last caller unless it was shown.
     automation.SetLastCallerGone([&app, pFrame] {
         if (app.IsRunAutomated() && !pFrame->isVisible())

@@ -29,11 +29,17 @@ public:
         m_held.push_back({text, buttons, icon, caption});
         return FirstButton(buttons);
     }
-    // Shows the held messages, for information only: the call has already acted on them.
-    void Replay()
+    // Passes the held messages on, for information only: the call has already acted on them.
+    // A program nobody sees writes them to its output window; a shown one puts up boxes that
+    // do not wait, so that later calls are answered while they are up.
+    void Replay(bool shown)
     {
-        for (const Held& h : m_held)
-            m_next.MessageBox(h.text, MsgButtons::Ok, h.icon, h.caption);
+        for (const Held& h : m_held) {
+            if (shown)
+                m_next.ShowMessage(h.text, h.icon, h.caption);
+            else
+                m_next.OutputMessage(h.text + QLatin1Char('\n'));
+        }
         m_held.clear();
     }
 
@@ -225,7 +231,7 @@ void CAutomationBus::RunMethod(const QDBusMessage& message, const QDBusConnectio
             object.Show();
     }
     connection.send(result.isValid() ? message.createReply(result) : message.createReply());
-    deferred.Replay();
+    deferred.Replay(m_windowShown && m_windowShown());
 }
 
 bool CAutomationBus::HandleProperties(const QDBusMessage& message,

@@ -20,7 +20,7 @@ class QDBusServiceWatcher;
 // Show. Each calling connection has an object of its own, as each client made its own; it is
 // dropped when that connection leaves the bus. A method that changes documents waits while
 // the program runs a nested loop (a modal dialog, a popup) and replies when it ends; no call
-// shows a message box before it has replied.
+// shows a message before it has replied, and none waits for the user afterwards.
 class CAutomationBus : public QDBusVirtualObject {
     Q_OBJECT
 
@@ -37,6 +37,9 @@ public:
     bool Publish(const QDBusConnection& connection);
     // Called once no caller is left (the program then ends when nothing else keeps it).
     void SetLastCallerGone(std::function<void()> handler) { m_lastCallerGone = std::move(handler); }
+    // Whether the user sees the program now; without it the program counts as unseen, and a
+    // call's messages go to the output window instead of message boxes.
+    void SetWindowShown(std::function<bool()> shown) { m_windowShown = std::move(shown); }
     std::size_t CallerCount() const { return m_objects.size(); }
 
     QString introspect(const QString& path) const override;
@@ -62,4 +65,5 @@ private:
     std::deque<PendingCall> m_pending;
     QTimer m_pendingTimer;
     std::function<void()> m_lastCallerGone;
+    std::function<bool()> m_windowShown;
 };

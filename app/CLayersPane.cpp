@@ -8,11 +8,14 @@
 #include "model/LayerTable.h"
 #include "platform/CNumber.h"
 #include "platform/CUiServices.h"
+#include "resources/ToolBitmaps.h"
 #include "view/CTavopcbView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <bit>
@@ -24,79 +27,50 @@ constexpr std::uint32_t kNotSelectable = 0xFBFFFFFE; // all but Holes and Board
 constexpr std::uint32_t kClearCopper = 0xFFE00019;
 constexpr std::uint32_t kClearInner = 0xFFE0001F;
 
-const QColor kInk(0x20, 0x20, 0x20);
-
-// The row pictures (16 x 16): check boxes empty, ticked and greyed, round buttons empty and
-// filled.
-QIcon RowImage(CLayersPane::Image image)
+// A program bitmap as an icon, its transparent colour (grey, or red for 258 and 265) left out.
+QIcon PageBitmap(std::uint32_t bitmapId)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    switch (image) {
-    case CLayersPane::kUnchecked:
-    case CLayersPane::kChecked:
-    case CLayersPane::kGreyed:
-        p.setPen(QPen(image == CLayersPane::kGreyed ? QColor(0x90, 0x90, 0x90) : kInk, 1.0));
-        p.setBrush(image == CLayersPane::kGreyed ? QColor(0xD8, 0xD8, 0xD8) : Qt::white);
-        p.drawRect(QRectF(2.5, 2.5, 11, 11));
-        if (image == CLayersPane::kChecked) {
-            p.setPen(QPen(kInk, 2.0));
-            p.drawPolyline(QPolygonF{QPointF(5, 8), QPointF(7, 10.5), QPointF(11, 5)});
-        }
-        break;
-    case CLayersPane::kRadioOff:
-    case CLayersPane::kRadioOn:
-        p.setPen(QPen(kInk, 1.0));
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
-        if (image == CLayersPane::kRadioOn) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(kInk);
-            p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
-        }
-        break;
-    case CLayersPane::kNone:
+    const QImage image = ToolBitmap(bitmapId);
+    if (image.isNull())
         return {};
-    }
-    return QIcon(pixmap);
+    const QRgb clear =
+        0xFF000000 | (bitmapId == 258 || bitmapId == 265 ? kBitmapRedMask : kBitmapTransparent);
+    QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == clear)
+                shown.setPixel(x, y, 0);
+    return QIcon(QPixmap::fromImage(shown));
 }
 
-// The header pictures: an eye over the visible column, an arrow pointer over the selectable
-// one and a palette over the colours.
-QIcon HeaderImage(int column)
+// The row pictures: check boxes empty (261), ticked (262) and greyed (265), round buttons
+// empty (264) and filled (263).
+QIcon RowImage(CLayersPane::Image image)
 {
-    QPixmap pixmap(22, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kInk, 1.0));
-    switch (column) {
-    case CLayersPane::kColumnVisible:
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(11, 8), 8, 4.5);
-        p.setBrush(QColor(0x20, 0x50, 0xC0));
-        p.drawEllipse(QPointF(11, 8), 2.5, 2.5);
-        break;
-    case CLayersPane::kColumnSelectable:
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF{QPointF(8, 2), QPointF(8, 14), QPointF(11, 11), QPointF(13, 15),
-                                QPointF(15, 14), QPointF(13, 10), QPointF(16, 10)});
-        break;
-    default:
-        p.setBrush(QColor(0xE8, 0xC0, 0x80));
-        p.drawEllipse(QPointF(11, 8), 8, 6);
-        p.setPen(Qt::NoPen);
-        for (const auto& [x, colour] : {std::pair{7.0, QColor(Qt::red)},
-                                        std::pair{11.0, QColor(Qt::green)},
-                                        std::pair{15.0, QColor(Qt::blue)}}) {
-            p.setBrush(colour);
-            p.drawEllipse(QPointF(x, 6.5), 1.8, 1.8);
-        }
+    switch (image) {
+    case CLayersPane::kUnchecked:
+        return PageBitmap(261);
+    case CLayersPane::kChecked:
+        return PageBitmap(262);
+    case CLayersPane::kGreyed:
+        return PageBitmap(265);
+    case CLayersPane::kRadioOff:
+        return PageBitmap(264);
+    case CLayersPane::kRadioOn:
+        return PageBitmap(263);
+    case CLayersPane::kNone:
         break;
     }
-    return QIcon(pixmap);
+    return {};
+}
+
+// The header pictures: an eye over the visible column (258), an arrow pointer over the
+// selectable one (259) and a palette over the colours (260).
+QIcon HeaderImage(int column)
+{
+    return PageBitmap(column == CLayersPane::kColumnVisible      ? 258
+                      : column == CLayersPane::kColumnSelectable ? 259
+                                                                 : 260);
 }
 
 // A colour cell: the swatch framed in the window-frame colour and one pixel of window colour.
@@ -126,10 +100,45 @@ QString RowText(std::int32_t code)
     case kLayerBackground:
         return QStringLiteral("Background");
     default:
-        // The list shows names without their menu mnemonic.
+        // The row's text without the menu mnemonic; the list draws the mnemonic underlined.
         return GetLayerName(code).remove(QLatin1Char('&'));
     }
 }
+
+// The layer names as the menus have them, "&" before the accelerator letter.
+constexpr int kMnemonicTextRole = Qt::UserRole + 1;
+
+// Draws a name with its accelerator letter underlined, ending with an ellipsis when the
+// column is too narrow.
+class CMnemonicDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QString text = index.data(kMnemonicTextRole).toString();
+        if (text.isEmpty()) {
+            QStyledItemDelegate::paint(pPainter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.text.clear();
+        const QWidget* pWidget = option.widget;
+        QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
+        pStyle->drawControl(QStyle::CE_ItemViewItem, &item, pPainter, pWidget);
+        const QRect area = pStyle->subElementRect(QStyle::SE_ItemViewItemText, &item, pWidget)
+                               .adjusted(2, 0, -2, 0);
+        const QString shown =
+            item.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextShowMnemonic);
+        const bool selected = option.state & QStyle::State_Selected;
+        pStyle->drawItemText(pPainter, area,
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                             option.palette, option.state & QStyle::State_Enabled, shown,
+                             selected ? QPalette::HighlightedText : QPalette::Text);
+    }
+};
 
 bool IsLayer(std::int32_t code)
 {
@@ -167,10 +176,16 @@ CLayersPane::CLayersPane(ActiveView activeView, QWidget* pParent)
     for (int column = kColumnVisible; column <= kColumnColour; ++column)
         pHeader->setIcon(column, HeaderImage(column));
     QHeaderView* pHeaderView = pList->header();
+    // The names take the room the three 35-pixel picture columns leave, 100 pixels at least.
     pHeaderView->setStretchLastSection(false);
+    pHeaderView->setMinimumSectionSize(35);
     pHeaderView->resizeSection(kColumnLayer, 100);
-    for (int column = kColumnVisible; column <= kColumnColour; ++column)
+    pHeaderView->setSectionResizeMode(kColumnLayer, QHeaderView::Stretch);
+    for (int column = kColumnVisible; column <= kColumnColour; ++column) {
+        pHeaderView->setSectionResizeMode(column, QHeaderView::Fixed);
         pHeaderView->resizeSection(column, 35);
+    }
+    pList->setItemDelegateForColumn(kColumnLayer, new CMnemonicDelegate(pList));
     pList->setIconSize(QSize(16, 16));
     connect(pList, &CNotifyListCtrl::ListClick, this,
             [this](int row, int column) { OnItemClick(row, column); });
@@ -254,6 +269,8 @@ void CLayersPane::FillLayerList()
     for (std::size_t row = 0; row < m_rows.size(); ++row) {
         auto* pItem = new QTreeWidgetItem(pList, QStringList{RowText(m_rows[row])});
         pItem->setData(kColumnLayer, Qt::UserRole, m_rows[row]);
+        if (IsLayer(m_rows[row]))
+            pItem->setData(kColumnLayer, kMnemonicTextRole, GetLayerName(m_rows[row]));
         if (m_rows[row] != kLayerAll && m_rows[row] != kLayerConductor &&
             m_rows[row] != kLayerInner)
             SetSwatch(int(row));

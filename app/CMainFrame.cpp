@@ -100,7 +100,7 @@ CMainFrame::LayerMenu KindOfFirstId(std::uint32_t id)
 CMainFrame::CMainFrame(CTavopcbApp& app)
     : m_app(app), m_pCommands(new CCommandManager(GetCommandRouter(), this))
 {
-    setWindowTitle(QStringLiteral("Tavo PCB"));
+    setWindowTitle(QString::fromLatin1(kProgramName));
     setAcceptDrops(true);
     resize(1024, 768);
     m_pAutoPlace = new CDlgAutoPlace(this);

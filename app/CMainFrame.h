@@ -36,6 +36,8 @@ class CMainFrame : public CMainFrameBase {
 
 public:
     static constexpr int kToolbarHeight = 28; // pixels
+    // The program's name: the main window's title and the title of its message boxes.
+    static constexpr const char* kProgramName = "Tavo PCB";
     // Which dynamic menu a popup is (filled each time it opens from the board's layers).
     enum LayerMenu { kNotLayerMenu = 0, kCurrentLayerMenu, kVisibleLayerMenu, kSelectableLayerMenu };
 

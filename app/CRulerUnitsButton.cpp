@@ -1,5 +1,6 @@
 #include "app/CRulerUnitsButton.h"
 
+#include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandData.h"
@@ -33,9 +34,7 @@ void CRulerUnitsButton::OnClicked()
         QAction* pAction = menu.addAction(QString::fromLatin1(entry.text));
         pAction->setData(entry.id);
         pAction->setStatusTip(CStringTable::Prompt(entry.id));
-        const CCmdUI state = GetCommandRouter().UpdateCommand(entry.id);
-        pAction->setCheckable(state.m_check.has_value() || state.m_radio.has_value());
-        pAction->setChecked(state.m_check.value_or(0) != 0 || state.m_radio.value_or(false));
+        CCommandManager::Apply(GetCommandRouter().UpdateCommand(entry.id), pAction);
     }
     // Right-aligned under the button's bottom-right corner.
     const QPoint corner = mapToGlobal(rect().bottomRight() + QPoint(1, 1));

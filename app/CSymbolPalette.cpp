@@ -4,7 +4,6 @@
 #include "app/CPalettePropsPage.h"
 #include "app/CSymbButton.h"
 #include "app/CTavopcbApp.h"
-#include "platform/AtomicFile.h"
 #include "platform/CArchive.h"
 #include "platform/CProfile.h"
 #include "platform/CUiServices.h"
@@ -17,6 +16,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QWindow>
 
 #include <algorithm>
@@ -142,9 +142,19 @@ bool CSymbolPalette::LoadFile(const QString& path)
 
 bool CSymbolPalette::SaveFile(const QString& path)
 {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     CArchive ar;
     Serialize(ar);
-    return WriteFileAtomically(path, ar.TakeBuffer());
+    const QByteArray bytes = ar.TakeBuffer();
+    if (file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return true;
+    // The file was made but not written whole: the old one stays as it was.
+    file.cancelWriting();
+    GetUiServices().MessageBox(QStringLiteral("Palette file save failed"), MsgButtons::Ok,
+                               MsgIcon::Error);
+    return false;
 }
 
 void CSymbolPalette::Serialize(CArchive& ar)
@@ -381,6 +391,12 @@ bool CSymbolPalette::eventFilter(QObject* pWatched, QEvent* pEvent)
 void CSymbolPalette::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::RightButton) {
+        // A right press on an item reaches here too, as the item's button ignores it: the
+        // item's own menu answers that one.
+        for (QWidget* pAt = childAt(pEvent->position().toPoint()); pAt; pAt = pAt->parentWidget())
+            if (qobject_cast<CSymbButton*>(pAt))
+                return;
+        pEvent->accept();
         OnProperties();
         return;
     }

@@ -47,7 +47,8 @@ public:
     // A file that cannot be opened gives an empty palette and true; a damaged one an empty
     // palette and false.
     bool LoadFile(const QString& path);
-    // The file is replaced only when every byte was written. False when it cannot be written.
+    // The file is replaced only when every byte was written. False when it cannot be made
+    // (no message) or not written whole ("Palette file save failed" first).
     bool SaveFile(const QString& path);
     void Serialize(CArchive& ar);
     // Saves to the palette's file; when that cannot be written, to the same name in the user

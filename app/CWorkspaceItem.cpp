@@ -184,8 +184,10 @@ void ClearNets(CTavopcbDoc& doc)
         QStringLiteral("Clear net list"), doc, &none, nullptr, true, false));
 }
 
-// The commands of the Nets folder, a net and a connection's net (nullptr: the folder).
-void OnNetCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, cNet* pNet, std::uint32_t id)
+// The commands of the Nets folder, a net and a connection's net (nullptr: the folder, which
+// is then also the row given).
+void OnNetCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, CWorkspaceItem* pNetRow, cNet* pNet,
+                  std::uint32_t id)
 {
     CTavopcbDoc& doc = folder.Document();
     switch (id) {
@@ -199,8 +201,9 @@ void OnNetCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, cNet* pNet, std:
         AddNet(tree, folder);
         break;
     case kIdDeleteNet:
-        if (pNet)
-            doc.GetHistory().Execute(std::make_unique<CDeleteNetCmd>(pNet));
+        // The net's row goes at once (with its connections' rows, the chosen one among them).
+        if (pNet && doc.GetHistory().Execute(std::make_unique<CDeleteNetCmd>(pNet)))
+            delete pNetRow; // the tree owns its rows; deleting one takes it out of the tree
         break;
     default:
         break;
@@ -208,27 +211,22 @@ void OnNetCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, cNet* pNet, std:
 }
 
 // Asks for a connection of the net, prefilled with the texts given; on OK the command made from
-// the answer is applied and recorded.
+// the answer is applied and handed back, to be recorded once the rows show the change.
 template <class Command>
-void EditConnection(CWorkspaceTree& tree, CTavopcbDoc& doc, const QString& component,
-                    const QString& pin, const std::function<std::unique_ptr<Command>(
-                                            const QString&, const QString&)>& make)
+std::unique_ptr<Command>
+EditConnection(CWorkspaceTree& tree, CTavopcbDoc& doc, const QString& component, const QString& pin,
+               const std::function<std::unique_ptr<Command>(const QString&, const QString&)>& make)
 {
     CDlgNetConnection dialog(doc, component, pin, &tree);
     if (tree.RunDialog(dialog) != QDialog::Accepted)
-        return;
+        return nullptr;
     std::unique_ptr<Command> pCommand = make(dialog.m_component, dialog.m_pin);
     pCommand->Apply(doc);
-    doc.GetHistory().Record(std::move(pCommand));
+    return pCommand;
 }
 
-void AddConnection(CWorkspaceTree& tree, CTavopcbDoc& doc, cNet* pNet)
-{
-    EditConnection<CAddNetConnectionCmd>(
-        tree, doc, QString(), QString(), [pNet](const QString& component, const QString& pin) {
-            return std::make_unique<CAddNetConnectionCmd>(pNet, component, pin);
-        });
-}
+// A new connection of the net whose row is given, its row shown (the net opened) and selected.
+void AddConnection(CWorkspaceTree& tree, CWorkspaceItem& netRow, cNet* pNet);
 
 void JumpTo(CTavopcbDoc& doc, const QString& id)
 {
@@ -312,20 +310,26 @@ public:
     void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
     {
         CTavopcbDoc& doc = Document();
+        auto* pNetRow = static_cast<CWorkspaceItem*>(parent());
         if (id == kIdDeleteConnection) {
             DeleteConnection();
         } else if (id == kIdAddConnection) {
-            AddConnection(tree, doc, m_pNet);
+            AddConnection(tree, *pNetRow, m_pNet);
         } else if (id == kIdModifyConnection) {
             const cNet::Connection c = m_pNet->GetConnection(m_index);
-            EditConnection<CModifyNetConnectionCmd>(
-                tree, doc, c.componentId, c.pin,
-                [this](const QString& component, const QString& pin) {
-                    return std::make_unique<CModifyNetConnectionCmd>(m_pNet, m_index, component,
-                                                                     pin);
-                });
+            if (auto pCommand = EditConnection<CModifyNetConnectionCmd>(
+                    tree, doc, c.componentId, c.pin,
+                    [this](const QString& component, const QString& pin) {
+                        return std::make_unique<CModifyNetConnectionCmd>(m_pNet, m_index, component,
+                                                                         pin);
+                    })) {
+                ShowState();
+                doc.GetHistory().Record(std::move(pCommand));
+            }
         } else {
-            OnNetCommand(tree, *static_cast<CWorkspaceItem*>(parent()->parent()), m_pNet, id);
+            // Delete Net takes this row with its net's row.
+            OnNetCommand(tree, *static_cast<CWorkspaceItem*>(pNetRow->parent()), pNetRow, m_pNet,
+                         id);
         }
     }
 
@@ -369,9 +373,9 @@ public:
         if (id == kIdRenameNet)
             tree.editItem(this, 0);
         else if (id == kIdAddConnection)
-            AddConnection(tree, Document(), m_pNet);
+            AddConnection(tree, *this, m_pNet);
         else
-            OnNetCommand(tree, *static_cast<CWorkspaceItem*>(parent()), m_pNet, id);
+            OnNetCommand(tree, *static_cast<CWorkspaceItem*>(parent()), this, m_pNet, id);
     }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
@@ -384,6 +388,24 @@ public:
 private:
     cNet* m_pNet;
 };
+
+void AddConnection(CWorkspaceTree& tree, CWorkspaceItem& netRow, cNet* pNet)
+{
+    CTavopcbDoc& doc = netRow.Document();
+    auto pCommand = EditConnection<CAddNetConnectionCmd>(
+        tree, doc, QString(), QString(), [pNet](const QString& component, const QString& pin) {
+            return std::make_unique<CAddNetConnectionCmd>(pNet, component, pin);
+        });
+    if (!pCommand)
+        return;
+    const std::int32_t index = pNet->GetConnectionCount() - 1;
+    if (CWorkspaceItem* pRow =
+            netRow.ShowNewChild(std::make_unique<CConnectionItem>(doc, pNet, index))) {
+        tree.scrollToItem(pRow);
+        tree.setCurrentItem(pRow);
+    }
+    doc.GetHistory().Record(std::move(pCommand));
+}
 
 void AddNet(CWorkspaceTree& tree, CWorkspaceItem& folder)
 {
@@ -408,7 +430,7 @@ public:
     }
     void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
     {
-        OnNetCommand(tree, *this, nullptr, id);
+        OnNetCommand(tree, *this, this, nullptr, id);
     }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
@@ -723,6 +745,11 @@ void CWorkspaceItem::ShowImage()
 {
     // Folders show the open folder while expanded.
     const int image = GetImage() == kFolderImage ? (isExpanded() ? 1 : 0) : GetImage();
+    // Set only when it changes: every change reaches an open label editor, which then shows
+    // the row's text again, losing its selection and what was typed.
+    if (image == m_shownImage)
+        return;
+    m_shownImage = image;
     setIcon(0, RowImage(image));
 }
 

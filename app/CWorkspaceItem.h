@@ -69,4 +69,5 @@ protected:
 
 private:
     CTavopcbDoc& m_doc;
+    int m_shownImage = -1; // the picture index shown, -1 before the first
 };

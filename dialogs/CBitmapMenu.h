@@ -12,8 +12,9 @@ class QMenu;
 
 // Gives the commands of a popup menu their 16 x 15 program pictures from a command-to-bitmap
 // table, with the embossed look while disabled. The menu keeps the accelerator texts in their
-// own column and draws checked pictures sunken (the style's menu drawing does both). The
-// pictures go onto the commands' actions, which the toolbars share.
+// own column (the style's menu drawing) and draws a checked item as a sunken box holding its
+// picture, or the check mark or radio dot when it has none. The pictures go onto the commands'
+// actions, which the toolbars share.
 class CBitmapMenu {
 public:
     explicit CBitmapMenu(QMenu* pMenu = nullptr) : m_pMenu(pMenu) {}
@@ -21,7 +22,7 @@ public:
     void Attach(QMenu* pMenu) { m_pMenu = pMenu; }
     QMenu* GetMenu() const { return m_pMenu; }
     // Items inside submenus are found as well; a bitmap that cannot be loaded leaves the
-    // command's own picture. flags is kept (2: wider items) but the style sizes the items.
+    // command's own picture. Flags bit 2 widens every item by two check-mark widths.
     bool AttachBitmaps(std::span<const MenuBitmapEntry> table, std::uint32_t flags = 0);
     // The item's text (label, a tab, the accelerator); false when the menu lacks the command.
     bool SetItemText(std::uint32_t commandId, const QString& text);

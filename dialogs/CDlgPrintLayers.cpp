@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -102,6 +105,16 @@ void CDlgPrintLayers::OnInitDialog()
     }
     for (int row = 0; row < pList->topLevelItemCount(); ++row)
         ShowRow(row);
+    // The names are never cut: the column is 125 pixels or as wide as the longest, and the
+    // list as wide as its columns with a scroll bar beside them.
+    int names = 125;
+    for (int row = 0; row < pList->topLevelItemCount(); ++row)
+        names = std::max(names,
+                         pList->fontMetrics().horizontalAdvance(pList->topLevelItem(row)->text(0)) +
+                             pList->indentation() + 12);
+    pList->header()->resizeSection(0, names);
+    pList->setMinimumWidth(names + 3 * 50 + 2 * pList->frameWidth() +
+                           pList->verticalScrollBar()->sizeHint().width());
     QRadioButton* modes[] = {m_pUi->fullColourButton, m_pUi->blackOnWhiteButton,
                              m_pUi->whiteOnBlackButton, m_pUi->greyscaleButton};
     if (m_colourMode >= 0 && m_colourMode < 4)

@@ -8,6 +8,7 @@
 #include "resources/CommandIcons.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -17,6 +18,26 @@
 namespace {
 const char* const kIdProperty = "tavoCommandId";
 const char* const kRadioProperty = "tavoRadio";
+const char* const kRadioGroupName = "tavoRadioGroup";
+
+// A command whose update handler gives a radio mark joins the radio items of the first menu
+// that shows it, so that the menu draws it as a radio item; none of them needs to be on.
+void JoinRadioGroup(QAction* pAction)
+{
+    for (QObject* pObject : pAction->associatedObjects()) {
+        auto* pMenu = qobject_cast<QMenu*>(pObject);
+        if (!pMenu)
+            continue;
+        auto* pGroup = pMenu->findChild<QActionGroup*>(kRadioGroupName, Qt::FindDirectChildrenOnly);
+        if (!pGroup) {
+            pGroup = new QActionGroup(pMenu);
+            pGroup->setObjectName(kRadioGroupName);
+            pGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        }
+        pGroup->addAction(pAction);
+        return;
+    }
+}
 } // namespace
 
 CCommandManager::CCommandManager(CCommandRouter& router, QObject* pParent)
@@ -100,6 +121,8 @@ void CCommandManager::Apply(const CCmdUI& cmdUI, QAction* pAction)
         pAction->setCheckable(true);
         const bool checked = cmdUI.m_radio ? *cmdUI.m_radio : *cmdUI.m_check != 0;
         pAction->setProperty(kRadioProperty, cmdUI.m_radio.has_value());
+        if (cmdUI.m_radio && !pAction->actionGroup())
+            JoinRadioGroup(pAction);
         pAction->setChecked(checked);
     }
     if (cmdUI.m_text)

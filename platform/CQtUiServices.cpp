@@ -133,10 +133,25 @@ MsgResult CQtUiServices::MessageBox(const QString& text, MsgButtons buttons, Msg
     // Over the window the user works in (a popup, a sheet), which gets the activation back
     // when the box closes.
     QWidget* pActive = QApplication::activeWindow();
-    QMessageBox box(QtIcon(icon),
-                    caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption, text,
-                    QtButtons(buttons), pActive ? pActive : m_pParent.data());
+    QMessageBox box(QtIcon(icon), Caption(caption), text, QtButtons(buttons),
+                    pActive ? pActive : m_pParent.data());
     return FromQt(box.exec(), buttons);
+}
+
+void CQtUiServices::ShowMessage(const QString& text, MsgIcon icon, const QString& caption)
+{
+    auto* pBox =
+        new QMessageBox(QtIcon(icon), Caption(caption), text, QMessageBox::Ok, m_pParent.data());
+    pBox->setAttribute(Qt::WA_DeleteOnClose);
+    pBox->setWindowModality(Qt::NonModal);
+    pBox->show();
+}
+
+QString CQtUiServices::Caption(const QString& caption) const
+{
+    if (!caption.isEmpty())
+        return caption;
+    return m_programName.isEmpty() ? QGuiApplication::applicationDisplayName() : m_programName;
 }
 
 QStringList CQtUiServices::QtNameFilters(const QString& filter)

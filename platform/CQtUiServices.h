@@ -19,6 +19,8 @@ public:
 
     // Parent of the dialogs (the main window); may be null.
     void SetDialogParent(QWidget* pParent) { m_pParent = pParent; }
+    // The title of message boxes that give none: the program's name.
+    void SetProgramName(const QString& name) { m_programName = name; }
     // Where prompts go; an empty prompt shows the idle text (string 57345).
     void SetStatusBar(QStatusBar* pStatusBar) { m_pStatusBar = pStatusBar; }
     // Where OutputMessage sends its text (the application's output window).
@@ -26,6 +28,8 @@ public:
 
     MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& caption) override;
+    // A box without a modal loop, closed by its OK button and deleted then.
+    void ShowMessage(const QString& text, MsgIcon icon, const QString& caption) override;
     FileDialogResult OpenFileDialog(const FileDialogRequest& request) override;
     FileDialogResult SaveFileDialog(const FileDialogRequest& request) override;
     QString BrowseForFolder(const QString& title, const QString& initialDir) override;
@@ -51,8 +55,10 @@ public:
     static QStringList QtNameFilters(const QString& filter);
 
 private:
+    QString Caption(const QString& caption) const;
     std::function<void(const QString&)> m_outputSink;
     QPointer<QWidget> m_pParent;
+    QString m_programName;
     QPointer<QStatusBar> m_pStatusBar;
     QPointer<CHelpWindow> m_pHelp; // made on first use, a window of its own
     int m_waitDepth = 0;

@@ -58,6 +58,13 @@ public:
     // A message box with a string-table text.
     MsgResult MessageBoxId(std::uint32_t stringId, MsgButtons buttons = MsgButtons::Ok,
                            MsgIcon icon = MsgIcon::Warning);
+    // A message for information with an OK button that does not wait for the user: the
+    // program goes on while it is shown. By default shown as MessageBox shows it.
+    virtual void ShowMessage(const QString& text, MsgIcon icon = MsgIcon::Warning,
+                             const QString& caption = QString())
+    {
+        MessageBox(text, MsgButtons::Ok, icon, caption);
+    }
 
     virtual FileDialogResult OpenFileDialog(const FileDialogRequest& request) = 0;
     virtual FileDialogResult SaveFileDialog(const FileDialogRequest& request) = 0;

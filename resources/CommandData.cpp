@@ -513,6 +513,11 @@ const MenuData* FindMenu(std::uint32_t resourceId)
     return nullptr;
 }
 
+std::span<const MenuData> Menus()
+{
+    return kMenus;
+}
+
 std::span<const AcceleratorEntry> Accelerators()
 {
     return kAccelerators;

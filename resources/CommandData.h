@@ -41,3 +41,5 @@ QList<QKeySequence> AcceleratorsFor(std::uint32_t id);
 std::span<const ToolbarData> Toolbars();
 // nullptr when there is no menu of that id.
 const MenuData* FindMenu(std::uint32_t resourceId);
+// Every menu resource of the program.
+std::span<const MenuData> Menus();

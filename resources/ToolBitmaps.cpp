@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -194,6 +195,34 @@ void Mirrored(QPainter& p, bool vertical)
     p.drawPolygon(QPolygonF{flip({14.5, 12.5}), flip({9.5, 12.5}), flip({9.5, 3.5})});
     p.setPen(QPen(kBlack, 1.0, Qt::DashLine));
     p.drawLine(flip({8, 0.5}), flip({8, 14.5}));
+}
+
+const QColor kInk(0x20, 0x20, 0x20);
+const QColor kRedMask(0xFF, 0x00, 0x00);
+
+void CheckBox(QPainter& p, bool ticked, bool greyed)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(greyed ? QColor(0x90, 0x90, 0x90) : kInk, 1.0));
+    p.setBrush(greyed ? QColor(0xD8, 0xD8, 0xD8) : kHole);
+    p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    if (ticked) {
+        p.setPen(QPen(kInk, 2.0));
+        p.drawPolyline(QPolygonF{QPointF(5, 8), QPointF(7, 10.5), QPointF(11, 5)});
+    }
+}
+
+void RoundButton(QPainter& p, bool filled)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kInk, 1.0));
+    p.setBrush(kHole);
+    p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+    if (filled) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kInk);
+        p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+    }
 }
 
 const std::map<std::uint32_t, Picture>& Pictures()
@@ -484,6 +513,95 @@ const std::map<std::uint32_t, Picture>& Pictures()
                    p.drawPolygon(QPolygonF{QPointF(2, 2), QPointF(14, 2), QPointF(9, 8),
                                            QPointF(9, 13), QPointF(7, 13), QPointF(7, 8)});
                }}},
+        // The faces of the palette buttons: pads, passive components, active components and
+        // integrated circuits.
+        {234, {16, 15, [](QPainter& p) {
+                   Pad(p, QRectF(1, 0.5, 6.5, 6.5), 0);
+                   Pad(p, QRectF(8.5, 0.5, 6.5, 6.5), 1);
+                   Pad(p, QRectF(4.75, 8, 6.5, 6.5), 2);
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(kHole);
+                   for (const QPointF c : {QPointF(4.25, 3.75), QPointF(11.75, 3.75), QPointF(8, 11.25)})
+                       p.drawEllipse(c, 1.25, 1.25);
+               }}},
+        {235, {16, 15, [](QPainter& p) { // a resistor with its colour bands and leads
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.drawLine(QPointF(0.5, 7.5), QPointF(3.5, 7.5));
+                   p.drawLine(QPointF(12.5, 7.5), QPointF(15.5, 7.5));
+                   p.setBrush(QColor(0xE0, 0xC0, 0x90));
+                   p.drawRoundedRect(QRectF(3.5, 4.5, 9, 6), 1.5, 1.5);
+                   p.setPen(Qt::NoPen);
+                   const QColor bands[] = {kRed, kBlack, kYellow};
+                   for (int i = 0; i < 3; ++i) {
+                       p.setBrush(bands[i]);
+                       p.drawRect(QRectF(5.5 + i * 2, 5, 1, 5));
+                   }
+               }}},
+        {236, {16, 15, [](QPainter& p) { // a transistor: its flat-sided body and three leads
+                   p.setPen(QPen(kBlack, 1.0));
+                   for (const qreal x : {4.5, 8.0, 11.5})
+                       p.drawLine(QPointF(x, 9), QPointF(x, 14.5));
+                   p.setBrush(kBlack);
+                   QPainterPath body;
+                   body.moveTo(2.5, 9.5);
+                   body.arcTo(QRectF(2.5, 1.5, 11, 16), 180, -180);
+                   body.closeSubpath();
+                   p.drawPath(body);
+               }}},
+        {237, {16, 15, [](QPainter& p) { // an integrated circuit with its two rows of pins
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(kCopper);
+                   for (int i = 0; i < 4; ++i) {
+                       p.drawRect(QRectF(2 + i * 3.5, 0.5, 2, 3));
+                       p.drawRect(QRectF(2 + i * 3.5, 11.5, 2, 3));
+                   }
+                   p.setPen(QPen(kBlack, 1.0));
+                   p.setBrush(QColor(0x40, 0x40, 0x40));
+                   p.drawRect(QRectF(0.5, 3.5, 15, 8));
+                   p.setBrush(kGrey);
+                   p.drawChord(QRectF(-1.5, 5.5, 4, 4), 90 * 16, -180 * 16);
+               }}},
+        // The Layers page's pictures (16 x 16): the column heads (an eye, an arrow pointer, a
+        // colour palette) and the row marks (check boxes empty, ticked and greyed, round
+        // buttons filled and empty). 258 and 265 are drawn on red, their transparent colour.
+        {258, {16, 16, [](QPainter& p) {
+                   // Without smoothing: no pixel takes a tinge of the red around it.
+                   p.fillRect(QRect(0, 0, 16, 16), kRedMask);
+                   p.setPen(QPen(kInk, 1.0));
+                   p.setBrush(kHole);
+                   p.drawEllipse(QPointF(8, 8), 7, 4.5);
+                   p.setBrush(kBlue);
+                   p.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+               }}},
+        {259, {16, 16, [](QPainter& p) {
+                   p.setRenderHint(QPainter::Antialiasing);
+                   p.setPen(QPen(kInk, 1.0));
+                   p.setBrush(kHole);
+                   p.drawPolygon(QPolygonF{QPointF(5, 2), QPointF(5, 14), QPointF(8, 11),
+                                           QPointF(10, 15), QPointF(12, 14), QPointF(10, 10),
+                                           QPointF(13, 10)});
+               }}},
+        {260, {16, 16, [](QPainter& p) {
+                   p.setRenderHint(QPainter::Antialiasing);
+                   p.setPen(QPen(kInk, 1.0));
+                   p.setBrush(QColor(0xE8, 0xC0, 0x80));
+                   p.drawEllipse(QPointF(8, 8), 7, 6);
+                   p.setPen(Qt::NoPen);
+                   for (const auto& [x, colour] :
+                        {std::pair{4.5, QColor(Qt::red)}, std::pair{8.0, QColor(Qt::green)},
+                         std::pair{11.5, QColor(Qt::blue)}}) {
+                       p.setBrush(colour);
+                       p.drawEllipse(QPointF(x, 6.5), 1.8, 1.8);
+                   }
+               }}},
+        {261, {16, 16, [](QPainter& p) { CheckBox(p, false, false); }}},
+        {262, {16, 16, [](QPainter& p) { CheckBox(p, true, false); }}},
+        {263, {16, 16, [](QPainter& p) { RoundButton(p, true); }}},
+        {264, {16, 16, [](QPainter& p) { RoundButton(p, false); }}},
+        {265, {16, 16, [](QPainter& p) {
+                   p.fillRect(QRect(0, 0, 16, 16), kRedMask);
+                   CheckBox(p, false, true);
+               }}},
         {232, {16, 15, [](QPainter& p) {
                    p.setPen(Qt::NoPen);
                    p.setBrush(kBlack);
@@ -523,7 +641,14 @@ constexpr MenuBitmapEntry kMainMenuBitmaps[] = {
     {33124, 406}, {33198, 406},
 };
 
+MissingBitmapHandler g_missingBitmapHandler = nullptr;
+
 } // namespace
+
+MissingBitmapHandler SetMissingBitmapHandler(MissingBitmapHandler handler)
+{
+    return std::exchange(g_missingBitmapHandler, handler);
+}
 
 std::span<const MenuBitmapEntry> MainMenuBitmaps()
 {
@@ -541,12 +666,15 @@ QImage ToolBitmap(std::uint32_t bitmapId)
     } else if (const auto cmd = MenuPictureCommands().find(bitmapId);
                cmd != MenuPictureCommands().end()) {
         const QIcon icon = CommandIcon(cmd->second);
-        if (icon.isNull())
-            return {};
-        image = QImage(16, 15, QImage::Format_RGB32);
-        image.fill(kGrey);
-        QPainter painter(&image);
-        painter.drawPixmap(0, 0, icon.pixmap(16, 15));
+        if (!icon.isNull()) {
+            image = QImage(16, 15, QImage::Format_RGB32);
+            image.fill(kGrey);
+            QPainter painter(&image);
+            painter.drawPixmap(0, 0, icon.pixmap(16, 15));
+        }
     }
+    // Id 0 stands for no picture wherever an id is optional.
+    if (image.isNull() && bitmapId != 0 && g_missingBitmapHandler)
+        g_missingBitmapHandler(bitmapId);
     return image;
 }

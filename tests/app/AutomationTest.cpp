@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,7 +22,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {
@@ -185,13 +185,21 @@ TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessa
     EXPECT_NE(untitled, id);
     EXPECT_EQ(Boards(), 2);
 
+    // The failure's message waits for the reply. Nobody sees the program here, so it goes to
+    // the output window; once the window is shown it is a box that does not wait.
     Wait(client.asyncCall(Set(QStringLiteral("csFileName"), dir.filePath(QStringLiteral("none.pcb")))));
-    m_ui.ClearRecord();
-    QDBusPendingCall pending = client.asyncCall(Call(QStringLiteral("OpenDocument")));
-    // The failure's message waits for the reply: nothing is shown while the call runs.
-    const QDBusMessage reply = Wait(pending);
-    EXPECT_EQ(First(reply).toInt(), 0);
-    EXPECT_FALSE(m_ui.Messages().empty());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        m_automation->SetWindowShown([shown] { return shown; });
+        m_ui.ClearRecord();
+        const QStringList output = m_ui.OutputMessages();
+        EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
+        EXPECT_EQ(m_ui.Messages().size(), shown ? 1u : 0u);
+        EXPECT_EQ(m_ui.OutputMessages().size(), output.size() + (shown ? 0 : 1));
+        const QString said = shown ? m_ui.LastMessage() : m_ui.OutputMessages().back();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Failed to open document.")))
+            << said.toStdString();
+    }
 }
 
 TEST_F(Automation, HighlightObjectFindsTheComponentOfTheActiveBoard)
@@ -283,6 +291,35 @@ TEST_F(Automation, ACallDuringAModalDialogIsAnsweredAfterItCloses)
     EXPECT_EQ(Boards(), before + 1);
 }
 
+// The environment of the program started by its service file on a bus of the test's own,
+// without a display and with its settings in the home folder given.
+QProcessEnvironment ProgramEnvironment(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(TAVO_BUILD_DIR "/share"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    return env;
+}
+
+QDBusMessage ProgramCall(const QString& method, const QVariantList& args = {},
+                         const QString& interface = CAutomationBus::kInterface)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(CAutomationBus::kService, CAutomationBus::kPath,
+                                                    interface, method);
+    m.setArguments(args);
+    return m;
+}
+
+QDBusMessage ProgramSet(const QString& property, const QVariant& value)
+{
+    return ProgramCall(
+        QStringLiteral("Set"),
+        {CAutomationBus::kInterface, property, QVariant::fromValue(QDBusVariant(value))},
+        QStringLiteral("org.freedesktop.DBus.Properties"));
+}
+
 // The program itself, started for automation on a bus of the test's own: its service file
 // starts it at the first call, and it ends once its callers have left.
 TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
@@ -292,12 +329,7 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
     const QString share = QStringLiteral(TAVO_BUILD_DIR "/share");
     ASSERT_TRUE(QFileInfo::exists(share + QStringLiteral("/dbus-1/services/tavopcb.AppControl.service")));
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), share);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    PrivateBus bus(env);
+    PrivateBus bus(ProgramEnvironment(home.path()));
     ASSERT_FALSE(bus.Address().isEmpty());
     std::optional<QDBusConnection> a = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pa"));
     std::optional<QDBusConnection> b = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pb"));
@@ -333,6 +365,49 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value());
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
+}
+
+// Started hidden with -Automation, the program held every later call behind the box of a failed
+// OpenDocument that nobody could see or close. The failure now goes to the output window: the
+// result says 0 and the next call is answered at once.
+TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
+{
+    if (!HaveDaemon())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir home;
+    const QString netlist = home.filePath(QStringLiteral("eagle.net"));
+    {
+        QFile file(netlist);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Netlist\n;\nGND C1 2\n    U1 7\n;\nVCC U1 14\n   C1 1\n");
+    }
+    PrivateBus bus(ProgramEnvironment(home.path()));
+    ASSERT_FALSE(bus.Address().isEmpty());
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pf"));
+        const auto set = [&](const QString& property, const QVariant& value) {
+            return client.call(ProgramSet(property, value), QDBus::Block, 20000).type();
+        };
+        ASSERT_EQ(set(QStringLiteral("csFileName"), home.filePath(QStringLiteral("none.pcb"))),
+                  QDBusMessage::ReplyMessage);
+        const QDBusMessage opened =
+            client.call(ProgramCall(QStringLiteral("OpenDocument")), QDBus::Block, 10000);
+        ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
+        EXPECT_EQ(opened.arguments().value(0).toInt(), 0);
+        ASSERT_EQ(set(QStringLiteral("csNetlist"), netlist), QDBusMessage::ReplyMessage);
+        ASSERT_EQ(set(QStringLiteral("nNetlistFormat"), QVariant::fromValue<qint16>(7)),
+                  QDBusMessage::ReplyMessage);
+        QElapsedTimer t;
+        t.start();
+        const QDBusMessage imported =
+            client.call(ProgramCall(QStringLiteral("ImportNetlist")), QDBus::Block, 5000);
+        const qint64 ms = t.elapsed();
+        ASSERT_EQ(imported.type(), QDBusMessage::ReplyMessage)
+            << imported.errorMessage().toStdString();
+        EXPECT_TRUE(imported.arguments().value(0).toBool());
+        EXPECT_LT(ms, 1000);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("pf"));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/app/AppShellFixture.h"
 #include "view/CTavopcbView.h"
 
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -240,6 +241,32 @@ TEST_F(LayersPane, LayerOptionsShowsTheBarAtThisPage)
     GetIdleScheduler().RunUntilIdle();
     Frame()->GetWorkspaceBar()->resize(260, 420);
     m_pPage->grab().save(QStringLiteral(TAVO_BUILD_DIR "/layers-page.png"));
+}
+
+// The names were cut at 100 pixels ("Dimensioning", "Top Solder...") however wide the pane,
+// and shown with their "&" removed. The name column now takes the room the three picture
+// columns leave, and the names keep their accelerator letter, drawn underlined.
+TEST_F(LayersPane, NamesTakeThePanesRoomAndKeepTheirAcceleratorLetter)
+{
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    Frame()->GetWorkspaceBar()->resize(260, 420);
+    GetIdleScheduler().RunUntilIdle();
+    QCoreApplication::processEvents();
+    CNotifyListCtrl* pList = m_pPage->GetList();
+    const int names = pList->header()->sectionSize(0);
+    EXPECT_EQ(names + 3 * 35, pList->viewport()->width());
+    for (int row = 0; row < pList->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* pItem = pList->topLevelItem(row);
+        SCOPED_TRACE(pItem->text(0).toStdString());
+        EXPECT_LT(pList->fontMetrics().horizontalAdvance(pItem->text(0)) + 8, names);
+    }
+    const QTreeWidgetItem* pTop = pList->topLevelItem(Row(kLayerTop));
+    EXPECT_EQ(pTop->text(0), QStringLiteral("Top"));
+    EXPECT_EQ(pTop->data(0, Qt::UserRole + 1).toString(), QStringLiteral("&Top"));
+    m_pPage->grab().save(QStringLiteral(TAVO_BUILD_DIR "/layers-page-wide.png"));
 }
 
 } // namespace

@@ -22,17 +22,21 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QCoreApplication>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -444,9 +448,10 @@ TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
             Frame()->GetWorkspaceBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-add-") +
                                                     QString::number(c.id) + ".png");
         Walk();
+        // The walk after the command keeps the editor as it opened, its whole text selected.
         pEditor = ShownEditor(Tree());
         ASSERT_NE(pEditor, nullptr);
-        pEditor->selectAll();
+        EXPECT_EQ(pEditor->selectedText(), QStringLiteral("???"));
         QTest::keyClicks(pEditor, QString::fromLatin1(c.typed));
         QTest::keyClick(pEditor, Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -459,6 +464,109 @@ TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
         Walk();
         EXPECT_EQ(pNew->text(0), typed);
     }
+}
+
+// Runs the event loop until the condition holds or the time is up; whether it holds.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Right-presses the row through the main window, as the window system delivers it, and
+// clicks the item of the menu that opens; false when no menu with that item showed.
+bool RightClickAndChoose(CMainFrame* pFrame, CWorkspaceTree* pTree, QTreeWidgetItem* pRow,
+                         const QString& item)
+{
+    pTree->scrollToItem(pRow);
+    const QPoint at = pTree->viewport()->mapTo(pFrame, pTree->visualItemRect(pRow).center());
+    bool chosen = false;
+    auto* pTimer = new QTimer(pTree);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(pTimer, &QTimer::timeout, [&, pTimer] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu && waited.elapsed() < 5000)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (!pMenu)
+            return;
+        // The release goes where the window system sends it while the menu is up: to the menu.
+        QTest::mouseRelease(pFrame->windowHandle(), Qt::RightButton, {}, at);
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == item) {
+                chosen = true;
+                QTest::mouseClick(pMenu, Qt::LeftButton, {},
+                                  pMenu->actionGeometry(pAction).center());
+                return;
+            }
+        pMenu->close();
+    });
+    pTimer->start(10);
+    QTest::mousePress(pFrame->windowHandle(), Qt::RightButton, {}, at);
+    return WaitFor([&] { return chosen || !pTimer->isActive(); }, 6000) && chosen;
+}
+
+// Driven as a user does: a right click on the Nets folder and a click on Add Net open the new
+// net's label with "???" selected, so that typing VCC and Enter names it VCC. Add Connection on
+// that net, which has none, opens it and shows the new connection selected under it; Delete
+// Net takes the row at once.
+TEST_F(NetlistPane, AddNetTypedNameAndAConnectionThroughRealClicks)
+{
+    Tree()->SetDialogRunner([](QDialog& dialog) {
+        auto& dlg = static_cast<CDlgNetConnection&>(dialog);
+        dlg.Form().componentCombo->setEditText(QStringLiteral("C3"));
+        dlg.Form().pinCombo->setEditText(QStringLiteral("1"));
+        dlg.accept();
+        return int(QDialog::Accepted);
+    });
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    Walk();
+    QTreeWidgetItem* pNets = Open({"Target Netlist", "Nets"});
+    ASSERT_NE(pNets, nullptr);
+    ASSERT_TRUE(RightClickAndChoose(Frame(), Tree(), pNets, QStringLiteral("&Add Net")));
+    ASSERT_TRUE(WaitFor([this] { return ShownEditor(Tree()) != nullptr; }));
+    Walk();
+    QLineEdit* pEditor = ShownEditor(Tree());
+    ASSERT_NE(pEditor, nullptr);
+    QTest::keyClicks(pEditor, QStringLiteral("VCC"));
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto* pVcc = static_cast<cNet*>(m_pDoc->GetNets().back().get());
+    EXPECT_EQ(pVcc->m_name, QStringLiteral("VCC"));
+    Walk();
+
+    QTreeWidgetItem* pNet = Tree()->currentItem();
+    ASSERT_NE(pNet, nullptr);
+    EXPECT_EQ(pNet->text(0), QStringLiteral("VCC"));
+    EXPECT_EQ(pNet->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    ASSERT_TRUE(
+        RightClickAndChoose(Frame(), Tree(), pNet, QStringLiteral("Add Net &Connection...")));
+    ASSERT_EQ(pVcc->GetConnectionCount(), 1);
+    // At once, before any idle pass.
+    EXPECT_TRUE(pNet->isExpanded());
+    EXPECT_EQ(pNet->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    ASSERT_EQ(Texts(pNet), QStringList({"C3:1"}));
+    EXPECT_EQ(Tree()->currentItem(), pNet->child(0));
+    EXPECT_TRUE(pNet->child(0)->isSelected());
+    EXPECT_TRUE(Tree()->viewport()->rect().intersects(Tree()->visualItemRect(pNet->child(0))));
+    Frame()->GetWorkspaceBar()->grab().save(
+        QStringLiteral(TAVO_BUILD_DIR "/netlist-connection.png"));
+    Walk();
+    EXPECT_EQ(Texts(pNet), QStringList({"C3:1"}));
+
+    ASSERT_TRUE(
+        RightClickAndChoose(Frame(), Tree(), pNet->child(0), QStringLiteral("&Delete Net")));
+    EXPECT_FALSE(Texts(pNets).contains(QStringLiteral("VCC")));
+    EXPECT_EQ(m_pDoc->GetNets().size(), 1u);
 }
 
 // Every row under this one is of a subject still in the document and shows its text.

@@ -12,7 +12,9 @@
 #include "tests/app/AppShellFixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -22,8 +24,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -85,6 +91,57 @@ void AcceptNextDescription(const QString* pText = nullptr, QString* pProposed = 
         pDialog->accept();
     });
 }
+
+// Runs the event loop until the condition holds or the time is up; whether it holds.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Answers the menus and dialogs a press opens while their nested loops run: the first popup or
+// modal window to show goes to the check (one of the two may be null), and every one that
+// shows is closed, so that the press returns. Watches for 5 s after the last one closed.
+class CloseWhatShows {
+public:
+    explicit CloseWhatShows(std::function<void(QWidget* pPopup, QWidget* pModal)> check)
+        : m_check(std::move(check))
+    {
+        m_quiet.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start(10);
+    }
+    bool Checked() const { return m_checked; }
+
+private:
+    void Look()
+    {
+        QWidget* pPopup = QApplication::activePopupWidget();
+        QWidget* pModal = QApplication::activeModalWidget();
+        if (!pPopup && !pModal) {
+            if (m_quiet.elapsed() > 5000)
+                m_timer.stop();
+            return;
+        }
+        if (!m_checked) {
+            m_checked = true;
+            m_check(pPopup, pModal);
+        }
+        if (pPopup)
+            pPopup->close();
+        if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+            pDialog->reject();
+        m_quiet.restart();
+    }
+
+    std::function<void(QWidget*, QWidget*)> m_check;
+    QTimer m_timer;
+    QElapsedTimer m_quiet;
+    bool m_checked = false;
+};
 
 class Palettes : public AppShellFixture {
 protected:
@@ -442,6 +499,83 @@ TEST_F(Palettes, AChangeToAPaletteThatCannotBeWrittenIsKeptInTheUserFolder)
     EXPECT_TRUE(m_ui.Messages().empty());
     CSymbolPalette& reopened = Make(kept);
     EXPECT_EQ(reopened.Item(0)->toolTip(), text);
+}
+
+// A right press on an item opened the modal Palette Properties first and the item's menu only
+// after it closed: the palette took every right press its items passed on. Fixture: a shown
+// palette, pressed through its window as the window system does.
+TEST_F(Palettes, ARightPressOnAnItemOpensItsMenuAndBesideTheItemsTheProperties)
+{
+    CSymbolPalette& palette = Make(Path(QStringLiteral("Pads.sbc")));
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+    struct Shown {
+        QString popup;
+        QString modal;
+    };
+    const auto rightPress = [&](QPoint at) {
+        Shown shown;
+        const CloseWhatShows closer([&shown](QWidget* pPopup, QWidget* pModal) {
+            if (auto* pMenu = qobject_cast<QMenu*>(pPopup))
+                for (const QAction* pAction : pMenu->actions())
+                    shown.popup += pAction->text() + QLatin1Char(' ');
+            if (pModal)
+                shown.modal = pModal->windowTitle();
+        });
+        QTest::mousePress(palette.windowHandle(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(palette.windowHandle(), Qt::RightButton, {}, at);
+        EXPECT_TRUE(WaitFor([&closer] { return closer.Checked(); }, 6000));
+        EXPECT_TRUE(WaitFor([] {
+            return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+        }));
+        return shown;
+    };
+    CSymbButton* pItem = palette.Item(7);
+    const Shown onItem = rightPress(pItem->geometry().center());
+    EXPECT_EQ(onItem.popup, QStringLiteral("&Paste &Modify P&lace  &Load File &New "));
+    EXPECT_TRUE(onItem.modal.isEmpty()) << onItem.modal.toStdString();
+    // The grip strip above the items is the palette's own.
+    const Shown onStrip = rightPress(QPoint(20, 4));
+    EXPECT_TRUE(onStrip.popup.isEmpty());
+    EXPECT_EQ(onStrip.modal, QStringLiteral("Palette Properties"));
+}
+
+// "Palette file save failed" is the palette's own word on a file it made but could not write
+// whole, before the command's "File save failed"; a file it cannot make gets the latter alone.
+// The write fails as on a full disk: the process may not write files longer than 64 bytes.
+TEST_F(Palettes, ASaveThatFailsWhileWritingSaysSoBeforeTheCommand)
+{
+    CSymbolPalette& palette = Make(QString());
+    const struct {
+        QString path;
+        bool full;
+        QStringList messages;
+    } cases[] = {
+        {Path(QStringLiteral("full.sbc")), true, {"Palette file save failed", "File save failed"}},
+        {Path(QStringLiteral("missing/folder.sbc")), false, {"File save failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_ui.ClearRecord();
+        m_ui.AnswerNextFileDialog(c.path);
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.full) {
+            rlimit small = before;
+            small.rlim_cur = 64;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        palette.OnSaveAs(false);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+        QStringList shown;
+        for (const auto& m : m_ui.Messages())
+            shown << m.text;
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_TRUE(palette.GetPath().isEmpty());
+    }
 }
 
 TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)

@@ -45,6 +45,7 @@
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +54,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -635,6 +637,62 @@ TEST(BitmapMenus, CommandsGetTheirPicturesWithAnEmbossedDisabledLook)
     EXPECT_FALSE(bitmaps.SetItemText(33333, QStringLiteral("none")));
     bitmaps.Reset();
     EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+// The flags of AttachBitmaps were stored and never read, and checked items looked like the
+// style's check boxes, radio items (units) among them. Now flags 2 widens the items by two
+// check-mark widths, and a checked item without a picture shows the check mark (bitmap 133)
+// or, for a radio item, a dot, in a sunken box; an unchecked one shows no box at all.
+TEST(BitmapMenus, CheckedItemsShowTheirMarkInASunkenBoxAndFlagsTwoWidenTheItems)
+{
+    QMenu plain;
+    QMenu wide;
+    for (QMenu* pMenu : {&plain, &wide})
+        pMenu->addAction(QStringLiteral("Snap to &Grid\tG"));
+    CBitmapMenu(&plain).AttachBitmaps({}, 0);
+    CBitmapMenu(&wide).AttachBitmaps({}, 2);
+    EXPECT_EQ(wide.sizeHint().width() - plain.sizeHint().width(),
+              2 * wide.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &wide));
+
+    // The picture column of one item: unchecked, checked, and checked as a radio item.
+    QMenu menu;
+    QAction* pItem = menu.addAction(QStringLiteral("&mm"));
+    pItem->setCheckable(true);
+    CBitmapMenu(&menu).AttachBitmaps({}, 0);
+    menu.resize(menu.sizeHint());
+    const auto column = [&] {
+        const QRect item = menu.actionGeometry(pItem);
+        return menu.grab(QRect(item.left(), item.top(), item.height(), item.height())).toImage();
+    };
+    const auto dark = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 96;
+        return n;
+    };
+    pItem->setChecked(false);
+    const QImage unchecked = column();
+    pItem->setChecked(true);
+    const QImage checked = column();
+    QActionGroup radio(&menu);
+    radio.setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    radio.addAction(pItem);
+    pItem->setChecked(true);
+    const QImage dot = column();
+    QImage sheet(unchecked.width() * 3, unchecked.height(), QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    painter.drawImage(0, 0, unchecked);
+    painter.drawImage(unchecked.width(), 0, checked);
+    painter.drawImage(2 * unchecked.width(), 0, dot);
+    painter.end();
+    sheet.scaled(sheet.size() * 4)
+        .save(QStringLiteral("%1/menu-checked-items.png").arg(TAVO_BUILD_DIR));
+    EXPECT_EQ(dark(unchecked), 0);
+    // The check mark's two-pixel strokes and the dot, each over the box's shadow edges.
+    EXPECT_GT(dark(checked), 10);
+    EXPECT_GT(dark(dot), 10);
+    EXPECT_NE(checked, dot);
 }
 
 // 42 of the 68 entries of the main menu's table had no picture. Each now loads as a 16 x 15

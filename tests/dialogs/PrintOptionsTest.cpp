@@ -185,6 +185,16 @@ TEST_F(PrintOptionsTest, LayerGridCellsToggleThroughClicks)
     EXPECT_EQ(pList->topLevelItemCount(), 13 + 2);
     EXPECT_EQ(pList->topLevelItem(pList->topLevelItemCount() - 1)->data(0, Qt::UserRole).toInt(),
               kLayerHoles);
+    // No layer name is cut ("Bottom Solder Mask" was), and the list shows its four columns
+    // whole beside its scroll bar.
+    for (int row = 0; row < pList->topLevelItemCount(); ++row) {
+        const QString name = pList->topLevelItem(row)->text(0);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_LT(pList->fontMetrics().horizontalAdvance(name) + 8,
+                  pList->header()->sectionSize(0));
+    }
+    EXPECT_GE(pList->viewport()->width(), pList->header()->length());
+    m_sheet.Sheet().grab().save(QStringLiteral(TAVO_BUILD_DIR "/print-options-layers.png"));
 
     ClickCell(kLayerTopOverlay, 2); // mirror of a layer not printed: nothing
     ASSERT_FALSE(clicks.isEmpty());

@@ -27,3 +27,19 @@ TEST(CommandData, AcceleratorsAreFoundById)
     EXPECT_EQ(AcceleratorsFor(32793), QList<QKeySequence>{QKeySequence(Qt::Key_Escape)});
     EXPECT_TRUE(AcceleratorsFor(58600).isEmpty());
 }
+
+// The status bar showed nothing for the highlighted item of 144 commands of the menus, among
+// them Import Netlist (32806). Every command a menu offers has its prompt now.
+TEST(CommandData, EveryMenuCommandHasAStatusPrompt)
+{
+    for (const MenuData& menu : Menus())
+        for (const MenuEntry& entry : menu.entries) {
+            if (entry.id == 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << "menu " << menu.resourceId << " command " << entry.id
+                                            << " " << entry.text);
+            EXPECT_FALSE(CStringTable::Prompt(entry.id).isEmpty());
+        }
+    EXPECT_EQ(CStringTable::Load(32806),
+              QStringLiteral("Import a netlist from an ASCII text file\nNetlist"));
+}
