@@ -80,6 +80,19 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
+CDocument* CTavopcbApp::OpenForwardedCommandLine(const QStringList& arguments)
+{
+    CAppCommandLineInfo cmdInfo;
+    cmdInfo.Parse(arguments);
+    // A start that names no board asks for the program, not for a new board in it.
+    CDocument* pDocument = nullptr;
+    if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileOpen)
+        pDocument = OpenDocumentFile(cmdInfo.m_strFileName);
+    if (cmdInfo.m_nNetlistFormat != -1 && !cmdInfo.m_strNetlistFile.isEmpty())
+        ReadStartupNetlist(cmdInfo.m_nNetlistFormat, cmdInfo.m_strNetlistFile);
+    return pDocument;
+}
+
 void CTavopcbApp::ReadStartupNetlist(std::int32_t format, const QString& path)
 {
     CTavopcbDoc* pBoard = nullptr;
