@@ -1,6 +1,10 @@
 #include "app/CAppCommandLineInfo.h"
 #include "platform/CProfile.h"
+#include "resources/CStringTable.h"
 #include "tests/common/TestEnvironment.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -86,5 +90,32 @@ TEST(CommandLineSession, ARecordedSessionIsReopenedOnlyWithTheOptionAndNoNamedBo
         info.Parse(c.arguments);
         EXPECT_EQ(info.m_nShellCommand, c.command);
         EXPECT_EQ(info.m_bReopen, c.reopen);
+    }
+}
+
+// Usage and version are printed by the program itself, before any window system is reached:
+// without a display it prints them and ends with 0 instead of aborting.
+TEST(CommandLineProgram, HelpAndVersionPrintAndEndWithoutADisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const struct {
+        const char* argument;
+        QString start;
+    } cases[] = {
+        {"--version", QStringLiteral("tavopcb %1\n").arg(CStringTable::Load(101))},
+        {"--help", QStringLiteral("Usage: tavopcb [board.pcb]\n")},
+        {"-h", QStringLiteral("Usage: tavopcb [board.pcb]\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith(c.start));
     }
 }
