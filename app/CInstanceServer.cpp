@@ -68,8 +68,7 @@ bool CInstanceServer::Forward(const QDBusConnection& connection, const QStringLi
 {
     if (!connection.isConnected())
         return false;
-    const QString owner =
-        connection.interface()->serviceOwner(CAutomationBus::kService).value();
+    const QString owner = connection.interface()->serviceOwner(CAutomationBus::kService).value();
     if (owner.isEmpty())
         return false;
     CAppCommandLineInfo info;

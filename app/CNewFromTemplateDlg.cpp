@@ -121,8 +121,7 @@ void CNewFromTemplateDlg::FillList()
              folder.entryList({kTemplatePattern}, QDir::Files, QDir::Unsorted)) {
             // The label is the name without the part from its last dot on; the item keeps its
             // file, as two folders may hold templates of one name.
-            auto* pItem =
-                new QListWidgetItem(icon, name.left(name.lastIndexOf(QLatin1Char('.'))));
+            auto* pItem = new QListWidgetItem(icon, name.left(name.lastIndexOf(QLatin1Char('.'))));
             pItem->setData(Qt::UserRole, folder.filePath(name));
             m_ui->templateList->addItem(pItem);
         }

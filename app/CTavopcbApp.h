@@ -94,7 +94,8 @@ public:
     std::int32_t FunctionKeyCommand(int functionKey, bool ctrl, bool shift) const;
 
     // Replaces the path macros in text ("$(StdLibDir)", "$(UserLibDir)", "$(Templates)",
-    // "$(UserTemplates)", "$(SpiceDir)", "$(UserDir1..3)", "$(CurDir)" and, with a document, "$(FileName)",
+    // "$(UserTemplates)", "$(SpiceDir)", "$(UserDir1..3)", "$(CurDir)" and, with a document,
+    // "$(FileName)",
     // "$(FileExt)", "$(FileDir)"). False, with text unchanged, when the result and its
     // terminator would not fit in bufferSize bytes.
     bool ExpandPathMacros(QString& text, const CDocument* pDocument = nullptr,

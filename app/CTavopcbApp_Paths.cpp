@@ -79,8 +79,9 @@ QString CTavopcbApp::DirectoryValue(const char* entry)
     if (QFileInfo(value).isDir())
         return value;
     if (m_missingFoldersReported.insert(name).second)
-        OutputMessage(QStringLiteral("The library folder %1 does not exist; using %2 instead.\n")
-                          .arg(QDir::toNativeSeparators(value), QDir::toNativeSeparators(fallback)));
+        OutputMessage(
+            QStringLiteral("The library folder %1 does not exist; using %2 instead.\n")
+                .arg(QDir::toNativeSeparators(value), QDir::toNativeSeparators(fallback)));
     return fallback;
 }
 

@@ -1,7 +1,6 @@
-#include "app/CTavopcbApp.h"
-
 #include "app/CAppCommandLineInfo.h"
 #include "app/CSplashWnd.h"
+#include "app/CTavopcbApp.h"
 #include "app/IAppShell.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CNetlistImport.h"
@@ -47,13 +46,25 @@ public:
         return m_next.MessageBox(text, buttons, icon, caption);
     }
 
-    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override { return m_next.OpenFileDialog(r); }
-    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override { return m_next.SaveFileDialog(r); }
-    QString BrowseForFolder(const QString& t, const QString& d) override { return m_next.BrowseForFolder(t, d); }
+    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override
+    {
+        return m_next.OpenFileDialog(r);
+    }
+    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override
+    {
+        return m_next.SaveFileDialog(r);
+    }
+    QString BrowseForFolder(const QString& t, const QString& d) override
+    {
+        return m_next.BrowseForFolder(t, d);
+    }
     bool ChooseColour(QColor& c) override { return m_next.ChooseColour(c); }
     bool ChooseFolder(const QString& t, QString& f) override { return m_next.ChooseFolder(t, f); }
     bool PageSetup(QPageLayout& l) override { return m_next.PageSetup(l); }
-    bool OpenWithDefaultProgram(const QString& f) override { return m_next.OpenWithDefaultProgram(f); }
+    bool OpenWithDefaultProgram(const QString& f) override
+    {
+        return m_next.OpenWithDefaultProgram(f);
+    }
     bool OpenInTextEditor(const QString& f) override { return m_next.OpenInTextEditor(f); }
     bool ShowHelp(const QString& p, bool s) override { return m_next.ShowHelp(p, s); }
     void SetClipboard(std::unique_ptr<QMimeData> d) override { m_next.SetClipboard(std::move(d)); }

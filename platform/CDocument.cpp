@@ -28,10 +28,10 @@ QString FileErrorText(const QString& path, const QString& reason)
 QString WhereReadingStopped(const CArchive& ar, const std::exception& e)
 {
     const qsizetype at = ar.FailedAt() >= 0 ? ar.FailedAt() : ar.Position();
-    const QString where = ar.FailedRecordClass()
-                              ? QStringLiteral(" in a %1 record")
-                                    .arg(QString::fromLatin1(ar.FailedRecordClass()))
-                              : QString();
+    const QString where =
+        ar.FailedRecordClass()
+            ? QStringLiteral(" in a %1 record").arg(QString::fromLatin1(ar.FailedRecordClass()))
+            : QString();
     return QStringLiteral("Reading stopped at byte %1 of %2%3: %4.")
         .arg(at)
         .arg(ar.Size())

@@ -133,7 +133,8 @@ int main(int argc, char* argv[])
         if (!QDir().mkpath(folder))
             return 1;
         for (const auto& icon : icons) {
-            const QString path = QDir(folder).filePath(QLatin1String(icon.name) + QStringLiteral(".png"));
+            const QString path =
+                QDir(folder).filePath(QLatin1String(icon.name) + QStringLiteral(".png"));
             if (!Render(icon.content, size).save(path, "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;

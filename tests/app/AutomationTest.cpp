@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {

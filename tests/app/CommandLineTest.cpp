@@ -146,16 +146,19 @@ TEST(CommandLineProgram, ADamagedBoardOnTheCommandLineIsReportedOnStandardError)
     env.insert(QStringLiteral("HOME"), dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
     // No session bus: the program runs on its own.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent"));
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {path});
-    const QString expected = QStringLiteral("tavopcb: Unexpected file format.\n%1\nReading stopped at byte ").arg(path);
+    const QString expected =
+        QStringLiteral("tavopcb: Unexpected file format.\n%1\nReading stopped at byte ").arg(path);
     QString err;
     QElapsedTimer t;
     t.start();
     // The message box waits for its user; the test reads the standard error and ends it.
-    while (!err.contains(expected) && program.state() != QProcess::NotRunning && t.elapsed() < 20000) {
+    while (!err.contains(expected) && program.state() != QProcess::NotRunning &&
+           t.elapsed() < 20000) {
         program.waitForReadyRead(100);
         err += QString::fromLocal8Bit(program.readAllStandardError());
     }

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QMap>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -81,8 +81,9 @@ TEST(DesktopFiles, BoardsLibrariesAndTemplatesHaveFileTypesOfTheirOwn)
         SCOPED_TRACE(c.name);
         const QString file = dataDir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(WriteFile(file, c.type == library ? parts : board));
-        EXPECT_EQ(db.mimeTypeForFile(QString::fromLatin1(c.name), QMimeDatabase::MatchExtension).name(),
-                  c.type);
+        EXPECT_EQ(
+            db.mimeTypeForFile(QString::fromLatin1(c.name), QMimeDatabase::MatchExtension).name(),
+            c.type);
         EXPECT_EQ(db.mimeTypeForFile(file).name(), c.type);
         EXPECT_EQ(db.mimeTypeForName(c.type).comment(), c.comment);
     }
@@ -132,13 +133,15 @@ TEST(DesktopFiles, TheInstalledServiceFileNamesTheInstallPrefix)
     QTemporaryDir prefix;
     QProcess install;
     install.start(QStringLiteral(TAVO_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(TAVO_BUILD_DIR), QStringLiteral("--prefix"),
-                   prefix.path(), QStringLiteral("--component"), QStringLiteral("tavopcb-bus-service")});
+                  {QStringLiteral("--install"), QStringLiteral(TAVO_BUILD_DIR),
+                   QStringLiteral("--prefix"), prefix.path(), QStringLiteral("--component"),
+                   QStringLiteral("tavopcb-bus-service")});
     ASSERT_TRUE(install.waitForFinished(60000)) << "cmake --install did not end";
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     QFile file(prefix.filePath(QStringLiteral("share/dbus-1/services/tavopcb.AppControl.service")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              QStringLiteral("[D-BUS Service]\nName=tavopcb.AppControl\nExec=%1/bin/tavopcb -Automation\n")
+              QStringLiteral(
+                  "[D-BUS Service]\nName=tavopcb.AppControl\nExec=%1/bin/tavopcb -Automation\n")
                   .arg(prefix.path()));
 }

@@ -3,15 +3,15 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CHelpWindow.h"
 #include "platform/CQtUiServices.h"
-#include "resources/CommandIds.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/CommandIds.h"
 #include "tests/app/AppShellFixture.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +141,3 @@ TEST_F(Help, ExitWithTheHelpWindowOpenEndsTheProgram)
 }
 
 } // namespace
-

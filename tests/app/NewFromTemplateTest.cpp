@@ -6,8 +6,8 @@
 #include "model/CAppSettings.h"
 #include "model/CDrawContext.h"
 #include "model/cPad.h"
-#include "platform/CScriptedUiServices.h"
 #include "platform/CCommandRouter.h"
+#include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 
 #include <QApplication>
@@ -197,7 +197,8 @@ TEST_F(NewFromTemplate, SaveAsTemplateGoesToTheUsersFolderAndBothFoldersAreListe
     WriteTemplate(QStringLiteral("Shipped.btm"), 20000, 10000);
     WriteTemplate(QStringLiteral("Analog/Filter.btm"), 20000, 10000);
     const QString shipped = m_dir.path();
-    const QStringList shippedFiles = QDir(shipped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList shippedFiles =
+        QDir(shipped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(shipped, readOnly));

@@ -52,7 +52,8 @@ TEST_F(PathMacros, FolderValuesLoseOneTrailingSeparatorAndUserFoldersHaveNoDefau
     ASSERT_TRUE(QDir().mkpath(parts));
     CProfile::WriteString(kDirectories, QStringLiteral("stdlib"), parts + QLatin1Char('/'));
     CProfile::WriteString(kDirectories, QStringLiteral("user1"), QStringLiteral("/one"));
-    EXPECT_EQ(Expand(QStringLiteral("$(StdLibDir)/passive.vlb")), parts + QStringLiteral("/passive.vlb"));
+    EXPECT_EQ(Expand(QStringLiteral("$(StdLibDir)/passive.vlb")),
+              parts + QStringLiteral("/passive.vlb"));
     EXPECT_EQ(Expand(QStringLiteral("$(UserDir1)+$(UserDir2)")), QStringLiteral("/one+"));
     EXPECT_TRUE(CProfile::GetString(kDirectories, QStringLiteral("user2")).isEmpty());
     // Every occurrence, and macros that match none stay.
@@ -82,9 +83,11 @@ TEST_F(PathMacros, AStoredLibraryFolderThatIsGoneGivesTheDefaultAndSaysSoOnce)
     CProfile::WriteString(kDirectories, QStringLiteral("stdlib"), gone);
     const QString shipped = CTavopcbApp::ProgramDataDir() + QStringLiteral("/Libraries");
     EXPECT_EQ(Expand(QStringLiteral("$(StdLibDir)")), shipped);
-    EXPECT_EQ(Expand(QStringLiteral("$(StdLibDir)/passive.vlb")), shipped + QStringLiteral("/passive.vlb"));
-    EXPECT_EQ(m_output.text, QStringLiteral("The library folder %1 does not exist; using %2 instead.\n")
-                                 .arg(gone, shipped));
+    EXPECT_EQ(Expand(QStringLiteral("$(StdLibDir)/passive.vlb")),
+              shipped + QStringLiteral("/passive.vlb"));
+    EXPECT_EQ(m_output.text,
+              QStringLiteral("The library folder %1 does not exist; using %2 instead.\n")
+                  .arg(gone, shipped));
     // The user's choice stays in the settings: the folder may come back (a drive mounted).
     EXPECT_EQ(CProfile::GetString(kDirectories, QStringLiteral("stdlib")), gone);
     ASSERT_TRUE(QDir().mkpath(gone));
@@ -97,7 +100,8 @@ TEST_F(PathMacros, LeadingBlanksGoAndTemplatesFollowTheProgram)
               CTavopcbApp::ProgramDataDir() + QStringLiteral("/Templates"));
     // The user's own templates are a writable folder in the home directory.
     const QString user = Expand(QStringLiteral("$(UserTemplates)"));
-    EXPECT_EQ(user, QDir(TestSettingsDir()).filePath(QStringLiteral(".local/share/tavopcb/Templates")));
+    EXPECT_EQ(user,
+              QDir(TestSettingsDir()).filePath(QStringLiteral(".local/share/tavopcb/Templates")));
     EXPECT_TRUE(QFileInfo(user).isDir());
     EXPECT_EQ(Expand(QStringLiteral("$(CurDir)")), QDir::currentPath());
 }

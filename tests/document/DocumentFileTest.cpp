@@ -1,12 +1,12 @@
-#include "model/CAppSettings.h"
-#include "model/CDrawContext.h"
 #include "document/CObjectArchive.h"
 #include "document/CTemplateDoc.h"
+#include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
 #include "model/cArc.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
-#include "model/cPlane.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CDocManager.h"
@@ -22,11 +22,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
-
 #include <unistd.h>
 
 namespace {
@@ -417,7 +416,8 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         m_ui.ClearRecord();
         EXPECT_EQ(m_manager.OpenDocumentFile(path), nullptr);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
-        EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0), QString::fromLatin1(c.message));
+        EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+                  QString::fromLatin1(c.message));
         EXPECT_EQ(m_pBoards->GetDocumentCount(), 1u);
     }
     EXPECT_EQ(pOpen->GetObjectCount(), 4u);
@@ -608,7 +608,8 @@ TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
         m_ui.ClearRecord();
         CTavopcbDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path));
-        EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0), QStringLiteral("Failed to open document."));
+        EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Failed to open document."));
         EXPECT_EQ(doc.GetObjectCount(), 0u);
     }
     const QByteArray sound = build(kNone);
@@ -667,8 +668,10 @@ TEST_P(FarValuesTest, AreRefusedOrHarmless)
                 pOpened->OnCloseDocument();
             } else {
                 ASSERT_EQ(m_ui.Messages().size(), 1u);
-                EXPECT_TRUE(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0) == QStringLiteral("Failed to open document.") ||
-                            m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0) == QStringLiteral("Unexpected file format."));
+                EXPECT_TRUE(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0) ==
+                                QStringLiteral("Failed to open document.") ||
+                            m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0) ==
+                                QStringLiteral("Unexpected file format."));
             }
         }
     }
