@@ -381,6 +381,7 @@ bool CAppShell::CreateMainFrame()
     }
     CSplashWnd::ShowSplashScreen(pFrame);
     m_app.GetOutputStreamBuf().SetSink(pFrame->GetOutputBar()->GetEdit());
+    m_app.OutputHeldMessages();
     pFrame->InstallRoute(GetCommandRouter(), &m_app);
     // A command that changes a document first cancels what the current tool is doing, so the
     // tool holds no pointer into what the command changes.

@@ -123,6 +123,8 @@ public:
     void OutputMessage(const QString& text);
     // The stream buffer the importers open their std::ostream on; ShowOutputBar before.
     COutputStreamBuf& GetOutputStreamBuf() { return m_outputBuf; }
+    // Writes what was to be said before the output window existed, once it does.
+    void OutputHeldMessages();
     void ShowOutputBar();
 
     // The Netlist page refreshes itself at idle time; the object is not used.
@@ -170,6 +172,7 @@ private:
     QString m_helpFolder;
     QString m_templatesFolder;
     std::set<QString> m_missingFoldersReported; // entries of "Directories"
+    QString m_heldOutput; // for the output window, once there is one
     bool m_bRunAutomated = false;
     CTavopcbApp* m_pPrevious; // the application object that was current before this one
 };

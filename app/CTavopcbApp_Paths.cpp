@@ -78,11 +78,26 @@ QString CTavopcbApp::DirectoryValue(const char* entry)
         return value.isEmpty() ? fallback : value;
     if (QFileInfo(value).isDir())
         return value;
-    if (m_missingFoldersReported.insert(name).second)
-        OutputMessage(
+    if (m_missingFoldersReported.insert(name).second) {
+        const QString text =
             QStringLiteral("The library folder %1 does not exist; using %2 instead.\n")
-                .arg(QDir::toNativeSeparators(value), QDir::toNativeSeparators(fallback)));
+                .arg(QDir::toNativeSeparators(value), QDir::toNativeSeparators(fallback));
+        // Looked up while the main window is being built: said once the output window exists.
+        if (m_outputBuf.HasSink())
+            OutputMessage(text);
+        else
+            m_heldOutput += text;
+    }
     return fallback;
+}
+
+void CTavopcbApp::OutputHeldMessages()
+{
+    if (m_heldOutput.isEmpty() || !m_outputBuf.HasSink())
+        return;
+    const QString text = m_heldOutput;
+    m_heldOutput.clear();
+    OutputMessage(text);
 }
 
 bool CTavopcbApp::ExpandPathMacros(QString& text, const CDocument* pDocument, int bufferSize)
