@@ -172,7 +172,7 @@ private:
     QString m_helpFolder;
     QString m_templatesFolder;
     std::set<QString> m_missingFoldersReported; // entries of "Directories"
-    QString m_heldOutput; // for the output window, once there is one
+    QString m_heldOutput;                       // for the output window, once there is one
     bool m_bRunAutomated = false;
     CTavopcbApp* m_pPrevious; // the application object that was current before this one
 };

@@ -72,7 +72,8 @@ TEST_F(FilesPage, ALibraryFolderThatIsGoneIsSaidOnceInTheOutputWindow)
     m_app->RefreshFolderTree();
     QCoreApplication::processEvents();
     const QString text = Frame()->GetOutputBar()->GetEdit()->toPlainText();
-    EXPECT_EQ(text.count(QStringLiteral("The library folder %1 does not exist; using ").arg(gone)), 1)
+    EXPECT_EQ(text.count(QStringLiteral("The library folder %1 does not exist; using ").arg(gone)),
+              1)
         << text.toStdString();
 }
 
