@@ -61,8 +61,7 @@ protected:
 // the folder is looked up (the Files page at start, its rebuilt tree).
 TEST_F(FilesPage, ALibraryFolderThatIsGoneIsSaidOnceInTheOutputWindow)
 {
-    m_shell.reset();
-    m_app.reset();
+    AppShellFixture::TearDown();
     const QString gone = m_user.filePath(QStringLiteral("clone/build/Libraries"));
     CProfile::WriteString(QStringLiteral("Directories"), QStringLiteral("stdlib"), gone);
     m_app = std::make_unique<CTavopcbApp>();
