@@ -1,10 +1,29 @@
 #include "app/CAppCommandLineInfo.h"
 
 #include "platform/CProfile.h"
+#include "resources/CStringTable.h"
+
+#include <QFileInfo>
 
 namespace {
 
 constexpr std::int32_t kOptReopenLastSession = 4;
+constexpr std::uint32_t kIdsVersion = 101;
+
+const char kUsage[] =
+    "Usage: tavopcb [board.pcb]\n"
+    "       tavopcb -n<digit> netlist [board.pcb]\n"
+    "       tavopcb -Automation\n"
+    "\n"
+    "Opens the board, or a new one, in Tavo PCB. While Tavo PCB runs, the board opens in the\n"
+    "running program.\n"
+    "\n"
+    "  -n<digit> netlist  reads the netlist into the board and places its footprints; the digit\n"
+    "                     names the format (1 Protel, 2 Tango, ... 7 Eagle)\n"
+    "  -Automation        starts without a window for a program that uses tavopcb.AppControl\n"
+    "                     on the session bus\n"
+    "  -h, --help         shows this text\n"
+    "  --version          shows the version\n";
 
 bool IsNetlistSwitch(const QString& option)
 {
@@ -76,4 +95,26 @@ void CAppCommandLineInfo::ParseParam(const QString& param, bool flag, bool last)
         // otherwise be reopened.
         m_nShellCommand = FileOpen;
     }
+}
+
+QStringList CAppCommandLineInfo::ResolvedArguments() const
+{
+    QStringList arguments;
+    if (m_nNetlistFormat != -1 && !m_strNetlistFile.isEmpty())
+        arguments << QStringLiteral("-n%1").arg(m_nNetlistFormat)
+                  << QFileInfo(m_strNetlistFile).absoluteFilePath();
+    if (m_nShellCommand == FileOpen && !m_strFileName.isEmpty())
+        arguments << QFileInfo(m_strFileName).absoluteFilePath();
+    return arguments;
+}
+
+QString CAppCommandLineInfo::InformationText(const QStringList& arguments)
+{
+    for (const QString& arg : arguments) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            return QString::fromLatin1(kUsage);
+        if (arg == QLatin1String("--version"))
+            return QStringLiteral("tavopcb %1\n").arg(CStringTable::Load(kIdsVersion));
+    }
+    return {};
 }

@@ -26,6 +26,13 @@ public:
     void Parse(const QStringList& arguments);
     // One argument; flag: it was an option (its text without the leading "-" or "/").
     void ParseParam(const QString& param, bool flag, bool last);
+    // The parsed request as arguments that mean the same from any folder: the netlist switch
+    // and file, then the board, their paths absolute.
+    QStringList ResolvedArguments() const;
+
+    // "--help", "-h" or "--version" among the arguments: the usage or the version to print
+    // (the program then ends without starting), else empty.
+    static QString InformationText(const QStringList& arguments);
 
     ShellCommand m_nShellCommand = FileNew;
     QString m_strFileName;            // the board to open

@@ -1,23 +1,25 @@
 #include "app/CAppShell.h"
 
+#include "app/CAppCommandLineInfo.h"
 #include "app/CAutomationBus.h"
 #include "app/CChildFrame.h"
-#include "app/CSplashWnd.h"
-#include "app/CTavoPCBAutomation.h"
 #include "app/CDRCPane.h"
 #include "app/CFilesPane.h"
-#include "librarypane/CFolderTreeCtrl.h"
-#include "librarypane/CLibraryBar.h"
+#include "app/CInstanceServer.h"
 #include "app/CLayerComboBox.h"
 #include "app/CLayersPane.h"
 #include "app/CMainFrame.h"
 #include "app/COutputBar.h"
 #include "app/COutputEdit.h"
 #include "app/CPopupFrame.h"
+#include "app/CSplashWnd.h"
+#include "app/CTavoPCBAutomation.h"
 #include "app/CTavopcbApp.h"
 #include "app/CWorkspaceBar.h"
 #include "document/CFootPrintDoc.h"
 #include "library/CFootprintPlacement.h"
+#include "librarypane/CFolderTreeCtrl.h"
+#include "librarypane/CLibraryBar.h"
 #include "model/IObjectUi.h"
 #include "model/cCompData.h"
 #include "platform/CCommandManager.h"
@@ -37,9 +39,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <vector>
 
 // Turns bound function keys into their commands before any widget or shortcut sees them.
@@ -217,6 +221,15 @@ CAppShell::~CAppShell()
 
 int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
 {
+    // Answered before the window system is reached: they need no display.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments << QString::fromLocal8Bit(argv[i]);
+    if (const QString text = CAppCommandLineInfo::InformationText(rawArguments); !text.isEmpty()) {
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(CProfile::kCompany));
     QCoreApplication::setApplicationName(QString::fromLatin1(CProfile::kApplication));
@@ -228,7 +241,12 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     CUiServicesScope servicesScope(&services);
     CTavopcbApp app;
     CAppShell shell(app, std::move(kinds));
-    if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    CAutomationBus automation(app);
+    CInstanceServer instance(app, [&shell] { shell.ActivateMainFrame(); });
+    if (HandOverToRunningProgram(automation, instance, arguments))
+        return 0;
+    if (!app.InitInstance(arguments))
         return 1;
     services.SetDialogParent(shell.GetMainFrame());
     services.SetProgramName(QString::fromLatin1(CMainFrame::kProgramName));
@@ -236,25 +254,53 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     services.SetOutputSink([&app](const QString& text) { app.OutputMessage(text); });
 
     CMainFrame* pFrame = shell.GetMainFrame();
-    CTavoPCBAutomation::SetShowHandler([pFrame] {
-        if (pFrame->isMinimized())
-            pFrame->showNormal();
-        else
-            pFrame->show();
-        pFrame->raise();
-        pFrame->activateWindow();
-    });
-    CAutomationBus automation(app);
-    automation.Publish(QDBusConnection::sessionBus());
+    CTavoPCBAutomation::SetShowHandler([&shell] { shell.ActivateMainFrame(); });
     automation.SetWindowShown([pFrame] { return pFrame->isVisible() && !pFrame->isMinimized(); });
-    // Started for automation, the program ends with its last caller unless it was shown.
-    automation.SetLastCallerGone([&app, pFrame] {
-        if (app.IsRunAutomated() && !pFrame->isVisible())
+    // Started for automation, the program ends with its last caller unless it was shown, and
+    // when no caller came at all (a look at its interface starts it too).
+    const auto endWhenUnused = [&app, &automation, pFrame] {
+        if (app.IsRunAutomated() && !pFrame->isVisible() && automation.CallerCount() == 0)
             QCoreApplication::quit();
-    });
+    };
+    automation.SetLastCallerGone(endWhenUnused);
+    QTimer unusedTimer;
+    unusedTimer.setSingleShot(true);
+    QObject::connect(&unusedTimer, &QTimer::timeout, endWhenUnused);
+    if (app.IsRunAutomated())
+        unusedTimer.start(kAutomationIdleMs);
     const int result = QApplication::exec();
     CTavoPCBAutomation::SetShowHandler({});
     return app.ExitInstance(result);
+}
+
+bool CAppShell::HandOverToRunningProgram(CAutomationBus& automation, CInstanceServer& instance,
+                                         const QStringList& arguments)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false; // no session bus: the program runs on its own
+    // The objects first, so that what comes once the name is taken finds them.
+    instance.Register(bus);
+    if (automation.Publish(bus))
+        return false;
+    CAppCommandLineInfo cmdInfo;
+    cmdInfo.Parse(arguments);
+    // A program started for automation serves its caller itself; one that finds no program
+    // that takes its command line (an older one holding the name) runs on its own.
+    return !cmdInfo.m_bRunAutomated && CInstanceServer::Forward(bus, arguments);
+}
+
+void CAppShell::ActivateMainFrame()
+{
+    CMainFrame* pFrame = GetMainFrame();
+    if (!pFrame)
+        return;
+    if (pFrame->isMinimized())
+        pFrame->showNormal();
+    else
+        pFrame->show();
+    pFrame->raise();
+    pFrame->activateWindow();
 }
 
 void CAppShell::RepaintToolbarButton(std::int32_t commandId)
@@ -341,6 +387,7 @@ bool CAppShell::CreateMainFrame()
     }
     CSplashWnd::ShowSplashScreen(pFrame);
     m_app.GetOutputStreamBuf().SetSink(pFrame->GetOutputBar()->GetEdit());
+    m_app.OutputHeldMessages();
     pFrame->InstallRoute(GetCommandRouter(), &m_app);
     // A command that changes a document first cancels what the current tool is doing, so the
     // tool holds no pointer into what the command changes.

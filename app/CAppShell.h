@@ -13,6 +13,8 @@
 #include <memory>
 #include <ostream>
 
+class CAutomationBus;
+class CInstanceServer;
 class CMainFrame;
 class IObjectUi;
 class IViewUi;
@@ -47,8 +49,12 @@ public:
 
     // The whole program: the Qt application, start-up, the event loop and shut-down.
     static int Run(int argc, char* argv[], CDocumentKinds kinds);
+    // How long a program started for automation waits for its first caller before it ends.
+    static constexpr int kAutomationIdleMs = 5000;
 
     CMainFrame* GetMainFrame() const;
+    // Shows the main window (restored when minimised), in front and active.
+    void ActivateMainFrame();
 
     void RepaintToolbarButton(std::int32_t commandId) override;
     void UpdateAllBoardViews(UpdateHint hint) override;
@@ -100,6 +106,12 @@ public:
     std::int32_t GetLayerComboLayer() const override;
 
 private:
+    // Takes the bus name for the automation object and the later starts' command lines; when
+    // another program of the user holds it, hands the command line to that one. True: handed
+    // over, this program ends.
+    static bool HandOverToRunningProgram(CAutomationBus& automation, CInstanceServer& instance,
+                                         const QStringList& arguments);
+
     class FunctionKeyFilter;
 
     CTavopcbApp& m_app;

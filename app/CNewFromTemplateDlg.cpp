@@ -20,13 +20,14 @@ const QString kTemplatePattern = QStringLiteral("*.btm");
 } // namespace
 
 CNewFromTemplateDlg::CNewFromTemplateDlg(CTavopcbApp& app, QWidget* pParent,
-                                         const QString& folder)
+                                         const QStringList& folders)
     : QDialog(pParent), m_ui(std::make_unique<Ui::CNewFromTemplateDlg>()), m_app(app),
-      m_folder(folder)
+      m_folders(folders)
 {
-    if (m_folder.isEmpty()) {
-        m_folder = QStringLiteral("$(Templates)");
-        m_app.ExpandPathMacros(m_folder);
+    if (m_folders.isEmpty()) {
+        for (QString folder : {QStringLiteral("$(UserTemplates)"), QStringLiteral("$(Templates)")})
+            if (m_app.ExpandPathMacros(folder) && !m_folders.contains(folder))
+                m_folders << folder;
     }
     m_ui->setupUi(this);
     m_ui->templateList->setIconSize(QSize(32, 32));
@@ -45,9 +46,9 @@ CNewFromTemplateDlg::~CNewFromTemplateDlg()
     CloseLoaded();
 }
 
-void CNewFromTemplateDlg::Run(CTavopcbApp& app, QWidget* pParent, const QString& folder)
+void CNewFromTemplateDlg::Run(CTavopcbApp& app, QWidget* pParent, const QStringList& folders)
 {
-    CNewFromTemplateDlg dlg(app, pParent, folder);
+    CNewFromTemplateDlg dlg(app, pParent, folders);
     const bool ok = dlg.exec() == QDialog::Accepted;
     const QString path = dlg.LoadedPath();
     dlg.CloseLoaded();
@@ -84,32 +85,46 @@ void CNewFromTemplateDlg::FillTabs()
     while (m_ui->tabs->count())
         m_ui->tabs->removeTab(0);
     m_ui->tabs->addTab(kGeneralTab);
-    // Sub-folders in the order the file system gives them.
-    const QDir folder(TemplatesFolder());
-    for (const QString& name :
-         folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
-        m_ui->tabs->addTab(name);
+    // Sub-folders in the order the file system gives them, a name the folders share once.
+    QStringList names;
+    for (const QString& path : m_folders)
+        for (const QString& name :
+             QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+            if (!names.contains(name)) {
+                names << name;
+                m_ui->tabs->addTab(name);
+            }
     m_ui->tabs->setCurrentIndex(0);
     FillList();
     m_ui->buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
 }
 
-QString CNewFromTemplateDlg::SelectedFolder() const
+QStringList CNewFromTemplateDlg::SelectedFolders() const
 {
     const int tab = m_ui->tabs->currentIndex();
-    const QDir folder(TemplatesFolder());
-    return tab <= 0 ? folder.path() : folder.filePath(m_ui->tabs->tabText(tab));
+    QStringList folders;
+    for (const QString& path : m_folders) {
+        const QString folder = tab <= 0 ? path : QDir(path).filePath(m_ui->tabs->tabText(tab));
+        if (QFileInfo(folder).isDir())
+            folders << folder;
+    }
+    return folders;
 }
 
 void CNewFromTemplateDlg::FillList()
 {
     m_ui->templateList->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    const QDir folder(SelectedFolder());
-    for (const QString& name : folder.entryList({kTemplatePattern}, QDir::Files, QDir::Unsorted)) {
-        // The label is the name without the part from its last dot on.
-        auto* pItem = new QListWidgetItem(icon, name.left(name.lastIndexOf(QLatin1Char('.'))));
-        m_ui->templateList->addItem(pItem);
+    for (const QString& path : SelectedFolders()) {
+        const QDir folder(path);
+        for (const QString& name :
+             folder.entryList({kTemplatePattern}, QDir::Files, QDir::Unsorted)) {
+            // The label is the name without the part from its last dot on; the item keeps its
+            // file, as two folders may hold templates of one name.
+            auto* pItem = new QListWidgetItem(icon, name.left(name.lastIndexOf(QLatin1Char('.'))));
+            pItem->setData(Qt::UserRole, folder.filePath(name));
+            m_ui->templateList->addItem(pItem);
+        }
     }
 }
 
@@ -126,8 +141,7 @@ void CNewFromTemplateDlg::OnSelectTemplate()
 {
     const QList<QListWidgetItem*> selected = m_ui->templateList->selectedItems();
     if (selected.size() == 1) {
-        const QString path =
-            QDir(SelectedFolder()).filePath(selected.front()->text() + QStringLiteral(".btm"));
+        const QString path = selected.front()->data(Qt::UserRole).toString();
         CDocTemplate* pHidden = m_app.GetDocTemplate(CTavopcbApp::kHiddenBoards);
         CDocument* pDocument = pHidden ? pHidden->OpenDocumentFile(path, false) : nullptr;
         if (!pDocument)

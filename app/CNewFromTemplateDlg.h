@@ -13,23 +13,25 @@ namespace Ui {
 class CNewFromTemplateDlg;
 }
 
-// File > New from Template: the templates folder's board templates (.btm) by tab, one tab per
-// sub-folder after "General", a preview of the chosen one, and on OK a new untitled board made
-// from it. The chosen template is read as a hidden board, which the dialog closes again.
+// File > New from Template: the board templates (.btm) of the templates folders by tab, one
+// tab per sub-folder name after "General", a preview of the chosen one, and on OK a new
+// untitled board made from it. Each tab lists the folders' templates in the folders' order.
+// The chosen template is read as a hidden board, which the dialog closes again.
 class CNewFromTemplateDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // folder: the templates folder; empty for "$(Templates)" expanded.
+    // folders: the templates folders; empty for the user's own, then the shipped ones
+    // ("$(UserTemplates)", "$(Templates)").
     explicit CNewFromTemplateDlg(CTavopcbApp& app, QWidget* pParent = nullptr,
-                                 const QString& folder = QString());
+                                 const QStringList& folders = {});
     ~CNewFromTemplateDlg() override;
 
     // Runs the dialog; on OK the templates template opens the chosen file as a new board.
-    static void Run(CTavopcbApp& app, QWidget* pParent, const QString& folder = QString());
+    static void Run(CTavopcbApp& app, QWidget* pParent, const QStringList& folders = {});
 
-    // The folder the dialog lists.
-    QString TemplatesFolder() const { return m_folder; }
+    // The folders the dialog lists.
+    const QStringList& TemplatesFolders() const { return m_folders; }
     // The path of the template the dialog has loaded, empty when none.
     QString LoadedPath() const { return m_loadedPath; }
     CDocument* LoadedDocument() const { return m_pLoaded; }
@@ -51,11 +53,12 @@ private:
     void FillList();
     void OnSelectTemplate();
     void RenderPreview();
-    QString SelectedFolder() const;
+    // The folders of the selected tab that exist.
+    QStringList SelectedFolders() const;
 
     std::unique_ptr<Ui::CNewFromTemplateDlg> m_ui;
     CTavopcbApp& m_app;
     CDocument* m_pLoaded = nullptr; // a hidden board of the hidden-boards template
     QString m_loadedPath;
-    QString m_folder;
+    QStringList m_folders;
 };

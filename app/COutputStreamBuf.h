@@ -33,6 +33,7 @@ public:
 
     // Not owned; nullptr drops the text (no window yet).
     void SetSink(IOutputSink* pSink) { m_pSink = pSink; }
+    bool HasSink() const { return m_pSink != nullptr; }
 
 protected:
     int_type overflow(int_type ch) override;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 class CDocTemplate;
 class CDocument;
@@ -93,7 +94,8 @@ public:
     std::int32_t FunctionKeyCommand(int functionKey, bool ctrl, bool shift) const;
 
     // Replaces the path macros in text ("$(StdLibDir)", "$(UserLibDir)", "$(Templates)",
-    // "$(SpiceDir)", "$(UserDir1..3)", "$(CurDir)" and, with a document, "$(FileName)",
+    // "$(UserTemplates)", "$(SpiceDir)", "$(UserDir1..3)", "$(CurDir)" and, with a document,
+    // "$(FileName)",
     // "$(FileExt)", "$(FileDir)"). False, with text unchanged, when the result and its
     // terminator would not fit in bufferSize bytes.
     bool ExpandPathMacros(QString& text, const CDocument* pDocument = nullptr,
@@ -101,9 +103,19 @@ public:
     // The folder of the program's installed data (libraries, templates): "share/tavopcb" beside
     // the program's "bin" folder when it exists, else the program's own folder.
     static QString ProgramDataDir();
+    // The board templates the program ships ("$(Templates)"): "Templates" in the data folder
+    // unless set. The program never writes there; it may belong to another user.
+    QString ShippedTemplatesDir() const;
+    void SetTemplatesFolder(const QString& folder) { m_templatesFolder = folder; }
+    // The user's own board templates ("$(UserTemplates)"), where Save As Template saves:
+    // tavopcb/Templates in the user's data folder, made when missing.
+    static QString UserTemplatesDir();
     // The folder of the program's help pages: "help" in the data folder unless set.
     QString GetHelpFolder() const;
     void SetHelpFolder(const QString& folder) { m_helpFolder = folder; }
+    // The command line of a later start, handed over to this program: opens its board (an
+    // open one is found, not opened twice) and reads its netlist. The board, or nullptr.
+    CDocument* OpenForwardedCommandLine(const QStringList& arguments);
     // Started with "-Automation" (or "-Embedding").
     bool IsRunAutomated() const { return m_bRunAutomated; }
 
@@ -111,6 +123,8 @@ public:
     void OutputMessage(const QString& text);
     // The stream buffer the importers open their std::ostream on; ShowOutputBar before.
     COutputStreamBuf& GetOutputStreamBuf() { return m_outputBuf; }
+    // Writes what was to be said before the output window existed, once it does.
+    void OutputHeldMessages();
     void ShowOutputBar();
 
     // The Netlist page refreshes itself at idle time; the object is not used.
@@ -145,14 +159,20 @@ private:
     // The /n switch: the netlist goes into the first board open (a new one when none is) and
     // its footprints are placed.
     void ReadStartupNetlist(std::int32_t format, const QString& path);
-    // The value of a folder of section "Directories", its default written back when empty.
+    // The value of a folder of section "Directories": the stored one when it exists, else the
+    // default (a missing stored folder said once in the output window).
     QString DirectoryValue(const char* entry);
+    // The default of a folder of section "Directories"; empty for the user folders.
+    static QString DefaultDirectory(const QString& name);
 
     IAppShell* m_pShell = nullptr;
     CDocManager m_docManager;
     std::array<CDocTemplate*, kTemplateKinds> m_templates{};
     COutputStreamBuf m_outputBuf;
     QString m_helpFolder;
+    QString m_templatesFolder;
+    std::set<QString> m_missingFoldersReported; // entries of "Directories"
+    QString m_heldOutput;                       // for the output window, once there is one
     bool m_bRunAutomated = false;
     CTavopcbApp* m_pPrevious; // the application object that was current before this one
 };

@@ -21,11 +21,11 @@ QString WithoutTrailingSeparator(QString path)
     return path;
 }
 
-// The user's own library folder: writable, in the user's home.
-QString DefaultUserLibDir()
+// The user's own data folders: writable, in the user's home.
+QString UserDataDir(const char* name)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tavopcb/Libraries");
+           QStringLiteral("/tavopcb/") + QLatin1String(name);
 }
 
 } // namespace
@@ -40,23 +40,64 @@ QString CTavopcbApp::GetHelpFolder() const
     return m_helpFolder.isEmpty() ? ProgramDataDir() + QStringLiteral("/help") : m_helpFolder;
 }
 
+QString CTavopcbApp::ShippedTemplatesDir() const
+{
+    return m_templatesFolder.isEmpty() ? ProgramDataDir() + QStringLiteral("/Templates")
+                                       : m_templatesFolder;
+}
+
+QString CTavopcbApp::UserTemplatesDir()
+{
+    const QString folder = UserDataDir("Templates");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString CTavopcbApp::DefaultDirectory(const QString& name)
+{
+    if (name == QLatin1String("stdlib"))
+        return ProgramDataDir() + QStringLiteral("/Libraries");
+    if (name == QLatin1String("userlib")) {
+        const QString folder = UserDataDir("Libraries");
+        QDir().mkpath(folder);
+        return folder;
+    }
+    if (name == QLatin1String("spice"))
+        return ProgramDataDir() + QStringLiteral("/Libraries/Spice");
+    return {}; // the user folders have no default
+}
+
 QString CTavopcbApp::DirectoryValue(const char* entry)
 {
+    // The defaults follow the program and are never written to the settings: a stored value
+    // is one the user chose, so another installation of the program finds its own library.
     const QString name = QString::fromLatin1(entry);
-    QString value = GetProfileString(kDirectories, name);
-    if (!value.isEmpty())
+    const QString value = GetProfileString(kDirectories, name);
+    const QString fallback = DefaultDirectory(name);
+    if (value.isEmpty() || fallback.isEmpty())
+        return value.isEmpty() ? fallback : value;
+    if (QFileInfo(value).isDir())
         return value;
-    if (name == QLatin1String("stdlib"))
-        value = ProgramDataDir() + QStringLiteral("/Libraries");
-    else if (name == QLatin1String("userlib")) {
-        value = DefaultUserLibDir();
-        QDir().mkpath(value);
-    } else if (name == QLatin1String("spice"))
-        value = ProgramDataDir() + QStringLiteral("/Libraries/Spice");
-    else
-        return value; // the user folders have no default
-    WriteProfileString(kDirectories, name, value);
-    return value;
+    if (m_missingFoldersReported.insert(name).second) {
+        const QString text =
+            QStringLiteral("The library folder %1 does not exist; using %2 instead.\n")
+                .arg(QDir::toNativeSeparators(value), QDir::toNativeSeparators(fallback));
+        // Looked up while the main window is being built: said once the output window exists.
+        if (m_outputBuf.HasSink())
+            OutputMessage(text);
+        else
+            m_heldOutput += text;
+    }
+    return fallback;
+}
+
+void CTavopcbApp::OutputHeldMessages()
+{
+    if (m_heldOutput.isEmpty() || !m_outputBuf.HasSink())
+        return;
+    const QString text = m_heldOutput;
+    m_heldOutput.clear();
+    OutputMessage(text);
 }
 
 bool CTavopcbApp::ExpandPathMacros(QString& text, const CDocument* pDocument, int bufferSize)
@@ -79,7 +120,8 @@ bool CTavopcbApp::ExpandPathMacros(QString& text, const CDocument* pDocument, in
          }},
         {"$(CurDir)", [] { return WithoutTrailingSeparator(QDir::currentPath()); }},
         {"$(StdLibDir)", [this] { return WithoutTrailingSeparator(DirectoryValue("stdlib")); }},
-        {"$(Templates)", [] { return ProgramDataDir() + QStringLiteral("/Templates"); }},
+        {"$(Templates)", [this] { return ShippedTemplatesDir(); }},
+        {"$(UserTemplates)", [] { return UserTemplatesDir(); }},
         {"$(UserLibDir)", [this] { return WithoutTrailingSeparator(DirectoryValue("userlib")); }},
         {"$(SpiceDir)", [this] { return WithoutTrailingSeparator(DirectoryValue("spice")); }},
         {"$(UserDir1)", [this] { return DirectoryValue("user1"); }},

@@ -1,7 +1,6 @@
-#include "app/CTavopcbApp.h"
-
 #include "app/CAppCommandLineInfo.h"
 #include "app/CSplashWnd.h"
+#include "app/CTavopcbApp.h"
 #include "app/IAppShell.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CNetlistImport.h"
@@ -12,7 +11,10 @@
 #include "platform/CViewBase.h"
 #include "resources/CommandIds.h"
 
+#include <QMimeData>
+
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 #include <vector>
 
@@ -29,6 +31,51 @@ constexpr CTavopcbApp::TemplateInfo kTemplateInfo[] = {
     {311, "\nFootprint\nTavo PCB Footprint\n"},
     {311, "\nFootprint\nTavo PCB Footprint\n"},
     {346, "\nUntitled\nTavo PCB Template\nTavo PCB Templates (*.btm)\n.btm\n"},
+};
+
+// While the boards named on the command line open: each message also goes to the standard
+// error, for the terminal (or the desktop's log) the program was started from.
+class CMessagesToStderr : public CUiServices {
+public:
+    explicit CMessagesToStderr(CUiServices& next) : m_next(next) {}
+
+    MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& caption) override
+    {
+        std::fprintf(stderr, "tavopcb: %s\n", text.toLocal8Bit().constData());
+        return m_next.MessageBox(text, buttons, icon, caption);
+    }
+
+    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override
+    {
+        return m_next.OpenFileDialog(r);
+    }
+    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override
+    {
+        return m_next.SaveFileDialog(r);
+    }
+    QString BrowseForFolder(const QString& t, const QString& d) override
+    {
+        return m_next.BrowseForFolder(t, d);
+    }
+    bool ChooseColour(QColor& c) override { return m_next.ChooseColour(c); }
+    bool ChooseFolder(const QString& t, QString& f) override { return m_next.ChooseFolder(t, f); }
+    bool PageSetup(QPageLayout& l) override { return m_next.PageSetup(l); }
+    bool OpenWithDefaultProgram(const QString& f) override
+    {
+        return m_next.OpenWithDefaultProgram(f);
+    }
+    bool OpenInTextEditor(const QString& f) override { return m_next.OpenInTextEditor(f); }
+    bool ShowHelp(const QString& p, bool s) override { return m_next.ShowHelp(p, s); }
+    void SetClipboard(std::unique_ptr<QMimeData> d) override { m_next.SetClipboard(std::move(d)); }
+    const QMimeData* Clipboard() override { return m_next.Clipboard(); }
+    void BeginWaitCursor() override { m_next.BeginWaitCursor(); }
+    void EndWaitCursor() override { m_next.EndWaitCursor(); }
+    void OutputMessage(const QString& t) override { m_next.OutputMessage(t); }
+    void SetStatusPrompt(const QString& t) override { m_next.SetStatusPrompt(t); }
+
+private:
+    CUiServices& m_next;
 };
 
 } // namespace
@@ -69,6 +116,8 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
         if (!OnFileNew())
             return false;
     } else if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileOpen) {
+        CMessagesToStderr toStderr(GetUiServices());
+        const CUiServicesScope scope(&toStderr);
         if (!OpenDocumentFile(cmdInfo.m_strFileName))
             return false;
     }
@@ -78,6 +127,19 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
     if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileNothing && cmdInfo.m_bReopen)
         ReopenLastSession();
     return true;
+}
+
+CDocument* CTavopcbApp::OpenForwardedCommandLine(const QStringList& arguments)
+{
+    CAppCommandLineInfo cmdInfo;
+    cmdInfo.Parse(arguments);
+    // A start that names no board asks for the program, not for a new board in it.
+    CDocument* pDocument = nullptr;
+    if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileOpen)
+        pDocument = OpenDocumentFile(cmdInfo.m_strFileName);
+    if (cmdInfo.m_nNetlistFormat != -1 && !cmdInfo.m_strNetlistFile.isEmpty())
+        ReadStartupNetlist(cmdInfo.m_nNetlistFormat, cmdInfo.m_strNetlistFile);
+    return pDocument;
 }
 
 void CTavopcbApp::ReadStartupNetlist(std::int32_t format, const QString& path)

@@ -31,6 +31,8 @@ void CDlgFolders::InitDialog()
 {
     m_stdFolder = m_host.ExpandPathMacros(QStringLiteral("$(StdLibDir)"));
     m_userFolder = m_host.ExpandPathMacros(QStringLiteral("$(UserLibDir)"));
+    m_shownStdFolder = m_stdFolder;
+    m_shownUserFolder = m_userFolder;
     CDataExchange dx(false);
     DDX_Text(dx, m_pUi->stdFolderEdit, m_stdFolder);
     DDV_MaxChars(dx, m_pUi->stdFolderEdit, m_stdFolder, kMaxPath);
@@ -95,8 +97,12 @@ void CDlgFolders::accept()
     if (!EnsureFolder(m_stdFolder, m_pUi->stdFolderEdit) ||
         !EnsureFolder(m_userFolder, m_pUi->userFolderEdit))
         return;
-    CProfile::WriteString(kDirectories, QStringLiteral("stdlib"), m_stdFolder);
-    CProfile::WriteString(kDirectories, QStringLiteral("userlib"), m_userFolder);
+    // Only a folder the user changed is stored: one left as shown keeps following the
+    // program's default, wherever the program is installed.
+    if (m_stdFolder != m_shownStdFolder)
+        CProfile::WriteString(kDirectories, QStringLiteral("stdlib"), m_stdFolder);
+    if (m_userFolder != m_shownUserFolder)
+        CProfile::WriteString(kDirectories, QStringLiteral("userlib"), m_userFolder);
     m_host.RefreshFolderTree();
     QDialog::accept();
 }

@@ -45,4 +45,7 @@ private:
 
     IHost& m_host;
     std::unique_ptr<Ui::CDlgFolders> m_pUi;
+    // The folders as InitDialog showed them.
+    QString m_shownStdFolder;
+    QString m_shownUserFolder;
 };

@@ -459,6 +459,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     try {
         SerializeNested(pObject);
     } catch (...) {
+        // The innermost record that failed is the one to name.
+        if (m_failedAt < 0) {
+            m_failedAt = m_pos;
+            m_failedRecordClass = pClass->m_lpszClassName;
+        }
         m_readingStack.pop_back();
         throw;
     }

@@ -84,6 +84,12 @@ public:
     // Loading position and what remains of the input.
     qsizetype Position() const { return m_pos; }
     qsizetype BytesRemaining() const { return m_buffer.size() - m_pos; }
+    qsizetype Size() const { return m_buffer.size(); }
+    // Loading, after a failure: the class of the innermost object whose record was being read
+    // (nullptr outside every record) and the byte offset where reading stopped (-1 before any
+    // failure in a record; Position() then tells).
+    const char* FailedRecordClass() const { return m_failedRecordClass; }
+    qsizetype FailedAt() const { return m_failedAt; }
     bool AtEnd() const { return BytesRemaining() == 0; }
 
     // Raw bytes. A record is written a few bytes at a time: each write is a plain copy to the
@@ -221,6 +227,8 @@ private:
     std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
     // Entries of the objects whose records are being read, innermost last.
     std::vector<std::uint32_t> m_readingStack;
+    const char* m_failedRecordClass = nullptr;
+    qsizetype m_failedAt = -1;
     std::unique_ptr<CObject> ClaimEntry(std::uint32_t index);
     std::uint32_t FindSet(std::uint32_t index);
     std::uint32_t m_nextIndex = 1;

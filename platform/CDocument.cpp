@@ -24,6 +24,31 @@ QString FileErrorText(const QString& path, const QString& reason)
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+// The reason a load failed and where: the byte offset, of the file's size, and the record.
+QString WhereReadingStopped(const CArchive& ar, const std::exception& e)
+{
+    const qsizetype at = ar.FailedAt() >= 0 ? ar.FailedAt() : ar.Position();
+    const QString where =
+        ar.FailedRecordClass()
+            ? QStringLiteral(" in a %1 record").arg(QString::fromLatin1(ar.FailedRecordClass()))
+            : QString();
+    return QStringLiteral("Reading stopped at byte %1 of %2%3: %4.")
+        .arg(at)
+        .arg(ar.Size())
+        .arg(where, QString::fromUtf8(e.what()));
+}
+
+// Why a save failed: an atomic save writes a new file beside the old one and renames it, so a
+// folder that cannot be written fails it even when the file itself could be.
+QString SaveFailureText(const QString& path, const QString& reason)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QFileInfo(folder).isDir() && !QFileInfo(folder).isWritable())
+        return QStringLiteral("The folder %1 is not writable (%2).")
+            .arg(QDir::toNativeSeparators(folder), reason);
+    return reason;
+}
+
 } // namespace
 
 CDocument::CDocument() = default;
@@ -124,12 +149,12 @@ bool CDocument::OnOpenDocument(const QString& path)
     } catch (const CArchiveException& e) {
         // Leave nothing half-read behind; the caller discards the document.
         DeleteContents();
-        ReportSaveLoadException(path, &e, false, QString());
+        ReportSaveLoadException(path, &e, false, WhereReadingStopped(ar, e));
         return false;
     } catch (const std::exception& e) {
         DeleteContents();
         const CArchiveException generic(CArchiveException::generic, e.what());
-        ReportSaveLoadException(path, &generic, false, QString());
+        ReportSaveLoadException(path, &generic, false, WhereReadingStopped(ar, generic));
         return false;
     }
     m_fileSize = static_cast<std::size_t>(bytes.size());
@@ -160,7 +185,7 @@ bool CDocument::OnSaveDocument(const QString& path)
     // The old file is replaced only once every byte reached the disk.
     QString reason;
     if (!WriteFileAtomically(path, bytes, &reason)) {
-        ReportSaveLoadException(path, nullptr, true, reason);
+        ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
         return false;
     }
     m_fileSize = static_cast<std::size_t>(bytes.size());
@@ -182,6 +207,9 @@ void CDocument::ReportSaveLoadException(const QString& path, const CArchiveExcep
                       : QStringLiteral("Failed to open document.");
     else
         text = QStringLiteral("Unexpected file format.");
+    // What went wrong with the file follows the short message, when it is known.
+    if (pError && !fileError.isEmpty())
+        text += QLatin1Char('\n') + FileErrorText(path, fileError);
     GetUiServices().MessageBox(text, MsgButtons::Ok, MsgIcon::Warning);
 }
 

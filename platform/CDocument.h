@@ -78,7 +78,9 @@ public:
     // The bytes Serialize stores (used by save, the clipboard and copies).
     QByteArray StoreToBytes();
 
-    // Turns a failed load or store into a message for the user.
+    // Turns a failed load or store into a message for the user: the short message, then the
+    // file and fileError (the file system's reason, or where and why reading stopped) when
+    // there is one.
     virtual void ReportSaveLoadException(const QString& path, const CArchiveException* pError,
                                          bool saving, const QString& fileError);
 

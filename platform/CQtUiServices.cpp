@@ -267,6 +267,9 @@ bool CQtUiServices::ShowHelp(const QString& page, bool search)
     if (!m_pHelp) {
         m_pHelp = new CHelpWindow;
         m_pHelp->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The help belongs to the program's windows: it never keeps the program running once
+        // the main window has closed.
+        m_pHelp->setAttribute(Qt::WA_QuitOnClose, false);
     }
     const bool shown = search ? m_pHelp->ShowSearch(page) : m_pHelp->ShowPage(page);
     if (shown) {

@@ -552,7 +552,8 @@ public:
     void OnOptions();
 
 private:
-    // File > Save As Template: a copy of the board in a file of the user's choice; the board
+    // File > Save As Template: a copy of the board in a file of the user's choice, offered in
+    // the user's own templates folder (the shipped one may not be theirs to write); the board
     // keeps its path, title and modified state. False when cancelled or failed.
     bool OnSaveAsTemplate();
     // Tools > Information, Hole Sizes and Find Component.

@@ -82,8 +82,8 @@ bool CTavopcbView::OnSaveAsTemplate()
     request.overwritePrompt = true;
     request.mustExist = true;
     IViewUi* pUi = GetViewUi();
-    request.initialDir = pUi ? pUi->ExpandPathMacros(QStringLiteral("$(Templates)"))
-                             : QStringLiteral("$(Templates)");
+    request.initialDir = pUi ? pUi->ExpandPathMacros(QStringLiteral("$(UserTemplates)"))
+                             : QStringLiteral("$(UserTemplates)");
     const FileDialogResult result = GetUiServices().SaveFileDialog(request);
     if (!result.accepted || result.Path().isEmpty())
         return false;

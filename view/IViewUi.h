@@ -132,7 +132,7 @@ public:
     // "Find Component" over the view's board; true when it ended with OK, id then holds the
     // identifier typed or chosen.
     virtual bool RunFindComponent(CTavopcbView& view, QString& id);
-    // The text with the program's path macros ("$(Templates)" and the like) replaced; as it
+    // The text with the program's path macros ("$(UserTemplates)" and the like) replaced; as it
     // is where nothing expands them.
     virtual QString ExpandPathMacros(const QString& text) { return text; }
 };

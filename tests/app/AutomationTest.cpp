@@ -1,4 +1,5 @@
 #include "app/CAutomationBus.h"
+#include "app/CInstanceServer.h"
 #include "app/CTavoPCBAutomation.h"
 #include "model/cFootPrint.h"
 #include "model/cText.h"
@@ -58,6 +59,42 @@ private:
 bool HaveDaemon()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty();
+}
+
+// The program itself, as a user starts it: offscreen, with a home of its own, on the bus.
+QProcessEnvironment ProgramEnvironment(const QString& busAddress, const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    return env;
+}
+
+// Waits until the process has ended, this thread serving the bus meanwhile.
+bool WaitForEnd(QProcess& process, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (process.state() != QProcess::NotRunning && t.elapsed() < ms) {
+        process.waitForFinished(20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return process.state() == QProcess::NotRunning;
+}
+
+// Ends a program the test started and that may still run.
+void EndProgram(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 // Waits for a call while this thread goes on serving the bus.
@@ -295,11 +332,9 @@ TEST_F(Automation, ACallDuringAModalDialogIsAnsweredAfterItCloses)
 // without a display and with its settings in the home folder given.
 QProcessEnvironment ProgramEnvironment(const QString& home)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = ProgramEnvironment(QString(), home);
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(TAVO_BUILD_DIR "/share"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     return env;
 }
 
@@ -318,6 +353,55 @@ QDBusMessage ProgramSet(const QString& property, const QVariant& value)
         QStringLiteral("Set"),
         {CAutomationBus::kInterface, property, QVariant::fromValue(QDBusVariant(value))},
         QStringLiteral("org.freedesktop.DBus.Properties"));
+}
+
+// A later start of the program hands its board over to the program that holds the name and
+// ends: started twice with one board (named relative to its folder), the program has the board
+// open once, brought to the front the second time over the board made meanwhile.
+TEST_F(Automation, ALaterStartHandsItsBoardOverAndAnOpenBoardIsBroughtToTheFront)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.pcb"));
+    AddTwoPadFootprint(*FirstBoard(), "R1", 10000, 10000);
+    ASSERT_TRUE(FirstBoard()->OnSaveDocument(path));
+    m_app->GetDocManager().CloseAllDocuments();
+    QCoreApplication::processEvents();
+    int activations = 0;
+    CInstanceServer instance(*m_app, [&activations] { ++activations; });
+    ASSERT_TRUE(instance.Register(*m_server));
+    const auto boardsOfPath = [&] {
+        int n = 0;
+        for (CDocument* pDocument : m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments())
+            n += pDocument->GetPathName() == path;
+        return n;
+    };
+    const auto activeIsTheBoard = [&] {
+        CChildFrameBase* pFrame = Frame()->GetActiveChildFrame();
+        return pFrame && pFrame->GetActiveDocument() &&
+               pFrame->GetActiveDocument()->GetPathName() == path;
+    };
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        m_app->OnFileNew();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(activeIsTheBoard());
+        QTemporaryDir home;
+        QProcess later;
+        later.setProcessEnvironment(ProgramEnvironment(m_bus.Address(), home.path()));
+        later.setWorkingDirectory(dir.path());
+        later.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {QStringLiteral("board.pcb")});
+        ASSERT_TRUE(WaitForEnd(later)) << "the later start did not end";
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+        QElapsedTimer t;
+        t.start();
+        while (activations < start && t.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(activations, start);
+        EXPECT_EQ(boardsOfPath(), 1);
+        EXPECT_TRUE(activeIsTheBoard());
+    }
+    EXPECT_EQ(Boards(), 3);
 }
 
 // The program itself, started for automation on a bus of the test's own: its service file
@@ -408,6 +492,83 @@ TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
         EXPECT_LT(ms, 1000);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("pf"));
+}
+
+// Two real programs: the second start with the same board hands it to the first and ends,
+// and the first keeps the name.
+TEST(AutomationProgram, ASecondStartWithTheSameBoardLeavesOneProgram)
+{
+    if (!HaveDaemon())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.pcb"));
+    {
+        CTavopcbDoc board;
+        board.OnNewDocument();
+        board.SetOutlineRect({0, 0, 50000, 40000});
+        board.RecalcExtents();
+        ASSERT_TRUE(board.OnSaveDocument(path));
+    }
+    PrivateBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    QDBusConnection watcher = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pw"));
+    QProcess first;
+    first.setProcessEnvironment(ProgramEnvironment(bus.Address(), dir.path()));
+    first.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {path});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (!watcher.interface()->isServiceRegistered(CAutomationBus::kService).value() &&
+           first.state() != QProcess::NotRunning && t.elapsed() < 20000)
+        QThread::msleep(50);
+    ASSERT_TRUE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value())
+        << "the first program did not take the name";
+    const auto ownerPid = [&] {
+        return watcher.interface()->servicePid(CAutomationBus::kService).value();
+    };
+    EXPECT_EQ(ownerPid(), static_cast<uint>(first.processId()));
+
+    QProcess second;
+    second.setProcessEnvironment(ProgramEnvironment(bus.Address(), dir.path()));
+    second.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {path});
+    EXPECT_TRUE(second.waitForFinished(30000)) << "the second start did not end";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(first.waitForFinished(0));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(ownerPid(), static_cast<uint>(first.processId()));
+    EndProgram(second);
+    EndProgram(first);
+    QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
+}
+
+// A look at the interface alone starts the program for automation; with no caller of its
+// object it ends on its own rather than waiting hidden for ever.
+TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
+{
+    if (!HaveDaemon())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir home;
+    PrivateBus bus(ProgramEnvironment(home.path()));
+    ASSERT_FALSE(bus.Address().isEmpty());
+    {
+        QDBusConnection client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pi"));
+        const QDBusMessage reply = client.call(
+            QDBusMessage::createMethodCall(CAutomationBus::kService, CAutomationBus::kPath,
+                                           QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                           QStringLiteral("Introspect")),
+            QDBus::Block, 20000);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("pi"));
+    QDBusConnection watcher = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pw"));
+    QElapsedTimer t;
+    t.start();
+    while (watcher.interface()->isServiceRegistered(CAutomationBus::kService).value() &&
+           t.elapsed() < CAppShell::kAutomationIdleMs + 15000)
+        QThread::msleep(50);
+    EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value())
+        << "the program started for the introspection still runs";
+    QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 
 } // namespace

@@ -1,6 +1,14 @@
 #include "app/CAppCommandLineInfo.h"
+#include "document/CTavopcbDoc.h"
+#include "model/cPad.h"
 #include "platform/CProfile.h"
+#include "resources/CStringTable.h"
 #include "tests/common/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +95,74 @@ TEST(CommandLineSession, ARecordedSessionIsReopenedOnlyWithTheOptionAndNoNamedBo
         EXPECT_EQ(info.m_nShellCommand, c.command);
         EXPECT_EQ(info.m_bReopen, c.reopen);
     }
+}
+
+// Usage and version are printed by the program itself, before any window system is reached:
+// without a display it prints them and ends with 0 instead of aborting.
+TEST(CommandLineProgram, HelpAndVersionPrintAndEndWithoutADisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    const struct {
+        const char* argument;
+        QString start;
+    } cases[] = {
+        {"--version", QStringLiteral("tavopcb %1\n").arg(CStringTable::Load(101))},
+        {"--help", QStringLiteral("Usage: tavopcb [board.pcb]\n")},
+        {"-h", QStringLiteral("Usage: tavopcb [board.pcb]\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith(c.start));
+    }
+}
+
+// A board named on the command line that fails to open says so on the standard error too,
+// with the file and where reading stopped, for the terminal the program was started from.
+TEST(CommandLineProgram, ADamagedBoardOnTheCommandLineIsReportedOnStandardError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.pcb"));
+    {
+        CTavopcbDoc board;
+        board.OnNewDocument();
+        auto pad = std::make_unique<cPad>();
+        pad->SetBox({-800, -800, 800, 800});
+        board.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+        board.SetOutlineRect({-5000, -5000, 5000, 5000});
+        board.RecalcExtents();
+        const QByteArray bytes = board.StoreToBytes();
+        ASSERT_TRUE(WriteTestFile(path, bytes.left(bytes.size() - 6)));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    // No session bus: the program runs on its own.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), {path});
+    const QString expected =
+        QStringLiteral("tavopcb: Unexpected file format.\n%1\nReading stopped at byte ").arg(path);
+    QString err;
+    QElapsedTimer t;
+    t.start();
+    // The message box waits for its user; the test reads the standard error and ends it.
+    while (!err.contains(expected) && program.state() != QProcess::NotRunning &&
+           t.elapsed() < 20000) {
+        program.waitForReadyRead(100);
+        err += QString::fromLocal8Bit(program.readAllStandardError());
+    }
+    program.kill();
+    program.waitForFinished(5000);
+    EXPECT_TRUE(err.contains(expected)) << err.toStdString();
 }

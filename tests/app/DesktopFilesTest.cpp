@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QMap>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -34,11 +35,19 @@ private:
     QByteArray m_old;
 };
 
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The source tree's resources folder (the data folder need not exist).
 const QString kResources = QDir::cleanPath(QStringLiteral(TAVO_TEST_DATA_DIR "/../../../resources")) + QLatin1Char('/');
 }
 
-TEST(DesktopFiles, TheBoardFileTypeIsKnownByItsFirstWordAndItsName)
+// Boards and libraries are known by their first bytes and their names; a template is a board
+// file known by its name alone, and must not be taken for a layout.
+TEST(DesktopFiles, BoardsLibrariesAndTemplatesHaveFileTypesOfTheirOwn)
 {
     // The desktop's type database, made of our file alone.
     QTemporaryDir dataDir;
@@ -49,14 +58,35 @@ TEST(DesktopFiles, TheBoardFileTypeIsKnownByItsFirstWordAndItsName)
     const EnvScope home("XDG_DATA_HOME", dataDir.path().toLocal8Bit());
 
     const QMimeDatabase db;
-    const QString type = QStringLiteral("application/x-tavopcb-layout");
+    const QString layout = QStringLiteral("application/x-tavopcb-layout");
+    const QString library = QStringLiteral("application/x-tavopcb-library");
+    const QString templ = QStringLiteral("application/x-tavopcb-template");
     // The word 0xA746 little-endian, then the rest of a board header.
     const QByteArray board("\x46\xA7\x00\x00\x00\x00", 6);
-    EXPECT_EQ(db.mimeTypeForData(board).name(), type);
-    EXPECT_NE(db.mimeTypeForData(QByteArray("\xA7\x46\x00\x00", 4)).name(), type);
-    EXPECT_EQ(db.mimeTypeForFile(QStringLiteral("amp.pcb"), QMimeDatabase::MatchExtension).name(),
-              type);
-    EXPECT_EQ(db.mimeTypeForName(type).comment(), QStringLiteral("Tavo PCB Layout"));
+    // A library's header: its first word, then 0x78563474 little-endian.
+    const QByteArray parts("\x20\x00\x00\x00\x74\x34\x56\x78\x27\x00\x00\x00", 12);
+    EXPECT_EQ(db.mimeTypeForData(board).name(), layout);
+    EXPECT_NE(db.mimeTypeForData(QByteArray("\xA7\x46\x00\x00", 4)).name(), layout);
+    EXPECT_EQ(db.mimeTypeForData(parts).name(), library);
+    const struct {
+        const char* name;
+        QString type;
+        QString comment;
+    } cases[] = {
+        {"amp.pcb", layout, QStringLiteral("Tavo PCB Layout")},
+        {"passive.vlb", library, QStringLiteral("Tavo PCB Library")},
+        {"Eurocard.btm", templ, QStringLiteral("Tavo PCB Template")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dataDir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(WriteFile(file, c.type == library ? parts : board));
+        EXPECT_EQ(
+            db.mimeTypeForFile(QString::fromLatin1(c.name), QMimeDatabase::MatchExtension).name(),
+            c.type);
+        EXPECT_EQ(db.mimeTypeForFile(file).name(), c.type);
+        EXPECT_EQ(db.mimeTypeForName(c.type).comment(), c.comment);
+    }
 }
 
 TEST(DesktopFiles, TheLauncherOpensOneBoardOfTheFileType)
@@ -68,7 +98,8 @@ TEST(DesktopFiles, TheLauncherOpensOneBoardOfTheFileType)
         if (const qsizetype eq = line.indexOf('='); eq > 0)
             entry.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
     EXPECT_EQ(entry.value(QStringLiteral("Exec")), QStringLiteral("tavopcb %f"));
-    EXPECT_EQ(entry.value(QStringLiteral("MimeType")), QStringLiteral("application/x-tavopcb-layout;"));
+    EXPECT_EQ(entry.value(QStringLiteral("MimeType")),
+              QStringLiteral("application/x-tavopcb-layout;application/x-tavopcb-template;"));
     EXPECT_EQ(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
     // The launcher's icon is our own, installed under the icon theme's name.
     EXPECT_EQ(entry.value(QStringLiteral("Icon")), QStringLiteral("tavopcb"));
@@ -93,4 +124,24 @@ TEST(DesktopFiles, InstalledDataAreFoundFromTheProgramsFolderAndABuildTreeStillR
     EXPECT_EQ(ProgramDataDirFor(bin), prefix.filePath(QStringLiteral("share/tavopcb")));
     // The test program runs from the build tree, where fonts lie beside it.
     EXPECT_EQ(ProgramFontDir(), QCoreApplication::applicationDirPath());
+}
+
+// The installed service file starts the installed program: the prefix is the one given to
+// cmake --install, not the one the build was configured with.
+TEST(DesktopFiles, TheInstalledServiceFileNamesTheInstallPrefix)
+{
+    QTemporaryDir prefix;
+    QProcess install;
+    install.start(QStringLiteral(TAVO_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(TAVO_BUILD_DIR),
+                   QStringLiteral("--prefix"), prefix.path(), QStringLiteral("--component"),
+                   QStringLiteral("tavopcb-bus-service")});
+    ASSERT_TRUE(install.waitForFinished(60000)) << "cmake --install did not end";
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    QFile file(prefix.filePath(QStringLiteral("share/dbus-1/services/tavopcb.AppControl.service")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral(
+                  "[D-BUS Service]\nName=tavopcb.AppControl\nExec=%1/bin/tavopcb -Automation\n")
+                  .arg(prefix.path()));
 }

@@ -1,11 +1,14 @@
 #include "app/CFilesPane.h"
 #include "app/CLibraryFoldersHost.h"
+#include "app/COutputBar.h"
+#include "app/COutputEdit.h"
 #include "app/CWorkspaceBar.h"
 #include "librarypane/CFileListCtrl.h"
 #include "librarypane/CFolderTreeCtrl.h"
 #include "librarypane/CLibraryBar.h"
 #include "librarypane/CPreviewWnd.h"
 #include "platform/MountedVolumes.h"
+#include "platform/CProfile.h"
 #include "tests/app/AppShellFixture.h"
 
 #include <QDir>
@@ -60,6 +63,26 @@ protected:
 
     QTemporaryDir m_user;
 };
+
+// A settings file that names a library folder which is gone (a clone removed, a build folder
+// moved): the program uses its default and says so once in the output window, however often
+// the folder is looked up (the Files page at start, its rebuilt tree).
+TEST_F(FilesPage, ALibraryFolderThatIsGoneIsSaidOnceInTheOutputWindow)
+{
+    AppShellFixture::TearDown();
+    const QString gone = m_user.filePath(QStringLiteral("clone/build/Libraries"));
+    CProfile::WriteString(QStringLiteral("Directories"), QStringLiteral("stdlib"), gone);
+    m_app = std::make_unique<CTavopcbApp>();
+    m_shell = std::make_unique<CAppShell>(*m_app, BoardKinds());
+    ASSERT_TRUE(m_app->InitInstance({}));
+    QCoreApplication::processEvents();
+    m_app->RefreshFolderTree();
+    QCoreApplication::processEvents();
+    const QString text = Frame()->GetOutputBar()->GetEdit()->toPlainText();
+    EXPECT_EQ(text.count(QStringLiteral("The library folder %1 does not exist; using ").arg(gone)),
+              1)
+        << text.toStdString();
+}
 
 TEST_F(FilesPage, TheFirstTabBrowsesTheStandardLibraryAndPlacesIntoTheActiveBoard)
 {

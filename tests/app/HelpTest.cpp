@@ -2,12 +2,16 @@
 #include "app/HelpTopics.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CHelpWindow.h"
+#include "platform/CQtUiServices.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/CommandIds.h"
 #include "tests/app/AppShellFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,30 @@ TEST(HelpWindow, ShowsPagesAndFindsThePagesHoldingEveryWord)
     EXPECT_FALSE(found.contains(QStringLiteral("tutorial.htm")));
     window.resize(600, 400);
     window.grab().save(QDir::temp().filePath(QStringLiteral("tavo-help.png")));
+}
+
+// File > Exit ends the program although the help window is still open: the help window
+// kept the event loop running after the main window had closed.
+TEST_F(Help, ExitWithTheHelpWindowOpenEndsTheProgram)
+{
+    CQtUiServices services;
+    const CUiServicesScope scope(&services);
+    ASSERT_TRUE(services.ShowHelp(Page(QStringLiteral("index.htm")), false));
+    Frame()->show();
+    bool timedOut = false;
+    QTimer::singleShot(0, [] { GetCommandRouter().SendCommand(kIdAppExit); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        for (QWidget* pWindow : QApplication::topLevelWidgets())
+            pWindow->hide();
+        QCoreApplication::quit();
+    });
+    watchdog.start(10000);
+    QApplication::exec();
+    EXPECT_FALSE(timedOut) << "the program went on running after File > Exit";
+    EXPECT_FALSE(Frame()->isVisible());
 }
 
 } // namespace

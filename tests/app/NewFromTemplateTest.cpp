@@ -1,15 +1,19 @@
+#include "app/CLibraryFoldersHost.h"
 #include "app/CNewFromTemplateDlg.h"
 #include "app/CTemplatePreview.h"
+#include "dialogs/CViewDialogs.h"
 #include "document/CTemplateDoc.h"
 #include "model/CAppSettings.h"
 #include "model/CDrawContext.h"
 #include "model/cPad.h"
+#include "platform/CCommandRouter.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -32,6 +36,8 @@ protected:
         kinds.boardTemplate = [] {
             return std::make_unique<CTemplateDoc>(*GetApp().GetDocTemplate(CTavopcbApp::kBoards));
         };
+        m_viewDialogs.SetFoldersHost(&m_foldersHost);
+        kinds.pViewUi = &m_viewDialogs;
         ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Analog")));
@@ -66,6 +72,8 @@ protected:
         return CDrawContext::ToQColor(GetSettings().m_screenColours[index]);
     }
 
+    CLibraryFoldersHost m_foldersHost;
+    CViewDialogs m_viewDialogs;
     QTemporaryDir m_dir;
     CScriptedUiServices m_ui;
     CUiServicesScope m_uiScope{&m_ui};
@@ -77,7 +85,7 @@ TEST_F(NewFromTemplate, TabsListTheFoldersAndSelectionLoadsOneTemplate)
     WriteTemplate(QStringLiteral("my.board.btm"), 20000, 10000);
     WriteTemplate(QStringLiteral("Analog/c.btm"), 20000, 10000);
     const int before = OpenDocuments();
-    CNewFromTemplateDlg dlg(*m_app, Frame(), m_dir.path());
+    CNewFromTemplateDlg dlg(*m_app, Frame(), {m_dir.path()});
     ASSERT_EQ(dlg.Tabs()->count(), 2);
     EXPECT_EQ(dlg.Tabs()->tabText(0), QStringLiteral("General"));
     EXPECT_EQ(dlg.Tabs()->tabText(1), QStringLiteral("Analog"));
@@ -101,7 +109,7 @@ TEST_F(NewFromTemplate, TabsListTheFoldersAndSelectionLoadsOneTemplate)
 TEST_F(NewFromTemplate, ADamagedTemplateSaysSoAndLoadsNothing)
 {
     ASSERT_TRUE(WriteTestFile(QDir(m_dir.path()).filePath(QStringLiteral("bad.btm")), "garbage"));
-    CNewFromTemplateDlg dlg(*m_app, Frame(), m_dir.path());
+    CNewFromTemplateDlg dlg(*m_app, Frame(), {m_dir.path()});
     ASSERT_EQ(dlg.List()->count(), 1);
     dlg.List()->item(0)->setSelected(true);
     // The open's own report, then the dialog's.
@@ -114,7 +122,7 @@ TEST_F(NewFromTemplate, ThePreviewCentresTheBoardAndStopsAtZoom20)
 {
     WriteTemplate(QStringLiteral("board.btm"), 40000, 20000);
     WriteTemplate(QStringLiteral("tiny.btm"), 1000, 1000, false);
-    CNewFromTemplateDlg dlg(*m_app, Frame(), m_dir.path());
+    CNewFromTemplateDlg dlg(*m_app, Frame(), {m_dir.path()});
     dlg.resize(600, 400);
     dlg.show();
     const QList<QListWidgetItem*> items = dlg.List()->findItems(QStringLiteral("board"), Qt::MatchExactly);
@@ -169,7 +177,7 @@ TEST_F(NewFromTemplate, OkMakesAnUntitledBoardAndLeavesTheTemplateAsItWas)
         pDlg->List()->item(0)->setSelected(true);
         pDlg->accept();
     });
-    CNewFromTemplateDlg::Run(*m_app, Frame(), m_dir.path());
+    CNewFromTemplateDlg::Run(*m_app, Frame(), {m_dir.path()});
     QCoreApplication::processEvents();
     // One more board, untitled, holding the template's pad; no hidden board stays.
     ASSERT_EQ(OpenDocuments(), before + 1);
@@ -241,6 +249,67 @@ TEST_F(NewFromTemplate, ShippedTemplatesMeasureFromTheBoardsLowerLeftCorner)
         EXPECT_LE(std::abs(upperRight.x() - (board.right - board.left) * 0.001), pixel);
         EXPECT_LE(std::abs(upperRight.y() - (board.bottom - board.top) * 0.001), pixel);
     }
+}
+
+// The shipped templates belong to whoever installed the program: Save As Template offers the
+// user's own folder, and New from Template lists the user's templates, then the shipped ones,
+// a sub-folder both have as one tab. The shipped folder is read-only; as the administrator
+// (who may write anyway) the test holds that the program leaves it as it was.
+TEST_F(NewFromTemplate, SaveAsTemplateGoesToTheUsersFolderAndBothFoldersAreListed)
+{
+    constexpr std::uint32_t kIdSaveAsTemplate = 33097;
+    WriteTemplate(QStringLiteral("Shipped.btm"), 20000, 10000);
+    WriteTemplate(QStringLiteral("Analog/Filter.btm"), 20000, 10000);
+    const QString shipped = m_dir.path();
+    const QStringList shippedFiles =
+        QDir(shipped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(shipped, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(QDir(shipped).filePath(QStringLiteral("Analog")), readOnly));
+    m_app->SetTemplatesFolder(shipped);
+    const QString user = CTavopcbApp::UserTemplatesDir();
+    ASSERT_TRUE(QDir(user).mkpath(QStringLiteral("Analog")));
+    ASSERT_TRUE(QDir(user).mkpath(QStringLiteral("Digital")));
+
+    CTavopcbDoc* pBoard = FirstBoard();
+    ASSERT_NE(pBoard, nullptr);
+    AddTwoPadFootprint(*pBoard, "R1", 10000, 10000);
+    const QString mine = QDir(user).filePath(QStringLiteral("Mine.btm"));
+    m_ui.AnswerNextFileDialog(mine);
+    ASSERT_TRUE(GetCommandRouter().SendCommand(kIdSaveAsTemplate));
+    ASSERT_FALSE(m_ui.FileDialogs().empty());
+    EXPECT_EQ(m_ui.FileDialogs().back().initialDir, user);
+    EXPECT_TRUE(m_ui.Messages().empty());
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    EXPECT_EQ(QDir(shipped).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), shippedFiles);
+
+    {
+        CNewFromTemplateDlg dlg(*m_app, Frame());
+        EXPECT_EQ(dlg.TemplatesFolders(), QStringList({user, shipped}));
+        QStringList tabs;
+        for (int i = 0; i < dlg.Tabs()->count(); ++i)
+            tabs << dlg.Tabs()->tabText(i);
+        tabs.sort();
+        EXPECT_EQ(tabs, QStringList({"Analog", "Digital", "General"}));
+        ASSERT_EQ(dlg.List()->count(), 2);
+        EXPECT_EQ(dlg.List()->item(0)->text(), QStringLiteral("Mine"));
+        EXPECT_EQ(dlg.List()->item(1)->text(), QStringLiteral("Shipped"));
+        // The user's own template opens from the user's folder.
+        dlg.List()->item(0)->setSelected(true);
+        EXPECT_EQ(dlg.LoadedPath(), mine);
+        EXPECT_TRUE(dlg.IsOkEnabled());
+        ASSERT_NE(dlg.LoadedDocument(), nullptr);
+        EXPECT_EQ(static_cast<CTavopcbDoc*>(dlg.LoadedDocument())->GetObjects().size(),
+                  pBoard->GetObjects().size());
+        for (int i = 0; i < dlg.Tabs()->count(); ++i)
+            if (dlg.Tabs()->tabText(i) == QLatin1String("Analog"))
+                dlg.Tabs()->setCurrentIndex(i);
+        EXPECT_EQ(Labels(*dlg.List()), QStringList({"Filter"}));
+    }
+    const QFileDevice::Permissions writable = readOnly | QFileDevice::WriteOwner;
+    QFile::setPermissions(QDir(shipped).filePath(QStringLiteral("Analog")), writable);
+    QFile::setPermissions(shipped, writable);
 }
 
 } // namespace

@@ -149,6 +149,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("user"))));
         GetSettings().WriteProfileString(QStringLiteral("Directories"), QStringLiteral("userlib"),
                                          Path(QStringLiteral("user")));
         m_scope = std::make_unique<CUiServicesScope>(&m_ui);

@@ -2,10 +2,10 @@
 #include "dialogs/CDlgLibraryDescription.h"
 #include "dialogs/CDlgLibraryItemProps.h"
 #include "dialogs/CViewDialogs.h"
-#include "document/CTavopcbDoc.h"
 #include "dialogs/ui_CDlgFolders.h"
 #include "dialogs/ui_CDlgLibraryDescription.h"
 #include "dialogs/ui_CDlgLibraryItemProps.h"
+#include "document/CTavopcbDoc.h"
 #include "library/CLibraryFile.h"
 #include "model/cFootPrint.h"
 #include "model/cRect.h"
@@ -15,6 +15,7 @@
 #include "tests/model/PadTestSupport.h"
 #include "view/CTavopcbView.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -245,6 +246,30 @@ TEST_F(LibraryDialogsTest, FoldersAreCreatedOneLevelOnlyAndStoredOnOk)
     EXPECT_EQ(CProfile::GetString(directories, QStringLiteral("stdlib"), QString()), m_dir.path());
     EXPECT_EQ(CProfile::GetString(directories, QStringLiteral("userlib"), QString()), user);
     EXPECT_EQ(host.m_refreshes, 1);
+}
+
+// A folder left as the dialog showed it keeps following the program's default: OK stores only
+// the folder the user changed.
+TEST_F(LibraryDialogsTest, OkStoresOnlyTheFolderTheUserChanged)
+{
+    CFoldersHost host;
+    host.m_std = m_dir.path();
+    host.m_user = m_dir.path();
+    CDlgFolders dlg(host);
+    dlg.InitDialog();
+    const QString directories = QStringLiteral("Directories");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(CProfile::GetEntries(directories).isEmpty());
+
+    const QString user = m_dir.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkdir(user));
+    dlg.InitDialog();
+    dlg.show();
+    Type(dlg.Form().userFolderEdit, user);
+    dlg.accept();
+    EXPECT_EQ(CProfile::GetEntries(directories), QStringList{QStringLiteral("userlib")});
+    EXPECT_EQ(CProfile::GetString(directories, QStringLiteral("userlib")), user);
 }
 
 TEST_F(LibraryDialogsTest, BrowseStartsAtTheFolderWithoutItsTrailingSeparator)

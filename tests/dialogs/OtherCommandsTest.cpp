@@ -89,7 +89,7 @@ public:
     QString ExpandPathMacros(const QString& text) override
     {
         QString expanded = text;
-        return expanded.replace(QStringLiteral("$(Templates)"), m_folder);
+        return expanded.replace(QStringLiteral("$(UserTemplates)"), m_folder);
     }
     void RefreshFolderTree() override {}
 

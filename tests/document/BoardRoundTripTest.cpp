@@ -356,7 +356,8 @@ TEST(BoardFile, CraftedOwnershipCyclesAreRefusedAsDamagedFiles)
         file.close();
         CTavopcbDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path));
-        EXPECT_EQ(ui.LastMessage(), QStringLiteral("Failed to open document."));
+        EXPECT_EQ(ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Failed to open document."));
         EXPECT_EQ(doc.GetObjectCount(), 0u);
     }
 }

@@ -1,12 +1,12 @@
-#include "model/CAppSettings.h"
-#include "model/CDrawContext.h"
 #include "document/CObjectArchive.h"
 #include "document/CTemplateDoc.h"
+#include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
 #include "model/cArc.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
-#include "model/cPlane.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CDocManager.h"
@@ -19,12 +19,14 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -414,7 +416,8 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
         m_ui.ClearRecord();
         EXPECT_EQ(m_manager.OpenDocumentFile(path), nullptr);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
-        EXPECT_EQ(m_ui.LastMessage(), QString::fromLatin1(c.message));
+        EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+                  QString::fromLatin1(c.message));
         EXPECT_EQ(m_pBoards->GetDocumentCount(), 1u);
     }
     EXPECT_EQ(pOpen->GetObjectCount(), 4u);
@@ -605,7 +608,8 @@ TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
         m_ui.ClearRecord();
         CTavopcbDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path));
-        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+        EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Failed to open document."));
         EXPECT_EQ(doc.GetObjectCount(), 0u);
     }
     const QByteArray sound = build(kNone);
@@ -664,8 +668,10 @@ TEST_P(FarValuesTest, AreRefusedOrHarmless)
                 pOpened->OnCloseDocument();
             } else {
                 ASSERT_EQ(m_ui.Messages().size(), 1u);
-                EXPECT_TRUE(m_ui.LastMessage() == QStringLiteral("Failed to open document.") ||
-                            m_ui.LastMessage() == QStringLiteral("Unexpected file format."));
+                EXPECT_TRUE(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0) ==
+                                QStringLiteral("Failed to open document.") ||
+                            m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0) ==
+                                QStringLiteral("Unexpected file format."));
             }
         }
     }
@@ -677,6 +683,40 @@ INSTANTIATE_TEST_SUITE_P(EveryClass, FarValuesTest,
                                            "cPoly", "cPlane", "cTrack", "cFootPrint"),
                          [](const auto& param) { return std::string(param.param); });
 
+// A damaged board's message names the file and where reading stopped: the byte offset, of
+// the file's size, and inside an object's record its class. A text file that only has the
+// board's name says the same way that it is no board.
+TEST_F(DocumentFileTest, ADamagedBoardsMessageNamesTheFileTheRecordAndTheOffset)
+{
+    const QByteArray whole = MakeRandomBoard(3)->StoreToBytes();
+    const QString path = Path(QStringLiteral("cut.pcb"));
+    const qsizetype cut = whole.size() / 2;
+    ASSERT_TRUE(WriteTestFile(path, whole.left(cut)));
+    {
+        CTavopcbDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        const QStringList lines = m_ui.LastMessage().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3) << m_ui.LastMessage().toStdString();
+        EXPECT_EQ(lines[0], QStringLiteral("Unexpected file format."));
+        EXPECT_EQ(lines[1], path);
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^Reading stopped at byte (\\d+) of (\\d+) in a "
+                                              "(c\\w+) record: unexpected end of file\\.$"))
+                .match(lines[2]);
+        ASSERT_TRUE(match.hasMatch()) << lines[2].toStdString();
+        EXPECT_LE(match.captured(1).toLongLong(), cut);
+        EXPECT_GT(match.captured(1).toLongLong(), 150); // past the fixed part
+        EXPECT_EQ(match.captured(2).toLongLong(), cut);
+    }
+    ASSERT_TRUE(WriteTestFile(path, "board outline 100 x 80\n"));
+    CTavopcbDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    EXPECT_EQ(m_ui.LastMessage(),
+              QStringLiteral("Failed to open document.\n%1\nReading stopped at byte 2 of 23: not a "
+                             "board file.")
+                  .arg(path));
+}
+
 TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
 {
     const QByteArray previous = SampleBoard();
@@ -686,6 +726,39 @@ TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
     EXPECT_FALSE(doc.OnSaveDocument(Path("keep.pcb")));
     EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document."));
     EXPECT_EQ(ReadTestFile(Path("keep.pcb")), previous);
+}
+
+// A writable board in a folder the user cannot write fails to save, as the save writes a new
+// file beside it and renames it: the message says that the folder is not writable. It runs
+// as an ordinary user (the administrator may write anyway), in a child process of its own.
+TEST_F(DocumentFileTest, SavingInAFolderThatCannotBeWrittenSaysSo)
+{
+    const QByteArray board = SampleBoard();
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                std::_Exit(3);
+            QTemporaryDir dir(QStringLiteral("/tmp/tavo-readonly-XXXXXX"));
+            const QString path = dir.filePath(QStringLiteral("board.pcb"));
+            if (!dir.isValid() || !WriteTestFile(path, board))
+                std::_Exit(4);
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            CTavopcbDoc doc;
+            const bool failed = doc.OnOpenDocument(path) && !doc.OnSaveDocument(path);
+            const QString expected =
+                QStringLiteral("Failed to save document.\n%1\nThe folder %2 is not writable")
+                    .arg(path, dir.path());
+            const bool said = m_ui.LastMessage().startsWith(expected);
+            const bool kept = ReadTestFile(path) == board;
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+            dir.remove();
+            if (!failed || !said || !kept)
+                std::fprintf(stderr, "failed %d kept %d message: %s\n", failed, kept,
+                             m_ui.LastMessage().toLocal8Bit().constData());
+            std::_Exit(failed && said && kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DocumentFileTest, TemplateOpensAsNewUntitledBoard)

@@ -806,7 +806,8 @@ TEST_F(BoardwrightTest, BoardFileNamingABoardwrightClassDoesNotOpen)
     bytes[at] = 'C';
     CTavopcbDoc reopened;
     ASSERT_FALSE(reopened.OnOpenDocument(Write(bytes, "foreign.pcb")));
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Unexpected file format."));
     EXPECT_EQ(reopened.GetObjectCount(), 0u);
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class CTavopcbApp;
+
+// One program per user session: the program that holds the bus name "tavopcb.AppControl" also
+// takes the command lines of programs started after it, on the object "/Instance" with the
+// interface "tavopcb.Instance". A later start hands its command line over (Forward) and ends,
+// so that one board is never open in two programs that save over each other.
+class CInstanceServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "tavopcb.Instance")
+
+public:
+    static inline const QString kInterface = QStringLiteral("tavopcb.Instance");
+    static inline const QString kPath = QStringLiteral("/Instance");
+
+    // activate: brings the main window to the front.
+    CInstanceServer(CTavopcbApp& app, std::function<void()> activate);
+    ~CInstanceServer() override;
+
+    // Registers the object on the connection (before the bus name is taken, so that a
+    // command line sent at once finds it).
+    bool Register(QDBusConnection& connection);
+
+    // Hands the command line (the arguments after the program name, resolved against the
+    // current folder) to the program that owns the bus name on the connection; true when it
+    // took it.
+    static bool Forward(const QDBusConnection& connection, const QStringList& arguments);
+
+public Q_SLOTS:
+    // A later start's command line, its paths absolute: the boards are opened (a board
+    // already open is brought to the front), the netlist read, and the main window activated.
+    Q_SCRIPTABLE void Open(const QStringList& arguments);
+
+private:
+    void RunPending();
+
+    CTavopcbApp& m_app;
+    std::function<void()> m_activate;
+    // Command lines that came while a modal dialog or popup ran, opened once it has ended.
+    std::deque<QStringList> m_pending;
+    QTimer m_pendingTimer;
+    QDBusConnection m_connection{QString()};
+};
