@@ -754,6 +754,11 @@ void CTangoReader::Finish(CTavopcbDoc& doc)
     m_conversion.Report(m_out);
     if (m_objects.empty())
         return;
+    // The IDs by component number, taken before footprints without children go.
+    std::map<std::uint32_t, QString> ids;
+    for (const auto& [number, pFootprint] : m_components)
+        ids.emplace(number, pFootprint->GetId());
+    m_components.clear();
     std::vector<std::unique_ptr<cCompData>> entries;
     OwnedObjects kept;
     for (auto& pObject : m_objects) {
@@ -778,12 +783,11 @@ void CTangoReader::Finish(CTavopcbDoc& doc)
     for (const Net& net : m_nets) {
         auto pNet = std::make_unique<cNet>(net.name);
         for (const Connection& c : net.connections) {
-            const auto it = m_components.find(c.component);
-            pNet->AddConnection(it != m_components.end() ? it->second->GetId() : QString(), c.pin);
+            const auto it = ids.find(c.component);
+            pNet->AddConnection(it != ids.end() ? it->second : QString(), c.pin);
         }
         nets.push_back(std::move(pNet));
     }
-    m_components.clear();
     const std::uint32_t mask = CBoardImport::UsedLayerMask(kept);
     const CRect bounds = CBoardImport::UnitedBounds(kept);
     std::vector<cPCBObject*> added;
