@@ -520,6 +520,17 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
     }
 }
 
+// A design origin of 220 m was set on the board, which then saved but did not open again
+// ("board coordinate out of range"). The fixture: an empty design with that origin.
+TEST_F(BoardwrightDocumentTest, AnOriginFarPastTheBoardRefusesTheDesign)
+{
+    CBoardwrightDesignFile file;
+    ASSERT_TRUE(file.Load(Write(Design({}, {}, 2200000, 0))));
+    EXPECT_FALSE(file.ImportIntoDocument(m_doc));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+    EXPECT_EQ(m_doc.GetOrigin(), CTavopcbDoc().GetOrigin());
+}
+
 TEST_F(BoardwrightDocumentTest, ObjectsOnLayersWithoutAnEntryAreSkippedAndCounted)
 {
     Import(Design([](BoardwrightWriter& w) {
