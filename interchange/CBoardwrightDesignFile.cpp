@@ -3,6 +3,7 @@
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "interchange/CBoardConversion.h"
+#include "model/CCoordinateCheck.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -229,14 +230,15 @@ ConvertedObjects CBoardwrightDesignFile::ConvertAll()
 bool CBoardwrightDesignFile::ImportIntoDocument(CTavopcbDoc& doc)
 {
     ConvertedObjects converted = ConvertAll();
-    // Objects reaching far past the board (far coordinates, long texts in tall fonts) and a
-    // design origin far outside it are refused as a length out of range is: the board would
-    // save but not open again.
+    // Objects reaching far past the board (far coordinates, long texts in tall fonts, a
+    // footprint origin far from its pads) and a design origin far outside it are refused as a
+    // length out of range is: the board would save but not open again.
     const CPoint origin{ToMicrons(m_originX), ToMicrons(m_originY)};
     const bool within =
         CBoardConversion::WithinObjectLimits({origin.x, origin.y, origin.x, origin.y}) &&
         std::all_of(converted.objects.begin(), converted.objects.end(), [](const auto& pObject) {
-            return CBoardConversion::WithinObjectLimits(pObject->GetBoundingRect());
+            return CBoardConversion::WithinObjectLimits(pObject->GetBoundingRect()) &&
+                   CCoordinateCheck::InRange(*pObject);
         });
     if (!within) {
         const BoardwrightLoadError error;

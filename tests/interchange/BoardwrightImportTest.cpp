@@ -485,6 +485,15 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
                       tallest, 0);
         };
     };
+    // A footprint whose origin lay 500 m from its pad saved but did not open again.
+    const auto farOrigin = [](BoardwrightWriter& w) {
+        BoardwrightWriter::Component c;
+        c.ox = 5000000;
+        w.ComponentObject(c, [&] {
+            w.Pad("CPad", 0, 0, 8, 1);
+            return 1;
+        });
+    };
     const struct {
         const char* name;
         std::function<void(BoardwrightWriter&)> write;
@@ -492,7 +501,8 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
     } cases[] = {{"track to 3 m", track(30000), false},
                  {"track to 100 m", track(1000000), true},
                  {"5 letters, 3.7 m wide", text(5), false},
-                 {"100 letters, 75 m wide", text(100), true}};
+                 {"100 letters, 75 m wide", text(100), true},
+                 {"footprint origin 500 m from its pad", farOrigin, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = Design(
