@@ -269,12 +269,16 @@ void CTextBox::ConvertTo(ConvertedObjects& out)
 void CComponent::FlattenInto(std::vector<std::unique_ptr<CDrawObject>>& out,
                              std::vector<const CComponent*>& visited, int depth)
 {
+    // The component's own children keep their order and come first, so its pads keep the
+    // running numbers its pin map gives names to; each nested component's content follows.
+    std::vector<CComponent*> nested;
     for (auto& pChild : m_children) {
-        auto* pNested = dynamic_cast<CComponent*>(pChild.get());
-        if (!pNested) {
+        if (auto* pNested = dynamic_cast<CComponent*>(pChild.get()))
+            nested.push_back(pNested);
+        else
             out.push_back(std::move(pChild));
-            continue;
-        }
+    }
+    for (CComponent* pNested : nested) {
         if (depth >= kMaxNesting ||
             std::find(visited.begin(), visited.end(), pNested) != visited.end())
             continue;

@@ -217,8 +217,9 @@ public:
     void SetSelected(bool selected) override;
     void ConvertTo(ConvertedObjects& out) override;
     // Moves the children of nested components into this one (innermost first), with copies
-    // of their shown labels; nested components are deleted. A component met twice, or one
-    // nested deeper than kMaxNesting, gives nothing more.
+    // of their shown labels, after the component's own children; nested components are
+    // deleted. A component met twice, or one nested deeper than kMaxNesting, gives nothing
+    // more.
     void FlattenChildren();
     QByteArray PrefixText() const;
 

@@ -215,8 +215,9 @@ std::unique_ptr<cArc> CAutotraxReader::ReadAutotraxArc(const QByteArray& data)
         return nullptr;
     CPoint centre;
     std::int32_t r = 0, width = 0;
-    if (!RecordPosition(v[0], v[1], centre) || !m_conversion.MilLength(v[2], r) ||
-        !m_conversion.MilLength(v[4], width)) {
+    // A negative radius or width would make an inverted box or a negative width.
+    if (v[2] < 0 || v[4] < 0 || !RecordPosition(v[0], v[1], centre) ||
+        !m_conversion.MilLength(v[2], r) || !m_conversion.MilLength(v[4], width)) {
         Refused();
         return nullptr;
     }
@@ -263,7 +264,7 @@ std::unique_ptr<cPad> CAutotraxReader::ReadAutotraxVia(const QByteArray& data)
     const double half = v[2] / 2.0;
     CPoint p1, p2;
     std::int32_t hole = 0;
-    if (!m_conversion.MilPosition(v[0] - half, v[1] - half, p1) ||
+    if (v[2] < 0 || v[3] < 0 || !m_conversion.MilPosition(v[0] - half, v[1] - half, p1) ||
         !m_conversion.MilPosition(v[0] + half, v[1] + half, p2) ||
         !m_conversion.MilLength(v[3], hole)) {
         Refused();
@@ -287,7 +288,7 @@ std::unique_ptr<cTrack> CAutotraxReader::ReadAutotraxTrack(const QByteArray& dat
         return nullptr;
     CPoint p1, p2;
     std::int32_t width = 0;
-    if (!RecordPosition(v[0], v[1], p1) || !RecordPosition(v[2], v[3], p2) ||
+    if (v[4] < 0 || !RecordPosition(v[0], v[1], p1) || !RecordPosition(v[2], v[3], p2) ||
         !m_conversion.MilLength(v[4], width)) {
         Refused();
         return nullptr;
@@ -346,7 +347,8 @@ bool CAutotraxReader::ReadAutotraxPad(CTextLineReader& lines, const QByteArray& 
     const double halfX = v[2] / 2.0, halfY = v[3] / 2.0, halfHole = v[5] / 2.0;
     CPoint p1, p2, h1, h2;
     std::int32_t hole = 0, xSize = 0;
-    if (!m_conversion.MilPosition(v[0] - halfX, v[1] - halfY, p1) ||
+    if (v[2] < 0 || v[3] < 0 || v[5] < 0 ||
+        !m_conversion.MilPosition(v[0] - halfX, v[1] - halfY, p1) ||
         !m_conversion.MilPosition(v[0] + halfX, v[1] + halfY, p2) ||
         !m_conversion.MilPosition(v[0] - halfHole, v[1] - halfHole, h1) ||
         !m_conversion.MilPosition(v[0] + halfHole, v[1] + halfHole, h2) ||
@@ -434,8 +436,8 @@ std::unique_ptr<cText> CAutotraxReader::ReadAutotraxString(const QByteArray& dat
         return nullptr;
     CPoint position;
     std::int32_t pen = 0, height = 0;
-    if (!m_conversion.MilPosition(v[0], v[1], position) || !m_conversion.MilLength(v[4], pen) ||
-        !m_conversion.MilLength(v[2], height)) {
+    if (v[2] < 0 || v[4] < 0 || !m_conversion.MilPosition(v[0], v[1], position) ||
+        !m_conversion.MilLength(v[4], pen) || !m_conversion.MilLength(v[2], height)) {
         Refused();
         return nullptr;
     }

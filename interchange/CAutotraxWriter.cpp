@@ -9,8 +9,10 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -42,10 +44,16 @@ int CAutotraxWriter::ExportRect(std::int32_t left, std::int32_t top, std::int32_
     }
     const CPoint p1 = matrix.Apply(left, top);
     const CPoint p2 = matrix.Apply(right, bottom);
+    // A fill record covers its end coordinates (the import adds 1 mil to the larger ones), so
+    // the larger corner is written 1 mil short and the fill reads back as it is.
+    const auto span = [](std::int32_t a, std::int32_t b) {
+        const std::int32_t low = std::min(a, b), high = std::max(a, b);
+        return std::pair{low, std::max(low, high - 1)};
+    };
+    const auto [x1, x2] = span(ToMils(p1.x, m_origin.x), ToMils(p2.x, m_origin.x));
+    const auto [y1, y2] = span(ToMils(p1.y, m_origin.y), ToMils(p2.y, m_origin.y));
     char line[96];
-    std::snprintf(line, sizeof line, "%d %d %d %d %d", ToMils(p1.x, m_origin.x),
-                  ToMils(p1.y, m_origin.y), ToMils(p2.x, m_origin.x), ToMils(p2.y, m_origin.y),
-                  fileLayer);
+    std::snprintf(line, sizeof line, "%d %d %d %d %d", x1, y1, x2, y2, fileLayer);
     m_bytes += "FF";
     m_bytes += kEol;
     m_bytes += line;

@@ -3,6 +3,7 @@
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
 #include "interchange/CBoardConversion.h"
+#include "model/CCoordinateCheck.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -229,14 +230,20 @@ ConvertedObjects CBoardwrightDesignFile::ConvertAll()
 bool CBoardwrightDesignFile::ImportIntoDocument(CTavopcbDoc& doc)
 {
     ConvertedObjects converted = ConvertAll();
-    // Objects reaching far past the board (far coordinates, long texts in tall fonts) are
-    // refused as a length out of range is: the board would save but not open again.
-    for (const auto& pObject : converted.objects) {
-        if (!CBoardConversion::WithinObjectLimits(pObject->GetBoundingRect())) {
-            const BoardwrightLoadError error;
-            ReportLoadError(m_path, error, false, DefaultTextOf(error));
-            return false;
-        }
+    // Objects reaching far past the board (far coordinates, long texts in tall fonts, a
+    // footprint origin far from its pads) and a design origin far outside it are refused as a
+    // length out of range is: the board would save but not open again.
+    const CPoint origin{ToMicrons(m_originX), ToMicrons(m_originY)};
+    const bool within =
+        CBoardConversion::WithinObjectLimits({origin.x, origin.y, origin.x, origin.y}) &&
+        std::all_of(converted.objects.begin(), converted.objects.end(), [](const auto& pObject) {
+            return CBoardConversion::WithinObjectLimits(pObject->GetBoundingRect()) &&
+                   CCoordinateCheck::InRange(*pObject);
+        });
+    if (!within) {
+        const BoardwrightLoadError error;
+        ReportLoadError(m_path, error, false, DefaultTextOf(error));
+        return false;
     }
     CRect board = kEmptyBoard;
     std::uint32_t layers = kStartLayers;
@@ -251,7 +258,7 @@ bool CBoardwrightDesignFile::ImportIntoDocument(CTavopcbDoc& doc)
     doc.AddObjects(std::move(converted.objects), CTavopcbDoc::kSetDocument);
     doc.SetBoardRect(board);
     doc.SetEnabledLayers(layers);
-    doc.SetOrigin(ToMicrons(m_originX), ToMicrons(m_originY), false);
+    doc.SetOrigin(origin.x, origin.y, false);
     for (const auto& pNet : m_nets) {
         auto pBoardNet = std::make_unique<cNet>();
         pBoardNet->m_name = QString::fromLatin1(pNet->m_name);

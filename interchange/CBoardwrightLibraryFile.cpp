@@ -1,6 +1,9 @@
 #include "interchange/CBoardwrightLibraryFile.h"
 
+#include "document/IDocumentUi.h"
+#include "interchange/CBoardConversion.h"
 #include "library/CLibraryFile.h"
+#include "model/CCoordinateCheck.h"
 #include "model/CLinkArray.h"
 #include "model/cFootPrint.h"
 #include "platform/CUiServices.h"
@@ -63,6 +66,16 @@ bool CBoardwrightLibraryFile::ImportIntoLibrary(CLibraryFile& library, QStringLi
         if (!pFootprint)
             continue;
         const QByteArray name = pFootprint->GetName().toLatin1();
+        // The item loader refuses what reaches past these limits, so such an item could be
+        // stored but never used; the component is left out and named instead.
+        if (!CBoardConversion::WithinObjectLimits(pFootprint->GetBoundingRect()) ||
+            !CCoordinateCheck::InRange(*pFootprint)) {
+            if (IDocumentUi* pUi = GetDocumentUi())
+                pUi->OutputMessage(QStringLiteral("%1: component \"%2\" reaches past the "
+                                                  "board's limits and is not stored\n")
+                                       .arg(m_path, QString::fromLatin1(name)));
+            continue;
+        }
         const QByteArray free = FreeName(library, name);
         if (free != name) {
             pFootprint->SetName(QString::fromLatin1(free));

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDxfReplay;
 
 // Where an inserted block's entities land: the affine map of positions (x' = a x + b y + tx,
-// y' = c x + d y + ty), the factor of widths (the product of the x scales) and the rotation
-// added to arc angles (degrees).
+// y' = c x + d y + ty), the factor of widths (the product of the x scales' sizes) and the
+// rotation added to arc angles (degrees).
 struct DxfPlacement {
     double a = 1.0, b = 0.0, tx = 0.0;
     double c = 0.0, d = 1.0, ty = 0.0;
@@ -23,6 +24,8 @@ struct DxfPlacement {
     {
         return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, p.z};
     }
+    // Whether the map turns the drawing over, which reverses the sense of arcs.
+    bool Mirrors() const { return a * d - b * c < 0; }
     // This placement after a move to (x, y), a turn by degrees and a scale (sx, sy), in that
     // order as seen from the block: the block's point p lands at this(move(turn(scale(p)))).
     DxfPlacement Then(double x, double y, double degrees, double sx, double sy) const;
@@ -78,14 +81,28 @@ private:
 
 class CDxfVertexRecord : public CDxfRecord {
 public:
-    explicit CDxfVertexRecord(DxfPoint p) : m_point(p) {}
+    CDxfVertexRecord(DxfPoint p, double bulge) : m_point(p), m_bulge(bulge) {}
     void Replay(CDxfSink& sink, const DxfPlacement& placement, CDxfReplay&) const override
     {
-        sink.OnVertex(placement.Apply(m_point), 0, 0);
+        sink.OnVertex(placement.Apply(m_point), placement.Mirrors() ? -m_bulge : m_bulge);
     }
 
 private:
     DxfPoint m_point;
+    double m_bulge;
+};
+
+// An entity of a kind that is not handed on, kept so that each insertion counts it.
+class CDxfSkippedRecord : public CDxfRecord {
+public:
+    explicit CDxfSkippedRecord(QByteArray kind) : m_kind(std::move(kind)) {}
+    void Replay(CDxfSink& sink, const DxfPlacement&, CDxfReplay&) const override
+    {
+        sink.OnSkipped(m_kind);
+    }
+
+private:
+    QByteArray m_kind;
 };
 
 class CDxfArcRecord : public CDxfRecord {
@@ -125,6 +142,8 @@ struct DxfInsert {
     QByteArray name;
     std::int32_t attributes = 0;
     DxfPoint point;
+    // Seen from below (extrusion direction (0, 0, -1)): the insertion's x axis runs to the left.
+    bool mirrored = false;
     double xScale = 1.0, yScale = 1.0, rotation = 0.0;
     std::int32_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
@@ -139,12 +158,16 @@ private:
     DxfInsert m_insert;
 };
 
-// A block definition: its entities in file order.
+// A block definition: its entities in file order, and its base point, the point of the
+// block that lands on the insertion point.
 class CDxfBlock {
 public:
+    explicit CDxfBlock(DxfPoint base = {}) : m_base(base) {}
     void Add(std::unique_ptr<CDxfRecord> pRecord) { m_records.push_back(std::move(pRecord)); }
     const std::vector<std::unique_ptr<CDxfRecord>>& Records() const { return m_records; }
+    const DxfPoint& Base() const { return m_base; }
 
 private:
     std::vector<std::unique_ptr<CDxfRecord>> m_records;
+    DxfPoint m_base;
 };

@@ -21,6 +21,15 @@ class CDxfImportSink : public CDxfSink {
 public:
     using OwnedObjects = std::vector<std::unique_ptr<cPCBObject>>;
 
+    // How far (micrometres) the chain of an arc may stray from it: the board's resolution.
+    static constexpr double kArcTolerance = 1.0;
+    // The pieces of one arc at most, which bounds a huge radius, and of all arcs of a file;
+    // arcs past that are left straight and counted.
+    static constexpr int kMaxArcPieces = 256;
+    static constexpr std::int64_t kMaxArcPoints = 1000000;
+    // Kinds of skipped entity counted one by one; the rest are counted together as "other".
+    static constexpr std::size_t kMaxSkippedKinds = 16;
+
     CDxfImportSink(std::ostream& out, CPoint origin);
     ~CDxfImportSink() override;
 
@@ -31,14 +40,17 @@ public:
     void OnCircle(const DxfPoint& centre, double radius) override;
     void OnPolyline(std::int32_t flags, double startWidth, double endWidth,
                     double thickness) override;
-    void OnVertex(const DxfPoint& point, std::int32_t a, std::int32_t b) override;
+    void OnVertex(const DxfPoint& point, double bulge) override;
     void OnInsert(const QByteArray& name, const DxfPoint& point, double xScale,
                   double yScale) override;
     void OnUnits(std::int32_t code) override;
     void OnMessage(const std::string& text) override;
+    void OnSkipped(const QByteArray& kind) override;
 
     // The tracks made: a closed polyline ends where it began; one of fewer than two vertices
-    // is dropped. Writes what was not shown and what was dropped.
+    // is dropped; a bulged segment becomes a chain of straight pieces that keeps within
+    // kArcTolerance of the arc. Writes what was not shown, what was dropped and how many
+    // entities of each kind were not imported.
     OwnedObjects TakeTracks();
 
     // The command after its file dialog: reads the file into tracks on the board, added as
@@ -51,9 +63,20 @@ private:
         std::int32_t width = 0; // micrometres
         bool closed = false;
         std::vector<CPoint> points;
+        std::vector<double> bulges; // of the segment from the point of the same index
     };
+    // The entities of one kind that were not imported.
+    struct Skipped {
+        QByteArray kind;
+        std::int64_t count = 0;
+    };
+
     // One entity line while the output budget lasts.
     bool Log();
+    // The entity counted as not imported.
+    void Skip(const QByteArray& kind);
+    // The polyline's points with each bulged segment replaced by its chain.
+    std::vector<CPoint> ArcPoints(const Polyline& polyline);
 
     std::ostream& m_out;
     CBoardConversion m_conversion;
@@ -63,4 +86,7 @@ private:
     Polyline* Current() { return m_polylines.empty() ? nullptr : &m_polylines.back(); }
     CLineBudget m_budget;
     std::int32_t m_refusedValues = 0;
+    std::vector<Skipped> m_skipped; // in the order first met
+    std::int64_t m_arcPoints = 0;   // made for arcs so far
+    std::int64_t m_straightArcs = 0;
 };

@@ -13,6 +13,20 @@ namespace {
 
 constexpr char kBinarySignature[] = "AutoCAD Binary DXF";
 constexpr int kInsUnitsCode = 70;
+// The z of an entity's extrusion direction.
+constexpr int kExtrusionZCode = 230;
+// VERTEX flags (group 70) of a polyface mesh.
+constexpr std::int32_t kMeshVertexFlag = 64;
+constexpr std::int32_t kFaceRecordFlag = 128;
+// The longest entity name a skipped count shows.
+constexpr qsizetype kMaxKindLength = 32;
+
+// The entity names that end or follow others rather than standing for a drawn entity.
+bool IsStructural(const QByteArray& name)
+{
+    return name == "SEQEND" || name == "EOF" || name == "TABLE" || name == "ENDTAB" ||
+           name.isEmpty();
+}
 
 } // namespace
 
@@ -29,7 +43,8 @@ DxfPlacement DxfPlacement::Then(double x, double y, double degrees, double sx, d
     out.d = c * lb + d * ld;
     out.tx = a * x + b * y + tx;
     out.ty = c * x + d * y + ty;
-    out.widthScale = widthScale * sx;
+    // A mirror (negative scale) turns the drawing over; it does not make widths negative.
+    out.widthScale = widthScale * std::abs(sx);
     out.rotation = rotation + degrees;
     return out;
 }
@@ -51,34 +66,80 @@ bool CDxfReplay::Count(CDxfSink& sink)
     return false;
 }
 
+void CDxfReplay::Reset()
+{
+    m_entities = 0;
+    m_limitReported = false;
+    m_skips.clear();
+    m_coincidingCells = 0;
+}
+
+void CDxfReplay::Finish(CDxfSink& sink)
+{
+    for (const auto& [blockName, skips] : m_skips) {
+        const std::string name = blockName.toStdString();
+        if (skips.selfInserts == 1)
+            sink.OnMessage("Error : block \"" + name +
+                           "\" inserts itself; the insertion is skipped.\n");
+        else if (skips.selfInserts > 1)
+            sink.OnMessage("Error : block \"" + name + "\" inserts itself; " +
+                           std::to_string(skips.selfInserts) + " insertions are skipped.\n");
+        if (skips.tooDeep > 0)
+            sink.OnMessage("Error : block \"" + name + "\" is nested more than " +
+                           std::to_string(kMaxDepth) + " deep; " +
+                           (skips.tooDeep == 1
+                                ? std::string("the insertion is")
+                                : std::to_string(skips.tooDeep) + " insertions are") +
+                           " skipped.\n");
+    }
+    if (m_coincidingCells > 0)
+        sink.OnMessage(std::to_string(m_coincidingCells) +
+                       (m_coincidingCells == 1 ? " array cell" : " array cells") +
+                       " of spacing 0 would lie on the first and " +
+                       (m_coincidingCells == 1 ? "is" : "are") + " skipped.\n");
+    m_skips.clear();
+    m_coincidingCells = 0;
+}
+
 void CDxfReplay::Insert(CDxfSink& sink, const DxfInsert& insert, const DxfPlacement& placement)
 {
     const auto it = m_blocks.find(insert.name);
     if (it == m_blocks.end())
         return;
-    const std::string name = insert.name.toStdString();
     if (std::find(m_active.begin(), m_active.end(), insert.name) != m_active.end()) {
-        sink.OnMessage("Error : block \"" + name + "\" inserts itself; the insertion is skipped.\n");
+        ++m_skips[insert.name].selfInserts;
         return;
     }
     if (static_cast<int>(m_active.size()) >= kMaxDepth) {
-        sink.OnMessage("Error : block \"" + name + "\" is nested more than " +
-                       std::to_string(kMaxDepth) + " deep; the insertion is skipped.\n");
+        ++m_skips[insert.name].tooDeep;
         return;
     }
     const CDxfBlock* pBlock = it->second.get();
     m_active.push_back(insert.name);
     const double r = insert.rotation * std::numbers::pi / 180.0;
     const double cs = std::cos(r), sn = std::sin(r);
-    const std::int32_t columns = std::max(insert.columns, 1);
-    const std::int32_t rows = std::max(insert.rows, 1);
-    for (std::int32_t row = 0; row < rows; ++row) {
-        for (std::int32_t column = 0; column < columns; ++column) {
-            // The array's spacings run along the turned block axes.
+    std::int64_t columns = std::max(insert.columns, 1);
+    std::int64_t rows = std::max(insert.rows, 1);
+    // Cells of a spacing of 0 would all land on the first one.
+    const std::int64_t cells = columns * rows;
+    if (insert.columnSpacing == 0.0)
+        columns = 1;
+    if (insert.rowSpacing == 0.0)
+        rows = 1;
+    m_coincidingCells += cells - columns * rows;
+    // Seen from below, the insertion point and the block's axes are turned over in x.
+    const DxfPlacement outer = insert.mirrored ? placement.Then(0, 0, 0, -1, 1) : placement;
+    const DxfPoint& base = pBlock->Base();
+    for (std::int64_t row = 0; row < rows; ++row) {
+        for (std::int64_t column = 0; column < columns; ++column) {
+            // The array's spacings run along the turned block axes; the block's base point
+            // lands on the cell's point.
             const double dx = column * insert.columnSpacing, dy = row * insert.rowSpacing;
             const DxfPlacement cell =
-                placement.Then(insert.point.x + cs * dx - sn * dy, insert.point.y + sn * dx + cs * dy,
-                               insert.rotation, insert.xScale, insert.yScale);
+                outer
+                    .Then(insert.point.x + cs * dx - sn * dy, insert.point.y + sn * dx + cs * dy,
+                          insert.rotation, insert.xScale, insert.yScale)
+                    .Then(-base.x, -base.y, 0, 1, 1);
             // Each cell counts, so an array of an empty block is bounded too.
             if (!Count(sink)) {
                 m_active.pop_back();
@@ -115,6 +176,11 @@ void CDxfReader::Reset()
     for (QByteArray& value : m_groups)
         value.clear();
     m_lwVertices.clear();
+    m_lwBulges.clear();
+    m_lwStartWidth.reset();
+    m_polylineBelow = false;
+    m_section.clear();
+    m_extrusionZ.clear();
     m_replay.Reset();
 }
 
@@ -139,6 +205,7 @@ CDxfReader::Result CDxfReader::ReadDxfText(const QByteArray& text, CDxfSink& sin
     QByteArray codeLine, value;
     while (lines.ReadLine(codeLine) && lines.ReadLine(value))
         ProcessDxfGroup(sink, LeadingInt(codeLine), value);
+    m_replay.Finish(sink);
     FreeDxfMaps();
     return Result::kRead;
 }
@@ -158,6 +225,11 @@ DxfPoint CDxfReader::Point(int xCode) const
     return {Real(xCode), Real(xCode + 10), Real(xCode + 20)};
 }
 
+bool CDxfReader::SeenFromBelow() const
+{
+    return !m_extrusionZ.isEmpty() && LeadingDouble(m_extrusionZ) < 0;
+}
+
 void CDxfReader::Emit(CDxfSink& sink, std::unique_ptr<CDxfRecord> pRecord)
 {
     if (m_inBlock) {
@@ -170,12 +242,28 @@ void CDxfReader::Emit(CDxfSink& sink, std::unique_ptr<CDxfRecord> pRecord)
 
 void CDxfReader::ProcessDxfGroup(CDxfSink& sink, std::int32_t code, const QByteArray& value)
 {
-    if (m_state == State::kLwPolyline && (code == 10 || code == 20)) {
-        // Each 10 starts the next vertex of a light-weight polyline; its 20 follows.
-        if (code == 10)
+    if (m_state == State::kLwPolyline && (code == 10 || code == 20 || code == 42)) {
+        // Each 10 starts the next vertex of a light-weight polyline; its 20 and its bulge
+        // follow.
+        if (code == 10) {
             m_lwVertices.push_back({LeadingDouble(value), 0.0, 0.0});
-        else if (!m_lwVertices.empty())
+            m_lwBulges.push_back(0.0);
+        } else if (m_lwVertices.empty()) {
+        } else if (code == 20) {
             m_lwVertices.back().y = LeadingDouble(value);
+        } else {
+            m_lwBulges.back() = LeadingDouble(value);
+        }
+        return;
+    }
+    if (m_state == State::kLwPolyline && code == 40 && !m_lwStartWidth) {
+        // The vertices' own start widths stand in for a constant width (43) the file leaves
+        // out; a track has one width, that of the first vertex.
+        m_lwStartWidth = LeadingDouble(value);
+        return;
+    }
+    if (code == kExtrusionZCode) {
+        m_extrusionZ = value;
         return;
     }
     if (code >= 1 && code <= 127 && code != 9) {
@@ -189,7 +277,7 @@ void CDxfReader::ProcessDxfGroup(CDxfSink& sink, std::int32_t code, const QByteA
         m_state = value == "$INSUNITS" ? State::kUnits : State::kNone;
         return;
     }
-    StartEntity(value);
+    StartEntity(sink, value);
 }
 
 void CDxfReader::FinishEntity(CDxfSink& sink)
@@ -205,29 +293,49 @@ void CDxfReader::FinishEntity(CDxfSink& sink)
         Emit(sink, std::make_unique<CDxfLineRecord>(Point(10), Point(11)));
         break;
     case State::kPolyline:
+        m_polylineBelow = SeenFromBelow();
         Emit(sink, std::make_unique<CDxfPolylineRecord>(Int(70), Real(40), Real(41), Real(39)));
         break;
-    case State::kLwPolyline:
-        // Constant width 43 for both ends; then the vertices as a polyline's.
-        Emit(sink, std::make_unique<CDxfPolylineRecord>(Int(70), Real(43), Real(43), Real(39)));
-        for (const DxfPoint& p : m_lwVertices)
-            Emit(sink, std::make_unique<CDxfVertexRecord>(p));
+    case State::kLwPolyline: {
+        // Constant width 43 for both ends, else the first vertex's; then the vertices as a
+        // polyline's.
+        const double width = !m_groups[43].isEmpty() ? Real(43) : m_lwStartWidth.value_or(0.0);
+        Emit(sink, std::make_unique<CDxfPolylineRecord>(Int(70), width, width, Real(39)));
+        const bool below = SeenFromBelow();
+        for (std::size_t i = 0; i < m_lwVertices.size(); ++i)
+            Emit(sink, std::make_unique<CDxfVertexRecord>(FromBelow(m_lwVertices[i], below),
+                                                          below ? -m_lwBulges[i] : m_lwBulges[i]));
         m_lwVertices.clear();
+        m_lwBulges.clear();
+        m_lwStartWidth.reset();
         break;
+    }
     case State::kVertex:
-        Emit(sink, std::make_unique<CDxfVertexRecord>(Point(10)));
+        // A face record of a polyface mesh (flag 128 without 64) names vertices by number;
+        // its point is no vertex.
+        if ((Int(70) & (kFaceRecordFlag | kMeshVertexFlag)) != kFaceRecordFlag)
+            Emit(sink, std::make_unique<CDxfVertexRecord>(FromBelow(Point(10), m_polylineBelow),
+                                                          m_polylineBelow ? -Real(42) : Real(42)));
         break;
-    case State::kArc:
-        Emit(sink, std::make_unique<CDxfArcRecord>(Point(10), Real(40), Real(50), Real(51)));
+    case State::kArc: {
+        const bool below = SeenFromBelow();
+        // Turned over, an arc from a to b runs from 180 - b to 180 - a.
+        const double start = below ? 180.0 - Real(51) : Real(50);
+        const double end = below ? 180.0 - Real(50) : Real(51);
+        Emit(sink,
+             std::make_unique<CDxfArcRecord>(FromBelow(Point(10), below), Real(40), start, end));
         break;
+    }
     case State::kCircle:
-        Emit(sink, std::make_unique<CDxfCircleRecord>(Point(10), Real(40)));
+        Emit(sink,
+             std::make_unique<CDxfCircleRecord>(FromBelow(Point(10), SeenFromBelow()), Real(40)));
         break;
     case State::kInsert: {
         DxfInsert insert;
         insert.name = m_groups[2];
         insert.attributes = Int(66);
-        insert.point = Point(10);
+        insert.mirrored = SeenFromBelow();
+        insert.point = FromBelow(Point(10), insert.mirrored);
         insert.xScale = Real(41);
         insert.yScale = Real(42);
         insert.rotation = Real(50);
@@ -249,23 +357,35 @@ void CDxfReader::FinishEntity(CDxfSink& sink)
             // A second definition of a name is dropped; the first one stays.
             m_pCurrentBlock = nullptr;
         } else {
-            auto pBlock = std::make_unique<CDxfBlock>();
+            auto pBlock = std::make_unique<CDxfBlock>(Point(10));
             m_pCurrentBlock = pBlock.get();
             m_blocks.emplace(m_groups[2], std::move(pBlock));
         }
+        break;
+    case State::kSection:
+        m_section = m_groups[2];
         break;
     case State::kUnits:
         sink.OnUnits(Int(kInsUnitsCode));
         break;
     case State::kText:
+        Emit(sink, std::make_unique<CDxfSkippedRecord>("TEXT"));
+        break;
     case State::kNone:
         break;
     }
     m_state = State::kNone;
 }
 
-void CDxfReader::StartEntity(const QByteArray& value)
+bool CDxfReader::InEntitySection() const
 {
+    return m_section.isEmpty() || m_section == "ENTITIES" || m_section == "BLOCKS";
+}
+
+void CDxfReader::StartEntity(CDxfSink& sink, const QByteArray& value)
+{
+    // The extrusion direction belongs to one entity; without it the entity is seen from above.
+    m_extrusionZ.clear();
     if (value == "LAYER") {
         m_state = State::kLayer;
     } else if (value == "POINT") {
@@ -278,11 +398,15 @@ void CDxfReader::StartEntity(const QByteArray& value)
         for (int code : {39, 40, 41, 43, 70, 71, 73, 74})
             Set(code, "");
         m_lwVertices.clear();
+        m_lwBulges.clear();
+        m_lwStartWidth.reset();
     } else if (value == "VERTEX") {
         m_state = State::kVertex;
         Set(40, "-1");
         Set(41, "-1");
         Set(50, "");
+        Set(42, "");
+        Set(70, "");
     } else if (value == "ARC") {
         m_state = State::kArc;
     } else if (value == "CIRCLE") {
@@ -291,7 +415,8 @@ void CDxfReader::StartEntity(const QByteArray& value)
         m_state = State::kText;
     } else if (value == "BLOCK") {
         m_state = State::kBlock;
-        Set(2, "");
+        for (int code : {2, 10, 20, 30})
+            Set(code, "");
     } else if (value == "ENDBLK") {
         m_inBlock = false;
         m_pCurrentBlock = nullptr;
@@ -303,7 +428,16 @@ void CDxfReader::StartEntity(const QByteArray& value)
             Set(code, "1");
         for (int code : {44, 45, 50})
             Set(code, "0");
+    } else if (value == "SECTION") {
+        m_state = State::kSection;
+        Set(2, "");
     } else {
+        if (value == "ENDSEC")
+            m_section.clear();
+        else if (value == "SEQEND")
+            m_polylineBelow = false;
+        else if (InEntitySection() && !IsStructural(value))
+            Emit(sink, std::make_unique<CDxfSkippedRecord>(value.left(kMaxKindLength)));
         m_state = State::kNone;
     }
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CDxfSink;
@@ -30,9 +31,17 @@ public:
     {
     }
     void Insert(CDxfSink& sink, const DxfInsert& insert, const DxfPlacement& placement);
-    void Reset() { m_entities = 0; m_limitReported = false; }
+    void Reset();
+    // Reports each skipped kind of insertion once, with how often it was met.
+    void Finish(CDxfSink& sink);
 
 private:
+    // Why insertions were skipped, by block name; each is reported once in Finish.
+    struct Skips {
+        std::int64_t selfInserts = 0;
+        std::int64_t tooDeep = 0;
+    };
+
     // One more entity or array cell replayed; false (reported once) beyond the bound.
     bool Count(CDxfSink& sink);
 
@@ -40,6 +49,8 @@ private:
     std::vector<QByteArray> m_active; // the blocks being replayed, outermost first
     std::int64_t m_entities = 0;
     bool m_limitReported = false;
+    std::map<QByteArray, Skips> m_skips;
+    std::int64_t m_coincidingCells = 0; // array cells of a zero spacing, placed once
 };
 
 // Reads a DXF drawing in its text form: the group-code and value pairs in order, handing the
@@ -77,6 +88,7 @@ private:
         kText,
         kInsert,
         kBlock,
+        kSection,
         kUnits,
     };
     struct Layer {
@@ -86,10 +98,22 @@ private:
 
     void Reset();
     void FinishEntity(CDxfSink& sink);
-    void StartEntity(const QByteArray& value);
+    void StartEntity(CDxfSink& sink, const QByteArray& value);
+    // Whether the section being read holds entities (or the file has no sections).
+    bool InEntitySection() const;
     // The record to the current block while one is defined, else replayed to the sink now.
     void Emit(CDxfSink& sink, std::unique_ptr<CDxfRecord> pRecord);
     DxfPoint Point(int xCode) const;
+    // Whether the entity's extrusion direction (210, 220, 230) points down, so that its own
+    // x axis runs to the left of the drawing's.
+    bool SeenFromBelow() const;
+    // A point in the entity's own coordinates in the drawing's, for an entity seen from below.
+    static DxfPoint FromBelow(DxfPoint p, bool below)
+    {
+        if (below)
+            p.x = -p.x;
+        return p;
+    }
     double Real(int code) const;
     std::int32_t Int(int code) const;
     void Set(int code, const char* value) { m_groups[static_cast<std::size_t>(code)] = value; }
@@ -101,5 +125,11 @@ private:
     bool m_inBlock = false;
     CDxfBlock* m_pCurrentBlock = nullptr;
     std::vector<DxfPoint> m_lwVertices; // of the LWPOLYLINE being read
+    std::optional<double> m_lwStartWidth; // its first vertex's start width (40), in units
+    std::vector<double> m_lwBulges;       // its vertices' bulges (42)
+    // Whether the POLYLINE whose VERTEX entities follow is seen from below.
+    bool m_polylineBelow = false;
+    QByteArray m_section;    // the name of the SECTION being read
+    QByteArray m_extrusionZ; // group 230 of the entity being read
     CDxfReplay m_replay;
 };

@@ -26,7 +26,10 @@ public:
     // A polyline's vertices follow as OnVertex calls. Flags bit value 1: closed.
     virtual void OnPolyline(std::int32_t flags, double startWidth, double endWidth,
                             double thickness) = 0;
-    virtual void OnVertex(const DxfPoint& point, std::int32_t a, std::int32_t b) = 0;
+    // The bulge gives the segment to the next vertex (to the first one for the last vertex of
+    // a closed polyline): 0 straight, else the tangent of a quarter of the arc's angle,
+    // positive for an arc turning anticlockwise.
+    virtual void OnVertex(const DxfPoint& point, double bulge) = 0;
     // Not called by the reader: an insertion arrives as its block's entities.
     virtual void OnInsert(const QByteArray& name, const DxfPoint& point, double xScale,
                           double yScale) = 0;
@@ -34,4 +37,6 @@ public:
     virtual void OnUnits(std::int32_t code) { (void)code; }
     // A problem the reader met (a line of text with its line end).
     virtual void OnMessage(const std::string& text) { (void)text; }
+    // An entity of a kind the reader does not hand on (HATCH, SPLINE, TEXT, ...), by its name.
+    virtual void OnSkipped(const QByteArray& kind) { (void)kind; }
 };

@@ -256,6 +256,7 @@ bool CTangoReader::ReadComp(const QByteArray& rest)
     if (tokens.size() < 13 || !IntTokens(tokens, {6, 7, 8, 9, 10, 11, 12, 13}, v) || v[6] < 0)
         return false;
     cFootPrint& footprint = Footprint(static_cast<std::uint32_t>(v[6]));
+    m_recorded.insert(static_cast<std::uint32_t>(v[6]));
     footprint.SetId(QString::fromLatin1(tokens[0]));
     footprint.SetDescription(QString::fromLatin1(tokens[2]));
     footprint.SetName(QString::fromLatin1(tokens[3]));
@@ -271,7 +272,9 @@ bool CTangoReader::MakePad(double x, double y, double xSize, double ySize, std::
 {
     CPoint p1, p2, h1, h2;
     std::int32_t h = 0, xs = 0;
-    if (!m_conversion.MilPosition(x - xSize / 2, y - ySize / 2, p1) ||
+    // A negative size or hole would make an inverted pad box or a negative hole.
+    if (xSize < 0 || ySize < 0 || hole < 0 ||
+        !m_conversion.MilPosition(x - xSize / 2, y - ySize / 2, p1) ||
         !m_conversion.MilPosition(x + xSize / 2, y + ySize / 2, p2) ||
         !m_conversion.MilPosition(x - hole / 2, y - hole / 2, h1) ||
         !m_conversion.MilPosition(x + hole / 2, y + hole / 2, h2) ||
@@ -286,6 +289,9 @@ bool CTangoReader::MakePad(double x, double y, double xSize, double ySize, std::
     pPad->SetPinName(pin);
     if (kind == cPad::kSurfaceMount) {
         pPad->SetLayer(layer);
+    } else if (kind == cPad::kVia) {
+        // A via record's hole stands as given.
+        pPad->SetHoleSize(h, h);
     } else if (kind != cPad::kHoleOnly || !holeOnlyPad) {
         const std::int32_t size = h != 0 ? h : xs / 2;
         pPad->SetHoleSize(size, size);
@@ -366,8 +372,8 @@ bool CTangoReader::MakeText(const QByteArray& text, double height, std::int32_t 
         return true;
     CPoint position;
     std::int32_t penWidth = 0, h = 0;
-    if (!m_conversion.MilPosition(x, y, position) || !m_conversion.MilLength(pen, penWidth) ||
-        !m_conversion.MilLength(height, h)) {
+    if (pen < 0 || height < 0 || !m_conversion.MilPosition(x, y, position) ||
+        !m_conversion.MilLength(pen, penWidth) || !m_conversion.MilLength(height, h)) {
         m_conversion.CountRefusedRecord();
         return true;
     }
@@ -417,8 +423,13 @@ bool CTangoReader::ReadPoly(CTextLineReader& lines, const QByteArray& rest)
     std::int32_t v[5];
     if (ScanInts(rest, v, 5) != 5 || v[3] < 0)
         return false;
+    if (v[4] < 0) {
+        // A negative width is refused as the other records' are; the polygon's lines are
+        // still read.
+        m_conversion.CountRefusedRecord();
+    }
     std::int32_t layer = 0;
-    const bool onLayer = ObjectLayer(v[0], layer);
+    const bool onLayer = ObjectLayer(v[0], layer) && v[4] >= 0;
     auto pPoly = std::make_unique<cPoly>();
     pPoly->SetLayer(layer);
     const double width = std::floor(FromDisplayUnits(v[4], kUnitsMil) * 100);
@@ -443,6 +454,8 @@ bool CTangoReader::ReadPoly(CTextLineReader& lines, const QByteArray& rest)
         }
         if (m_conversion.MilPosition(xy[0], xy[1], p))
             points.push_back(p);
+        else
+            m_conversion.CountRefusedRecord();
     }
     if (!onLayer)
         return ok;
@@ -460,8 +473,8 @@ bool CTangoReader::MakeArc(double x, double y, double radius, double start, doub
         return true;
     CPoint centre;
     std::int32_t r = 0, w = 0;
-    if (!m_conversion.MilPosition(x, y, centre) || !m_conversion.MilLength(radius, r) ||
-        !m_conversion.MilLength(width, w)) {
+    if (radius < 0 || width < 0 || !m_conversion.MilPosition(x, y, centre) ||
+        !m_conversion.MilLength(radius, r) || !m_conversion.MilLength(width, w)) {
         m_conversion.CountRefusedRecord();
         return true;
     }
@@ -500,7 +513,7 @@ bool CTangoReader::MakeTrack(double width, std::int32_t recordLayer, double x1, 
         return true;
     CPoint points[2];
     std::int32_t w = 0;
-    if (!m_conversion.MilPosition(x1, y1, points[0]) ||
+    if (width < 0 || !m_conversion.MilPosition(x1, y1, points[0]) ||
         !m_conversion.MilPosition(x2, y2, points[1]) || !m_conversion.MilLength(width, w)) {
         m_conversion.CountRefusedRecord();
         return true;
@@ -571,6 +584,8 @@ bool CTangoReader::ReadBinaryComp(CBinary& in)
         return false;
     const std::uint32_t number = static_cast<std::uint16_t>(w[6]) + 65536u * high;
     cFootPrint& footprint = Footprint(number);
+    if (m_recorded.insert(number).second && number > 0xFFFF)
+        m_binaryWide.push_back(number);
     footprint.SetId(QString::fromLatin1(strings[0]));
     footprint.SetDescription(QString::fromLatin1(strings[2]));
     footprint.SetName(QString::fromLatin1(strings[3]));
@@ -648,6 +663,8 @@ bool CTangoReader::ReadBinaryPoly(CBinary& in)
         CPoint p;
         if (m_conversion.MilPosition(x, y, p))
             points.push_back(p);
+        else
+            m_conversion.CountRefusedRecord();
     }
     std::int32_t layer = 0;
     if (!ObjectLayer(CBinary::ByteAt(b, 1), layer))
@@ -694,8 +711,42 @@ bool CTangoReader::ReadBinaryTrack(CBinary& in)
     return MakeTrack(width, layer, c[0], c[1], c[2], c[3], component);
 }
 
+void CTangoReader::MatchBinaryKeys()
+{
+    for (const std::uint32_t number : m_binaryWide) {
+        const std::uint32_t low = number & 0xFFFF;
+        const auto from = m_components.find(low);
+        if (low == 0 || m_recorded.count(low) != 0 || from == m_components.end())
+            continue;
+        cFootPrint& records = *from->second;
+        cFootPrint& footprint = *m_components.at(number);
+        for (auto& pChild : records.TakeChildren())
+            footprint.AddChild(std::move(pChild));
+        for (int slot = 0; slot < IFootprint::kLabelCount; ++slot) {
+            cText* pLabel = records.GetLabel(slot);
+            if (!pLabel || footprint.GetLabel(slot))
+                continue;
+            records.SetLabel(slot, nullptr);
+            pLabel->SetText(
+                (slot == cFootPrint::kLabelId ? footprint.GetId() : footprint.GetDescription())
+                    .toLatin1());
+            footprint.SetLabel(slot, pLabel);
+        }
+        for (Net& net : m_nets)
+            for (Connection& connection : net.connections)
+                if (connection.component == low)
+                    connection.component = number;
+        // The records' footprint is left empty and goes with the other empty ones.
+        m_components.erase(from);
+        m_out << "Component " << footprint.GetId().toStdString() << " (number " << number
+              << ") takes the records numbered " << low
+              << ", the low 16 bits of its number that they carry.\n";
+    }
+}
+
 void CTangoReader::Finish(CTavopcbDoc& doc)
 {
+    MatchBinaryKeys();
     if (m_problems > 100)
         m_out << "... " << (m_problems - 100) << " more problems not shown.\n";
     if (m_droppedOnAllLayers > 0)
@@ -703,6 +754,11 @@ void CTangoReader::Finish(CTavopcbDoc& doc)
     m_conversion.Report(m_out);
     if (m_objects.empty())
         return;
+    // The IDs by component number, taken before footprints without children go.
+    std::map<std::uint32_t, QString> ids;
+    for (const auto& [number, pFootprint] : m_components)
+        ids.emplace(number, pFootprint->GetId());
+    m_components.clear();
     std::vector<std::unique_ptr<cCompData>> entries;
     OwnedObjects kept;
     for (auto& pObject : m_objects) {
@@ -727,12 +783,11 @@ void CTangoReader::Finish(CTavopcbDoc& doc)
     for (const Net& net : m_nets) {
         auto pNet = std::make_unique<cNet>(net.name);
         for (const Connection& c : net.connections) {
-            const auto it = m_components.find(c.component);
-            pNet->AddConnection(it != m_components.end() ? it->second->GetId() : QString(), c.pin);
+            const auto it = ids.find(c.component);
+            pNet->AddConnection(it != ids.end() ? it->second : QString(), c.pin);
         }
         nets.push_back(std::move(pNet));
     }
-    m_components.clear();
     const std::uint32_t mask = CBoardImport::UsedLayerMask(kept);
     const CRect bounds = CBoardImport::UnitedBounds(kept);
     std::vector<cPCBObject*> added;

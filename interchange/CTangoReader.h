@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <vector>
 
 class CTavopcbDoc;
@@ -51,6 +52,10 @@ private:
     };
 
     bool ParseBinary(CTextLineReader& lines);
+    // The records of a binary file name their component in 16 bits, its COMP record in 32:
+    // a component whose number reaches past 16 bits takes the records numbered with its low
+    // 16 bits when no component has that number itself. Each such component is reported.
+    void MatchBinaryKeys();
     void Finish(CTavopcbDoc& doc);
 
     bool ReadComp(const QByteArray& rest);
@@ -95,6 +100,8 @@ private:
     CBoardConversion m_conversion;
     OwnedObjects m_objects;
     std::map<std::uint32_t, cFootPrint*> m_components;
+    std::set<std::uint32_t> m_recorded;      // numbers a COMP record gave
+    std::vector<std::uint32_t> m_binaryWide; // binary COMP numbers past 16 bits, in file order
     std::map<std::int32_t, std::size_t> m_netIndex; // net number -> index in m_nets
     std::vector<Net> m_nets;
     std::int32_t m_droppedOnAllLayers = 0;

@@ -1,3 +1,5 @@
+#include "app/CSymbButton.h"
+#include "app/CSymbolPalette.h"
 #include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
 #include "library/CLibraryFile.h"
@@ -5,19 +7,32 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cText.h"
+#include "platform/CArchive.h"
 #include "tests/document/RandomBoard.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/interchange/BoardSamples.h"
+#include "tests/interchange/BoardwrightWriter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 // Writes the seed inputs of the fuzz targets into <folder>/<target>/: boards the program
 // builds and saves, the clipboard bytes of parts of them, a library of their footprints and
-// loose objects, and a small netlist of every format. Same output on every run.
+// loose objects, a palette of the same, a small netlist of every format, and the small files
+// of the import tests for DXF, Autotrax, Protel, Tango and Boardwright. Same output on every
+// run.
+
+// The palette seed is made by the palette itself, which is a widget.
+void MakeFuzzApplication(int* argc, char*** argv)
+{
+    new QApplication(*argc, *argv);
+}
 
 namespace {
 
@@ -157,6 +172,107 @@ void WriteNetlistSeeds(const QString& folder)
     }
 }
 
+void WriteDxfSeeds(const QString& folder)
+{
+    // A header with the units, a polyline, a light-weight one with vertex widths, a block
+    // inserted mirrored and as an array, and the entities that are only counted.
+    WriteSeed(folder, "dxf", QStringLiteral("polylines.dxf"),
+              "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n1\n0\nENDSEC\n0\nSECTION\n2\n"
+              "ENTITIES\n0\nPOLYLINE\n40\n0.01\n0\nVERTEX\n10\n1\n20\n2\n0\nVERTEX\n10\n"
+              "3\n20\n2\n42\n0.5\n0\nSEQEND\n0\nLWPOLYLINE\n90\n3\n70\n1\n10\n0\n20\n0\n"
+              "40\n0.02\n41\n0.02\n10\n1\n20\n0\n42\n1\n10\n1\n20\n1\n0\nLINE\n10\n0\n"
+              "20\n0\n11\n1\n21\n1\n0\nARC\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n0\n"
+              "CIRCLE\n10\n0\n20\n0\n40\n1\n0\nENDSEC\n0\nEOF\n");
+    WriteSeed(folder, "dxf", QStringLiteral("blocks.dxf"),
+              "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n1\n20\n1\n0\nPOLYLINE\n40\n"
+              "0.01\n0\nVERTEX\n10\n1\n20\n0\n0\nVERTEX\n10\n2\n20\n0\n0\nSEQEND\n0\n"
+              "ENDBLK\n0\nBLOCK\n2\nA\n0\nINSERT\n2\nB\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n"
+              "2\nENTITIES\n0\nINSERT\n2\nB\n10\n10\n20\n0\n41\n-1\n50\n90\n0\nINSERT\n2\n"
+              "A\n10\n0\n20\n5\n70\n2\n71\n2\n44\n3\n45\n1\n210\n0\n220\n0\n230\n-1\n"
+              "0\nENDSEC\n0\nEOF\n");
+}
+
+void WriteBoardImportSeeds(const QString& folder)
+{
+    WriteSeed(folder, "autotrax", QStringLiteral("sample.pcb"), AutotraxSample());
+    WriteSeed(folder, "autotrax", QStringLiteral("primitives.pcb"),
+              "PCB FILE 4\r\nFT\r\n0 0 100 0 10 1 0\r\nFV\r\n100 0 50 28\r\nFF\r\n"
+              "900 900 1400 950 6\r\nFA\r\n1150 1200 50 15 8 7\r\nFS\r\n100 100 60 0 10 6\r\n"
+              "TEXT\r\nFP\r\n0 0 60 60 1 30 0 13\r\n1\r\nENDPCB\r\n");
+    WriteSeed(folder, "proteltext", QStringLiteral("sample.pcb"), ProtelTextSample());
+    WriteSeed(folder, "tango", QStringLiteral("text.pcb"), TangoTextSample());
+    WriteSeed(folder, "tango", QStringLiteral("binary.pcb"), TangoBinarySample());
+}
+
+// A DIP-like component: two through-hole pads and an outline, as the import tests write it.
+int BoardwrightComponent(BoardwrightWriter& w, const char* id, float x, float y)
+{
+    BoardwrightWriter::Component c;
+    c.id = id;
+    c.ox = x;
+    c.oy = y;
+    c.pins = {{2, "A"}};
+    w.ComponentObject(c, [&] {
+        w.Pad("CPad", x, y, 8, 1);
+        w.Pad("CSquarePad", x + 25.4f, y, 8, 1);
+        w.Rectangle({x - 10, y - 10, x + 35, y + 10}, 2, 0);
+        return 3;
+    });
+    return 1;
+}
+
+QByteArray BoardwrightObjects(const std::function<int(BoardwrightWriter&)>& objects)
+{
+    BoardwrightWriter body;
+    const int n = objects(body);
+    BoardwrightWriter head;
+    head.Count(static_cast<std::uint16_t>(n));
+    return head.Bytes() + body.Bytes();
+}
+
+void WriteBoardwrightSeeds(const QString& folder)
+{
+    const auto objects = [](BoardwrightWriter& w) {
+        BoardwrightComponent(w, "U1", 100, 100);
+        BoardwrightComponent(w, "U2", 200, 100);
+        w.Track("CTrack", 2, {{100, 100, 0}, {200, 100, 0}});
+        w.Rectangle({0, 0, 300, 200}, 1, 17);
+        return 4;
+    };
+    BoardwrightWriter nets;
+    nets.Count(0);
+    BoardwrightWriter trailer;
+    trailer.W(106).F(50).F(50);
+    WriteSeed(folder, "boardwright_design", QStringLiteral("design.pcw"),
+              BoardwrightObjects(objects) + nets.Bytes() + trailer.Bytes());
+    WriteSeed(folder, "boardwright_library", QStringLiteral("library.lbf"),
+              BoardwrightObjects([](BoardwrightWriter& w) {
+                  BoardwrightComponent(w, "DIP8", 0, 0);
+                  BoardwrightComponent(w, "DIP8", 100, 0);
+                  return 2;
+              }));
+}
+
+void WritePaletteSeed(const QString& folder)
+{
+    std::unique_ptr<CTavopcbDoc> pDoc = MakeRandomBoard(kBoardSeeds[1]);
+    SettleConnectivity(*pDoc);
+    CSymbolPalette palette;
+    const std::vector<cPCBObject*> groups[] = {FootprintWithLabels(*pDoc), LooseObjects(*pDoc)};
+    int index = 0;
+    for (const std::vector<cPCBObject*>& group : groups) {
+        CArchive ar(ItemData(group));
+        palette.Item(index++)->SetObjects(CLibraryFile::ReadObjectList(ar));
+    }
+    const QString path = FuzzFilePath("palette.sbc");
+    QFile file(path);
+    if (!palette.SaveFile(path) || !file.open(QIODevice::ReadOnly)) {
+        g_failed = true;
+        return;
+    }
+    WriteSeed(folder, "palette", QStringLiteral("palette.sbc"), file.readAll());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,5 +287,9 @@ int main(int argc, char** argv)
     WritePasteSeeds(folder);
     WriteLibrarySeed(folder);
     WriteNetlistSeeds(folder);
+    WriteDxfSeeds(folder);
+    WriteBoardImportSeeds(folder);
+    WriteBoardwrightSeeds(folder);
+    WritePaletteSeed(folder);
     return g_failed ? 1 : 0;
 }

@@ -173,7 +173,7 @@ void InitFuzzEnvironment(int* argc, char*** argv)
     qputenv("HOME", settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_pDir->path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_pDir->path());
-    new QGuiApplication(*argc, *argv);
+    MakeFuzzApplication(argc, argv);
     // Qt sets the user's locale; numbers in files must not depend on it.
     std::setlocale(LC_NUMERIC, "C");
     SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
@@ -193,9 +193,23 @@ void FuzzFailure(const char* what)
     std::abort();
 }
 
+__attribute__((weak)) void MakeFuzzApplication(int* argc, char*** argv)
+{
+    new QGuiApplication(*argc, *argv);
+}
+
 QString FuzzFilePath(const char* name)
 {
     return g_pDir->filePath(QString::fromLatin1(name));
+}
+
+QString WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size)
+{
+    const QString path = FuzzFilePath(name);
+    if (!WriteWholeFile(
+            path, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))))
+        FuzzFailure("cannot write the input");
+    return path;
 }
 
 void SettleConnectivity(CTavopcbDoc& doc)
@@ -222,6 +236,14 @@ void CheckSavesAs(CTavopcbDoc& doc, const QByteArray& expected, const char* what
     WriteWholeFile(QStringLiteral("expected.pcb"), expected);
     WriteWholeFile(QStringLiteral("actual.pcb"), actual);
     FuzzFailure(what);
+}
+
+void CheckImported(CTavopcbDoc& doc, bool accepted, const char* refusedWhat)
+{
+    if (accepted)
+        CheckSaveReopenSave(doc);
+    else
+        CheckSavesAs(doc, SampleBoardBytes(), refusedWhat);
 }
 
 void CheckSaveReopenSave(CTavopcbDoc& doc)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -30,6 +31,12 @@ CScriptedUiServices& FuzzUi();
 
 // A path in this process's temporary folder (each fuzzing worker is a process of its own).
 QString FuzzFilePath(const char* name);
+// Writes the bytes to FuzzFilePath(name) and returns that path; aborts when it cannot.
+QString WriteFuzzInput(const char* name, const std::uint8_t* data, std::size_t size);
+
+// Makes the application object InitFuzzEnvironment installs: a QGuiApplication. A target whose
+// reader needs widgets defines its own, which the linker takes instead of this weak one.
+void MakeFuzzApplication(int* argc, char*** argv);
 
 // Runs the connectivity rebuild as idle time does.
 void SettleConnectivity(CTavopcbDoc& doc);
@@ -40,6 +47,10 @@ QByteArray SavedBytes(CTavopcbDoc& doc);
 // Aborts with the reason unless the board saves the expected bytes; the expected and the
 // actual bytes are left as expected.pcb and actual.pcb in the current folder.
 void CheckSavesAs(CTavopcbDoc& doc, const QByteArray& expected, const char* what);
+
+// The promise of an import into the sample board: refused, the board saves the sample's
+// bytes; accepted, it saves, reopens and saves the same bytes.
+void CheckImported(CTavopcbDoc& doc, bool accepted, const char* refusedWhat);
 
 // Saves the board, opens the file in a new document as File > Open does and saves that:
 // aborts unless the file opens without a message and both saves give the same bytes.

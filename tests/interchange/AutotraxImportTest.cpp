@@ -255,6 +255,30 @@ TEST(AutotraxImport, FilesWithoutABodyAndBadValuesFail)
               std::string::npos);
 }
 
+// Negative widths, pad sizes, holes and radii passed unchecked: inverted boxes and negative
+// holes that saved and reopened. Each case: one such record and a good track.
+TEST(AutotraxImport, NegativeSizesAreRefusedAndCounted)
+{
+    const std::initializer_list<const char*> bad[] = {
+        {"FT", "0 0 100 0 -10 1 0"},   {"FA", "0 0 -50 15 8 1"},
+        {"FA", "0 0 50 15 -8 1"},      {"FV", "0 0 -50 28"},
+        {"FV", "0 0 50 -28"},          {"FP", "0 0 -60 60 1 30 0 13", "1"},
+        {"FP", "0 0 60 -60 1 30 0 13", "1"}, {"FP", "0 0 60 60 1 -30 0 13", "1"},
+        {"FS", "0 0 -60 0 10 6", "TEXT"},    {"FS", "0 0 60 0 -10 6", "TEXT"},
+    };
+    for (const auto& record : bad) {
+        SCOPED_TRACE(*(record.begin() + 1));
+        CTavopcbDoc doc;
+        const Read r = ReadAutotrax(doc, Lines({"PCB FILE 4"}) + Lines(record) +
+                                             Lines({"FT", "500 500 600 500 10 1 0", "ENDPCB"}));
+        EXPECT_TRUE(r.ok) << r.log;
+        EXPECT_EQ(doc.GetObjectCount(), 1u);
+        EXPECT_NE(r.log.find("1 record with values outside the board's limits was dropped."),
+                  std::string::npos)
+            << r.log;
+    }
+}
+
 // The export wrote keyword and numbers on one line and no ENDPCB, which other readers refuse.
 TEST(AutotraxExport, TheRectangleOfThePartOnFourCrLfLinesReadsBackAsOneFill)
 {
@@ -269,33 +293,33 @@ TEST(AutotraxExport, TheRectangleOfThePartOnFourCrLfLinesReadsBackAsOneFill)
     pEllipse->SetBox({0, 0, 100, 100});
     doc.AddObject(std::move(pEllipse), CTavopcbDoc::kSetDocument);
     const QByteArray bytes = CAutotraxWriter::FileBytes(doc);
-    EXPECT_EQ(bytes, "PCB FILE 4\r\nFF\r\n39 79 139 179 1\r\nENDPCB\r\n");
+    // The larger corner 1 mil short, as a fill record covers its end coordinates.
+    EXPECT_EQ(bytes, "PCB FILE 4\r\nFF\r\n39 79 138 178 1\r\nENDPCB\r\n");
     CTavopcbDoc back;
     ASSERT_TRUE(ReadAutotrax(back, bytes).ok);
     ASSERT_EQ(back.GetObjectCount(), 1u);
     EXPECT_EQ(back.GetObjects().front()->GetLayer(), kLayerTop);
 }
 
+// Each export and import grew every fill by 1 mil to the right and bottom: the import adds
+// the mil a fill record covers, and the export wrote the corners as they lie. Four fills, one
+// of them given right to left, on four layers, exported and imported twice.
 TEST(AutotraxExport, FillsRoundTripOnTheirLayers)
 {
     CTavopcbDoc doc;
     ASSERT_TRUE(ReadAutotrax(doc, Lines({"PCB FILE 4", "FF", "0 0 100 50 1", "FF",
-                                         "200 0 300 50 6", "FF", "0 100 30 130 7", "FF",
+                                         "300 50 200 0 6", "FF", "0 100 30 130 7", "FF",
                                          "0 200 30 230 0", "ENDPCB"}))
                     .ok);
     const QByteArray bytes = CAutotraxWriter::FileBytes(doc);
     CTavopcbDoc back;
     ASSERT_TRUE(ReadAutotrax(back, bytes).ok);
+    EXPECT_EQ(CAutotraxWriter::FileBytes(back), bytes);
     ASSERT_EQ(back.GetObjectCount(), doc.GetObjectCount());
     auto b = back.GetObjects().begin();
     for (const auto& pObject : doc.GetObjects()) {
         EXPECT_EQ((*b)->GetLayer(), pObject->GetLayer());
-        // Each fill comes back one mil larger, as every Autotrax fill reads.
-        const CRect r = pObject->GetRect(), rb = (*b)->GetRect();
-        EXPECT_EQ(rb.left, r.left);
-        EXPECT_EQ(rb.top, r.top);
-        EXPECT_NEAR(rb.right - r.right, 25, 1);
-        EXPECT_NEAR(rb.bottom - r.bottom, 25, 1);
+        EXPECT_EQ((*b)->GetRect(), pObject->GetRect());
         ++b;
     }
 }

@@ -257,6 +257,42 @@ TEST_F(BoardwrightTest, NestedComponentIsFlattenedWithItsShownLabel)
     EXPECT_EQ(pFootprint->GetRect().bottom, -10000);
 }
 
+// A nested component between two pads of its outer one was flattened in place, so the outer
+// pin map's second name went to the nested pad; the fixture holds pads [outer, nested, outer].
+TEST_F(BoardwrightTest, NestedComponentFollowsTheOuterPadsSoThePinMapNamesThem)
+{
+    auto out = ConvertOne([](BoardwrightWriter& w) {
+        BoardwrightWriter::Component outer;
+        outer.pins = {{2, "A"}, {3, "B"}};
+        w.ComponentObject(outer, [&] {
+            w.Pad("CPad", 0, 0, 8, 1);
+            BoardwrightWriter::Component inner;
+            inner.id = "INNER";
+            inner.showId = 0;
+            w.ComponentObject(inner, [&] {
+                w.Pad("CPad", 25.4f, 0, 8, 1);
+                return 1;
+            });
+            w.Pad("CPad", 50.8f, 0, 8, 1);
+            return 3;
+        });
+    });
+    ASSERT_EQ(out.objects.size(), 2u);
+    auto* pFootprint = As<cFootPrint>(out.objects[1]);
+    ASSERT_TRUE(pFootprint);
+    std::vector<std::pair<std::int32_t, QString>> pins;
+    for (const auto& pChild : pFootprint->GetChildren())
+        if (auto* pPad = dynamic_cast<cPad*>(pChild.get()))
+            pins.emplace_back(pPad->GetBoundingRect().Normalized().left, pPad->GetPinName());
+    ASSERT_EQ(pins.size(), 3u);
+    EXPECT_EQ(pins[0].second, QStringLiteral("A"));
+    EXPECT_EQ(pins[1].second, QStringLiteral("B"));
+    EXPECT_EQ(pins[2].second, QStringLiteral("3"));
+    // The outer pads lie at 0 and 50.8 (0.1 mm), the nested one between them.
+    EXPECT_LT(pins[0].first, pins[2].first);
+    EXPECT_GT(pins[1].first, pins[2].first);
+}
+
 TEST_F(BoardwrightTest, RulerBecomesADimensionLine)
 {
     BoardwrightWriter::Font font;
@@ -449,6 +485,15 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
                       tallest, 0);
         };
     };
+    // A footprint whose origin lay 500 m from its pad saved but did not open again.
+    const auto farOrigin = [](BoardwrightWriter& w) {
+        BoardwrightWriter::Component c;
+        c.ox = 5000000;
+        w.ComponentObject(c, [&] {
+            w.Pad("CPad", 0, 0, 8, 1);
+            return 1;
+        });
+    };
     const struct {
         const char* name;
         std::function<void(BoardwrightWriter&)> write;
@@ -456,7 +501,8 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
     } cases[] = {{"track to 3 m", track(30000), false},
                  {"track to 100 m", track(1000000), true},
                  {"5 letters, 3.7 m wide", text(5), false},
-                 {"100 letters, 75 m wide", text(100), true}};
+                 {"100 letters, 75 m wide", text(100), true},
+                 {"footprint origin 500 m from its pad", farOrigin, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = Design(
@@ -482,6 +528,17 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
         EXPECT_TRUE(reopened.OnOpenDocument(path));
         EXPECT_EQ(reopened.GetObjectCount(), 1u);
     }
+}
+
+// A design origin of 220 m was set on the board, which then saved but did not open again
+// ("board coordinate out of range"). The fixture: an empty design with that origin.
+TEST_F(BoardwrightDocumentTest, AnOriginFarPastTheBoardRefusesTheDesign)
+{
+    CBoardwrightDesignFile file;
+    ASSERT_TRUE(file.Load(Write(Design({}, {}, 2200000, 0))));
+    EXPECT_FALSE(file.ImportIntoDocument(m_doc));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+    EXPECT_EQ(m_doc.GetOrigin(), CTavopcbDoc().GetOrigin());
 }
 
 TEST_F(BoardwrightDocumentTest, ObjectsOnLayersWithoutAnEntryAreSkippedAndCounted)
@@ -572,6 +629,26 @@ TEST_F(BoardwrightLibraryTest, RepeatedNamesGetSuffixesAndAreReported)
     }
     EXPECT_EQ(names, (QList<QByteArray>{"DIP8", "DIP8_2", "DIP8_2_2", "DIP8_3"}));
     EXPECT_EQ(renamed, (QStringList{"DIP8 -> DIP8_2", "DIP8_2 -> DIP8_2_2", "DIP8 -> DIP8_3"}));
+}
+
+// A component whose pads lay 900 m out was stored, and the item then failed to open with
+// "coordinate out of range"; now it is left out and named, and the near one is stored.
+TEST_F(BoardwrightLibraryTest, ComponentPastTheLimitsIsNotStoredAndIsNamed)
+{
+    COutputRecorder output;
+    IDocumentUi* const pPrevious = SetDocumentUi(&output);
+    const bool stored = ImportLibrary(Library([](BoardwrightWriter& w) {
+        DipComponent(w, "NEAR", 0, 0);
+        DipComponent(w, "FAR", 9000000.0f, 0);
+        return 2;
+    }));
+    SetDocumentUi(pPrevious);
+    EXPECT_TRUE(stored);
+    ASSERT_EQ(m_library.GetItemCount(), 1);
+    CLibraryItem item;
+    ASSERT_TRUE(Item(0, item));
+    EXPECT_EQ(item.m_name, QByteArray("NEAR"));
+    EXPECT_TRUE(output.m_text.contains(QStringLiteral("\"FAR\""))) << output.m_text.toStdString();
 }
 
 TEST_F(BoardwrightLibraryTest, BadLibraryReportsAndKeepsNothing)

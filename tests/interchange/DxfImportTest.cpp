@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <sstream>
 #include <utility>
@@ -91,7 +92,8 @@ TEST(DxfImport, OtherEntitiesOnlyLogAndStrayVerticesAddNothing)
                        &log)
                     .empty());
     EXPECT_EQ(log, "vertex (X, Y) 1, 1\nline\narc\ncircle\npoint\n"
-                   "Units : inch (the file gives no $INSUNITS)\n");
+                   "Units : inch (the file gives no $INSUNITS)\n"
+                   "1 LINE, 1 ARC, 1 CIRCLE, 1 POINT entities are not imported.\n");
 }
 
 TEST(DxfImport, BlockInsertedTwiceWithItsScalesAndFirstDefinitionKept)
@@ -149,8 +151,9 @@ TEST(DxfImport, HugeInsertionArraysAreBounded)
 {
     const QByteArray text =
         Dxf({{0, "BLOCK"}, {2, "Z"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "E"}, {0, "INSERT"},
-             {2, "Z"}, {70, "30000"}, {71, "30000"}, {0, "ENDBLK"}, {0, "INSERT"}, {2, "E"},
-             {70, "30000"}, {71, "30000"}, {0, "EOF"}});
+             {2, "Z"}, {70, "30000"}, {71, "30000"}, {44, "1"}, {45, "1"}, {0, "ENDBLK"},
+             {0, "INSERT"}, {2, "E"}, {70, "30000"}, {71, "30000"}, {44, "1"}, {45, "1"},
+             {0, "EOF"}});
     std::string log;
     EXPECT_TRUE(Import(text, &log).empty());
     EXPECT_NE(log.find("Error : the block insertions give more than 2000000 entities; the rest "
@@ -183,7 +186,8 @@ TEST(DxfImport, LightweightClosedPolylinesInTheDrawingUnits)
                           Case{"4", 1000, "Units : millimetre ($INSUNITS 4)\n"},
                           Case{"5", 10000, "Units : centimetre ($INSUNITS 5)\n"},
                           Case{"6", 1000000, "Units : metre ($INSUNITS 6)\n"},
-                          Case{"2", 25400, "Units : inch ($INSUNITS 2 is not supported)\n"}}) {
+                          Case{"2", 304800, "Units : foot ($INSUNITS 2)\n"},
+                          Case{"3", 25400, "Units : inch ($INSUNITS 3 is not supported)\n"}}) {
         SCOPED_TRACE(c.units);
         std::string log;
         const auto tracks =
@@ -200,6 +204,143 @@ TEST(DxfImport, LightweightClosedPolylinesInTheDrawingUnits)
         // The one-vertex polyline is dropped and said so.
         EXPECT_NE(log.find("1 polyline of fewer than 2 vertices dropped.\n"), std::string::npos);
     }
+}
+
+// Only the constant width 43 was read, so a writer that gives each vertex its widths (40,
+// 41) instead gave tracks of width 0: a 0.01 in track with per-vertex widths, then one with 43.
+TEST(DxfImport, LightweightPolylineVertexWidthsGiveTheTrackWidth)
+{
+    const auto tracks = Import(Dxf({{0, "LWPOLYLINE"}, {90, "2"}, {70, "0"}, {10, "0"},
+                                    {20, "0"}, {40, "0.01"}, {41, "0.01"}, {10, "1"},
+                                    {20, "0"}, {40, "0.02"}, {41, "0.02"}, {0, "LWPOLYLINE"},
+                                    {90, "2"}, {43, "0.03"}, {10, "0"}, {20, "1"}, {40, "0.01"},
+                                    {10, "1"}, {20, "1"}, {0, "EOF"}}));
+    EXPECT_EQ(tracks, (std::vector<Track>{{254, {{0, 0}, {25400, 0}}},
+                                          {762, {{0, 25400}, {25400, 25400}}}}));
+}
+
+// A block inserted with x scale -1 gave a negative width, refused as "1 value outside the
+// board's limits"; its base point was ignored, so it landed off by it. Block B has its base at
+// (1, 0) and a 0.01 in polyline from (1, 0) to (2, 0).
+TEST(DxfImport, MirroredInsertKeepsTheWidthAndTheBasePointLandsOnTheInsertionPoint)
+{
+    QByteArray text = Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "1"},
+                           {20, "0"}, {0, "POLYLINE"}, {40, "0.01"}, {0, "VERTEX"}, {10, "1"},
+                           {20, "0"}, {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"},
+                           {0, "ENDBLK"}, {0, "ENDSEC"}});
+    text += Dxf({{0, "INSERT"}, {2, "B"}, {10, "5"}, {20, "1"}, {0, "INSERT"}, {2, "B"},
+                 {10, "5"}, {20, "2"}, {41, "-1"}, {0, "INSERT"}, {2, "B"}, {10, "5"},
+                 {20, "3"}, {50, "90"}, {0, "EOF"}});
+    std::string log;
+    const auto tracks = Import(text, &log);
+    EXPECT_EQ(tracks, (std::vector<Track>{{254, {{127000, 25400}, {152400, 25400}}},
+                                          {254, {{127000, 50800}, {101600, 50800}}},
+                                          {254, {{127000, 76200}, {127000, 101600}}}}));
+    EXPECT_EQ(log.find("outside the board's limits"), std::string::npos) << log;
+}
+
+// Bulges became straight chords, an entity seen from below (extrusion (0, 0, -1)) was not
+// turned over, a polyface mesh's face record added a point (0, 0) and $INSUNITS 2 (feet) read
+// as inches. Each case is one small drawing and the track it gives.
+TEST(DxfImport, BulgesExtrusionFaceRecordsAndFeetReadAsTheFileMeans)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::vector<CPoint> points;
+    };
+    const Case cases[] = {
+        {"seen from below",
+         Dxf({{0, "POLYLINE"}, {230, "-1"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "VERTEX"},
+              {10, "2"}, {20, "1"}, {0, "SEQEND"}, {0, "LWPOLYLINE"}, {210, "0"}, {220, "0"},
+              {230, "-1"}, {10, "3"}, {20, "0"}, {10, "4"}, {20, "0"}, {0, "EOF"}}),
+         {{-25400, 25400}, {-50800, 25400}}},
+        {"polyface mesh",
+         Dxf({{0, "POLYLINE"}, {70, "64"}, {0, "VERTEX"}, {70, "192"}, {10, "1"}, {20, "1"},
+              {0, "VERTEX"}, {70, "192"}, {10, "2"}, {20, "1"}, {0, "VERTEX"}, {70, "128"},
+              {71, "1"}, {72, "2"}, {0, "SEQEND"}, {0, "EOF"}}),
+         {{25400, 25400}, {50800, 25400}}},
+        {"feet",
+         Dxf({{9, "$INSUNITS"}, {70, "2"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"},
+              {0, "VERTEX"}, {10, "2"}, {0, "EOF"}}),
+         {{304800, 0}, {609600, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tracks = Import(c.text);
+        ASSERT_FALSE(tracks.empty());
+        EXPECT_EQ(tracks[0].points, c.points);
+    }
+
+    // A half circle of bulge 1 from (0, 0) to (1, 0), anticlockwise and so below the chord, in
+    // pieces that keep within the board's resolution: every point on the circle of radius 0.5
+    // about (0.5, 0), and each piece's middle no more than 1 um inside it.
+    const auto tracks = Import(Dxf({{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "1"},
+                                    {10, "1"}, {20, "0"}, {0, "EOF"}}));
+    ASSERT_EQ(tracks.size(), 1u);
+    const std::vector<CPoint>& points = tracks[0].points;
+    ASSERT_GT(points.size(), 100u);
+    EXPECT_EQ(points.front(), (CPoint{0, 0}));
+    EXPECT_EQ(points.back(), (CPoint{25400, 0}));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(std::hypot(points[i].x - 12700.0, points[i].y), 12700.0, 1.0) << i;
+        EXPECT_LE(points[i].y, 0) << i;
+        if (i + 1 < points.size()) {
+            const double mx = (points[i].x + points[i + 1].x) / 2.0 - 12700.0;
+            const double my = (points[i].y + points[i + 1].y) / 2.0;
+            EXPECT_LE(12700.0 - std::hypot(mx, my), 1.5) << i;
+        }
+    }
+}
+
+// A drawing of lines, arcs and hatches gave no track and only "OK.": what was not imported
+// is now counted by kind, including the kinds the reader only passes over.
+TEST(DxfImport, EntitiesNotImportedAreCountedByKind)
+{
+    std::string log;
+    const QByteArray text =
+        Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"},
+             {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},
+             {0, "HATCH"}, {0, "LINE"}, {0, "ARC"}, {0, "TEXT"}, {0, "HATCH"}, {0, "LINE"},
+             {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {0, "ENDSEC"},
+             {0, "EOF"}});
+    EXPECT_TRUE(Import(text, &log).empty());
+    EXPECT_NE(log.find("3 LINE, 2 HATCH, 1 ARC, 1 TEXT entities are not imported.\n"),
+              std::string::npos)
+        << log;
+}
+
+// A block that inserts itself, placed as an array, wrote "inserts itself" once per cell; an
+// array of spacing 0 stacked identical tracks. Block A holds a polyline and inserts itself.
+TEST(DxfImport, SelfInsertionsAreReportedOnceAndCoincidingCellsPlacedOnce)
+{
+    const QByteArray block =
+        Dxf({{0, "BLOCK"}, {2, "A"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"}, {0, "VERTEX"},
+             {10, "0.001"}, {0, "SEQEND"}, {0, "INSERT"}, {2, "A"}, {0, "ENDBLK"}});
+    std::string log;
+    auto tracks = Import(block + Dxf({{0, "INSERT"}, {2, "A"}, {70, "200"}, {71, "200"},
+                                      {0, "EOF"}}),
+                         &log);
+    EXPECT_EQ(tracks.size(), 1u);
+    EXPECT_NE(log.find("Error : block \"A\" inserts itself; the insertion is skipped.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("39999 array cells of spacing 0 would lie on the first and are skipped.\n"),
+              std::string::npos)
+        << log;
+
+    tracks = Import(block + Dxf({{0, "INSERT"}, {2, "A"}, {70, "100"}, {71, "30"}, {44, "0.01"},
+                                 {45, "0.01"}, {0, "EOF"}}),
+                    &log);
+    EXPECT_EQ(tracks.size(), 3000u);
+    std::size_t reports = 0;
+    for (std::size_t at = log.find("inserts itself"); at != std::string::npos;
+         at = log.find("inserts itself", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_NE(log.find("Error : block \"A\" inserts itself; 3000 insertions are skipped.\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST(DxfImport, BinaryFilesAndValuesBeyondTheBoardAreRefused)

@@ -10,11 +10,13 @@
 #include "model/cPoly.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
+#include "tests/common/ByteWriter.h"
 #include "tests/interchange/BoardSamples.h"
 #include "tests/interchange/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -150,6 +152,80 @@ TEST(TangoImport, BadPadLayerAndShapeCodesAreRefusedWithAMessage)
         for (const auto& p : bad.GetObjects())
             EXPECT_TRUE(CBoardConversion::IsObjectLayer(p->GetLayer()));
     }
+}
+
+// A binary COMP record keys its component in 32 bits, the records of its pads in 16: U1,
+// number 0x10005, never met its pads numbered 5, its footprint went and the pads were left in
+// a nameless one. The fixture holds U1's COMP record and two pads numbered 5.
+TEST(TangoImport, BinaryPadsFindAComponentNumberedPast16Bits)
+{
+    ByteWriter w;
+    w.Chars("yy\r\n");
+    while (w.Bytes().size() < CTangoReader::kBinaryStart)
+        w.U8(0);
+    const auto str = [&](const char* text) {
+        w.U16(static_cast<std::uint16_t>(std::strlen(text))).Chars(text);
+    };
+    w.U8(3).U16(0);
+    for (const char* text : {"U1", "-", "LM358", "SO8"})
+        str(text);
+    w.U16(3000).U16(1000);
+    for (int i = 0; i < 4; ++i)
+        w.U16(0);
+    w.U16(5).U8(1);
+    for (const char* pin : {"1", "2"}) {
+        w.U8(4).U16(0);
+        str(pin);
+        w.U8(1).U16(60).U16(60).U8(28).U8(3).U8(0).U16(pin[0] == '1' ? 3000 : 3100).U16(1000);
+        w.U16(0).U16(5).U8(0);
+    }
+    CTavopcbDoc doc;
+    const Read r = ReadTango(doc, w.Bytes());
+    ASSERT_TRUE(r.ok) << r.log;
+    const auto footprints = OfType<cFootPrint>(doc, cPCBObject::kTypeFootPrint);
+    ASSERT_EQ(footprints.size(), 1u);
+    EXPECT_EQ(footprints[0]->GetId(), "U1");
+    EXPECT_EQ(footprints[0]->GetChildren().size(), 2u);
+    EXPECT_NE(r.log.find("Component U1 (number 65541) takes the records numbered 5"),
+              std::string::npos)
+        << r.log;
+}
+
+// Negative widths, sizes, holes and radii made inverted boxes and negative holes that saved
+// and reopened; a point out of range was dropped without a count; a via of hole 0 got half
+// its size as hole. Each case: one record and a good track.
+TEST(TangoImport, NegativeSizesAreRefusedAndCountedAndViaHolesStandAsGiven)
+{
+    const char* const bad[] = {
+        "TR -12 0 1000 1000 1400 1000 0 0 0",      "PAD EL -60 60 28 AL x 1 1000 1000 0 0 0",
+        "PAD EL 60 60 -28 AL x 1 1000 1000 0 0 0", "VIA x -50 28 x 1200 1200 0 0",
+        "VIA x 50 -28 x 1200 1200 0 0",            "ARC -50 0 90 8 8 2000 2000 0 0 0",
+        "ARC 50 0 90 -8 8 2000 2000 0 0 0",        "STR \"t\" -60 0 8 8 200 200 0 0 0 0 0 0",
+        "POLY 0 2 0 0 -10\nPNT 0 0\nPNT 100 0",
+    };
+    for (const char* record : bad) {
+        SCOPED_TRACE(record);
+        CTavopcbDoc doc;
+        const Read r =
+            ReadTango(doc, QByteArray(record) + "\nTR 12 0 1000 1000 1400 1000 0 0 0\n");
+        EXPECT_EQ(doc.GetObjectCount(), 1u);
+        EXPECT_NE(r.log.find("1 record with values outside the board's limits was dropped."),
+                  std::string::npos)
+            << r.log;
+    }
+
+    CTavopcbDoc doc;
+    const Read r = ReadTango(doc, "POLY 0 3 0 0 10\nPNT 0 0\nPNT 99999999 0\nPNT 100 100\n"
+                                  "VIA x 50 0 x 1200 1200 0 0\n");
+    EXPECT_NE(r.log.find("1 record with values outside the board's limits was dropped."),
+              std::string::npos)
+        << r.log;
+    const auto polys = OfType<cPoly>(doc, cPCBObject::kTypePoly);
+    ASSERT_EQ(polys.size(), 1u);
+    EXPECT_EQ(polys[0]->GetCount(), 2);
+    const auto pads = OfType<cPad>(doc, cPCBObject::kTypePad);
+    ASSERT_EQ(pads.size(), 1u);
+    EXPECT_EQ(pads[0]->GetHoleWidth(), 0);
 }
 
 TEST(TangoImport, EdgeCasesOfTheTextForm)
