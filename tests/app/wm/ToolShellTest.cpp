@@ -1,4 +1,5 @@
 #include "app/CLayerComboBox.h"
+#include "model/cPlane.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CIdleScheduler.h"
@@ -607,4 +608,41 @@ TEST_F(ToolShell, AlignPadsDuringAPasteInTheFootprintEditorEndsThePasteFirst)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(history.GetUndoDescription(), pasted);
     EXPECT_EQ(pEditor->GetObjectCount(), 3u); // the pasted pad stays where it was placed
+}
+
+// A click on a track lying on a hatched power plane picked the plane, and Delete removed the
+// plane. Fixture: the routed board under a Top plane that comes first in the board's list.
+TEST_F(ToolShell, ACopperObjectOnAPowerPlaneIsPickedBeforeThePlane)
+{
+    auto pNewPlane = std::make_unique<cPlane>();
+    pNewPlane->SetLayer(kLayerTop);
+    const CPoint ring[4] = {{2000, -28000}, {48000, -28000}, {48000, -2000}, {2000, -2000}};
+    pNewPlane->SetPoints(ring);
+    pNewPlane->RecalcBounds(nullptr);
+    cPCBObject* pPlane = m_pDoc->AddObject(std::move(pNewPlane), CTavopcbDoc::kSetDocument);
+    const std::vector<std::size_t> head{0};
+    m_pDoc->AddObjects(m_pDoc->RemoveObjects({pPlane}, 0), CTavopcbDoc::kSetDocument, &head);
+    ASSERT_EQ(m_pDoc->GetObjects().front().get(), pPlane);
+    m_pView->SetViewFlags((m_pView->GetViewFlags() & ~CTavopcbView::kViewPlanesMask) |
+                          CTavopcbView::kViewPlanesHatched);
+    const struct {
+        const char* name;
+        QPoint at;
+        const cPCBObject* pPicked;
+    } cases[] = {
+        {"top track", At({17000, kRowY}), m_pTopTrack},
+        {"bottom track", At({33000, kRowY}), m_pBottomTrack},
+        {"footprint pad", PinAt(m_pU1, 2), m_pU1},
+        {"bare plane", At({6000, -25000}), pPlane},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.at);
+        EXPECT_EQ(m_pView->GetSelection(),
+                  std::vector<cPCBObject*>{const_cast<cPCBObject*>(c.pPicked)});
+    }
+    Click(At({17000, kRowY}));
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(m_pDoc->Contains(pPlane));
+    EXPECT_FALSE(m_pDoc->Contains(m_pTopTrack));
 }
