@@ -190,15 +190,13 @@ void CMainFrame::AddCommands()
     OnCommand(kIdWindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
     OnCommand(kIdWindowTile, [this] { MdiArea()->tileSubWindows(); });
 
-    // The document commands of the active board window.
+    // The document commands of the active board window. Close leaves a tool's work alone
+    // until the save question is answered: Cancel keeps both the board and the work.
     auto onActiveDocument = [this](std::uint32_t id, auto action) {
-        OnCommand(
-            id,
-            [this, action] {
-                if (CDocument* pDocument = ActiveDocument())
-                    action(*pDocument);
-            },
-            id == kIdFileClose ? Kind::changesDocument : Kind::plain);
+        OnCommand(id, [this, action] {
+            if (CDocument* pDocument = ActiveDocument())
+                action(*pDocument);
+        });
         OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(ActiveDocument() != nullptr); });
     };
     onActiveDocument(kIdFileSave, [](CDocument& document) { document.DoFileSave(); });

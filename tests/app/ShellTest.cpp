@@ -718,7 +718,7 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
         int cancels = 0;
     } tool;
     CTool::SetCurrentToolId(97);
-    GetCommandRouter().SendCommand(kIdFileClose);
+    GetCommandRouter().SendCommand(kIdImportNetlist);
     CTool::SetCurrentToolId(CTool::kSelectTool);
     EXPECT_EQ(tool.cancels, 1);
 }

@@ -120,11 +120,32 @@ std::string WorkName(const testing::TestParamInfo<Work>& info)
 }
 
 // How the board is closed while a tool works on it, and the names of the ways in that order.
-enum class Close { windowMenu, frame, program };
-const char* const kCloseNames[] = {"windowMenu", "frame", "program"};
+enum class Close { windowMenu, fileMenu, frame, program };
+const char* const kCloseNames[] = {"windowMenu", "fileMenu", "frame", "program"};
 
 class ToolShellClose : public ToolShell,
-                       public testing::WithParamInterface<std::tuple<Close, Work>> {};
+                       public testing::WithParamInterface<std::tuple<Close, Work>> {
+protected:
+    void CloseBoard(Close close)
+    {
+        switch (close) {
+        case Close::windowMenu:
+            Frame()->Commands().Action(kIdWindowClose)->trigger();
+            break;
+        case Close::fileMenu:
+            Frame()->Commands().Action(kIdFileClose)->trigger();
+            break;
+        case Close::frame:
+            ASSERT_NE(BoardWindow(), nullptr);
+            BoardWindow()->close();
+            break;
+        case Close::program:
+            Frame()->close();
+            break;
+        }
+        Settle();
+    }
+};
 
 std::string CloseName(const testing::TestParamInfo<std::tuple<Close, Work>>& info)
 {
@@ -191,30 +212,52 @@ TEST_P(ToolShellClose, ClosingTheBoardDuringAToolEndsTheToolFirstAndStillAsksToS
     ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
     m_ui.ClearRecord();
     m_ui.AnswerNextMessage(MsgResult::No);
-    switch (close) {
-    case Close::windowMenu:
-        Frame()->Commands().Action(kIdWindowClose)->trigger();
-        break;
-    case Close::frame:
-        ASSERT_NE(BoardWindow(), nullptr);
-        BoardWindow()->close();
-        break;
-    case Close::program:
-        Frame()->close();
-        break;
-    }
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CloseBoard(close));
     ASSERT_FALSE(m_ui.Messages().empty());
     EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
     EXPECT_EQ(Tool(), CTool::kSelectTool);
     EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ToolShell, ToolShellClose,
-    testing::Combine(testing::Values(Close::windowMenu, Close::frame, Close::program),
-                     testing::Values(Work::route, Work::drag, Work::paste, Work::polygon)),
-    CloseName);
+// Cancel to "Save changes?" while a tool worked on the board ended the work first (a half-drawn
+// polygon was committed). Fixture: the routed board, modified, with each tool's work under way.
+TEST_P(ToolShellClose, CancelToTheSaveQuestionLeavesTheToolAtWorkAndTheBoardAsItWas)
+{
+    const auto [close, work] = GetParam();
+    m_pDoc->SetModifiedFlag(true);
+    QByteArray before;
+    std::size_t history = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+    const QByteArray during = Bytes();
+    const std::size_t historyDuring = History().GetCount();
+    const std::int32_t tool = Tool();
+    const bool captured = m_pView->HasCapture();
+    m_ui.ClearRecord();
+    m_ui.AnswerNextMessage(MsgResult::Cancel);
+    ASSERT_NO_FATAL_FAILURE(CloseBoard(close));
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
+    ASSERT_EQ(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().size(), 1u);
+    EXPECT_EQ(Tool(), tool);
+    EXPECT_TRUE(CTool::IsWorkingOn(*m_pView));
+    EXPECT_EQ(m_pView->HasCapture(), captured);
+    EXPECT_EQ(History().GetCount(), historyDuring);
+    EXPECT_TRUE(Bytes() == during);
+    // The work goes on: Esc ends it with the board as it was before the tool started.
+    Key(Qt::Key_Escape);
+    if (work == Work::drag)
+        Release(At({25000, -24000}) + QPoint(60, 40));
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_EQ(History().GetCount(), history);
+    EXPECT_TRUE(Bytes() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellClose,
+                         testing::Combine(testing::Values(Close::windowMenu, Close::fileMenu,
+                                                          Close::frame, Close::program),
+                                          testing::Values(Work::route, Work::drag, Work::paste,
+                                                          Work::polygon)),
+                         CloseName);
 
 TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
 {
