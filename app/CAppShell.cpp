@@ -373,6 +373,12 @@ void CAppShell::ShowOutputBar()
         m_pMainFrame->ShowOutputBar();
 }
 
+void CAppShell::ActivateDocumentWindow(const CDocument& document)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ActivateDocumentWindow(document);
+}
+
 void CAppShell::UpdateNetlistPane(int flag)
 {
     if (m_pMainFrame)
