@@ -1,3 +1,4 @@
+#include "app/CChildFrame.h"
 #include "platform/CCommandManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"
@@ -119,3 +120,48 @@ TEST_F(WindowMenu, TheWindowMenuListsTheOpenWindowsAndChecksTheActiveOne)
     EXPECT_FALSE(items[1]->isChecked());
     CloseMenus();
 }
+
+// Closing the footprint editor with File > Close left the board it returned to, and every
+// board window after it, normal-sized. Fixture: two boards open maximised, the footprint U1 of
+// the first one in the editor, closed from the File or the Window menu.
+class WindowMenuEditor : public WindowMenu, public testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(WindowMenuEditor, ClosingTheFootprintEditorLeavesTheBoardsMaximised)
+{
+    ASSERT_NE(OpenMenu(Qt::Key_W), nullptr);
+    MenuKey(Qt::Key_1);
+    ASSERT_EQ(ActiveWindow(), WindowOf(m_pDoc));
+    ASSERT_TRUE(Maximised(WindowOf(m_pDoc)));
+    Click(PinAt(m_pU1, 1));
+    ASSERT_EQ(m_pView->GetDominantObject(), m_pU1);
+    Frame()->Commands().Action(33086)->trigger(); // Edit Footprint
+    QCoreApplication::processEvents();
+    GetIdleScheduler().RunUntilIdle();
+    ASSERT_EQ(m_app->GetDocTemplate(CTavopcbApp::kFootprints)->GetDocuments().size(), 1u);
+    QMdiSubWindow* pEditor = ActiveWindow();
+    ASSERT_NE(pEditor, WindowOf(m_pDoc));
+    ASSERT_NE(pEditor, WindowOf(m_pSecond));
+    ASSERT_TRUE(Maximised(pEditor));
+
+    ASSERT_NE(OpenMenu(GetParam()), nullptr);
+    MenuKey(Qt::Key_C);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kFootprints)->GetDocuments().empty());
+    EXPECT_EQ(ActiveWindow(), WindowOf(m_pDoc));
+    EXPECT_TRUE(Maximised(WindowOf(m_pDoc)));
+    EXPECT_EQ(CChildFrame::GetShowCommand(), CChildFrame::kShowMaximized);
+    // The next board shows maximised too.
+    ASSERT_NE(OpenMenu(Qt::Key_W), nullptr);
+    MenuKey(Qt::Key_2);
+    EXPECT_EQ(ActiveWindow(), WindowOf(m_pSecond));
+    EXPECT_TRUE(Maximised(WindowOf(m_pSecond)));
+}
+
+std::string MenuName(const testing::TestParamInfo<Qt::Key>& menu)
+{
+    return menu.param == Qt::Key_F ? "fileMenu" : "windowMenu";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowMenu, WindowMenuEditor, testing::Values(Qt::Key_F, Qt::Key_W),
+                         MenuName);
