@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr std::uint32_t kIdWindowClose = 33206;
@@ -688,4 +690,56 @@ TEST_F(ToolShell, ACopperObjectOnAPowerPlaneIsPickedBeforeThePlane)
     Key(Qt::Key_Delete);
     EXPECT_TRUE(m_pDoc->Contains(pPlane));
     EXPECT_FALSE(m_pDoc->Contains(m_pTopTrack));
+}
+
+// The view scrolled by itself whenever the extents changed (a hole deleted at their edge, a
+// rotation or a paste reaching past them), so the next click hit another object. Fixture: the
+// routed board with a hole left of the outline and a strip under its top edge, zoomed out so
+// that the window shows more than the extents.
+TEST_F(ToolShell, TheViewStaysStillWhileTheExtentsChange)
+{
+    cPCBObject* pHole =
+        m_pDoc->AddObject(MakePad(cPad::kHoleOnly, cPad::kRound, -8000, -15000, 1500, 1500, 1500),
+                          CTavopcbDoc::kSetDocument);
+    auto pStrip = std::make_unique<cRect>();
+    pStrip->SetLayer(kLayerTopOverlay);
+    pStrip->SetBox({38000, -1500, 48000, -500});
+    cPCBObject* pStripObject = m_pDoc->AddObject(std::move(pStrip), CTavopcbDoc::kSetDocument);
+    m_pDoc->RecalcExtents();
+    GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    const QPoint probe(Viewport()->width() / 2, Viewport()->height() / 2);
+    const CPoint under = m_pView->DeviceToBoard(CPoint{probe.x(), probe.y()});
+    // Still to within the pixel that a grown scroll area may round the picture by.
+    const std::int32_t pixel =
+        (m_pView->DeviceToBoard(CPoint{probe.x() + 10, probe.y()}).x - under.x + 9) / 10;
+    auto expectStill = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const CPoint now = m_pView->DeviceToBoard(CPoint{probe.x(), probe.y()});
+        EXPECT_LE(std::abs(now.x - under.x), pixel);
+        EXPECT_LE(std::abs(now.y - under.y), pixel);
+    };
+
+    Click(At({43000, -1000}));
+    ASSERT_EQ(m_pView->GetSelection(), std::vector<cPCBObject*>{pStripObject});
+    Key(Qt::Key_Space);
+    ASSERT_GE(m_pDoc->GetExtents().Normalized().bottom, 4000);
+    expectStill("rotated past the top edge");
+
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Tool(), CPasteTool::kId);
+    Move(QPoint(probe.x(), 3));
+    Click(QPoint(probe.x(), 3));
+    ASSERT_GE(m_pDoc->GetExtents().Normalized().bottom, 8000);
+    expectStill("placed past the top edge");
+    Key(Qt::Key_Escape);
+    expectStill("paste ended");
+
+    Click(At({-8000, -15000}));
+    ASSERT_EQ(m_pView->GetSelection(), std::vector<cPCBObject*>{pHole});
+    Key(Qt::Key_Delete);
+    ASSERT_GT(m_pDoc->GetExtents().Normalized().left, -5000);
+    expectStill("hole deleted");
 }
