@@ -620,7 +620,7 @@ void CMainFrame::FillWindowList(QMenu* pMenu)
         if ((*it)->isSeparator() && (*it)->parent() == pMenu)
             delete *it;
     }
-    const QList<QMdiSubWindow*> windows = MdiArea()->subWindowList();
+    const QList<QMdiSubWindow*> windows = ListedWindows();
     if (windows.isEmpty())
         return;
     pMenu->addSeparator();
@@ -635,9 +635,17 @@ void CMainFrame::FillWindowList(QMenu* pMenu)
     }
 }
 
+QList<QMdiSubWindow*> CMainFrame::ListedWindows() const
+{
+    // A window made but not yet shown, or closing, is not offered.
+    QList<QMdiSubWindow*> windows = MdiArea()->subWindowList();
+    windows.removeIf([](const QMdiSubWindow* pWindow) { return pWindow->isHidden(); });
+    return windows;
+}
+
 QMdiSubWindow* CMainFrame::ListedWindow(std::uint32_t id) const
 {
-    const QList<QMdiSubWindow*> windows = MdiArea()->subWindowList();
+    const QList<QMdiSubWindow*> windows = ListedWindows();
     const qsizetype index = static_cast<qsizetype>(id - kIdWindowListFirst);
     return index >= 0 && index < windows.size() ? windows[index] : nullptr;
 }

@@ -167,6 +167,7 @@ private:
     // The Window menu ends in a separator and one numbered item per open window, in the order
     // they were opened, the active one checked.
     void FillWindowList(QMenu* pMenu);
+    QList<QMdiSubWindow*> ListedWindows() const;
     QMdiSubWindow* ListedWindow(std::uint32_t id) const;
     // A minimised window comes back the size it had; a maximised one stays maximised.
     void ActivateWindow(QMdiSubWindow* pWindow);
