@@ -87,8 +87,9 @@ protected:
         if (type == QEvent::ShortcutOverride)
             RefreshAccelerator(*pKey);
         if (const std::uint32_t id = AltAccelerator(*pKey)) {
-            // Alt+key accelerators come before the menu bar's mnemonics (Alt+T is also the
-            // Tools menu): the key press comes to us instead of a shortcut.
+            // Alt+key accelerators come before the menu bar's mnemonics (the command tables
+            // give none a menu title's letter): the key press comes to us instead of a
+            // shortcut.
             if (type == QEvent::ShortcutOverride) {
                 pEvent->accept();
                 return true;
@@ -424,6 +425,12 @@ void CAppShell::ShowOutputBar()
 {
     if (m_pMainFrame)
         m_pMainFrame->ShowOutputBar();
+}
+
+void CAppShell::ActivateDocumentWindow(const CDocument& document)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ActivateDocumentWindow(document);
 }
 
 void CAppShell::UpdateNetlistPane(int flag)

@@ -64,6 +64,7 @@ public:
     void LoadWindowPlacement(int showCommand) override;
     void SaveChildFrameSettings() override;
     void ShowOutputBar() override;
+    void ActivateDocumentWindow(const CDocument& document) override;
     void UpdateNetlistPane(int flag) override;
     CViewBase* GetActiveView() const override;
     bool WorkspaceIdle(int idleCount) override;

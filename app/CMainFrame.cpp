@@ -71,6 +71,9 @@ constexpr std::uint32_t kIdToggleDrawing = 32898;
 constexpr std::uint32_t kIdOutputBar = 103;
 constexpr std::uint32_t kIdWindowCascade = 57650;
 constexpr std::uint32_t kIdWindowTile = 57651;
+// The Window menu's list of open windows, numbered 1..9 (the class library's ids).
+constexpr std::uint32_t kIdWindowListFirst = 0xFF00;
+constexpr std::uint32_t kIdWindowListLast = 0xFF08;
 constexpr std::uint32_t kIdPlacePad = 32810;
 constexpr std::uint32_t kIdGridOptions = 32889;
 constexpr std::uint32_t kIdCurrentPad = 32897;
@@ -189,16 +192,21 @@ void CMainFrame::AddCommands()
     });
     OnCommand(kIdWindowCascade, [this] { MdiArea()->cascadeSubWindows(); });
     OnCommand(kIdWindowTile, [this] { MdiArea()->tileSubWindows(); });
+    OnCommandRange(kIdWindowListFirst, kIdWindowListLast,
+                   [this](std::uint32_t id) { ActivateWindow(ListedWindow(id)); });
+    OnUpdateCommandRange(kIdWindowListFirst, kIdWindowListLast, [this](CCmdUI& cmdUI) {
+        const QMdiSubWindow* pWindow = ListedWindow(cmdUI.m_nID);
+        cmdUI.Enable(pWindow != nullptr);
+        cmdUI.SetCheck(pWindow && pWindow == MdiArea()->activeSubWindow() ? 1 : 0);
+    });
 
-    // The document commands of the active board window.
+    // The document commands of the active board window. Close leaves a tool's work alone
+    // until the save question is answered: Cancel keeps both the board and the work.
     auto onActiveDocument = [this](std::uint32_t id, auto action) {
-        OnCommand(
-            id,
-            [this, action] {
-                if (CDocument* pDocument = ActiveDocument())
-                    action(*pDocument);
-            },
-            id == kIdFileClose ? Kind::changesDocument : Kind::plain);
+        OnCommand(id, [this, action] {
+            if (CDocument* pDocument = ActiveDocument())
+                action(*pDocument);
+        });
         OnUpdateCommand(id, [this](CCmdUI& cmdUI) { cmdUI.Enable(ActiveDocument() != nullptr); });
     };
     onActiveDocument(kIdFileSave, [](CDocument& document) { document.DoFileSave(); });
@@ -514,6 +522,7 @@ void CMainFrame::OnMenuAboutToShow(QMenu* pMenu)
             FillLayerMenu(pMenu, mask);
     } else {
         FillRecentFiles(pMenu);
+        FillWindowList(pMenu);
     }
     // The items made just now get their state as well.
     m_pCommands->UpdateActionsOf(pMenu);
@@ -594,6 +603,70 @@ void CMainFrame::FillRecentFiles(QMenu* pMenu)
         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
         pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(text));
         pMenu->insertAction(pBefore, pAction);
+    }
+}
+
+void CMainFrame::FillWindowList(QMenu* pMenu)
+{
+    const QList<QAction*> actions = pMenu->actions();
+    const auto tile = std::find_if(actions.begin(), actions.end(), [](const QAction* pAction) {
+        return CCommandManager::IdOf(pAction) == kIdWindowTile;
+    });
+    if (tile == actions.end())
+        return;
+    // What follows Tile is the list made when the menu last opened: its separator goes.
+    for (auto it = std::next(tile); it != actions.end(); ++it) {
+        pMenu->removeAction(*it);
+        if ((*it)->isSeparator() && (*it)->parent() == pMenu)
+            delete *it;
+    }
+    const QList<QMdiSubWindow*> windows = ListedWindows();
+    if (windows.isEmpty())
+        return;
+    pMenu->addSeparator();
+    const qsizetype count =
+        std::min<qsizetype>(windows.size(), kIdWindowListLast - kIdWindowListFirst + 1);
+    for (qsizetype i = 0; i < count; ++i) {
+        QAction* pAction = m_pCommands->Action(kIdWindowListFirst + static_cast<std::uint32_t>(i));
+        QString title = windows[i]->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
+        pMenu->addAction(pAction);
+    }
+}
+
+QList<QMdiSubWindow*> CMainFrame::ListedWindows() const
+{
+    // A window made but not yet shown, or closing, is not offered.
+    QList<QMdiSubWindow*> windows = MdiArea()->subWindowList();
+    windows.removeIf([](const QMdiSubWindow* pWindow) { return pWindow->isHidden(); });
+    return windows;
+}
+
+QMdiSubWindow* CMainFrame::ListedWindow(std::uint32_t id) const
+{
+    const QList<QMdiSubWindow*> windows = ListedWindows();
+    const qsizetype index = static_cast<qsizetype>(id - kIdWindowListFirst);
+    return index >= 0 && index < windows.size() ? windows[index] : nullptr;
+}
+
+void CMainFrame::ActivateWindow(QMdiSubWindow* pWindow)
+{
+    if (!pWindow)
+        return;
+    if (pWindow->isMinimized())
+        pWindow->setWindowState(pWindow->windowState() & ~Qt::WindowMinimized);
+    MdiArea()->setActiveSubWindow(pWindow);
+}
+
+void CMainFrame::ActivateDocumentWindow(const CDocument& document)
+{
+    for (QMdiSubWindow* pWindow : MdiArea()->subWindowList()) {
+        const auto* pFrame = dynamic_cast<const CChildFrameBase*>(pWindow);
+        if (pFrame && pFrame->GetActiveDocument() == &document) {
+            ActivateWindow(pWindow);
+            return;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 class CCommandManager;
 class CDlgAutoPlace;
+class CDocument;
 class CDropButton;
 class CGridButton;
 class CPadButton;
@@ -90,6 +91,8 @@ public:
     QLabel* GetStatusPane(std::uint32_t id) const;
     void RepaintToolbarButton(std::uint32_t commandId);
     void ShowOutputBar();
+    // The window of the document comes to the front and becomes the active one.
+    void ActivateDocumentWindow(const CDocument& document);
     // Opens the local files of a drop (also of a drop on the window).
     void OpenDroppedFiles(const QMimeData& mimeData);
     // The board window's menu while a board or footprint window is open, else the short one,
@@ -163,6 +166,13 @@ private:
     void PrepareMenu(QMenu* pMenu);
     void OnMenuAboutToShow(QMenu* pMenu);
     void FillRecentFiles(QMenu* pMenu);
+    // The Window menu ends in a separator and one numbered item per open window, in the order
+    // they were opened, the active one checked.
+    void FillWindowList(QMenu* pMenu);
+    QList<QMdiSubWindow*> ListedWindows() const;
+    QMdiSubWindow* ListedWindow(std::uint32_t id) const;
+    // A minimised window comes back the size it had; a maximised one stays maximised.
+    void ActivateWindow(QMdiSubWindow* pWindow);
     // The enabled layers of the active board; false while no board view is active.
     bool ActiveBoardLayers(std::uint32_t& mask) const;
     CDocument* ActiveDocument() const;

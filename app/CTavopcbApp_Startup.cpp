@@ -194,6 +194,9 @@ int CTavopcbApp::ExitInstance(int exitCode)
 CDocument* CTavopcbApp::OpenDocumentFile(const QString& path)
 {
     CDocument* pDocument = m_docManager.OpenDocumentFile(path);
+    // A board that is open already is the one the user asked for: its window comes forward.
+    if (pDocument && m_pShell)
+        m_pShell->ActivateDocumentWindow(*pDocument);
     if (pDocument && (m_nOptions & kOptZoomToFitOnOpen))
         pDocument->UpdateAllViews(nullptr, UpdateHint::ZoomAll);
     return pDocument;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CDocument;
 class CLayerComboBox;
 class CLibraryFile;
 class CTavopcbApp;
@@ -33,6 +34,9 @@ public:
     virtual void SaveChildFrameSettings() {}
 
     virtual void ShowOutputBar() {}
+    // Brings the document's window to the front and makes it the active one (a document
+    // asked for again while it is open).
+    virtual void ActivateDocumentWindow(const CDocument& document) { (void)document; }
     virtual void UpdateNetlistPane(int flag) { (void)flag; }
     virtual CViewBase* GetActiveView() const { return nullptr; }
     // The workspace pages' idle call in tab order; true: a page wants more.

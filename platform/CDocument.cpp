@@ -244,22 +244,22 @@ void CDocument::EndViewInteraction()
 
 bool CDocument::SaveModified()
 {
-    // The question covers the board as it is once the work in progress has ended.
-    EndViewInteraction();
-    if (!IsModified())
-        return true;
+    // Cancel leaves the work in progress as it is, so the question comes before the views end
+    // it; Yes saves the document as it is once that work has ended.
+    if (!IsModified()) {
+        EndViewInteraction();
+        if (!IsModified())
+            return true;
+    }
     QString name = m_strTitle;
     if (name.isEmpty() && m_pDocTemplate)
         name = m_pDocTemplate->GetDocString(CDocTemplate::docName);
-    switch (GetUiServices().MessageBox(QStringLiteral("Save changes to %1?").arg(name),
-                                       MsgButtons::YesNoCancel, MsgIcon::Warning)) {
-    case MsgResult::Cancel:
+    const MsgResult answer = GetUiServices().MessageBox(
+        QStringLiteral("Save changes to %1?").arg(name), MsgButtons::YesNoCancel, MsgIcon::Warning);
+    if (answer == MsgResult::Cancel)
         return false;
-    case MsgResult::Yes:
-        return DoFileSave();
-    default:
-        return true;
-    }
+    EndViewInteraction();
+    return answer != MsgResult::Yes || DoFileSave();
 }
 
 bool CDocument::CanCloseFrame()

@@ -51,9 +51,13 @@ void CChildFrameBase::InitialUpdateFrame(CDocument& document, bool makeVisible)
 void CChildFrameBase::DestroyFrame()
 {
     // The document lets go of the view now; the widgets go once the current event is done.
-    hide();
     if (m_pView && m_pView->GetDocument())
         m_pView->GetDocument()->RemoveView(m_pView);
+    // Closed the way the user closes it (the view has no document now, so nothing is asked),
+    // not merely hidden: the MDI area then hands a maximised window's state on to the window
+    // it activates next, as it does when the user closes one.
+    close();
+    hide();
     deleteLater();
 }
 

@@ -84,14 +84,14 @@ void CPasteTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
     CRect bounds = floating.front()->GetBoundingRect().Normalized();
     for (const cPCBObject* o : floating)
         bounds = bounds.United(o->GetBoundingRect().Normalized());
-    if (bounds.left + ox < 0)
-        ox = -std::int64_t{bounds.left};
-    else if (bounds.right + ox > kPlaneSize)
-        ox = kPlaneSize - std::int64_t{bounds.right};
-    if (bounds.bottom + oy > 0)
-        oy = -std::int64_t{bounds.bottom};
-    else if (bounds.top + oy < -kPlaneSize)
-        oy = -kPlaneSize - std::int64_t{bounds.top};
+    if (bounds.left + ox < -kPlaneLimit)
+        ox = -kPlaneLimit - std::int64_t{bounds.left};
+    else if (bounds.right + ox > kPlaneLimit)
+        ox = kPlaneLimit - std::int64_t{bounds.right};
+    if (bounds.bottom + oy > kPlaneLimit)
+        oy = kPlaneLimit - std::int64_t{bounds.bottom};
+    else if (bounds.top + oy < -kPlaneLimit)
+        oy = -kPlaneLimit - std::int64_t{bounds.top};
     if (ox == 0 && oy == 0)
         return;
     InvalidateAll(floating);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CTavopcbDoc.h"
 #include "resources/CommandIds.h"
 #include "view/CTool.h"
 
@@ -8,16 +9,17 @@ class cPCBObject;
 
 // The paste and place tool (id 11). The floating objects are the view's selection: real
 // objects of the document, added by the command that started the tool. They follow the
-// pointer (snapped by the dominant object's anchors, kept on the board's quarter of the
-// plane); Space turns them by 90 degrees (-90 with Ctrl), X and Y mirror them. Each click
+// pointer (snapped by the dominant object's anchors, kept inside the board coordinate
+// limits); Space turns them by 90 degrees (-90 with Ctrl), X and Y mirror them. Each click
 // leaves them where they are and floats copies of them; Ctrl+click ends with them in place,
 // Esc takes them back.
 class CPasteTool : public CTool {
 public:
     static constexpr std::int32_t kId = ToolId::kPaste;
     static constexpr std::uint32_t kPromptPlace = 267;
-    // The floating objects stay inside x 0 .. kPlaneSize and y -kPlaneSize .. 0 (micrometres).
-    static constexpr std::int32_t kPlaneSize = 2000000;
+    // The floating objects stay inside +-kPlaneLimit on both axes (micrometres), the limits of
+    // every board coordinate, so that the pointer leads them wherever a board can reach.
+    static constexpr std::int32_t kPlaneLimit = CTavopcbDoc::kCoordinateLimit;
     // Anchor snapping: every type, the grid as fallback, the floating (marked) objects skipped.
     static constexpr std::uint32_t kSnapFloating = kSnapAny | CTavopcbView::kSkipMarked;
     static_assert(kSnapFloating == 0x9FFFF);

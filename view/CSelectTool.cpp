@@ -118,7 +118,11 @@ cPCBObject* CSelectTool::PickObject(CTavopcbView& view, QPoint device)
                 break;
             }
         }
-        if (rank > bestRank) {
+        // A power plane covers the tracks, pads and vias it connects or clears: any other
+        // object hit wins over a plane, and only planes are ranked against planes.
+        const bool plane = p->ClassType() == cPCBObject::kTypePlane;
+        const bool bestPlane = pBest && pBest->ClassType() == cPCBObject::kTypePlane;
+        if ((plane == bestPlane && rank > bestRank) || (bestPlane && !plane) || !pBest) {
             bestRank = rank;
             pBest = p;
         }

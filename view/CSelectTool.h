@@ -61,7 +61,8 @@ public:
     bool DefineBoardOutline(CTavopcbView& view, cPoly& polygon);
 
     // The object under the device point: of the candidates the one on the latest layer of the
-    // view's drawing order, the first found among equals; nullptr when none.
+    // view's drawing order, the first found among equals, power planes only when nothing else
+    // is hit; nullptr when none.
     static cPCBObject* PickObject(CTavopcbView& view, QPoint device);
     // The hover part of a mouse move (the tooltip's object); the other tools use it too.
     static void TrackHover(CTavopcbView& view, QPoint point);

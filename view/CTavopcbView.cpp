@@ -258,11 +258,20 @@ CRect CTavopcbView::BoardToDeviceRect(const CRect& board) const
 
 // Zoom and scrolling.
 
-void CTavopcbView::UpdateScrollSizes()
+void CTavopcbView::UpdateScrollSizes(bool keepShown)
 {
     const CTavopcbDoc* pDoc = GetDocument();
     const CRect extents = pDoc ? pDoc->GetExtents() : CRect{};
-    const ViewMapping::ScrollLayout layout = ViewMapping::LayoutFor(m_zoom, extents);
+    ViewMapping::ScrollLayout layout = ViewMapping::LayoutFor(m_zoom, extents);
+    if (keepShown && isVisible() && !GetTotalSize().isNull() && !maximumViewportSize().isEmpty()) {
+        // The window as it is without scroll bars, so that no bar that comes or goes with the
+        // new area moves the picture; its last pixel column and row stay out, so that rounding
+        // never adds a bar.
+        const QSize shown = maximumViewportSize();
+        const CPoint a = DeviceToBoard(CPoint{0, 0});
+        const CPoint b = DeviceToBoard(CPoint{shown.width() - 1, shown.height() - 1});
+        layout = ViewMapping::LayoutFor(m_zoom, extents, CRect{a.x, b.y, b.x, a.y}.Normalized());
+    }
     m_zoom = layout.zoom;
     SetScrollSizes(QSize(int(std::lround(layout.width * m_pixelsPerLogicalX)),
                          int(std::lround(layout.height * m_pixelsPerLogicalY))));

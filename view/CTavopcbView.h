@@ -244,7 +244,9 @@ protected:
 
 private:
     CPoint DeviceToLogical(QPoint device) const;
-    void UpdateScrollSizes();
+    // With keepShown the scrollable area also holds what the window shows now, so that a
+    // change of the extents alone never moves the picture.
+    void UpdateScrollSizes(bool keepShown = false);
     void RegisterCommands();
     IRulerFrame* RulerFrame() const;
     // Logical coordinates <-> client pixels without scroll or origin (sizes).

@@ -284,7 +284,8 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
         Invalidate();
         break;
     case UpdateHint::Extents:
-        UpdateScrollSizes();
+        // The picture stays where the user left it: the next click lands where they aim.
+        UpdateScrollSizes(true);
         break;
     case UpdateHint::AddVisibleLayers:
         if (arg.HasMask()) {

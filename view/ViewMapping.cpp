@@ -44,10 +44,12 @@ CPoint ScaledOrigin(const CRect& extents, double zoom)
             TruncToInt32((double(extents.bottom) + kExtentsMargin) * zoom * 0.01 + 0.5)};
 }
 
-ScrollLayout LayoutFor(double zoom, const CRect& extents)
+namespace {
+
+// The layout of the scrollable area e (board micrometres, y up).
+ScrollLayout LayoutForArea(double zoom, const CRect& e)
 {
     double z = std::clamp(zoom, kMinZoom, kMaxZoom);
-    const CRect e = extents.Inflated(kExtentsMargin);
     const double limit = kMaxLogical * 100.0;
     if (std::trunc(e.right * z * 0.01 + 0.5) > kMaxLogical)
         z = std::min(z, limit / e.right);
@@ -65,8 +67,21 @@ ScrollLayout LayoutFor(double zoom, const CRect& extents)
         layout.height = size(spanY);
     }
     layout.zoom = z;
-    layout.origin = ScaledOrigin(extents, z);
+    layout.origin = {TruncToInt32(double(e.left) * z * 0.01 + 0.5),
+                     TruncToInt32(double(e.bottom) * z * 0.01 + 0.5)};
     return layout;
+}
+
+} // namespace
+
+ScrollLayout LayoutFor(double zoom, const CRect& extents)
+{
+    return LayoutForArea(zoom, extents.Inflated(kExtentsMargin));
+}
+
+ScrollLayout LayoutFor(double zoom, const CRect& extents, const CRect& keep)
+{
+    return LayoutForArea(zoom, extents.Inflated(kExtentsMargin).United(keep));
 }
 
 double ZoomToFit(std::int32_t clientWidth, std::int32_t clientHeight, const CRect& rect)

@@ -35,6 +35,9 @@ struct ScrollLayout {
 // The requested zoom clamped to kMinZoom..kMaxZoom and then lowered until the extents grown
 // by kExtentsMargin fit kMaxLogical: in size, to the right of the axis and below it.
 ScrollLayout LayoutFor(double zoom, const CRect& extents);
+// The same for the extents grown by kExtentsMargin united with the board rect kept in the
+// area (y up, normalised).
+ScrollLayout LayoutFor(double zoom, const CRect& extents, const CRect& keep);
 // The logical top-left corner of the extents grown by kExtentsMargin (left, bottom: y up).
 CPoint ScaledOrigin(const CRect& extents, double zoom);
 // The zoom that shows the board rectangle in a client area of the logical size (tenths of a

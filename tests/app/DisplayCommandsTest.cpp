@@ -172,11 +172,11 @@ protected:
     CTavopcbView* m_pView = nullptr;
 };
 
-const QString kUnits = QStringLiteral("&View/&Units");
+const QString kUnits = QStringLiteral("&View/Un&its");
 const QString kCurrent = QStringLiteral("&View/&Current Layer");
-const QString kVisible = QStringLiteral("&View/Vi&sible Layers");
-const QString kSelectable = QStringLiteral("&View/S&electable Layers");
-const QString kOrder = QStringLiteral("&View/Layer &Order");
+const QString kVisible = QStringLiteral("&View/&Visible Layers");
+const QString kSelectable = QStringLiteral("&View/Selecta&ble Layers");
+const QString kOrder = QStringLiteral("&View/La&yer Order");
 const QString kRats = QStringLiteral("&View/Rats N&est");
 const QString kPlanes = QStringLiteral("&View/&Power Planes");
 const QString kView = QStringLiteral("&View");
@@ -441,7 +441,7 @@ TEST_F(DisplayCommands, TrackModeAndWidthAreRadioChoicesStoredInTheSettings)
     ASSERT_TRUE(GetCommandRouter().SendCommand(32882));
     EXPECT_EQ(m_app->m_nTrackWidth, 1500);
 
-    // Select... (Alt+T) opens Track Width at the current width; 250 matches no preset.
+    // Select... opens Track Width at the current width; 250 matches no preset.
     std::int32_t shown = -1;
     m_runDialog = [&](QDialog& dlg) {
         auto& widthDlg = static_cast<CDlgTrackWidth&>(dlg);
@@ -451,14 +451,14 @@ TEST_F(DisplayCommands, TrackModeAndWidthAreRadioChoicesStoredInTheSettings)
         widthDlg.accept();
         return dlg.result();
     };
-    Key(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...")));
     EXPECT_EQ(shown, 1500);
     EXPECT_EQ(m_app->m_nTrackWidth, 250);
     for (std::uint32_t id = 32865; id <= 32887; ++id)
         EXPECT_FALSE(State(id).m_radio.value_or(true)) << id;
     // Cancelled: the width stays.
     m_runDialog = [](QDialog&) { return int(QDialog::Rejected); };
-    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...\tAlt+T")));
+    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...")));
     EXPECT_EQ(m_app->m_nTrackWidth, 250);
 }
 

@@ -511,8 +511,8 @@ TEST_F(Shell, LayerMenusListTheActiveBoardsLayers)
 {
     ASSERT_TRUE(Start());
     QMenu* pCurrent = Menu(QStringLiteral("&View/&Current Layer"));
-    QMenu* pVisible = Menu(QStringLiteral("&View/Vi&sible Layers"));
-    QMenu* pSelectable = Menu(QStringLiteral("&View/S&electable Layers"));
+    QMenu* pVisible = Menu(QStringLiteral("&View/&Visible Layers"));
+    QMenu* pSelectable = Menu(QStringLiteral("&View/Selecta&ble Layers"));
     ASSERT_TRUE(pCurrent && pVisible && pSelectable);
     const std::uint32_t topBottomOverlay = 0xE;
     Frame()->FillLayerMenu(pCurrent, topBottomOverlay);
@@ -718,7 +718,7 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
         int cancels = 0;
     } tool;
     CTool::SetCurrentToolId(97);
-    GetCommandRouter().SendCommand(kIdFileClose);
+    GetCommandRouter().SendCommand(kIdImportNetlist);
     CTool::SetCurrentToolId(CTool::kSelectTool);
     EXPECT_EQ(tool.cancels, 1);
 }

@@ -425,18 +425,25 @@ TEST_F(ShapeTools, UndoDuringAPasteOrAPolygonTakesBackThatWorkAlone)
     EXPECT_EQ(polys[0]->GetCount(), 3);
 }
 
-TEST_F(ShapeTools, FloatingObjectsStayRightOfAndBelowTheOrigin)
+TEST_F(ShapeTools, FloatingObjectsFollowPastTheOriginAndStopAtTheCoordinateLimits)
 {
     cRect* pBox = AddBox({50000, -50000, 54000, -46000});
     Float({pBox});
-    // Centred on the window's corner, the 4 mm box would reach past the origin.
+    // Centred on the window's corner, the 4 mm box reaches past the origin, and follows there.
     const CPoint corner = BoardAt({1, 1});
     ASSERT_LT(corner.x, 2000);
     ASSERT_GT(corner.y, -2000);
     QTest::mouseMove(Viewport(), {1, 1});
+    EXPECT_EQ(pBox->GetBoundingRect().Normalized(),
+              (CRect{corner.x - 2000, corner.y - 2000, corner.x + 2000, corner.y + 2000}));
+    // Pointed far beyond the limits of every board coordinate, it stops at them.
+    const QPointF far(-100000, -100000);
+    QMouseEvent move(QEvent::MouseMove, far, Viewport()->mapToGlobal(far), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Viewport(), &move);
     const CRect r = pBox->GetBoundingRect().Normalized();
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.bottom, 0);
+    EXPECT_EQ(r.left, -CPasteTool::kPlaneLimit);
+    EXPECT_EQ(r.bottom, CPasteTool::kPlaneLimit);
     EXPECT_EQ(r.right - r.left, 4000);
     EXPECT_EQ(r.bottom - r.top, 4000);
     const QPoint inside = ClientAt({30000, -30000});

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include <functional>
 #include <map>
 
 namespace {
@@ -63,22 +62,11 @@ TEST_F(MenuLetters, EveryUnderlinedLetterOfEveryMenuReachesItsItem)
     ASSERT_FALSE(tops.empty());
     GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
     int reached = 0;
-    // A menu opens with Alt and its letter; Alt+V and Alt+T are accelerators of the board
-    // window, so those menus open from the menu before them with the right arrow.
-    std::function<void(int)> open = [&](int index) {
-        const QChar letter = Letter(tops[index]->text());
-        const QKeyCombination alt(Qt::AltModifier, Qt::Key(letter.unicode()));
-        bool accelerator = false;
-        for (const AcceleratorEntry& entry : Accelerators())
-            accelerator = accelerator || entry.key == alt;
-        if (accelerator && index > 0) {
-            open(index - 1);
-            Press(Qt::Key_Right);
-            return;
-        }
+    // A menu opens with Alt and its letter, from the board view.
+    auto open = [&](int index) {
         Frame()->activateWindow();
         m_pView->setFocus();
-        Press(letter.unicode(), Qt::AltModifier);
+        Press(Letter(tops[index]->text()).unicode(), Qt::AltModifier);
     };
     for (int index = 0; index < tops.size(); ++index) {
         QAction* pTop = tops[index];
@@ -124,4 +112,62 @@ TEST_F(MenuLetters, EveryUnderlinedLetterOfEveryMenuReachesItsItem)
         }
     }
     EXPECT_GT(reached, 60);
+}
+
+// Alt+T and Alt+V opened dialogs, so Tools and View could not be opened with their letters, and
+// File held two items with T. Fixture: the board window's menu bar and all its menus.
+TEST_F(MenuLetters, NoTwoItemsOfAMenuShareALetter)
+{
+    const QList<QAction*> tops = Frame()->menuBar()->actions();
+    std::map<QChar, QString> bar;
+    for (const QAction* pTop : tops) {
+        const QChar c = Letter(pTop->text());
+        ASSERT_FALSE(c.isNull()) << pTop->text().toStdString();
+        EXPECT_TRUE(bar.emplace(c, pTop->text()).second)
+            << pTop->text().toStdString() << " and " << bar[c].toStdString();
+        const QKeyCombination alt(Qt::AltModifier, Qt::Key(c.unicode()));
+        for (const AcceleratorEntry& entry : Accelerators())
+            EXPECT_NE(entry.key, alt) << pTop->text().toStdString() << " is taken by " << entry.id;
+    }
+    // The Rats Nest menu's two net-name items keep their given texts, both with M; the letter
+    // moves from one to the other.
+    const QStringList shared{QStringLiteral("Net Na&mes"), QStringLiteral("Net Na&mes on Pads")};
+    std::vector<const QMenu*> menus;
+    for (const QAction* pTop : tops)
+        if (pTop->menu())
+            menus.push_back(pTop->menu());
+    for (std::size_t n = 0; n < menus.size(); ++n) {
+        const QMenu* pMenu = menus[n];
+        SCOPED_TRACE(pMenu->title().toStdString());
+        std::map<QChar, QString> letters;
+        for (const QAction* pItem : pMenu->actions()) {
+            if (pItem->menu())
+                menus.push_back(pItem->menu());
+            const QString text = pItem->text().section(QLatin1Char('\t'), 0, 0).trimmed();
+            const QChar c = Letter(text);
+            if (pItem->isSeparator() || c.isNull() || shared.contains(text))
+                continue;
+            EXPECT_TRUE(letters.emplace(c, text).second)
+                << text.toStdString() << " and " << letters[c].toStdString();
+        }
+    }
+}
+
+TEST_F(MenuLetters, AltAndTheLetterOfToolsOrViewOpensThatMenu)
+{
+    for (const char* title : {"&Tools", "&View"}) {
+        SCOPED_TRACE(title);
+        QMenu* pMenu = nullptr;
+        for (QAction* pTop : Frame()->menuBar()->actions())
+            if (pTop->text() == QLatin1String(title))
+                pMenu = pTop->menu();
+        ASSERT_NE(pMenu, nullptr);
+        GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
+        Frame()->activateWindow();
+        m_pView->setFocus();
+        Press(title[1], Qt::AltModifier);
+        EXPECT_EQ(OpenMenu(), pMenu);
+        EXPECT_TRUE(m_recorder.m_ids.empty());
+        CloseMenus();
+    }
 }

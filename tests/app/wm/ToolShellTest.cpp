@@ -1,4 +1,5 @@
 #include "app/CLayerComboBox.h"
+#include "model/cPlane.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CIdleScheduler.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace {
 
@@ -119,11 +122,32 @@ std::string WorkName(const testing::TestParamInfo<Work>& info)
 }
 
 // How the board is closed while a tool works on it, and the names of the ways in that order.
-enum class Close { windowMenu, frame, program };
-const char* const kCloseNames[] = {"windowMenu", "frame", "program"};
+enum class Close { windowMenu, fileMenu, frame, program };
+const char* const kCloseNames[] = {"windowMenu", "fileMenu", "frame", "program"};
 
 class ToolShellClose : public ToolShell,
-                       public testing::WithParamInterface<std::tuple<Close, Work>> {};
+                       public testing::WithParamInterface<std::tuple<Close, Work>> {
+protected:
+    void CloseBoard(Close close)
+    {
+        switch (close) {
+        case Close::windowMenu:
+            Frame()->Commands().Action(kIdWindowClose)->trigger();
+            break;
+        case Close::fileMenu:
+            Frame()->Commands().Action(kIdFileClose)->trigger();
+            break;
+        case Close::frame:
+            ASSERT_NE(BoardWindow(), nullptr);
+            BoardWindow()->close();
+            break;
+        case Close::program:
+            Frame()->close();
+            break;
+        }
+        Settle();
+    }
+};
 
 std::string CloseName(const testing::TestParamInfo<std::tuple<Close, Work>>& info)
 {
@@ -190,30 +214,52 @@ TEST_P(ToolShellClose, ClosingTheBoardDuringAToolEndsTheToolFirstAndStillAsksToS
     ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
     m_ui.ClearRecord();
     m_ui.AnswerNextMessage(MsgResult::No);
-    switch (close) {
-    case Close::windowMenu:
-        Frame()->Commands().Action(kIdWindowClose)->trigger();
-        break;
-    case Close::frame:
-        ASSERT_NE(BoardWindow(), nullptr);
-        BoardWindow()->close();
-        break;
-    case Close::program:
-        Frame()->close();
-        break;
-    }
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(CloseBoard(close));
     ASSERT_FALSE(m_ui.Messages().empty());
     EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
     EXPECT_EQ(Tool(), CTool::kSelectTool);
     EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ToolShell, ToolShellClose,
-    testing::Combine(testing::Values(Close::windowMenu, Close::frame, Close::program),
-                     testing::Values(Work::route, Work::drag, Work::paste, Work::polygon)),
-    CloseName);
+// Cancel to "Save changes?" while a tool worked on the board ended the work first (a half-drawn
+// polygon was committed). Fixture: the routed board, modified, with each tool's work under way.
+TEST_P(ToolShellClose, CancelToTheSaveQuestionLeavesTheToolAtWorkAndTheBoardAsItWas)
+{
+    const auto [close, work] = GetParam();
+    m_pDoc->SetModifiedFlag(true);
+    QByteArray before;
+    std::size_t history = 0;
+    ASSERT_NO_FATAL_FAILURE(StartWork(work, before, history));
+    const QByteArray during = Bytes();
+    const std::size_t historyDuring = History().GetCount();
+    const std::int32_t tool = Tool();
+    const bool captured = m_pView->HasCapture();
+    m_ui.ClearRecord();
+    m_ui.AnswerNextMessage(MsgResult::Cancel);
+    ASSERT_NO_FATAL_FAILURE(CloseBoard(close));
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(m_ui.Messages().front().text.startsWith(QStringLiteral("Save changes")));
+    ASSERT_EQ(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().size(), 1u);
+    EXPECT_EQ(Tool(), tool);
+    EXPECT_TRUE(CTool::IsWorkingOn(*m_pView));
+    EXPECT_EQ(m_pView->HasCapture(), captured);
+    EXPECT_EQ(History().GetCount(), historyDuring);
+    EXPECT_TRUE(Bytes() == during);
+    // The work goes on: Esc ends it with the board as it was before the tool started.
+    Key(Qt::Key_Escape);
+    if (work == Work::drag)
+        Release(At({25000, -24000}) + QPoint(60, 40));
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_EQ(History().GetCount(), history);
+    EXPECT_TRUE(Bytes() == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellClose,
+                         testing::Combine(testing::Values(Close::windowMenu, Close::fileMenu,
+                                                          Close::frame, Close::program),
+                                          testing::Values(Work::route, Work::drag, Work::paste,
+                                                          Work::polygon)),
+                         CloseName);
 
 TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
 {
@@ -607,4 +653,93 @@ TEST_F(ToolShell, AlignPadsDuringAPasteInTheFootprintEditorEndsThePasteFirst)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(history.GetUndoDescription(), pasted);
     EXPECT_EQ(pEditor->GetObjectCount(), 3u); // the pasted pad stays where it was placed
+}
+
+// A click on a track lying on a hatched power plane picked the plane, and Delete removed the
+// plane. Fixture: the routed board under a Top plane that comes first in the board's list.
+TEST_F(ToolShell, ACopperObjectOnAPowerPlaneIsPickedBeforeThePlane)
+{
+    auto pNewPlane = std::make_unique<cPlane>();
+    pNewPlane->SetLayer(kLayerTop);
+    const CPoint ring[4] = {{2000, -28000}, {48000, -28000}, {48000, -2000}, {2000, -2000}};
+    pNewPlane->SetPoints(ring);
+    pNewPlane->RecalcBounds(nullptr);
+    cPCBObject* pPlane = m_pDoc->AddObject(std::move(pNewPlane), CTavopcbDoc::kSetDocument);
+    const std::vector<std::size_t> head{0};
+    m_pDoc->AddObjects(m_pDoc->RemoveObjects({pPlane}, 0), CTavopcbDoc::kSetDocument, &head);
+    ASSERT_EQ(m_pDoc->GetObjects().front().get(), pPlane);
+    m_pView->SetViewFlags((m_pView->GetViewFlags() & ~CTavopcbView::kViewPlanesMask) |
+                          CTavopcbView::kViewPlanesHatched);
+    const struct {
+        const char* name;
+        QPoint at;
+        const cPCBObject* pPicked;
+    } cases[] = {
+        {"top track", At({17000, kRowY}), m_pTopTrack},
+        {"bottom track", At({33000, kRowY}), m_pBottomTrack},
+        {"footprint pad", PinAt(m_pU1, 2), m_pU1},
+        {"bare plane", At({6000, -25000}), pPlane},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(c.at);
+        EXPECT_EQ(m_pView->GetSelection(),
+                  std::vector<cPCBObject*>{const_cast<cPCBObject*>(c.pPicked)});
+    }
+    Click(At({17000, kRowY}));
+    Key(Qt::Key_Delete);
+    EXPECT_TRUE(m_pDoc->Contains(pPlane));
+    EXPECT_FALSE(m_pDoc->Contains(m_pTopTrack));
+}
+
+// The view scrolled by itself whenever the extents changed (a hole deleted at their edge, a
+// rotation or a paste reaching past them), so the next click hit another object. Fixture: the
+// routed board with a hole left of the outline and a strip under its top edge, zoomed out so
+// that the window shows more than the extents.
+TEST_F(ToolShell, TheViewStaysStillWhileTheExtentsChange)
+{
+    cPCBObject* pHole =
+        m_pDoc->AddObject(MakePad(cPad::kHoleOnly, cPad::kRound, -8000, -15000, 1500, 1500, 1500),
+                          CTavopcbDoc::kSetDocument);
+    auto pStrip = std::make_unique<cRect>();
+    pStrip->SetLayer(kLayerTopOverlay);
+    pStrip->SetBox({38000, -1500, 48000, -500});
+    cPCBObject* pStripObject = m_pDoc->AddObject(std::move(pStrip), CTavopcbDoc::kSetDocument);
+    m_pDoc->RecalcExtents();
+    GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    const QPoint probe(Viewport()->width() / 2, Viewport()->height() / 2);
+    const CPoint under = m_pView->DeviceToBoard(CPoint{probe.x(), probe.y()});
+    // Still to within the pixel that a grown scroll area may round the picture by.
+    const std::int32_t pixel =
+        (m_pView->DeviceToBoard(CPoint{probe.x() + 10, probe.y()}).x - under.x + 9) / 10;
+    auto expectStill = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const CPoint now = m_pView->DeviceToBoard(CPoint{probe.x(), probe.y()});
+        EXPECT_LE(std::abs(now.x - under.x), pixel);
+        EXPECT_LE(std::abs(now.y - under.y), pixel);
+    };
+
+    Click(At({43000, -1000}));
+    ASSERT_EQ(m_pView->GetSelection(), std::vector<cPCBObject*>{pStripObject});
+    Key(Qt::Key_Space);
+    ASSERT_GE(m_pDoc->GetExtents().Normalized().bottom, 4000);
+    expectStill("rotated past the top edge");
+
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Tool(), CPasteTool::kId);
+    Move(QPoint(probe.x(), 3));
+    Click(QPoint(probe.x(), 3));
+    ASSERT_GE(m_pDoc->GetExtents().Normalized().bottom, 8000);
+    expectStill("placed past the top edge");
+    Key(Qt::Key_Escape);
+    expectStill("paste ended");
+
+    Click(At({-8000, -15000}));
+    ASSERT_EQ(m_pView->GetSelection(), std::vector<cPCBObject*>{pHole});
+    Key(Qt::Key_Delete);
+    ASSERT_GT(m_pDoc->GetExtents().Normalized().left, -5000);
+    expectStill("hole deleted");
 }

@@ -39,9 +39,8 @@ protected:
         CTool::SetCurrentToolId(CTool::kSelectTool);
         AppShellFixture::TearDown();
     }
-    // Opens the menu bar's menu, by Alt and its letter or, when that key is an accelerator
-    // of its own (Alt+V is the current via), by a click on its title; then types each
-    // letter to the menu that is open.
+    // Opens the menu bar's menu by Alt and its letter, then types each letter to the menu
+    // that is open.
     void Type(const char* title, const char* letters)
     {
         QMenuBar* pBar = Frame()->menuBar();
@@ -52,10 +51,7 @@ protected:
         ASSERT_NE(pMenu, nullptr) << title;
         const int amp = pMenu->text().indexOf(QLatin1Char('&'));
         const QChar letter = pMenu->text().at(amp + 1).toUpper();
-        if (letter == QLatin1Char('V'))
-            QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pMenu).center());
-        else
-            QTest::keyClick(Frame(), Qt::Key(letter.unicode()), Qt::AltModifier);
+        QTest::keyClick(Frame(), Qt::Key(letter.unicode()), Qt::AltModifier);
         for (const char* p = letters; *p; ++p) {
             QWidget* pPopup = nullptr;
             for (int i = 0; i < 100 && !pPopup; ++i) {
