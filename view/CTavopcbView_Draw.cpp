@@ -9,7 +9,7 @@
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
 #include "model/cText.h"
-#include "view/CBandThreads.h"
+#include "platform/CWorkerPool.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 
@@ -500,7 +500,7 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
     // Every band paints through an image of its own over the same pixels, and only its own
     // rows of them.
     uchar* pBits = image.bits();
-    CBandThreads::Instance().Run(bands, [&](int band) {
+    CWorkerPool::Instance().Run(bands, [&](int band) {
         const int top = clip.top() + clip.height() * band / bands;
         const int bottom = clip.top() + clip.height() * (band + 1) / bands;
         QImage part(pBits, image.width(), image.height(), image.bytesPerLine(), image.format());
@@ -709,7 +709,7 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
         }
     };
     if (pieces > 1) {
-        CBandThreads::Instance().Run(pieces, collect,
+        CWorkerPool::Instance().Run(pieces, collect,
                                      walkList ? std::function<void()>(walk) : nullptr);
     } else {
         if (walkList)
