@@ -94,8 +94,10 @@ void CArchive::SerializeNested(CObject* pObject)
     const std::uintptr_t savedBase = m_stackBase;
     const std::size_t savedBudget = m_stackBudget;
     std::exception_ptr error;
+    bool ran = false;
     {
         std::unique_ptr<QThread> segment(QThread::create([&] {
+            ran = true;
             m_stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
             m_stackBudget = kSegmentStackSize - kSegmentMargin;
             try {
@@ -114,6 +116,10 @@ void CArchive::SerializeNested(CObject* pObject)
     m_stackBudget = savedBudget;
     if (error)
         std::rethrow_exception(error);
+    // A thread the system refused (memory or process limits) never ran the record: what
+    // follows would be read or written without it.
+    if (!ran)
+        ThrowError(CArchiveException::generic, "no thread for a deeply nested record");
 }
 
 CArchive::~CArchive() = default;
