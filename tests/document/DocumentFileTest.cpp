@@ -1,12 +1,12 @@
-#include "model/CAppSettings.h"
-#include "model/CDrawContext.h"
 #include "document/CObjectArchive.h"
 #include "document/CTemplateDoc.h"
+#include "model/CAppSettings.h"
+#include "model/CDrawContext.h"
 #include "model/cArc.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
-#include "model/cPlane.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CDocManager.h"
@@ -23,9 +23,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
