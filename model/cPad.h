@@ -189,8 +189,7 @@ public:
     // of the pin name and the net name, centred on the pad.
     void InvalidateLabel(IBoardView& view) const;
 
-    // The pad's copper on the other object's layer against the other (placed by its Matrix).
-    double DistanceToObject(const cPCBObject& other, const Matrix* pOtherPlacement) const;
+    // The pad's copper on padLayer against the other on otherLayer (placed by its Matrix).
     double DistanceToObjectOnLayer(const cPCBObject& other, const Matrix* pOtherPlacement,
                                    std::int32_t padLayer, std::int32_t otherLayer) const;
 

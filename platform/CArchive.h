@@ -76,7 +76,6 @@ public:
     // The classes a loading archive may create by name: CClassTable::Board() unless the
     // reader of a foreign format gives its own table (not owned; it outlives the archive).
     void SetClassTable(const CClassTable& classes) { m_pClasses = &classes; }
-    const CClassTable& GetClassTable() const { return *m_pClasses; }
 
     const QByteArray& Buffer() const;
     QByteArray TakeBuffer();
