@@ -27,7 +27,12 @@ constexpr qsizetype kMinWriteReserve = 4096;
 // Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
 // of their own. The margin leaves room for one record's own frames below the last check.
 constexpr std::size_t kCallerStackBudget = 256 * 1024;
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer follows at most 65,536 nested calls on a thread: its segments end sooner.
+constexpr std::size_t kSegmentStackSize = 2 * 1024 * 1024;
+#else
 constexpr std::size_t kSegmentStackSize = 64 * 1024 * 1024;
+#endif
 constexpr std::size_t kSegmentMargin = 1024 * 1024;
 // A storing archive writes objects that exist, so only the memory bounds its segments. A
 // loading archive's nesting cannot pass the number of records its bytes hold; its segments
