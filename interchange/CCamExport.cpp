@@ -8,6 +8,7 @@
 #include "model/SPoly.h"
 #include "model/cPlane.h"
 #include "platform/AtomicFile.h"
+#include "platform/CWorkerPool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <exception>
 #include <memory>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -336,32 +336,32 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
             reportClosed();
         }
     } else {
-        // The plane fills are triangulated here while a worker thread draws the files: those
+        // The plane fills are triangulated here while a worker draws the files: those
         // without fills first, writing those it can, then those with fills, each waiting at
         // its fill for the shapes. Nothing else draws meanwhile, and the worker reports only
-        // into its files' message lists.
+        // into its files' message lists. Without a free worker the files are drawn here once
+        // every fill is ready.
         fills.Expect(sets, regions);
-        std::exception_ptr workerError;
-        {
-            const std::jthread worker([&] {
-                try {
-                    for (std::size_t k = 0; k < files.size(); ++k) {
-                        if (!hasFill(files[k]))
-                            form(k);
-                        closeDrawn();
-                    }
-                    for (std::size_t k = 0; k < files.size(); ++k)
-                        if (hasFill(files[k]))
-                            form(k);
-                    closeDrawn();
-                } catch (...) {
-                    workerError = std::current_exception();
-                }
-            });
+        CWorkerPool::Task drawing = CWorkerPool::Instance().Submit([&] {
+            for (std::size_t k = 0; k < files.size(); ++k) {
+                if (!hasFill(files[k]))
+                    form(k);
+                closeDrawn();
+            }
+            for (std::size_t k = 0; k < files.size(); ++k)
+                if (hasFill(files[k]))
+                    form(k);
+            closeDrawn();
+        });
+        std::exception_ptr fillError;
+        try {
             fills.Prepare();
+        } catch (...) {
+            fillError = std::current_exception();
         }
-        if (workerError)
-            std::rethrow_exception(workerError);
+        drawing.Wait();
+        if (fillError)
+            std::rethrow_exception(fillError);
         reportClosed();
     }
 

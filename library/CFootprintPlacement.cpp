@@ -168,13 +168,7 @@ int CFootprintPlacement::ReadLibraryFootprints(const QString& path, OwnedObjects
             const cCompData* pEntry = *it;
             m_wanted.erase(it);
             CLibraryItem item;
-            bool loaded = false;
-            try {
-                loaded = library.LoadItem(&m_doc, index, item);
-            } catch (const CArchiveException&) {
-                loaded = false;
-            }
-            if (!loaded) {
+            if (!library.LoadItem(&m_doc, index, item).isEmpty()) {
                 m_output(QStringLiteral("Could not read footprint %1.\n").arg(pEntry->m_footprintName));
                 return -1;
             }

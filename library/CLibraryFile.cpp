@@ -59,11 +59,6 @@ bool AskReplace(const QByteArray& name, const QString& fileName)
            MsgResult::Yes;
 }
 
-void ShowLoadError(const char* text)
-{
-    GetUiServices().MessageBox(QString::fromLatin1(text), MsgButtons::Ok, MsgIcon::Warning);
-}
-
 } // namespace
 
 const QByteArray& CLibraryFile::NewLibraryDescription()
@@ -554,29 +549,29 @@ CLibraryItem::ObjectList CLibraryFile::ReadObjectList(CArchive& ar)
     return CObjectArchive::ReadList(ar);
 }
 
-bool CLibraryFile::LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item)
+QString CLibraryFile::LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item)
 {
-    if (!ReadHeader() || index < 0 || index > m_count) {
-        ShowLoadError("Error reading library item");
-        return false;
-    }
+    const QString badHeader = QStringLiteral("Error reading library item");
+    if (!ReadHeader() || index < 0 || index > m_count)
+        return badHeader;
     CLibraryItemHeader header;
-    for (int i = 0; i < index; ++i) {
-        if (!ReadItemHeader(header, true)) {
-            ShowLoadError("Error reading library item");
-            return false;
-        }
+    for (int i = 0; i < index; ++i)
+        if (!ReadItemHeader(header, true))
+            return badHeader;
+    if (!ReadItemHeader(header, false))
+        return badHeader;
+    CLibraryItem read;
+    read.m_name = header.m_name;
+    read.m_description = header.m_description;
+    read.m_type = header.m_type;
+    bool complete = false;
+    try {
+        complete = ReadItemData(pDoc, header, read.m_objects);
+    } catch (const std::exception&) {
+        complete = false;
     }
-    if (!ReadItemHeader(header, false)) {
-        ShowLoadError("Error reading library item");
-        return false;
-    }
-    item.m_name = header.m_name;
-    item.m_description = header.m_description;
-    item.m_type = header.m_type;
-    if (!ReadItemData(pDoc, header, item.m_objects)) {
-        ShowLoadError("Error - could not read library (truncated record)");
-        return false;
-    }
-    return true;
+    if (!complete)
+        return QStringLiteral("Error - could not read library (truncated record)");
+    item = std::move(read);
+    return QString();
 }

@@ -97,7 +97,11 @@ public:
     // errors of the object records pass to the caller; objects holds nothing then.
     bool ReadItemData(CTavopcbDoc* pDoc, const CLibraryItemHeader& header,
                       CLibraryItem::ObjectList& objects);
-    bool LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item);
+    // Reads item index (for the document pDoc) into item. The error's text when it cannot
+    // ("Error reading library item" for a damaged header or index, "Error - could not read
+    // library (truncated record)" for damaged records), item then holding nothing; empty
+    // when the item was read. Shows nothing: the caller reports it.
+    [[nodiscard]] QString LoadItem(CTavopcbDoc* pDoc, int index, CLibraryItem& item);
 
     // An archived object list: the count, then each object; an empty entry is an error. Read
     // as a paste is: nets the objects name are dropped, other links out of the list are

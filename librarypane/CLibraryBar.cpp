@@ -19,6 +19,7 @@
 #include "platform/CUiServices.h"
 #include "resources/CStringTable.h"
 #include "view/CTavopcbView.h"
+#include "view/LibraryItemLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -527,14 +528,8 @@ void CLibraryBar::LoadSelectedItems(CTavopcbDoc* pDoc,
         return;
     }
     auto pItem = std::make_unique<CLibraryItem>();
-    try {
-        if (lib.LoadItem(pDoc, pFirst->index, *pItem))
-            items.push_back(std::move(pItem));
-    } catch (const CArchiveException&) {
-        GetUiServices().MessageBox(
-            QStringLiteral("Error - could not read library (truncated record)"), MsgButtons::Ok,
-            MsgIcon::Warning);
-    }
+    if (LoadLibraryItemOrTell(lib, pDoc, pFirst->index, *pItem))
+        items.push_back(std::move(pItem));
 }
 
 void CLibraryBar::OnListSelChanged()
@@ -613,18 +608,8 @@ void CLibraryBar::EditItemProperties()
         return;
     }
     CLibraryItem item;
-    bool loaded = false;
-    try {
-        loaded = lib.LoadItem(nullptr, entry.index, item);
-    } catch (const CArchiveException&) {
-        loaded = false;
-    }
-    if (!loaded) {
-        GetUiServices().MessageBox(
-            QStringLiteral("Error - could not read library (truncated record)"), MsgButtons::Ok,
-            MsgIcon::Warning);
+    if (!LoadLibraryItemOrTell(lib, nullptr, entry.index, item))
         return;
-    }
     const CLibraryItem::ObjectList objects = item.Detach();
     CDlgLibraryItemProps dialog(this);
     for (const auto& pObject : objects)

@@ -21,7 +21,6 @@ namespace {
 
 // One of each per thread: pictures may be drawn in parts on several threads at once.
 thread_local std::array<CPoint, CDrawContext::kBufferSize> g_pointBuffer;
-thread_local std::array<std::int32_t, CDrawContext::kBufferSize> g_advanceBuffer;
 // Painter-side copy of the point buffer, so mapped lists up to its size need no allocation.
 thread_local std::array<QPoint, CDrawContext::kBufferSize> g_devicePoints;
 
@@ -105,11 +104,6 @@ CDrawContext::~CDrawContext() = default;
 CPoint* CDrawContext::GetPointBuffer()
 {
     return g_pointBuffer.data();
-}
-
-std::int32_t* GetCharAdvanceBuffer()
-{
-    return g_advanceBuffer.data();
 }
 
 QColor CDrawContext::ToQColor(COLORREF colour)

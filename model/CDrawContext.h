@@ -265,6 +265,3 @@ private:
     void DrawMappedPoints(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
                           bool closed);
 };
-
-// The advance buffer of kBufferSize entries used by text drawing, one per thread.
-std::int32_t* GetCharAdvanceBuffer();

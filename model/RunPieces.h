@@ -1,29 +1,27 @@
 #pragma once
 
+#include "platform/CWorkerPool.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <exception>
-#include <system_error>
-#include <thread>
+#include <functional>
 #include <utility>
 #include <vector>
 
 namespace polymath {
 
 // Runs work(k) for every piece k in 0..count-1 and returns when all are done: the caller's
-// thread and a few more (no more than kMaxThreads in all) take the pieces in turn. Each piece
-// writes only its own output and nothing a piece reads is written meanwhile, so what the pieces
-// make is the same whatever the threads and their scheduling. The first exception a piece throws
-// (by piece number) is thrown again here once every piece has ended. Enough to pay on a desktop
-// machine, few enough to leave it room for everything else.
-constexpr int kMaxThreads = 8;
+// thread and the program's workers (no more than kMaxThreads in all) take the pieces in turn
+// (see CWorkerPool). Each piece writes only its own output and nothing a piece reads is written
+// meanwhile, so what the pieces make is the same whatever the threads and their scheduling. The
+// first exception a piece throws (by piece number) is thrown again here once every piece has
+// ended.
+constexpr int kMaxThreads = CWorkerPool::kMaxThreads;
 
 // The number of threads RunPieces runs on when given enough pieces.
 inline int PieceThreads()
 {
-    return std::min(kMaxThreads,
-                    static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    return CWorkerPool::PieceThreads();
 }
 
 // Work of this size in pieces of about perPiece each, no more pieces than threads: one piece
@@ -59,34 +57,8 @@ inline std::vector<std::size_t> PieceFirsts(const std::size_t* starts, std::size
 
 template <class F> void RunPieces(int count, F&& work)
 {
-    if (count <= 0)
-        return;
-    const int threads = std::min(count, PieceThreads());
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
-    std::atomic<int> next{0};
-    const auto run = [&] {
-        for (int k = next++; k < count; k = next++) {
-            try {
-                work(k);
-            } catch (...) {
-                errors[static_cast<std::size_t>(k)] = std::current_exception();
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(threads - 1));
-    try {
-        for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(run);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for take the pieces all the same.
-    }
-    run();
-    for (std::thread& t : helpers)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+    const std::function<void(int)> fn = [&work](int k) { work(k); };
+    CWorkerPool::Instance().Run(count, fn);
 }
 
 } // namespace polymath

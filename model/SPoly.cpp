@@ -327,23 +327,26 @@ struct SPolyLoadLinks {
 
 namespace {
 
-int g_loadDepth = 0;
-std::unordered_map<SPoly*, SPolyLoadLinks>* g_pLoadLinks = nullptr;
+// The links of every contour of the set being read, kept on the archive until the outermost
+// contour's record has been read whole.
+struct SPolyLoadState {
+    int depth = 0;
+    std::unordered_map<SPoly*, SPolyLoadLinks> links;
+};
 
 struct LoadScope {
-    std::unordered_map<SPoly*, SPolyLoadLinks> links;
+    SPolyLoadState& state;
     bool outer;
-    LoadScope() : outer(g_loadDepth == 0)
+    explicit LoadScope(CArchive& ar)
+        : state(ar.LoadState<SPolyLoadState>()), outer(state.depth == 0)
     {
-        if (outer)
-            g_pLoadLinks = &links;
-        ++g_loadDepth;
+        ++state.depth;
     }
     ~LoadScope()
     {
-        --g_loadDepth;
+        --state.depth;
         if (outer)
-            g_pLoadLinks = nullptr;
+            state.links.clear();
     }
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;
@@ -385,20 +388,20 @@ void SPoly::Serialize(CArchive& ar)
     for (CPoint& p : m_points)
         ar >> p.x >> p.y;
 
-    LoadScope scope;
+    LoadScope scope(ar);
     SPolyLoadLinks links;
     links.child = ar.ReadObjectT<SPoly>();
     links.next = ar.ReadObjectT<SPoly>();
     links.parent = ar.ReadObjectT<SPoly>();
     links.prev = ar.ReadObjectT<SPoly>();
-    (*g_pLoadLinks)[this] = links;
+    scope.state.links[this] = links;
     if (scope.outer)
         LoadTree(ar);
 }
 
 void SPoly::LoadTree(CArchive& ar)
 {
-    const auto& all = *g_pLoadLinks;
+    const auto& all = ar.LoadState<SPolyLoadState>().links;
     const auto linksOf = [&](SPoly* p) -> const SPolyLoadLinks& {
         const auto it = all.find(p);
         if (it == all.end())

@@ -3,6 +3,7 @@
 #include "model/RunPieces.h"
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
+#include "platform/CWorkerPool.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #define REAL double
@@ -366,19 +366,19 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
             *segment = first;
         });
     };
-    // Many points are numbered on a thread of their own while the rings are checked here;
-    // the triangulator is called only once they have passed.
+    // Many points are numbered by a worker while the rings are checked here; the
+    // triangulator is called only once they have passed.
     std::exception_ptr numberError;
     try {
         if (rp.Pieces() > 1) {
-            const std::jthread numberer([&] {
-                try {
-                    number();
-                } catch (...) {
-                    numberError = std::current_exception();
-                }
-            });
+            // A check that throws leaves the numbering to be waited for by the handle.
+            CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number);
             check();
+            try {
+                numberer.Wait();
+            } catch (...) {
+                numberError = std::current_exception();
+            }
         } else {
             check();
             if (acceptable)

@@ -64,6 +64,8 @@ public:
     void Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardView* pView) override;
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Draw(CDrawContext& dc) override;
+    // The label is measured through the program-wide font caches, outside the draw context.
+    bool DrawsBesideOthers() const override { return false; }
     void DrawSelected(CDrawContext& dc, int mode) override;
     int GetHandleCount() const override;
     CPoint GetHandlePoint(int handle) const override;

@@ -411,6 +411,12 @@ std::uint32_t cFootPrint::GetDrawnLayers(bool labels, std::uint32_t alikeOf,
     return BoardLayers(childMask, bottom);
 }
 
+bool cFootPrint::DrawsBesideOthers() const
+{
+    return std::all_of(m_children.begin(), m_children.end(),
+                       [](const auto& pChild) { return pChild->DrawsBesideOthers(); });
+}
+
 void cFootPrint::DrawSelected(CDrawContext& dc, int mode)
 {
     const Matrix saved = dc.GetMatrix();

@@ -72,6 +72,8 @@ public:
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Invalidate(IBoardView* pView) override;
     void Draw(CDrawContext& dc) override;
+    // As its children do, every one of them.
+    bool DrawsBesideOthers() const override;
     void DrawSelected(CDrawContext& dc, int mode) override;
     // In one walk over the children: the draw-context layers (0..31) on which Draw may paint
     // a child, so that a view skips the footprint's other passes (labels: as for a pad's);

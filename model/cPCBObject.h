@@ -116,14 +116,31 @@ public:
     // With a view: repaints the bounding rect grown by 5 pixels; without: the owner document
     // sends update hint 1 with the object.
     virtual void Invalidate(IBoardView* pView);
+    // Threads: a picture is drawn in bands side by side (CWorkerPool), each band calling Draw
+    // of the objects in its rows with a draw context of its own, while the board is not
+    // changed. Draw then reads the object and writes only into the context: it keeps nothing
+    // in the object and nothing program-wide (font caches, shared pens) unless DrawsBesideOthers
+    // says no, and the view then draws the picture in one piece.
     virtual void Draw(CDrawContext& dc);
+    // Whether Draw may run beside the Draw of other objects on other threads, as above. No
+    // unless the class says so.
+    virtual bool DrawsBesideOthers() const { return false; }
     // mode 0 nothing, 1 selected, 2 the dominant (last) object of the selection.
     virtual void DrawSelected(CDrawContext& dc, int mode);
+    // Threads: after a board is read, every top-level object's AfterSerialize runs in list
+    // order on one thread (pads and tracks look at each other's links), beside passes that
+    // only read the objects' bounds and the pads' nets, and beside the nets' own
+    // AfterSerialize, which changes only the net. It settles the object's own links and
+    // those of its children; it touches no other object of the board.
     virtual void AfterSerialize();
     virtual bool IsInEdit() const;
     virtual void SetMark(bool on);
     // flags := (flags & ~mask) | (value & mask); returns the mask.
     virtual std::uint32_t SetFlags(std::uint32_t value, std::uint32_t mask);
+    // Threads: after a load the top-level objects resolve in ranges side by side, none of an
+    // object's children in another range. An object changes itself and its children; what
+    // it shares with others (its net's flags, the count of a connectivity group it lets go
+    // of) changes atomically.
     virtual void ResolveNets();
     // The rect, normalised, in board coordinates.
     virtual CRect GetBoundingRect() const;
@@ -169,6 +186,10 @@ public:
     virtual void AppendContextMenu(QMenu* pMenu);
     // At most 260 characters.
     virtual QString GetToolTip() const;
+    // Threads: the design-rule check measures a slice of the board's objects in pieces side
+    // by side (CDRCTask), the board and its search index unchanged meanwhile. CheckDRC then
+    // only reads the board and reports into errors, whose findings belong to its piece; what
+    // the findings change (marks, connectivity) is applied afterwards on the checking thread.
     virtual int CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors,
                          const Matrix* pPlacement, bool bottomSide);
     virtual int MergeConnectivity(cPCBObject& other, const DesignRuleValues& rules,

@@ -189,8 +189,8 @@ public:
     // of the pin name and the net name, centred on the pad.
     void InvalidateLabel(IBoardView& view) const;
 
-    // The pad's copper on the other object's layer against the other (placed by its Matrix).
-    double DistanceToObject(const cPCBObject& other, const Matrix* pOtherPlacement) const;
+private:
+    // The pad's copper on padLayer against the other on otherLayer (placed by its Matrix).
     double DistanceToObjectOnLayer(const cPCBObject& other, const Matrix* pOtherPlacement,
                                    std::int32_t padLayer, std::int32_t otherLayer) const;
 
@@ -201,7 +201,6 @@ public:
     int CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleValues& rules,
                         CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement);
 
-private:
     std::int32_t m_holeWidth = kDefaultHole;  // local x
     std::int32_t m_holeHeight = kDefaultHole; // local y; differs from the width for a slot
     cPadStack* m_pPadStack = nullptr;         // counted reference

@@ -209,11 +209,6 @@ double cPad::DistanceOfGeometry(const PadGeometry& geometry, const cPCBObject& o
                                    true);
 }
 
-double cPad::DistanceToObject(const cPCBObject& other, const Matrix* pOtherPlacement) const
-{
-    return DistanceToObjectOnLayer(other, pOtherPlacement, other.GetLayer(), other.GetLayer());
-}
-
 double cPad::DistanceToObjectOnLayer(const cPCBObject& other, const Matrix* pOtherPlacement,
                                      std::int32_t padLayer, std::int32_t otherLayer) const
 {

@@ -55,6 +55,7 @@ public:
     void Rotate(std::int32_t angle, std::int32_t cx, std::int32_t cy, IBoardView* pView) override;
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Draw(CDrawContext& dc) override;
+    bool DrawsBesideOthers() const override { return true; }
     void DrawSelected(CDrawContext& dc, int mode) override;
     int GetHandleCount() const override;
     CPoint GetHandlePoint(int handle) const override;

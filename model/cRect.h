@@ -33,6 +33,9 @@ public:
     // Reflection about the board line through the two points.
     void Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) override;
     void Draw(CDrawContext& dc) override;
+    // A box whose kind word names no shape (a damaged file may hold any) is drawn on the
+    // painting thread alone.
+    bool DrawsBesideOthers() const override { return ClassType() != kTypeBase; }
     void DrawSelected(CDrawContext& dc, int mode) override;
     // The smallest rectangle holding the four box corners on the board.
     CRect GetBoundingRect() const override;

@@ -53,6 +53,9 @@ public:
     // The copy becomes the label in this text's place; this text loses its owner.
     void TakeOverLinks(cPCBObject* pReplacement) override;
     void Draw(CDrawContext& dc) override;
+    // A text in an outline font loads font engines that Qt keeps for the drawing thread's
+    // whole life; the stroke font draws through the context alone.
+    bool DrawsBesideOthers() const override { return IsStroke(); }
     // The box outline, then for a label the leader line with the caller's pen.
     void DrawSelected(CDrawContext& dc, int mode) override;
     // The box on the board; for a label united with the leader line.

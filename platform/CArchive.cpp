@@ -27,7 +27,12 @@ constexpr qsizetype kMinWriteReserve = 4096;
 // Nesting: the caller's own stack carries the first levels; deeper ones go on in segments
 // of their own. The margin leaves room for one record's own frames below the last check.
 constexpr std::size_t kCallerStackBudget = 256 * 1024;
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer follows at most 65,536 nested calls on a thread: its segments end sooner.
+constexpr std::size_t kSegmentStackSize = 2 * 1024 * 1024;
+#else
 constexpr std::size_t kSegmentStackSize = 64 * 1024 * 1024;
+#endif
 constexpr std::size_t kSegmentMargin = 1024 * 1024;
 // A storing archive writes objects that exist, so only the memory bounds its segments. A
 // loading archive's nesting cannot pass the number of records its bytes hold; its segments
@@ -94,8 +99,10 @@ void CArchive::SerializeNested(CObject* pObject)
     const std::uintptr_t savedBase = m_stackBase;
     const std::size_t savedBudget = m_stackBudget;
     std::exception_ptr error;
+    bool ran = false;
     {
         std::unique_ptr<QThread> segment(QThread::create([&] {
+            ran = true;
             m_stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
             m_stackBudget = kSegmentStackSize - kSegmentMargin;
             try {
@@ -114,6 +121,10 @@ void CArchive::SerializeNested(CObject* pObject)
     m_stackBudget = savedBudget;
     if (error)
         std::rethrow_exception(error);
+    // A thread the system refused (memory or process limits) never ran the record: what
+    // follows would be read or written without it.
+    if (!ran)
+        ThrowError(CArchiveException::generic, "no thread for a deeply nested record");
 }
 
 CArchive::~CArchive() = default;

@@ -76,7 +76,6 @@ public:
     // The classes a loading archive may create by name: CClassTable::Board() unless the
     // reader of a foreign format gives its own table (not owned; it outlives the archive).
     void SetClassTable(const CClassTable& classes) { m_pClasses = &classes; }
-    const CClassTable& GetClassTable() const { return *m_pClasses; }
 
     const QByteArray& Buffer() const;
     QByteArray TakeBuffer();
@@ -189,7 +188,30 @@ public:
 
     [[noreturn]] static void ThrowError(CArchiveException::Cause cause, const std::string& what);
 
+    // What a reader keeps while the archive is read (records that are settled only once an
+    // outer one has been read whole): one T per archive, made on first use and deleted with
+    // the archive, so that archives read side by side share nothing.
+    template <class T> T& LoadState()
+    {
+        for (const auto& pState : m_loadStates)
+            if (pState->pType == &typeid(T))
+                return static_cast<StateOf<T>&>(*pState).value;
+        m_loadStates.push_back(std::make_unique<StateOf<T>>());
+        return static_cast<StateOf<T>&>(*m_loadStates.back()).value;
+    }
+
 private:
+    struct State {
+        explicit State(const std::type_info& type) : pType(&type) {}
+        virtual ~State() = default;
+        const std::type_info* pType;
+    };
+    template <class T> struct StateOf : State {
+        StateOf() : State(typeid(T)) {}
+        T value;
+    };
+    std::vector<std::unique_ptr<State>> m_loadStates;
+
     Mode m_mode;
     const CClassTable* m_pClasses = &CClassTable::Board();
     struct DocumentCast {

@@ -49,7 +49,6 @@ class CNoFrame : public QWidget, public CFrameBase {
 public:
     CNoFrame();
     void SetView(CScrollView* pView);
-    CScrollView* GetView() const { return m_pView; }
     void InitialUpdateFrame(CDocument& document, bool makeVisible) override;
     void DestroyFrame() override;
 

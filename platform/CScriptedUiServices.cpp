@@ -20,7 +20,6 @@ void CScriptedUiServices::ClearRecord()
     m_opened.clear();
     m_openedInEditor.clear();
     m_help.clear();
-    m_prompts.clear();
     m_output.clear();
     m_waitBegins = 0;
 }

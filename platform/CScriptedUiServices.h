@@ -43,7 +43,6 @@ public:
     const QStringList& OpenedInTextEditor() const { return m_openedInEditor; }
     // Help pages shown, a search as "search:" and the page.
     const QStringList& HelpShown() const { return m_help; }
-    const QStringList& StatusPrompts() const { return m_prompts; }
     // Title and starting folder of each folder choice.
     const std::vector<std::pair<QString, QString>>& FolderChoices() const { return m_folderChoices; }
     // The layouts the page set-ups started from.
@@ -70,7 +69,7 @@ public:
     const QMimeData* Clipboard() override { return m_clipboard.get(); }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
-    void SetStatusPrompt(const QString& text) override { m_prompts.append(text); }
+    void SetStatusPrompt(const QString&) override {}
     void OutputMessage(const QString& text) override { m_output.append(text); }
     // What went to the output window, one entry per message.
     const QStringList& OutputMessages() const { return m_output; }
@@ -90,7 +89,6 @@ private:
     bool m_failOpening = false;
     QStringList m_openedInEditor;
     QStringList m_help;
-    QStringList m_prompts;
     std::unique_ptr<QMimeData> m_clipboard;
     int m_waitDepth = 0;
     int m_waitBegins = 0;

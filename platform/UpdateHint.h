@@ -48,7 +48,6 @@ public:
         return arg;
     }
 
-    bool IsNone() const { return !m_pObject && !m_pPointer && !m_hasMask; }
     CObject* Object() const { return m_pObject; }
     // The pointer when it was stored as a T, else nullptr.
     template <class T> const T* As() const

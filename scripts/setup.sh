@@ -12,6 +12,7 @@ packages=(
     gerbv # tests read the manufacturing files back with it
     xvfb openbox x11-utils xdotool # a virtual display with a window manager for the focus tests
     dbus-daemon # a private session bus for the automation tests
+    clang-format-14 # scripts/check-format.sh
 )
 
 as_root() {

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs all tests: first a build with AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the normal build, whose CTest summary ends the output.
+# Installs what is missing, checks the layers and the formatting of the changed lines, builds
+# and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the threaded layers' tests under ThreadSanitizer, then the normal build, whose CTest summary
+# ends the output.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
 scripts/check-layers.sh || exit 1
+scripts/check-format.sh || exit 1
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -15,6 +18,18 @@ rc=0
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_BENCH=OFF || exit 1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 || rc=1
+
+# The layers whose work runs on several threads, under ThreadSanitizer: only their tests are
+# built, and the tests of the folders above them (not built) are left out.
+tsan_tests=(test_platform test_model test_document test_interchange test_view)
+if [ ! -f build-tsan/build.ninja ]; then
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=thread \
+        -DTAVO_WERROR=ON -DTAVO_BENCH=OFF >/dev/null || exit 1
+fi
+cmake --build build-tsan --parallel "$jobs" --target "${tsan_tests[@]}" || exit 1
+echo "== platform, model, document, interchange and view tests under ThreadSanitizer"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 -E '_NOT_BUILT$' || rc=1
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_WERROR=ON || exit 1
 echo "== tests"

@@ -1,15 +1,14 @@
-#include "view/CTavopcbView.h"
-
-#include "model/CGroup.h"
-#include "model/cNet.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
+#include "model/CGroup.h"
 #include "model/RunPieces.h"
 #include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "model/cPad.h"
 #include "model/cText.h"
-#include "view/CBandThreads.h"
+#include "platform/CWorkerPool.h"
+#include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 
@@ -134,36 +133,6 @@ public:
 private:
     const std::vector<cPCBObject*>& m_objects;
 };
-
-// Whether the object draws nothing that another thread's drawing reaches at the same time,
-// nor anything that stays with the thread. Dimension lines measure their labels through the
-// program-wide font caches outside the draw context; texts in an outline font load font
-// engines that Qt keeps for the drawing thread's whole life; footprints are as safe as their
-// children.
-bool DrawsSafelyBesideOthers(const cPCBObject& object)
-{
-    switch (object.ClassType()) {
-    case cPCBObject::kTypeDimLine:
-    case cPCBObject::kTypeBase:
-        return false;
-    case cPCBObject::kTypeText: {
-        const auto* pText = ObjectCast<const cText>(&object);
-        return pText && pText->IsStroke();
-    }
-    case cPCBObject::kTypeFootPrint: {
-        // Tests give footprints of their own kind.
-        const auto* pFootprint = ObjectCast<const cFootPrint>(&object);
-        if (!pFootprint)
-            return false;
-        for (const auto& pChild : pFootprint->GetChildren())
-            if (!DrawsSafelyBesideOthers(*pChild))
-                return false;
-        return true;
-    }
-    default:
-        return true;
-    }
-}
 
 // A band needs this many rows at least to be worth a thread of its own.
 constexpr int kMinBandRows = 32;
@@ -477,7 +446,7 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
         return false;
     // The selection is known before anything is gathered.
     for (const cPCBObject* p : m_selection)
-        if (!DrawsSafelyBesideOthers(*p))
+        if (!p->DrawsBesideOthers())
             return false;
     if (const CTavopcbDoc* pDoc = GetDocument())
         m_visibleMask &= pDoc->GetEnabledLayers();
@@ -501,7 +470,7 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
     // Every band paints through an image of its own over the same pixels, and only its own
     // rows of them.
     uchar* pBits = image.bits();
-    CBandThreads::Instance().Run(bands, [&](int band) {
+    CWorkerPool::Instance().Run(bands, [&](int band) {
         const int top = clip.top() + clip.height() * band / bands;
         const int bottom = clip.top() + clip.height() * (band + 1) / bands;
         QImage part(pBits, image.width(), image.height(), image.bytesPerLine(), image.format());
@@ -704,14 +673,14 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
             const std::uint32_t on =
                 LayersToDraw(*p, m_layerPassFilter, labels, drawn, later, withLater);
             if (on && out.bandSafe)
-                out.bandSafe = DrawsSafelyBesideOthers(*p);
+                out.bandSafe = p->DrawsBesideOthers();
             for (std::uint32_t bits = on; bits; bits &= bits - 1)
                 out.byLayer[std::countr_zero(bits)].push_back({p, rect});
         }
     };
     if (pieces > 1) {
-        CBandThreads::Instance().Run(pieces, collect,
-                                     walkList ? std::function<void()>(walk) : nullptr);
+        CWorkerPool::Instance().Run(pieces, collect,
+                                    walkList ? std::function<void()>(walk) : nullptr);
     } else {
         if (walkList)
             walk();

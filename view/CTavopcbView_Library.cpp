@@ -1,5 +1,3 @@
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
 #include "library/CLibraryFile.h"
 #include "model/CLinkArray.h"
@@ -8,8 +6,10 @@
 #include "platform/CUiServices.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewShell.h"
 #include "view/IViewUi.h"
+#include "view/LibraryItemLoad.h"
 
 #include <QFileInfo>
 
@@ -243,15 +243,8 @@ bool CTavopcbView::LoadSearchResult(const LibrarySearchResult& result,
         }
     }
     CLibraryItem item;
-    try {
-        if (!library.LoadItem(GetDocument(), index, item))
-            return false;
-    } catch (const std::exception&) {
-        GetUiServices().MessageBox(
-            QStringLiteral("Error - could not read library (truncated record)"), MsgButtons::Ok,
-            MsgIcon::Warning);
+    if (!LoadLibraryItemOrTell(library, GetDocument(), index, item))
         return false;
-    }
     for (auto& pObject : item.Detach())
         collected.push_back(std::move(pObject));
     return true;

@@ -84,7 +84,7 @@ int main(int argc, char* argv[])
     QSet<QString> padShapes;
     for (int index = 0; index < library.GetItemCount(); ++index) {
         CLibraryItem item;
-        if (!library.LoadItem(&doc, index, item) || item.m_objects.size() != 1)
+        if (!library.LoadItem(&doc, index, item).isEmpty() || item.m_objects.size() != 1)
             return 1;
         auto* pFootPrint = dynamic_cast<cFootPrint*>(item.m_objects.front().get());
         if (!pFootPrint)

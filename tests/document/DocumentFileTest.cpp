@@ -12,6 +12,8 @@
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CScriptedUiServices.h"
+#include "platform/CWorkerPool.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/document/RandomBoard.h"
@@ -569,6 +571,53 @@ TEST_F(DocumentFileTest, DeeplyNestedFootprintsOpenSaveAndReopen)
         EXPECT_FALSE(cut.OnOpenDocument(path));
         EXPECT_EQ(cut.GetObjectCount(), 0u);
     }
+}
+
+TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutThreadsSavesAndOpensWholeOrFails)
+{
+    // Records too deep for the caller's stack go on in threads of their own; when the system
+    // refused one, the save wrote the board without the deep levels and said it succeeded.
+    // Under an address-space limit too low for a thread's stack, the save and the open of a
+    // board of nested footprints complete identically or fail with a message, and the file
+    // already on disk stays as it was.
+    if (!limited::kSupported)
+        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
+    if (!limited::InChild()) {
+        limited::RunInChild();
+        return;
+    }
+    const QByteArray bytes = NestedFootprints(5000);
+    const QString path = Path(QStringLiteral("nested.pcb"));
+    const QString target = Path(QStringLiteral("saved.pcb"));
+    const QByteArray old = QByteArrayLiteral("the board saved before");
+    ASSERT_TRUE(WriteTestFile(path, bytes));
+    ASSERT_TRUE(WriteTestFile(target, old));
+    // The workers are there before the record threads, which are gone before the limit.
+    CWorkerPool::Instance();
+    const int threads = limited::ThreadCount();
+    CTavopcbDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(limited::WaitForThreadCount(threads)) << "the record threads did not end";
+    limited::LimitAddressSpace(16 * 1024 * 1024);
+
+    if (doc.OnSaveDocument(target)) {
+        EXPECT_EQ(ReadTestFile(target), bytes);
+    } else {
+        EXPECT_EQ(ReadTestFile(target), old);
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_EQ(m_ui.Messages()[0].text, QStringLiteral("Failed to save document."));
+    }
+    m_ui.ClearRecord();
+    CTavopcbDoc reopened;
+    if (reopened.OnOpenDocument(path)) {
+        EXPECT_EQ(reopened.GetObjectCount(), 1u);
+        EXPECT_TRUE(m_ui.Messages().empty());
+    } else {
+        EXPECT_EQ(reopened.GetObjectCount(), 0u);
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_EQ(m_ui.Messages()[0].text, QStringLiteral("Failed to open document."));
+    }
+    EXPECT_EQ(ReadTestFile(path), bytes);
 }
 
 TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)

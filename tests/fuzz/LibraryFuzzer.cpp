@@ -45,12 +45,7 @@ void PlaceEachItem(const QByteArray& image, std::size_t itemCount)
         CLibraryFile library;
         library.OpenMemory(image);
         CLibraryItem item;
-        bool loaded = false;
-        try {
-            loaded = library.LoadItem(pDoc.get(), static_cast<int>(index), item);
-        } catch (const CArchiveException&) {
-            loaded = false;
-        }
+        const bool loaded = library.LoadItem(pDoc.get(), static_cast<int>(index), item).isEmpty();
         CTavopcbDoc::OwnedObjects objects = loaded ? item.Detach() : CTavopcbDoc::OwnedObjects{};
         if (objects.empty() || !pDoc->AddWithUndo(objects)) {
             CheckSavesAs(*pDoc, before, "a library item that was not placed changed the board");

@@ -581,7 +581,7 @@ protected:
     }
     cFootPrint* Item(int index, CLibraryItem& item)
     {
-        if (!m_library.LoadItem(&m_doc, index, item) || item.m_objects.size() != 1)
+        if (!m_library.LoadItem(&m_doc, index, item).isEmpty() || item.m_objects.size() != 1)
             return nullptr;
         return dynamic_cast<cFootPrint*>(item.m_objects.front().get());
     }

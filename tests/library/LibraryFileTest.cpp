@@ -178,7 +178,7 @@ TEST_F(LibraryFileTest, AddedItemsAreTheHandBuiltRecordsAndLoadInOrder)
     ASSERT_TRUE(read.Open(Path(), CLibraryFile::kModeRead | CLibraryFile::kShareDenyWrite));
     EXPECT_EQ(read.GetItemCount(), 2);
     CLibraryItem item;
-    ASSERT_TRUE(read.LoadItem(&m_doc, 0, item));
+    ASSERT_EQ(read.LoadItem(&m_doc, 0, item), QString());
     EXPECT_EQ(item.m_name, "Pad1");
     EXPECT_EQ(item.m_type, kLibraryPad);
     EXPECT_EQ(FirstBoxLeft(item), 0);
@@ -222,7 +222,7 @@ TEST_F(LibraryFileTest, EditSequencesKeepEveryRecordReadableAndTheCountTrue)
         EXPECT_EQ(end, ReadTestFile(Path()).size());
         for (int i = 0; i < static_cast<int>(state.size()); ++i) {
             CLibraryItem item;
-            EXPECT_TRUE(fresh.LoadItem(&m_doc, i, item)) << i;
+            EXPECT_EQ(fresh.LoadItem(&m_doc, i, item), QString()) << i;
             EXPECT_EQ(item.m_name, state[static_cast<std::size_t>(i)].first);
             EXPECT_EQ(FirstBoxLeft(item), state[static_cast<std::size_t>(i)].second);
         }
@@ -271,7 +271,7 @@ TEST_F(LibraryFileTest, EditSequencesKeepEveryRecordReadableAndTheCountTrue)
     EXPECT_EQ(Walk(check), (std::vector<QByteArray>{"A2", "C"}));
     EXPECT_EQ(check.GetItemCount(), 2);
     CLibraryItem item;
-    ASSERT_TRUE(check.LoadItem(&m_doc, 1, item));
+    ASSERT_EQ(check.LoadItem(&m_doc, 1, item), QString());
     EXPECT_EQ(FirstBoxLeft(item), 1000);
 
     // Deleting the first and then the last record; an index past the records changes nothing.
@@ -355,10 +355,9 @@ TEST_F(LibraryFileTest, CorruptLibrariesAreRefusedWithoutHangingOrOverreading)
         CLibraryItemHeader found;
         EXPECT_EQ(lib.FindItem(found, "B"), -1);
         CLibraryItem item;
-        EXPECT_FALSE(lib.LoadItem(&m_doc, 1, item));
-        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Error reading library item"));
+        EXPECT_EQ(lib.LoadItem(&m_doc, 1, item), QStringLiteral("Error reading library item"));
         EXPECT_TRUE(item.m_objects.empty());
-        ASSERT_TRUE(lib.LoadItem(&m_doc, 0, item));
+        ASSERT_EQ(lib.LoadItem(&m_doc, 0, item), QString());
         // Changes keep the bad record's bytes behind the sound ones.
         CLibraryItemHeader added("C", "", 6);
         ASSERT_TRUE(lib.AddItemFromMemFile(added, data));
@@ -377,16 +376,17 @@ TEST_F(LibraryFileTest, DataChecksumIsNotCheckedButShortDataIsReported)
     CLibraryFile lib;
     ASSERT_TRUE(lib.Open(Path(), CLibraryFile::kModeRead));
     CLibraryItem item;
-    EXPECT_TRUE(lib.LoadItem(&m_doc, 0, item));
+    EXPECT_EQ(lib.LoadItem(&m_doc, 0, item), QString());
 
-    // Data that end before the object list does: the archive's error reaches the caller.
+    // Data that end before the object list does: the archive's error is the item's error.
     const QByteArray data = BoxData(0);
     ASSERT_TRUE(WriteTestFile(Path(), HeaderBytes("L", 1) +
                                           RecordBytes("A", "", 5, data.left(data.size() - 4))));
     CLibraryFile cut;
     ASSERT_TRUE(cut.Open(Path(), CLibraryFile::kModeRead));
     CLibraryItem partial;
-    EXPECT_THROW(cut.LoadItem(&m_doc, 0, partial), CArchiveException);
+    EXPECT_EQ(cut.LoadItem(&m_doc, 0, partial),
+              QStringLiteral("Error - could not read library (truncated record)"));
     EXPECT_TRUE(partial.m_objects.empty());
 }
 
@@ -448,7 +448,7 @@ TEST_F(LibraryFileTest, MemoryImageCarriesItemsBetweenLibraries)
     EXPECT_EQ(pasted.GetDescription(), Path().toLatin1());
     EXPECT_EQ(Walk(pasted), (std::vector<QByteArray>{"C", "A"}));
     CLibraryItem item;
-    ASSERT_TRUE(pasted.LoadItem(&m_doc, 1, item));
+    ASSERT_EQ(pasted.LoadItem(&m_doc, 1, item), QString());
     EXPECT_EQ(FirstBoxLeft(item), 0);
 }
 
@@ -518,11 +518,12 @@ TEST_F(LibraryFileTest, ItemsLinkedOutsideTheirListAreCutOrRefused)
         ASSERT_TRUE(lib.Open(Path(), CLibraryFile::kModeRead));
         CLibraryItem item;
         if (!c.loads) {
-            EXPECT_THROW(lib.LoadItem(&target, 0, item), CArchiveException);
+            EXPECT_EQ(lib.LoadItem(&target, 0, item),
+                      QStringLiteral("Error - could not read library (truncated record)"));
             EXPECT_TRUE(item.m_objects.empty());
             continue;
         }
-        ASSERT_TRUE(lib.LoadItem(&target, 0, item));
+        ASSERT_EQ(lib.LoadItem(&target, 0, item), QString());
         ASSERT_EQ(item.m_objects.size(), c.objects.size());
         // Placed on a board and saved, the board reopens and saves the same.
         CTavopcbDoc::OwnedObjects placed = item.Detach();

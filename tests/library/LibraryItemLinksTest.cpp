@@ -89,7 +89,7 @@ TEST(LibraryItemLinksTest, OneSidedLinksOfAPlacedItemGoSoTheBoardSavesTheSameByt
         CTavopcbDoc doc;
         doc.AddObject(MakeBox(-20000, -20000, -10000, -10000), CTavopcbDoc::kSetDocument);
         CLibraryItem item;
-        ASSERT_TRUE(library.LoadItem(&doc, 0, item));
+        ASSERT_EQ(library.LoadItem(&doc, 0, item), QString());
         CTavopcbDoc::OwnedObjects placed = item.Detach();
         ASSERT_EQ(placed.size(), 3u);
         const auto& pad = static_cast<const cPad&>(*placed[0]);

@@ -122,7 +122,7 @@ TEST_F(LibraryBar, CopyPutsALibraryImageOfTheItemsOnTheClipboard)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         CLibraryItem item;
-        ASSERT_TRUE(image.LoadItem(m_pDoc.get(), i, item));
+        ASSERT_EQ(image.LoadItem(m_pDoc.get(), i, item), QString());
         EXPECT_EQ(item.m_name, i == 0 ? QByteArray("P1") : QByteArray("P4"));
         ASSERT_EQ(item.m_objects.size(), 1u);
         EXPECT_EQ(item.m_objects.front()->GetType(), 7);
@@ -162,7 +162,7 @@ TEST_F(LibraryBar, ItemPropertiesRenameWithReplaceIsOneRewrite)
     CLibraryFile check;
     ASSERT_TRUE(check.Open(lib, CLibraryFile::kModeRead));
     CLibraryItem item;
-    ASSERT_TRUE(check.LoadItem(m_pDoc.get(), 5, item));
+    ASSERT_EQ(check.LoadItem(m_pDoc.get(), 5, item), QString());
     EXPECT_EQ(item.m_objects.size(), 1u);
 
     // Answering No changes nothing.

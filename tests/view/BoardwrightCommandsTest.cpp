@@ -161,7 +161,7 @@ TEST_F(BoardwrightCommandsTest, LibraryIsWrittenWholeIntoTheProposedFolder)
     ASSERT_TRUE(library.Open(target, CLibraryFile::kModeRead));
     EXPECT_EQ(library.GetItemCount(), 3);
     CLibraryItem item;
-    ASSERT_TRUE(library.LoadItem(m_pDoc, 2, item));
+    ASSERT_EQ(library.LoadItem(m_pDoc, 2, item), QString());
     EXPECT_EQ(item.m_name, QByteArray("DIP14_2"));
 }
 

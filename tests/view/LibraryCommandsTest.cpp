@@ -162,7 +162,7 @@ TEST_F(LibraryCommands, AddToANewLibraryStoresThePadWithoutItsNetAndLeavesTheBoa
     EXPECT_EQ(check.GetDescription(), CLibraryFile::NewLibraryDescription());
     CTavopcbDoc other;
     CLibraryItem item;
-    ASSERT_TRUE(check.LoadItem(&other, 0, item));
+    ASSERT_EQ(check.LoadItem(&other, 0, item), QString());
     ASSERT_EQ(item.m_objects.size(), 1u);
     EXPECT_EQ(static_cast<cPad*>(item.m_objects.front().get())->GetNet(), nullptr);
     EXPECT_EQ(item.m_type, kLibraryFragment);

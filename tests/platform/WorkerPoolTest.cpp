@@ -1,0 +1,89 @@
+#include "platform/CWorkerPool.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+// Pools of no workers (every thread refused), one and several: an item that throws does not
+// stop the others, the run ends with every item done and hands on first()'s error, else the
+// first by item, and the pool serves the next run.
+TEST(WorkerPool, AnItemThatThrowsEndsTheRunAsTheOthersDoWhateverThreadsStarted)
+{
+    for (const int workers : {0, 1, 3}) {
+        SCOPED_TRACE(workers);
+        CWorkerPool pool(workers);
+        EXPECT_EQ(pool.Workers(), workers);
+        std::vector<std::atomic<int>> runs(16);
+        try {
+            pool.Run(16, [&](int item) {
+                ++runs[static_cast<std::size_t>(item)];
+                if (item == 5 || item == 11)
+                    throw std::runtime_error(item == 5 ? "five" : "eleven");
+            });
+            ADD_FAILURE() << "the error was not handed on";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "five");
+        }
+        for (const auto& r : runs)
+            EXPECT_EQ(r.load(), 1);
+        std::atomic<int> done{0};
+        EXPECT_THROW(pool.Run(
+                         8, [&](int) { ++done; }, [] { throw std::logic_error("first"); }),
+                     std::logic_error);
+        EXPECT_EQ(done.load(), 8);
+    }
+}
+
+// A run asked for inside an item is done by the thread of that item, so it never waits for
+// workers that are all inside the outer run; runs asked for at once by unrelated threads
+// (the painting thread and a background task) share the workers.
+TEST(WorkerPool, NestedAndSideBySideRunsEnd)
+{
+    CWorkerPool pool(3);
+    std::atomic<int> inner{0};
+    std::atomic<int> foreign{0};
+    pool.Run(8, [&](int) {
+        const std::thread::id outer = std::this_thread::get_id();
+        pool.Run(8, [&](int) {
+            if (std::this_thread::get_id() != outer)
+                ++foreign;
+            ++inner;
+        });
+    });
+    EXPECT_EQ(inner.load(), 64);
+    EXPECT_EQ(foreign.load(), 0);
+
+    std::atomic<int> total{0};
+    CWorkerPool::Task task = pool.Submit([&] {
+        for (int i = 0; i < 20; ++i)
+            pool.Run(4, [&](int) { ++total; });
+    });
+    for (int i = 0; i < 20; ++i)
+        pool.Run(4, [&](int) { ++total; });
+    task.Wait();
+    EXPECT_EQ(total.load(), 160);
+}
+
+// A task no worker can take (none started, or all busy) is done by the thread that waits for
+// it; its error is thrown there. The handle waits for a task left unwaited.
+TEST(WorkerPool, ATaskIsDoneByItsWaiterWhenNoWorkerTookIt)
+{
+    CWorkerPool none(0);
+    bool ran = false;
+    CWorkerPool::Task task = none.Submit([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    task.Wait();
+    EXPECT_TRUE(ran);
+    CWorkerPool::Task failing = none.Submit([] { throw std::runtime_error("task"); });
+    EXPECT_THROW(failing.Wait(), std::runtime_error);
+
+    CWorkerPool one(1);
+    std::atomic<int> count{0};
+    {
+        const CWorkerPool::Task a = one.Submit([&] { ++count; });
+        const CWorkerPool::Task b = one.Submit([&] { ++count; });
+    }
+    EXPECT_EQ(count.load(), 2);
+}
