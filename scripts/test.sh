@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs all tests: first a build with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then the normal build, whose CTest summary ends the output.
+# Each stage sets all the options of its folder, and a stage that finds no tests fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -12,11 +13,13 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 jobs=$(nproc)
 rc=0
 
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_BENCH=OFF || exit 1
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF \
+    -DTAVO_TESTS=ON -DTAVO_BENCH=OFF || exit 1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 || rc=1
+ctest --test-dir build-asan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 || rc=1
 
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_WERROR=ON || exit 1
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=OFF -DTAVO_WERROR=ON \
+    -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=ON || exit 1
 echo "== tests"
-ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || rc=1
+ctest --test-dir build -j "$jobs" --no-tests=error --output-on-failure --timeout 600 || rc=1
 exit $rc
