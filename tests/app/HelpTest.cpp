@@ -4,6 +4,7 @@
 #include "platform/CHelpWindow.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -109,7 +110,7 @@ TEST(HelpWindow, ShowsPagesAndFindsThePagesHoldingEveryWord)
     EXPECT_TRUE(found.contains(QStringLiteral("board.htm")));
     EXPECT_FALSE(found.contains(QStringLiteral("tutorial.htm")));
     window.resize(600, 400);
-    window.grab().save(QDir::temp().filePath(QStringLiteral("tavo-help.png")));
+    window.grab().save(TestOutputPath(QStringLiteral("tavo-help.png")));
 }
 
 } // namespace

@@ -11,13 +11,13 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -239,7 +239,7 @@ TEST_F(LayersPane, LayerOptionsShowsTheBarAtThisPage)
     m_pView->SetCurrentLayer(kLayerTop);
     GetIdleScheduler().RunUntilIdle();
     Frame()->GetWorkspaceBar()->resize(260, 420);
-    m_pPage->grab().save(QStringLiteral(TAVO_BUILD_DIR "/layers-page.png"));
+    m_pPage->grab().save(TestOutputPath(QStringLiteral("layers-page.png")));
 }
 
 } // namespace

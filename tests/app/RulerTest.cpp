@@ -5,6 +5,7 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CProfile.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -135,7 +136,7 @@ TEST_F(Rulers, AClickMakesOneGuideOnTheNearestMinorTickAndTheViewDrawsItUnderThe
     EXPECT_EQ(*changed.begin(), markInView);
     QTest::mouseClick(m_pFrame->GetLeftRuler(), Qt::LeftButton, {}, QPoint(11, 150));
     QCoreApplication::processEvents();
-    m_pFrame->grab().save(QDir::temp().filePath(QStringLiteral("tavo-rulers.png")));
+    m_pFrame->grab().save(TestOutputPath(QStringLiteral("tavo-rulers.png")));
 }
 
 TEST_F(Rulers, ASecondClickNearAGuideSelectsItAndShortDragsLeaveIt)

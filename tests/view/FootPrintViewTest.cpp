@@ -149,10 +149,8 @@ TEST_F(FootPrintViewTest, EditorPicture)
     m_pDoc->SetOutlineRect({-5000, -5000, 12620, 12620});
     m_pView->OnInitialUpdate();
     m_pView->ZoomToObjects();
-    QTest::qWait(20);
-    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(m_pView->grab().save(dir + QStringLiteral("/footprint-editor.png")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_pView->grab().save(TestOutputPath(QStringLiteral("footprint-editor.png"))));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/CPaletteDropButton.h"
 #include "app/CSymbolPalette.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -34,24 +36,27 @@ TEST_F(PaletteWindow, ATornOffPaletteFloatsWithItsTitleBar)
     bool torn = false;
     QTimer::singleShot(200, [&] {
         QScreen* pScreen = QGuiApplication::primaryScreen();
-        pScreen->grabWindow(0).save(QStringLiteral("/tmp/i42p/screen-dropped.png"));
+        pScreen->grabWindow(0).save(TestOutputPath(QStringLiteral("screen-dropped.png")));
         QTest::mousePress(pPalette, Qt::LeftButton, {}, QPoint(20, 4));
         QTest::mouseRelease(pPalette, Qt::LeftButton, {}, QPoint(220, 150));
         torn = true;
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(torn);
-    QTRY_VERIFY(!CPopupFrame::AnyLoopRunning());
+    ASSERT_TRUE(WaitUntil([&] { return torn; })) << "the drop-down never ran";
+    ASSERT_TRUE(WaitUntil([] { return !CPopupFrame::AnyLoopRunning(); }))
+        << "the drop-down did not end when the palette was torn off";
     EXPECT_TRUE(pPalette->IsFloating());
-    QTRY_VERIFY(pPalette->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return pPalette->isVisible(); }))
+        << "the torn-off palette is not shown";
     EXPECT_EQ(pPalette->windowTitle(), QStringLiteral("Integrated Circuits"));
-    // The window manager's frame adds a title bar above the client area, once it has framed
+    // The window manager's frame adds a title bar above the client area once it has framed
     // the window, which a loaded machine takes a while to do.
-    for (int i = 0; i < 500 && pPalette->frameGeometry().height() <= pPalette->height(); ++i)
-        QTest::qWait(10);
-    EXPECT_GT(pPalette->frameGeometry().height(), pPalette->height());
+    EXPECT_TRUE(
+        WaitUntil([&] { return pPalette->frameGeometry().height() > pPalette->height(); }, 20000))
+        << "no title bar: frame height " << pPalette->frameGeometry().height() << ", client height "
+        << pPalette->height();
     QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QStringLiteral("/tmp/i42p/screen-floating.png"));
+        TestOutputPath(QStringLiteral("screen-floating.png")));
 }
 
 } // namespace
