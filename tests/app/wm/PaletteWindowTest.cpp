@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -50,11 +51,12 @@ TEST_F(PaletteWindow, ATornOffPaletteFloatsWithItsTitleBar)
         << "the torn-off palette is not shown";
     EXPECT_EQ(pPalette->windowTitle(), QStringLiteral("Integrated Circuits"));
     // The window manager's frame adds a title bar above the client area once it has framed
-    // the window, which a loaded machine takes a while to do.
-    EXPECT_TRUE(
-        WaitUntil([&] { return pPalette->frameGeometry().height() > pPalette->height(); }, 20000))
-        << "no title bar: frame height " << pPalette->frameGeometry().height() << ", client height "
-        << pPalette->height();
+    // the window, which a loaded machine takes a while to do. The window's own margins are
+    // asked for: the widget keeps those it saw before the frame came while it does not move.
+    QWindow* pWindow = pPalette->windowHandle();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return pWindow->frameMargins().top() > 0; }, 20000))
+        << "no title bar: frame margin " << pWindow->frameMargins().top();
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         TestOutputPath(QStringLiteral("screen-floating.png")));
 }
