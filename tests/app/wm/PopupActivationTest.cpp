@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,6 +258,7 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
     bool keptAfterRefusal = false;
     bool selectedAfterRefusal = false;
     bool trackingAfterRefusal = false;
+    std::string stateAfterRefusal;
     // The refusal's box: read, then closed with Enter. Any box after it is a second refusal,
     // which fails the test and is closed.
     QTimer boxWatch;
@@ -300,6 +302,15 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
             if (g_bTrackingPopup && !selected && ++waits < 500)
                 return;
             pBack->stop();
+            QWidget* pFocus = QApplication::focusWidget();
+            QWidget* pActive = QApplication::activeWindow();
+            stateAfterRefusal =
+                "active window " +
+                std::string(pActive ? pActive->metaObject()->className() : "none") + ", focus " +
+                (pFocus ? pFocus->objectName().toStdString() : "none") +
+                (pEdit ? ", text \"" + pEdit->text().toStdString() + "\" selected \"" +
+                             pEdit->selectedText().toStdString() + "\""
+                       : std::string());
             trackingAfterRefusal = g_bTrackingPopup;
             selectedAfterRefusal = selected;
             keptAfterRefusal = trackingAfterRefusal && c.otherKept();
@@ -318,7 +329,8 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
     });
     EXPECT_EQ(shownMessage, c.message);
     EXPECT_TRUE(trackingAfterRefusal) << "the popup closed after the refusal";
-    EXPECT_TRUE(selectedAfterRefusal) << "the refused field is not selected in the active popup";
+    EXPECT_TRUE(selectedAfterRefusal)
+        << "the refused field is not selected in the active popup: " << stateAfterRefusal;
     EXPECT_TRUE(keptAfterRefusal) << "the other typed values were lost";
     EXPECT_EQ(pStraySheet, nullptr);
     c.checkStored();
