@@ -8,7 +8,6 @@
 #include "tests/common/TestEnvironment.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>

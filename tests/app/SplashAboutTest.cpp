@@ -10,7 +10,6 @@
 #include "tests/common/WaitUntil.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>

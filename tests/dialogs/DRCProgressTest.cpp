@@ -4,7 +4,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
-#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>

@@ -4,7 +4,6 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 

@@ -15,7 +15,6 @@
 #include "model/CDrawContext.h"
 #include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 

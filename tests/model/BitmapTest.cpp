@@ -6,7 +6,6 @@
 #include "tests/common/ByteWriter.h"
 #include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 

@@ -11,7 +11,6 @@
 #include "tests/common/ByteWriter.h"
 #include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 

@@ -7,7 +7,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>

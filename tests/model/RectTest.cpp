@@ -8,7 +8,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PixelView.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 

@@ -15,7 +15,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/FakeFootprint.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>

@@ -13,7 +13,6 @@
 #include "view/CTool.h"
 #include "tests/view/BoardViewFixture.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 

@@ -6,7 +6,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -26,7 +26,6 @@
 #include "tests/view/BoardViewFixture.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
