@@ -2,6 +2,7 @@
 # Installs what Tavo PCB needs to build and test on Debian 12, when it is missing.
 # Idempotent: returns quickly when everything is already there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -25,14 +26,8 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-    # Triangle lives in Debian's non-free component; enable it when no source offers it.
-    if ! grep -rqsE '^(Components:.*\bnon-free\b|deb .*\bnon-free\b)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-            as_root sed -i -E '/^Components:/{/non-free( |$)/!s/$/ non-free/}' /etc/apt/sources.list.d/debian.sources
-        else
-            echo 'deb http://deb.debian.org/debian bookworm main non-free' | as_root tee /etc/apt/sources.list.d/tavopcb-non-free.list >/dev/null
-        fi
-    fi
+    # Triangle lives in Debian's non-free component.
+    scripts/non-free.sh enable
     as_root apt-get update -q
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

@@ -2,7 +2,8 @@
 # Installs what is missing, checks the layers and the formatting of the changed lines, builds
 # and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the threaded layers' tests under ThreadSanitizer, then the normal build, whose CTest summary
-# ends the output.
+# ends the output. Each stage sets all the options of its folder, and a stage that finds no
+# tests fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -15,23 +16,24 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 jobs=$(nproc)
 rc=0
 
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_BENCH=OFF || exit 1
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF \
+    -DTAVO_TESTS=ON -DTAVO_BENCH=OFF || exit 1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure --timeout 600 || rc=1
+ctest --test-dir build-asan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 || rc=1
 
 # The layers whose work runs on several threads, under ThreadSanitizer: only their tests are
 # built, and the tests of the folders above them (not built) are left out.
 tsan_tests=(test_platform test_model test_document test_interchange test_view)
-if [ ! -f build-tsan/build.ninja ]; then
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=thread \
-        -DTAVO_WERROR=ON -DTAVO_BENCH=OFF >/dev/null || exit 1
-fi
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=thread \
+    -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=OFF >/dev/null || exit 1
 cmake --build build-tsan --parallel "$jobs" --target "${tsan_tests[@]}" || exit 1
 echo "== platform, model, document, interchange and view tests under ThreadSanitizer"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan -j "$jobs" --output-on-failure --timeout 600 -E '_NOT_BUILT$' || rc=1
+    ctest --test-dir build-tsan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 \
+    -E '_NOT_BUILT$' || rc=1
 
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_WERROR=ON || exit 1
+scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=OFF -DTAVO_WERROR=ON \
+    -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=ON || exit 1
 echo "== tests"
-ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600 || rc=1
+ctest --test-dir build -j "$jobs" --no-tests=error --output-on-failure --timeout 600 || rc=1
 exit $rc

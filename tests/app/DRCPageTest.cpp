@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -136,11 +135,9 @@ TEST_F(DRCPage, CheckNowFillsTheReportWithOneLinePerErrorAndShowsThePage)
     for (const cPad* pPad : m_pads)
         EXPECT_TRUE(Marked(pPad));
 
-    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
     Frame()->resize(1000, 700);
     QCoreApplication::processEvents();
-    Frame()->GetWorkspaceBar()->grab().save(dir + QStringLiteral("/drc-page.png"));
+    Frame()->GetWorkspaceBar()->grab().save(TestOutputPath(QStringLiteral("drc-page.png")));
     // Copy takes the whole report, whichever line is selected.
     m_pPage->OnCopy();
     EXPECT_EQ(QApplication::clipboard()->text().split(QLatin1Char('\n')).mid(0, 3), expected);

@@ -723,7 +723,7 @@ TEST_F(DisplayCommands, StatusPanesShowTheirPicturesAndThePointerPositionWithIts
         EXPECT_EQ(pPaneUnit->text(), QStringLiteral("mil"));
     }
     EXPECT_EQ(Frame()->GetStatusPane(33105)->text(), QStringLiteral("79 x 79"));
-    Frame()->statusBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/status-bar.png"));
+    Frame()->statusBar()->grab().save(TestOutputPath(QStringLiteral("status-bar.png")));
 }
 
 } // namespace

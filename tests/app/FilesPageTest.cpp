@@ -10,6 +10,7 @@
 #include "platform/MountedVolumes.h"
 #include "platform/CProfile.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QDir>
 #include <QTabWidget>
@@ -109,7 +110,7 @@ TEST_F(FilesPage, TheFirstTabBrowsesTheStandardLibraryAndPlacesIntoTheActiveBoar
     Frame()->resize(1100, 760);
     Bar().GetFilesPage()->resize(Bar().GetFilesPage()->width(), 640);
     QCoreApplication::processEvents();
-    const QString shot = QDir::temp().filePath(QStringLiteral("tavo-files-page.png"));
+    const QString shot = TestOutputPath(QStringLiteral("tavo-files-page.png"));
     EXPECT_TRUE(Bar().grab().save(shot));
 }
 

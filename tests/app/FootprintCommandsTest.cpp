@@ -186,10 +186,10 @@ TEST_F(FootprintCommands, EditingInTheEditorWindowAndClosingItIsOneUndoStepOfThe
     const auto origin = edit.indexOf(QStringLiteral("Set &Origin"));
     ASSERT_GE(origin, 0);
     EXPECT_EQ(edit.mid(origin + 1, 2), QStringList({"Al&ign Pads to Grid", "Renumber Pads..."}));
-    Frame()->grab().save(QStringLiteral("%1/footprint-editor.png").arg(TAVO_BUILD_DIR));
+    Frame()->grab().save(TestOutputPath(QStringLiteral("footprint-editor.png")));
     pFile->popup(Frame()->mapToGlobal(QPoint(10, 30)));
     QCoreApplication::processEvents();
-    pFile->grab().save(QStringLiteral("%1/footprint-editor-file-menu.png").arg(TAVO_BUILD_DIR));
+    pFile->grab().save(TestOutputPath(QStringLiteral("footprint-editor-file-menu.png")));
     pFile->close();
 
     // Renumber Pads needs a selected pad; the dialog's choice names them left to right.

@@ -6,6 +6,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "resources/CommandIds.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,7 +114,7 @@ TEST(HelpWindow, ShowsPagesAndFindsThePagesHoldingEveryWord)
     EXPECT_TRUE(found.contains(QStringLiteral("board.htm")));
     EXPECT_FALSE(found.contains(QStringLiteral("tutorial.htm")));
     window.resize(600, 400);
-    window.grab().save(QDir::temp().filePath(QStringLiteral("tavo-help.png")));
+    window.grab().save(TestOutputPath(QStringLiteral("tavo-help.png")));
 }
 
 // File > Exit ends the program although the help window is still open: the help window

@@ -112,14 +112,13 @@ TEST_F(ImportCommands, EachBoardFormatOpensANewBoardNamedAfterTheFile)
         // The board that was active is left as it was.
         EXPECT_EQ(m_pBoard->GetObjectCount(), 0u);
     }
-    Frame()->grab().save(QStringLiteral("%1/import-autotrax.png").arg(TAVO_BUILD_DIR));
+    Frame()->grab().save(TestOutputPath(QStringLiteral("import-autotrax.png")));
     for (const char* name : {"&Import", "&Export"}) {
         QMenu* pMenu = SubMenu(QString::fromLatin1(name));
         ASSERT_NE(pMenu, nullptr);
         pMenu->popup(Frame()->mapToGlobal(QPoint(200, 60)));
         QCoreApplication::processEvents();
-        pMenu->grab().save(
-            QStringLiteral("%1/file-menu-%2.png").arg(TAVO_BUILD_DIR).arg(name + 1));
+        pMenu->grab().save(TestOutputPath(QStringLiteral("file-menu-%1.png").arg(name + 1)));
         pMenu->close();
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 #include "view/CTavopcbView.h"
 
 #include <QHeaderView>
@@ -18,7 +19,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -240,7 +240,7 @@ TEST_F(LayersPane, LayerOptionsShowsTheBarAtThisPage)
     m_pView->SetCurrentLayer(kLayerTop);
     GetIdleScheduler().RunUntilIdle();
     Frame()->GetWorkspaceBar()->resize(260, 420);
-    m_pPage->grab().save(QStringLiteral(TAVO_BUILD_DIR "/layers-page.png"));
+    m_pPage->grab().save(TestOutputPath(QStringLiteral("layers-page.png")));
 }
 
 // The names were cut at 100 pixels ("Dimensioning", "Top Solder...") however wide the pane,

@@ -21,6 +21,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,7 +157,7 @@ TEST_F(NetlistPane, CurrentNetlistComesFirstAndComponentsInNaturalOrder)
               QStringList({"1 ('A')", "2"}));
     Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
     Frame()->GetWorkspaceBar()->resize(260, 480);
-    m_pPage->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-page.png"));
+    m_pPage->grab().save(TestOutputPath(QStringLiteral("netlist-page.png")));
 }
 
 // A pad row lists the pads wired to it through tracks and vias, and the search leaves no
@@ -445,8 +446,8 @@ TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
         ASSERT_NE(pEditor, nullptr);
         EXPECT_EQ(pEditor->text(), QStringLiteral("???"));
         if (c.closeFolder)
-            Frame()->GetWorkspaceBar()->grab().save(QStringLiteral(TAVO_BUILD_DIR "/netlist-add-") +
-                                                    QString::number(c.id) + ".png");
+            Frame()->GetWorkspaceBar()->grab().save(
+                TestOutputPath(QStringLiteral("netlist-add-%1.png").arg(c.id)));
         Walk();
         // The walk after the command keeps the editor as it opened, its whole text selected.
         pEditor = ShownEditor(Tree());
@@ -643,7 +644,7 @@ TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
         for (int i = 0; i < dlg.Form().pinCombo->count(); ++i)
             pins << dlg.Form().pinCombo->itemText(i);
         dlg.Form().pinCombo->setEditText(QStringLiteral("2"));
-        dlg.grab().save(QStringLiteral(TAVO_BUILD_DIR "/net-connection.png"));
+        dlg.grab().save(TestOutputPath(QStringLiteral("net-connection.png")));
         dlg.accept();
         return int(QDialog::Accepted);
     });

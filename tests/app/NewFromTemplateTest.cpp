@@ -9,6 +9,7 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -130,8 +131,8 @@ TEST_F(NewFromTemplate, ThePreviewCentresTheBoardAndStopsAtZoom20)
     items.front()->setSelected(true);
     QImage picture = dlg.Preview()->GetPicture();
     ASSERT_FALSE(picture.isNull());
-    picture.save(QDir::temp().filePath(QStringLiteral("tavo-template-preview.png")));
-    dlg.grab().save(QDir::temp().filePath(QStringLiteral("tavo-template-dialog.png")));
+    picture.save(TestOutputPath(QStringLiteral("tavo-template-preview.png")));
+    dlg.grab().save(TestOutputPath(QStringLiteral("tavo-template-dialog.png")));
     // The pad sits in the board's middle; a quarter in is the board colour, the corners the
     // background.
     const QPoint c = picture.rect().center();

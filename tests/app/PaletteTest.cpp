@@ -10,6 +10,8 @@
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -597,12 +599,13 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
         clicked = true;
         shownDocked =
             pPalette->isVisible() && !pPalette->IsFloating() && pPalette->GetStrip()->isVisible();
-        pPalette->grab().save(QStringLiteral("/tmp/i42p/palette-dropped.png"));
+        pPalette->grab().save(TestOutputPath(QStringLiteral("palette-dropped.png")));
         QTest::mouseClick(pPalette->Item(0), Qt::LeftButton, {}, QPoint(15, 15));
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(clicked);
-    QTRY_VERIFY(!pPalette->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return clicked; })) << "the drop-down never ran";
+    ASSERT_TRUE(WaitUntil([&] { return !pPalette->isVisible(); }))
+        << "the docked palette stayed open after its click";
     EXPECT_TRUE(shownDocked);
     EXPECT_EQ(pDoc->GetObjects().size(), before + 1);
 
@@ -614,19 +617,22 @@ TEST_F(Palettes, ADockedPalettePlacesAndClosesAFloatingOnePlacesAndStays)
         QTest::mouseRelease(pPalette, Qt::LeftButton, {}, QPoint(60, 40));
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(clicked);
-    QTRY_VERIFY(!g_bTrackingPopup && !CPopupFrame::AnyLoopRunning());
+    ASSERT_TRUE(WaitUntil([&] { return clicked; })) << "the drop-down never ran";
+    ASSERT_TRUE(WaitUntil([] { return !g_bTrackingPopup && !CPopupFrame::AnyLoopRunning(); }))
+        << "the drop-down did not end when the palette was torn off";
     ASSERT_TRUE(pPalette->IsFloating());
-    QTRY_VERIFY(pPalette->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return pPalette->isVisible(); }))
+        << "the torn-off palette is not shown";
     EXPECT_FALSE(pPalette->GetStrip()->isVisible());
-    pPalette->grab().save(QStringLiteral("/tmp/i42p/palette-floating.png"));
+    pPalette->grab().save(TestOutputPath(QStringLiteral("palette-floating.png")));
     QTest::mouseClick(pPalette->Item(0), Qt::LeftButton, {}, QPoint(15, 15));
     EXPECT_EQ(pDoc->GetObjects().size(), before + 2);
     EXPECT_TRUE(pPalette->isVisible());
 
     // A press on the button while the palette floats hides it.
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(!pPalette->isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return !pPalette->isVisible(); }))
+        << "the floating palette stayed after a press on its button";
 }
 
 TEST_F(Palettes, TheDefaultPalettesComeFilledFromTheStandardLibrary)
@@ -653,7 +659,7 @@ TEST_F(Palettes, TheDefaultPalettesComeFilledFromTheStandardLibrary)
         if (id == 59407) {
             palette.SetFloating();
             palette.show();
-            palette.grab().save(QStringLiteral("/tmp/i42p/palette-circuits.png"));
+            palette.grab().save(TestOutputPath(QStringLiteral("palette-circuits.png")));
         }
     }
 }

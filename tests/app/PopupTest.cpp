@@ -41,6 +41,7 @@
 #include "tests/app/AppShellFixture.h"
 #include "tests/app/PopupTestSupport.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 #include "view/CPasteTool.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
@@ -49,6 +50,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,7 +128,7 @@ protected:
     }
     void Grab(QWidget* pWidget, const char* name)
     {
-        pWidget->grab().save(QStringLiteral("%1/%2.png").arg(TAVO_BUILD_DIR, name));
+        pWidget->grab().save(TestOutputPath(QStringLiteral("%1.png").arg(name)));
     }
     // then() in the popup's loop once a refusal has been shown, however late it comes.
     void OnceRefused(QWidget* pPopup, const std::function<void()>& then)
@@ -722,7 +724,7 @@ TEST_F(Popups, EveryMainMenuCommandHasItsPicture)
         EXPECT_GE(drawn, 12);
     }
     painter.end();
-    sheet.save(QStringLiteral("%1/menu-pictures.png").arg(TAVO_BUILD_DIR));
+    sheet.save(TestOutputPath(QStringLiteral("menu-pictures.png")));
     Frame()->resize(1024, 768);
     Frame()->show();
     GetIdleScheduler().RunUntilIdle();
@@ -760,20 +762,33 @@ TEST_F(Popups, MovingOntoAnotherDropButtonOfTheBarClosesTheFirstAndOpensIt)
     ASSERT_EQ(pPad->parentWidget(), pTrack->parentWidget());
     bool padShown = false;
     bool trackShown = false;
+    bool answered = false;
+    // Once the track's drop-down shows (or the time is up), Esc closes it.
+    QTimer trackWatch;
+    QDeadlineTimer trackDeadline;
+    QObject::connect(&trackWatch, &QTimer::timeout, [&] {
+        CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+        if (!p && !trackDeadline.hasExpired())
+            return;
+        trackWatch.stop();
+        trackShown = p && !ShownPopup<CDlgPadPopup>();
+        if (p)
+            QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape);
+        else
+            g_bTrackingPopup = false;
+        answered = true;
+    });
     QTimer::singleShot(0, [&] {
         padShown = ShownPopup<CDlgPadPopup>() != nullptr;
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), pTrack->mapToGlobal(QPointF(5, 5)));
         QCoreApplication::sendEvent(pTrack, &enter);
-        QTimer::singleShot(100, [&] {
-            CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
-            trackShown = p && !ShownPopup<CDlgPadPopup>();
-            if (p)
-                QTest::keyClick(p->Form().widthEdit, Qt::Key_Escape);
-        });
+        trackDeadline.setRemainingTime(5000);
+        trackWatch.start(20);
     });
     QEvent open(CDropButton::OpenDropButtonEvent());
     QCoreApplication::sendEvent(pPad, &open);
-    QTest::qWait(300);
+    EXPECT_TRUE(WaitUntil([&] { return answered && !g_bTrackingPopup; }))
+        << "the drop-downs did not end";
     EXPECT_TRUE(padShown);
     EXPECT_TRUE(trackShown);
     EXPECT_FALSE(g_bTrackingPopup);

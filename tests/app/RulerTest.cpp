@@ -5,9 +5,9 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CProfile.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -135,7 +135,7 @@ TEST_F(Rulers, AClickMakesOneGuideOnTheNearestMinorTickAndTheViewDrawsItUnderThe
     EXPECT_EQ(*changed.begin(), markInView);
     QTest::mouseClick(m_pFrame->GetLeftRuler(), Qt::LeftButton, {}, QPoint(11, 150));
     QCoreApplication::processEvents();
-    m_pFrame->grab().save(QDir::temp().filePath(QStringLiteral("tavo-rulers.png")));
+    m_pFrame->grab().save(TestOutputPath(QStringLiteral("tavo-rulers.png")));
 }
 
 TEST_F(Rulers, ASecondClickNearAGuideSelectsItAndShortDragsLeaveIt)

@@ -237,7 +237,7 @@ TEST_F(Shell, AFreshStartShowsTheMainWindowWithOneEmptyBoardMaximised)
     EXPECT_EQ(items, zoom);
     for (std::uint32_t pane : {33122u, 33104u, 33105u})
         EXPECT_NE(Frame()->GetStatusPane(pane), nullptr);
-    Frame()->grab().save(QStringLiteral("%1/shell-start.png").arg(TAVO_BUILD_DIR));
+    Frame()->grab().save(TestOutputPath(QStringLiteral("shell-start.png")));
 }
 
 TEST_F(Shell, ASavedAndClosedBoardReopensFromTheRecentFileList)
@@ -709,7 +709,7 @@ TEST_F(Shell, WithTheRealBoardTheLayerMenusAndZoomBoxFollowTheActiveView)
     ASSERT_NE(pPane, nullptr);
     pView->ShowCursorPosition(QPoint(40, 30));
     EXPECT_TRUE(pPane->text().contains(QStringLiteral(" : "))) << pPane->text().toStdString();
-    Frame()->grab().save(QStringLiteral("%1/shell-board.png").arg(TAVO_BUILD_DIR));
+    Frame()->grab().save(TestOutputPath(QStringLiteral("shell-board.png")));
 
     // A command that changes the document cancels the current tool first.
     struct CCountingTool : CTool {

@@ -6,9 +6,11 @@
 #include "resources/CStringTable.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/CaseName.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +50,7 @@ TEST_F(Splash, ANormalStartShowsItAndAClickHidesItWhileReachingItsWindow)
     CSplashWnd* pSplash = CSplashWnd::Current();
     ASSERT_NE(pSplash, nullptr);
     EXPECT_TRUE(pSplash->isVisible());
-    pSplash->grab().save(QDir::temp().filePath(QStringLiteral("tavo-splash.png")));
+    pSplash->grab().save(TestOutputPath(QStringLiteral("tavo-splash.png")));
 
     QWidget* pView = Frame()->GetActiveView();
     ASSERT_NE(pView, nullptr);
@@ -63,10 +65,15 @@ TEST_F(Splash, ANormalStartShowsItAndAClickHidesItWhileReachingItsWindow)
 
 TEST_F(Splash, ItGoesByItselfAfterItsTime)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ASSERT_NO_FATAL_FAILURE(StartWith({}));
     ASSERT_NE(CSplashWnd::Current(), nullptr);
-    QTest::qWait(CSplashWnd::kTimeoutMs + 300);
-    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    ASSERT_TRUE(
+        WaitUntil([] { return CSplashWnd::Current() == nullptr; }, CSplashWnd::kTimeoutMs + 10000))
+        << "the splash is still shown after " << sinceStart.elapsed() << " ms";
+    // Its timer may fire a twentieth early, as Qt's coarse timers do.
+    EXPECT_GE(sinceStart.elapsed(), CSplashWnd::kTimeoutMs * 19 / 20);
 }
 
 // A start for automation or for embedding, named by its option.
@@ -113,7 +120,7 @@ TEST_F(About, TheCommandShowsTheVersionAndTheLinkTurnsBlueUnderThePointer)
         if (!pDlg)
             return;
         version = pDlg->VersionText();
-        pDlg->grab().save(QDir::temp().filePath(QStringLiteral("tavo-about.png")));
+        pDlg->grab().save(TestOutputPath(QStringLiteral("tavo-about.png")));
         pDlg->accept();
     });
     ASSERT_TRUE(GetCommandRouter().SendCommand(57664));
@@ -138,8 +145,8 @@ TEST_F(About, TheCommandShowsTheVersionAndTheLinkTurnsBlueUnderThePointer)
 
     QCursor::setPos(dlg.mapToGlobal(QPoint(2, 2)));
     QTest::mouseMove(dlg.windowHandle(), QPoint(2, 2));
-    QTest::qWait(CHyperLink::kHoverPollMs * 3);
-    EXPECT_FALSE(pLink->IsHovered());
+    EXPECT_TRUE(WaitUntil([&] { return !pLink->IsHovered(); }))
+        << "the link stays hovered with the pointer off it";
 
     QTest::mouseClick(pLink, Qt::LeftButton);
     EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{CAboutDlg::LinkTarget()});

@@ -17,7 +17,8 @@
 
 namespace {
 QTemporaryDir* g_settingsDir = nullptr;
-}
+QTemporaryDir* g_outputDir = nullptr;
+} // namespace
 
 QString TestSettingsDir()
 {
@@ -30,6 +31,15 @@ void ClearTestSettings()
     if (!TestSettingsDir().isEmpty())
         dir.removeRecursively();
     QDir().mkpath(TestSettingsDir());
+}
+
+QString TestOutputPath(const QString& fileName)
+{
+    QString dir = qEnvironmentVariable("TAVO_TEST_OUTPUT");
+    if (dir.isEmpty() && g_outputDir)
+        dir = g_outputDir->path();
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(fileName);
 }
 
 QByteArray ReadTestFile(const QString& path)
@@ -55,6 +65,8 @@ int main(int argc, char** argv)
 #endif
     QTemporaryDir settingsDir;
     g_settingsDir = &settingsDir;
+    QTemporaryDir outputDir;
+    g_outputDir = &outputDir;
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toLocal8Bit());
     qputenv("HOME", settingsDir.path().toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
@@ -65,10 +77,13 @@ int main(int argc, char** argv)
 #else
     QGuiApplication app(argc, argv);
 #endif
-    // Qt sets the user's locale; numbers in files must not depend on it.
+    // Qt sets the user's locale; numbers in files must not depend on it, and the system's
+    // messages (an error's reason) that tests compare are its untranslated ones.
     std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_MESSAGES, "C");
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     g_settingsDir = nullptr;
+    g_outputDir = nullptr;
     return rc;
 }

@@ -1,9 +1,9 @@
 #include "dialogs/CDlgDRCProgress.h"
 #include "dialogs/ui_CDlgDRCProgress.h"
 #include "document/CDRCProgress.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
-#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -80,9 +80,7 @@ TEST(DRCProgressDialog, StopPressedDuringARunEndsTheLoop)
         poll.stop();
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_TRUE(dlg.isModal());
-        const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-        QDir().mkpath(dir);
-        dlg.grab().save(dir + QStringLiteral("/drc-checking.png"));
+        dlg.grab().save(TestOutputPath(QStringLiteral("drc-checking.png")));
         stepsAtClick = run.m_steps;
         QTest::mouseClick(dlg.Form().stopButton, Qt::LeftButton);
     });

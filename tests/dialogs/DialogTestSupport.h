@@ -2,8 +2,8 @@
 
 #include "dialogs/CPropertySheet.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -18,15 +18,13 @@ inline void Type(QLineEdit* pEdit, const QString& text)
     QTest::keyClicks(pEdit, text);
 }
 
-// Saves a picture of the window under the build folder and returns its path.
+// Saves a picture of the window with the test run's output and returns its path.
 inline QString GrabToPng(QWidget& window, const QString& name)
 {
-    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
     window.adjustSize();
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = TestOutputPath(name + QStringLiteral(".png"));
     window.grab().save(path);
     window.hide();
     return path;

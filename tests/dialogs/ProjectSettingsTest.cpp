@@ -461,7 +461,7 @@ TEST_F(ProjectSettingsTest, EveryRuleShowsItsPictureOrItsHelpText)
                 EXPECT_EQ(!rules.picture->pixmap().isNull(), hasPicture);
                 EXPECT_EQ(rules.picture->text().isEmpty(), hasPicture);
                 dialog.Sheet().grab().save(
-                    QStringLiteral("%1/drc-rule-%2.png").arg(TAVO_BUILD_DIR).arg(tableRow));
+                    TestOutputPath(QStringLiteral("drc-rule-%1.png").arg(tableRow)));
                 ++shown;
             }
         }

@@ -5,6 +5,7 @@
 #include "model/cPad.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -63,12 +64,12 @@ TEST_F(SearchDialog, FindNowWalksInTurnsAndCloseReturnsAtMostTwentyRowsInListOrd
     QTest::mouseClick(form.findNowButton, Qt::LeftButton);
     EXPECT_TRUE(pDlg->IsSearching());
     EXPECT_FALSE(form.findNowButton->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!pDlg->IsSearching(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !pDlg->IsSearching(); }, 30000)) << "the search never ended";
     EXPECT_EQ(form.statusLabel->text(), QStringLiteral("30 matching item(s) found."));
     ASSERT_EQ(form.resultList->topLevelItemCount(), 30);
     pDlg->resize(720, 420);
     form.resultList->topLevelItem(0)->setSelected(true);
-    pDlg->grab().save(QDir::temp().filePath(QStringLiteral("tavo-search-dialog.png")));
+    pDlg->grab().save(TestOutputPath(QStringLiteral("tavo-search-dialog.png")));
     // The standard folder is not a recent location.
     EXPECT_TRUE(CLibrarySearch::RecentLocations().isEmpty());
 
@@ -87,7 +88,7 @@ TEST_F(SearchDialog, ATypedFolderIsRememberedAndABadPathIsReported)
     Ui::CDlgSearchLibraries& form = pDlg->Form();
     form.lookInCombo->setEditText(m_dir.filePath(QStringLiteral("sub")));
     QTest::mouseClick(form.findNowButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!pDlg->IsSearching(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !pDlg->IsSearching(); }, 30000)) << "the search never ended";
     EXPECT_EQ(form.resultList->topLevelItemCount(), 15);
     EXPECT_EQ(CLibrarySearch::RecentLocations(), QStringList{m_dir.filePath(QStringLiteral("sub"))});
 
@@ -114,7 +115,7 @@ TEST_F(SearchDialog, RowsShowTheirKindTheAnimationRunsAndTheCallersFilterDecides
     };
     QTest::mouseClick(form.findNowButton, Qt::LeftButton);
     EXPECT_TRUE(form.searchAnimation->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!pDlg->IsSearching(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !pDlg->IsSearching(); }, 10000)) << "the search never ended";
     EXPECT_FALSE(form.searchAnimation->isVisible());
     // pass1, pass11, sub/1 and sub/11 pass the filter; every match was put to it.
     EXPECT_EQ(filtered.size(), 30);

@@ -148,7 +148,8 @@ TEST_P(BenchBoardRoundTrip, SavedBoardReopensAndSavesIdentical)
     EXPECT_EQ(attached, static_cast<std::size_t>(GetParam() - 1) * GetParam() * 14);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BenchBoardRoundTrip, ::testing::Values(1, 2, 5, 10, 30, 60));
+INSTANTIATE_TEST_SUITE_P(Sizes, BenchBoardRoundTrip, ::testing::Values(1, 2, 5, 10, 30, 60),
+                         ::testing::PrintToStringParamName());
 
 TEST_P(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
 {
@@ -170,8 +171,8 @@ TEST_P(RandomBoardRoundTrip, EveryBoardSavesReopensAndSavesIdentical)
 }
 
 // 2,000 boards in blocks that the test runner runs side by side.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomBoardRoundTrip,
-                         ::testing::Values(0u, 500u, 1000u, 1500u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomBoardRoundTrip, ::testing::Values(0u, 500u, 1000u, 1500u),
+                         ::testing::PrintToStringParamName());
 
 // The flag words went to the file as they stood: a board saved before its first connectivity
 // pass held the footprints' and pads' "changed" bit, and a reopened board saved after a

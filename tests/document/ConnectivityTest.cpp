@@ -142,6 +142,9 @@ struct Board {
 TEST(ConnectivityTest, LinkedPadsShareAGroupAndUnlinkedGroupsGetLines)
 {
     Board board;
+    // Steps without a time limit, so that a small board's passes take the same steps however
+    // busy the machine is.
+    board.doc.SetConnectivityStepBudget(std::numeric_limits<std::int64_t>::max());
     board.doc.RelinkNets();
     board.doc.ResolveNets();
     board.doc.MarkConnectivityDirty();

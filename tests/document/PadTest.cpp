@@ -11,6 +11,7 @@
 #include "model/ThermalRecord.h"
 #include "model/cNet.h"
 #include "model/cPadStack.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 #include "tests/model/PixelView.h"
 #include "model/CSnapGrid.h"
@@ -594,7 +595,7 @@ TEST(Pad, SamplerRendersEachKindAndShape)
             pad->Draw(dc);
     }
     painter.end();
-    image.save(QStringLiteral(TAVO_BUILD_DIR "/pad_sampler.png"));
+    image.save(TestOutputPath(QStringLiteral("pad_sampler.png")));
 
     const auto at = [&](std::int32_t x, std::int32_t y) {
         return image.pixelColor(x * 4 / 100, -y * 4 / 100).rgb() & 0xFFFFFF;

@@ -13,8 +13,8 @@
 #include "tests/document/DocumentTestSupport.h"
 
 #include "model/CDrawContext.h"
+#include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -401,9 +401,7 @@ TEST_F(PlaneTest, RenderedFillPicture)
         if (p.get() != plane)
             p->Draw(dc);
     painter.end();
-    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + QStringLiteral("/PlaneFill.png")));
+    EXPECT_TRUE(image.save(TestOutputPath(QStringLiteral("PlaneFill.png"))));
 
     // Board micrometres to pixels.
     const auto px = [&image](std::int32_t x, std::int32_t y) {

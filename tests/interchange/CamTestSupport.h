@@ -12,13 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
-
-// Readable failure output.
-inline void PrintTo(const QByteArray& bytes, std::ostream* os)
-{
-    *os << '"' << bytes.toStdString() << '"';
-}
 
 // The lines of a file split at CR LF; a line ending in a bare LF stays joined to the next.
 inline QList<QByteArray> CrLfLines(const QByteArray& bytes)

@@ -296,6 +296,7 @@ TEST_P(DamagedNetlist, TruncatedAndChangedSamplesAreReadSafely)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedNetlist, ::testing::Range(1, 8));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedNetlist, ::testing::Range(1, 8),
+                         ::testing::PrintToStringParamName());
 
 } // namespace

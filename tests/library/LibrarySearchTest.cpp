@@ -4,6 +4,7 @@
 #include "model/CAppSettings.h"
 #include "model/cPad.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/library/LibraryBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,24 +20,25 @@ struct Item {
     std::int32_t type;
 };
 
-// A library of the items, each one pad, written as one image.
+// A library of the items, each one pad, built from the format's tables and written at once:
+// added one by one, a library of thousands of items takes as many rewrites of the whole.
 void WriteLibrary(const QString& path, std::initializer_list<Item> items, int copies = 1)
 {
     cPad pad;
     pad.SetLayer(0);
     pad.SetBox({0, 0, 1600, 1600});
     const QByteArray data = CLibraryFile::MakeItemData({&pad});
-    CLibraryFile image;
-    image.CreateMemory(CLibraryFile::NewLibraryDescription());
+    QByteArray image = LibraryBytes::HeaderBytes(CLibraryFile::NewLibraryDescription().constData(),
+                                                 static_cast<std::int32_t>(items.size()) * copies);
     for (int copy = 0; copy < copies; ++copy)
         for (const Item& item : items) {
             QByteArray name = item.name;
             if (copies > 1)
                 name += QByteArray::number(copy);
-            CLibraryItemHeader header(name, item.description, item.type);
-            ASSERT_TRUE(image.AddItemFromMemFile(header, data));
+            image += LibraryBytes::RecordBytes(name.constData(), item.description,
+                                               static_cast<std::uint8_t>(item.type), data);
         }
-    ASSERT_TRUE(WriteTestFile(path, image.Image()));
+    ASSERT_TRUE(WriteTestFile(path, image));
 }
 
 std::vector<QByteArray> RunToEnd(CLibrarySearch& search)

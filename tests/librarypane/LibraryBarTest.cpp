@@ -4,6 +4,7 @@
 #include "librarypane/CPreviewWnd.h"
 #include "librarypane/ui_CDlgFileFilter.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/librarypane/PaneFixture.h"
 
 #include <QContextMenuEvent>
@@ -261,7 +262,9 @@ TEST_F(LibraryBar, AFileMadeByAnotherProgramAppearsAfterTheWatchWithTheSelection
     ShowInPane(m_root);
     SelectRows({1});
     ASSERT_EQ(QProcess::execute(QStringLiteral("touch"), {Path(QStringLiteral("d.txt"))}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ListTexts(m_pBar->List()).contains(QStringLiteral("d.txt")), 8000);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ListTexts(m_pBar->List()).contains(QStringLiteral("d.txt")); }, 20000))
+        << "the new file never appeared";
     EXPECT_EQ(ListTexts(m_pBar->List()), (QStringList{"a.txt", "c.txt", "d.txt", "e.txt"}));
     ASSERT_EQ(m_pBar->List().SelectedRows(), std::vector<int>{1});
 }

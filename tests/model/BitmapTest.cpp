@@ -4,8 +4,8 @@
 #include "model/cPoly.h"
 #include "platform/CArchive.h"
 #include "tests/common/ByteWriter.h"
+#include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -292,7 +292,7 @@ TEST(BitmapTest, TurnedBitmapLandsWhereTheInverseMappingSays)
         b.Draw(dc);
         painter.end();
         if (zoom == 1.0)
-            image.save(QDir(TAVO_BUILD_DIR).filePath("bitmap-turned.png"));
+            image.save(TestOutputPath(QStringLiteral("bitmap-turned.png")));
         const Matrix& m = b.GetMatrix();
         const double det = m.a * m.d - m.b * m.c;
         const CRect box = b.GetRect();

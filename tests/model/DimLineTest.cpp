@@ -9,8 +9,8 @@
 #include "model/cDimLine.h"
 #include "platform/CArchive.h"
 #include "tests/common/ByteWriter.h"
+#include "tests/common/TestEnvironment.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -295,5 +295,5 @@ TEST_F(DimLineTest, RenderedDimensionLinesPicture)
         d->Draw(dc);
     }
     painter.end();
-    ASSERT_TRUE(image.save(QDir(TAVO_BUILD_DIR).filePath("dimlines.png")));
+    ASSERT_TRUE(image.save(TestOutputPath(QStringLiteral("dimlines.png"))));
 }

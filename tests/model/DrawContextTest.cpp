@@ -4,9 +4,9 @@
 #include "model/cRect.h"
 #include "model/cTrack.h"
 #include "tests/common/ImageCompare.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -399,7 +399,7 @@ TEST(DrawContextTest, RenderedPrimitivesPicture)
     const Matrix bitmapMatrix = Matrix::Multiply(dc.GetMatrix(), place);
     dc.Bitmap({0, 0, 16000, 16000}, arrow, &bitmapMatrix);
     painter.end();
-    ASSERT_TRUE(image.save(QDir(TAVO_BUILD_DIR).filePath("draw-primitives.png")));
+    ASSERT_TRUE(image.save(TestOutputPath(QStringLiteral("draw-primitives.png"))));
     // The bitmap's clear pixels leave the background.
     EXPECT_EQ(image.pixelColor(790, 10), QColor(40, 40, 40));
 }

@@ -5,9 +5,9 @@
 #include "model/cRect.h"
 #include "platform/CArchive.h"
 #include "tests/common/ByteWriter.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/model/PixelView.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -639,7 +639,7 @@ TEST(RectTest, RenderedBoxKindsPicture)
     painter.setPen(QPen(Qt::white, 0));
     shapes.back()->DrawSelected(dc, 2);
     painter.end();
-    const QString path = QDir(TAVO_BUILD_DIR).filePath("box-kinds.png");
+    const QString path = TestOutputPath(QStringLiteral("box-kinds.png"));
     ASSERT_TRUE(image.save(path));
     // Spot checks: the centre of each plain shape is filled, the corner of the ellipse's box
     // is not.

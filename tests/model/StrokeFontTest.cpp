@@ -478,7 +478,7 @@ TEST_F(StrokeFontTest, GeneratedFontsRenderWithinTheirMeasuredWidth)
             baseline += 70;
         }
     }
-    const QString png = QDir(TAVO_BUILD_DIR).filePath("stroke_fonts.png");
+    const QString png = TestOutputPath(QStringLiteral("stroke_fonts.png"));
     EXPECT_TRUE(image.save(png));
 }
 

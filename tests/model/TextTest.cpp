@@ -15,7 +15,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/FakeFootprint.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -208,9 +207,9 @@ TEST_F(TextTest, RenderedTextStaysInsideItsBoxAndOutlineTextFillsItsWidth)
             const Rendered r = Render(text, zoom);
             ASSERT_FALSE(r.ink.empty());
             if (zoom == 1.0)
-                r.image.save(QDir(TAVO_BUILD_DIR)
-                                 .filePath(QStringLiteral("text-%1.png")
-                                               .arg(QString::fromLatin1(c.name).replace(' ', '-'))));
+                r.image.save(
+                    TestOutputPath(QStringLiteral("text-%1.png")
+                                       .arg(QString::fromLatin1(c.name).replace(' ', '-'))));
             const CRect box = text.GetRect().Normalized();
             // Two and a half pixels of slack: glyph points are truncated to logical units.
             const double slack = 250.0 / zoom;

@@ -9,6 +9,7 @@
 #include "platform/CWidgetIdleGuard.h"
 #include "resources/CommandData.h"
 #include "resources/CommandIcons.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/platform/TestDocuments.h"
 
 #include <QAbstractButton>
@@ -331,7 +332,7 @@ TEST(CommandIcons, EveryPlainToolbarButtonHasAPicture)
     }
     painter.end();
     // For a look at them: build/command-icons.png.
-    strip.save(QStringLiteral(TAVO_BUILD_DIR "/command-icons.png"));
+    strip.save(TestOutputPath(QStringLiteral("command-icons.png")));
 }
 
 TEST(QtUiServices, StatusPromptAndWaitCursor)

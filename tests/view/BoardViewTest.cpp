@@ -12,6 +12,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/ImageCompare.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/ViewMapping.h"
@@ -291,12 +292,13 @@ TEST_F(BoardView, ArrowKeysMoveThePointerUntilReleased)
     QCursor::setPos(start);
     QTest::keyPress(&v, Qt::Key_Right);
     EXPECT_TRUE(v.IsArrowTimerActive());
-    QTRY_VERIFY(QCursor::pos().x() >= start.x() + 9);
+    ASSERT_TRUE(WaitUntil([&] { return QCursor::pos().x() >= start.x() + 9; }))
+        << "the pointer moved " << QCursor::pos().x() - start.x() << " pixels";
     const QPoint moved = QCursor::pos() - start;
     EXPECT_EQ(moved.x() % 3, 0); // 3 pixels a step without Shift
     EXPECT_EQ(moved.y(), 0);
     QTest::keyRelease(&v, Qt::Key_Right);
-    QTRY_VERIFY(!v.IsArrowTimerActive());
+    ASSERT_TRUE(WaitUntil([&] { return !v.IsArrowTimerActive(); })) << "the arrow goes on";
     const QPoint stopped = QCursor::pos();
     QTest::qWait(40);
     EXPECT_EQ(QCursor::pos(), stopped);
@@ -668,7 +670,7 @@ TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
     QApplication::processEvents();
     const QImage& picture = v.GetBoardCache();
     ASSERT_FALSE(picture.isNull());
-    const QString path = QStringLiteral(TAVO_BUILD_DIR "/board-view.png");
+    const QString path = TestOutputPath(QStringLiteral("board-view.png"));
     ASSERT_TRUE(picture.save(path));
 
     // Pixel checks where the picture is the behaviour: the board fill, the top copper drawn
@@ -719,7 +721,7 @@ TEST_F(BoardView, PadLabelsAreTextInTheLabelFontOnGrey)
     QApplication::processEvents();
     const QImage& picture = v.GetBoardCache();
     ASSERT_FALSE(picture.isNull());
-    ASSERT_TRUE(picture.save(QStringLiteral(TAVO_BUILD_DIR "/board-pad-labels.png")));
+    ASSERT_TRUE(picture.save(TestOutputPath(QStringLiteral("board-pad-labels.png"))));
 
     // Around each pad's centre: the grey of the label, and ink of the label's colour.
     const auto label = [&](const cPad* pPad, QRgb ink) {
@@ -848,7 +850,7 @@ TEST_F(BoardPrint, PrintingUsesThePageOfPrintSetup)
 TEST_F(BoardPrint, ABoardLargerThanThePageTilesOverSeveralPages)
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QString path = QStringLiteral(TAVO_BUILD_DIR "/board-print.pdf");
+    const QString path = TestOutputPath(QStringLiteral("board-print.pdf"));
     SetUpPrinter(printer, path);
     ASSERT_EQ(hsize, 190);
     // A 450 mm x 100 mm board at 100 %, composite.
@@ -878,7 +880,7 @@ TEST_F(BoardPrint, ABoardLargerThanThePageTilesOverSeveralPages)
 TEST_F(BoardPrint, SeparateLayersFillTheTilesOfEachSheet)
 {
     QPrinter printer(QPrinter::HighResolution);
-    const QString path = QStringLiteral(TAVO_BUILD_DIR "/board-layers.pdf");
+    const QString path = TestOutputPath(QStringLiteral("board-layers.pdf"));
     SetUpPrinter(printer, path);
     // 80 x 120 mm: two tiles across and two down on the page.
     m_pDoc->SetBoardRect({0, -120000, 80000, 0});
@@ -966,7 +968,7 @@ TEST_F(BoardView, RatsnestShowsTheChosenNetsWithTheirNames)
     const CPoint above = v.BoardToDevice({25000, -20000});
     v.SetViewFlags(CTavopcbView::kViewRatsAll | CTavopcbView::kViewRatsNames);
     QImage shown = render();
-    ASSERT_TRUE(shown.save(QStringLiteral(TAVO_BUILD_DIR "/ratsnest.png")));
+    ASSERT_TRUE(shown.save(TestOutputPath(QStringLiteral("ratsnest.png"))));
     EXPECT_EQ(QColor(shown.pixel(quarter.x, quarter.y)), QColor(Qt::black));
     // The name sits on a grey box over the midpoint.
     bool grey = false;

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -140,11 +139,8 @@ protected:
             if (!pMenu)
                 return;
             ListItems(*pMenu, {}, shown.items);
-            if (!picture.isEmpty()) {
-                const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-                QDir().mkpath(dir);
-                pMenu->grab().save(dir + QLatin1Char('/') + picture + QStringLiteral(".png"));
-            }
+            if (!picture.isEmpty())
+                pMenu->grab().save(TestOutputPath(picture + QStringLiteral(".png")));
             QMenu* pIn = pMenu;
             const QStringList path = choose.split(QLatin1Char('|'), Qt::SkipEmptyParts);
             for (int i = 0; i < path.size() && pIn; ++i) {

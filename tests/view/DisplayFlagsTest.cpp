@@ -13,7 +13,6 @@
 #include "view/CTool.h"
 #include "tests/view/BoardViewFixture.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -93,9 +92,7 @@ protected:
                                    m_pView->viewport()->height() / 2);
         QImage image(m_pView->size(), QImage::Format_RGB32);
         m_pView->render(&image);
-        const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + QStringLiteral("/view-flags-%1.png").arg(name)));
+        EXPECT_TRUE(image.save(TestOutputPath(QStringLiteral("view-flags-%1.png").arg(name))));
         return image;
     }
 

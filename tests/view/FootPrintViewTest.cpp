@@ -6,7 +6,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,10 +148,8 @@ TEST_F(FootPrintViewTest, EditorPicture)
     m_pDoc->SetOutlineRect({-5000, -5000, 12620, 12620});
     m_pView->OnInitialUpdate();
     m_pView->ZoomToObjects();
-    QTest::qWait(20);
-    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(m_pView->grab().save(dir + QStringLiteral("/footprint-editor.png")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_pView->grab().save(TestOutputPath(QStringLiteral("footprint-editor.png"))));
 }
 
 } // namespace

@@ -26,7 +26,6 @@
 #include "tests/view/BoardViewFixture.h"
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -682,18 +681,15 @@ TEST_F(ShapeTools, PickingAnotherToolFinishesAPolygonInProgress)
     EXPECT_EQ(History().GetCount(), 1u);
 }
 
-// Pictures of the tools at work, under the build folder. Each one must differ from the board
-// before the tool started: what is being drawn is on the screen while it is drawn.
+// Pictures of the tools at work, with the test run's output. Each one must differ from the
+// board before the tool started: what is being drawn is on the screen while it is drawn.
 TEST_F(ShapeTools, ToolsShowTheirWorkWhileItIsInProgress)
 {
-    const QString dir = QStringLiteral(TAVO_BUILD_DIR "/screenshots");
-    QDir().mkpath(dir);
     AddBox({20000, -40000, 30000, -30000});
     auto shot = [&](const char* name) {
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         const QImage image = Viewport()->grab().toImage();
-        EXPECT_TRUE(
-            image.save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+        EXPECT_TRUE(image.save(TestOutputPath(QLatin1String(name) + QStringLiteral(".png"))));
         return image;
     };
     const QImage idle = shot("tool-idle");

@@ -3,6 +3,8 @@
 #include "app/CSymbolPalette.h"
 #include "model/cPad.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 #include "view/CPasteTool.h"
 #include "view/CTool.h"
 
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -43,24 +46,28 @@ TEST_F(PaletteWindow, ATornOffPaletteFloatsWithItsTitleBar)
     bool torn = false;
     QTimer::singleShot(200, [&] {
         QScreen* pScreen = QGuiApplication::primaryScreen();
-        pScreen->grabWindow(0).save(QStringLiteral("/tmp/i42p/screen-dropped.png"));
+        pScreen->grabWindow(0).save(TestOutputPath(QStringLiteral("screen-dropped.png")));
         QTest::mousePress(pPalette, Qt::LeftButton, {}, QPoint(20, 4));
         QTest::mouseRelease(pPalette, Qt::LeftButton, {}, QPoint(220, 150));
         torn = true;
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(torn);
-    QTRY_VERIFY(!CPopupFrame::AnyLoopRunning());
+    ASSERT_TRUE(WaitUntil([&] { return torn; })) << "the drop-down never ran";
+    ASSERT_TRUE(WaitUntil([] { return !CPopupFrame::AnyLoopRunning(); }))
+        << "the drop-down did not end when the palette was torn off";
     EXPECT_TRUE(pPalette->IsFloating());
-    QTRY_VERIFY(pPalette->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return pPalette->isVisible(); }))
+        << "the torn-off palette is not shown";
     EXPECT_EQ(pPalette->windowTitle(), QStringLiteral("Integrated Circuits"));
-    // The window manager's frame adds a title bar above the client area, once it has framed
-    // the window, which a loaded machine takes a while to do.
-    for (int i = 0; i < 500 && pPalette->frameGeometry().height() <= pPalette->height(); ++i)
-        QTest::qWait(10);
-    EXPECT_GT(pPalette->frameGeometry().height(), pPalette->height());
+    // The window manager's frame adds a title bar above the client area once it has framed
+    // the window, which a loaded machine takes a while to do. The window's own margins are
+    // asked for: the widget keeps those it saw before the frame came while it does not move.
+    QWindow* pWindow = pPalette->windowHandle();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return pWindow->frameMargins().top() > 0; }, 20000))
+        << "no title bar: frame margin " << pWindow->frameMargins().top();
     QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QStringLiteral("/tmp/i42p/screen-floating.png"));
+        TestOutputPath(QStringLiteral("screen-floating.png")));
 }
 
 // A copy floating from a palette stopped following the pointer at board y 0 (75 mm on a new
@@ -90,8 +97,9 @@ TEST_F(PaletteWindow, AFloatingCopyFollowsThePointerBeyondTheBoardOnEverySide)
         clicked = true;
     });
     QTest::mouseClick(pButton, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(clicked);
-    QTRY_VERIFY(!pPalette->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return clicked; })) << "the drop-down never ran";
+    ASSERT_TRUE(WaitUntil([&] { return !pPalette->isVisible(); }))
+        << "the palette stayed open after its item was clicked";
     ASSERT_EQ(CTool::GetCurrentToolId(), CPasteTool::kId);
     ASSERT_EQ(pView->GetSelection().size(), 1u);
     const cPCBObject* pFloating = pView->GetSelection().front();

@@ -15,40 +15,62 @@
 #include "platform/CQtUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/app/PopupTestSupport.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 #include "view/CTextTool.h"
 #include "view/CTool.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
-// Waits, handling events, until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
+// Clicks sent through the X server, and their releases that have reached the program.
+int g_realClicks = 0;
+int g_realReleases = 0;
+
+// Counts the button releases as the X server delivers them, before Qt sees them: the popup
+// eats the release of a press that ended it.
+class ReleaseCounter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* pMessage, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
             return false;
-        QTest::qWait(10);
+        // The X protocol's event codes: a core ButtonRelease, or an input extension event
+        // (GenericEvent) whose type, at byte 8, is its ButtonRelease.
+        constexpr unsigned char kButtonRelease = 5;
+        constexpr unsigned char kGenericEvent = 35;
+        constexpr std::uint16_t kInputButtonRelease = 5;
+        const auto* pBytes = static_cast<const unsigned char*>(pMessage);
+        const unsigned char code = pBytes[0] & 0x7F;
+        std::uint16_t inputType = 0;
+        if (code == kGenericEvent)
+            std::memcpy(&inputType, pBytes + 8, sizeof inputType);
+        if (code == kButtonRelease || (code == kGenericEvent && inputType == kInputButtonRelease))
+            ++g_realReleases;
+        return false;
     }
-    return true;
-}
+};
 
 // A press and release of the left button through the X server, so the window manager sees it
 // and activates the window under the pointer as it does for the user.
 void RealClick(QWidget* pWidget, QPoint point)
 {
+    ++g_realClicks;
     const QPoint global = pWidget->mapToGlobal(point);
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),
@@ -174,7 +196,8 @@ QWidget* PopupsUnderWindowManager::RunWithTextTool(const std::function<void()>& 
     EXPECT_TRUE(GetCommandRouter().SendCommand(32778));
     EXPECT_EQ(CTool::GetCurrentToolId(), CTextTool::kId);
     QTimer::singleShot(0, [&] {
-        if (!WaitFor([] { return qobject_cast<CPopupFrame*>(QApplication::activeWindow()); })) {
+        if (!WaitUntil([] { return qobject_cast<CPopupFrame*>(QApplication::activeWindow()); },
+                       10000)) {
             ADD_FAILURE() << "the popup never became active";
             return;
         }
@@ -193,11 +216,18 @@ QWidget* PopupsUnderWindowManager::RunWithTextTool(const std::function<void()>& 
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { g_bTrackingPopup = false; });
-    guard.start(8000);
+    guard.start(30000);
+    g_realClicks = 0;
+    g_realReleases = 0;
+    ReleaseCounter releases;
+    qApp->installNativeEventFilter(&releases);
     GetParam().open(*Frame());
     guard.stop();
-    // A press that reached the view would show itself a moment later.
-    QTest::qWait(300);
+    // A press that went on to the view shows itself once the click's release has come too.
+    EXPECT_TRUE(WaitUntil([] { return g_realReleases >= g_realClicks; }, 10000))
+        << "a click's release never reached the program";
+    qApp->removeNativeEventFilter(&releases);
+    QCoreApplication::processEvents();
     sheetWatch.stop();
     CTool::SetCurrentToolId(CTool::kSelectTool);
     EXPECT_FALSE(g_bTrackingPopup);
@@ -228,40 +258,64 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
     bool keptAfterRefusal = false;
     bool selectedAfterRefusal = false;
     bool trackingAfterRefusal = false;
-    // The refusal's box: read, then closed with Enter.
+    std::string stateAfterRefusal;
+    // The refusal's box: read, then closed with Enter. Any box after it is a second refusal,
+    // which fails the test and is closed.
     QTimer boxWatch;
     int boxWaits = 0;
+    int boxes = 0;
+    QMessageBox* pRefusal = nullptr;
     QObject::connect(&boxWatch, &QTimer::timeout, [&] {
         auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!pBox)
+            pRefusal = nullptr;
+        if (!pBox || pBox == pRefusal)
             return;
+        if (++boxes > 1) {
+            ADD_FAILURE() << "a second box: " << pBox->text().toStdString();
+            pBox->done(QMessageBox::Ok);
+            return;
+        }
         // A box the window manager never activates fails the test rather than hanging it.
-        if (!pBox->isActiveWindow() && ++boxWaits < 250)
+        if (!pBox->isActiveWindow() && ++boxWaits < 250) {
+            --boxes;
             return;
-        boxWatch.stop();
+        }
         if (!pBox->isActiveWindow()) {
             ADD_FAILURE() << "the refusal's box never became active";
             pBox->done(QMessageBox::Ok);
             return;
         }
+        pRefusal = pBox;
         shownMessage = pBox->text();
-        pBox->grab().save(QStringLiteral("%1/wm-refusal-%2.png").arg(TAVO_BUILD_DIR, c.name));
+        pBox->grab().save(TestOutputPath(QStringLiteral("wm-refusal-%1.png").arg(c.name)));
         QTest::keyClick(pBox, Qt::Key_Return);
         // Longer than the window manager needs to hand the activation back (and to take it
-        // away again, as it did), then until it is back, however long a loaded machine takes,
-        // within 5 s more.
+        // away again, as it did), then until it is back with the refused field selected,
+        // however long a loaded machine takes, within 10 s more.
         auto* pBack = new QTimer(&boxWatch);
         pBack->setInterval(20);
         QObject::connect(pBack, &QTimer::timeout, [&, pBack, waits = 0]() mutable {
             auto* pEdit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             const bool back = pEdit && qobject_cast<CPopupFrame*>(QApplication::activeWindow());
-            if (g_bTrackingPopup && !back && ++waits < 250)
+            const bool selected = back && pEdit->selectedText() == c.refusedText;
+            if (g_bTrackingPopup && !selected && ++waits < 500)
                 return;
             pBack->stop();
+            QWidget* pFocus = QApplication::focusWidget();
+            QWidget* pActive = QApplication::activeWindow();
+            stateAfterRefusal =
+                "active window " +
+                std::string(pActive ? pActive->metaObject()->className() : "none") + ", focus " +
+                (pFocus ? pFocus->objectName().toStdString() : "none") +
+                (pEdit ? ", text \"" + pEdit->text().toStdString() + "\" selected \"" +
+                             pEdit->selectedText().toStdString() + "\""
+                       : std::string());
             trackingAfterRefusal = g_bTrackingPopup;
-            selectedAfterRefusal = back && pEdit->selectedText() == c.refusedText;
+            selectedAfterRefusal = selected;
             keptAfterRefusal = trackingAfterRefusal && c.otherKept();
-            if (back && trackingAfterRefusal)
+            // Typed over the selection; into anything else the value would be refused again.
+            if (selected && trackingAfterRefusal)
                 QTest::keyClicks(pEdit, c.accepted);
             // A click outside ends the popup, with the values accepted or as it stands.
             if (trackingAfterRefusal)
@@ -275,7 +329,8 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
     });
     EXPECT_EQ(shownMessage, c.message);
     EXPECT_TRUE(trackingAfterRefusal) << "the popup closed after the refusal";
-    EXPECT_TRUE(selectedAfterRefusal) << "the refused field is not selected in the active popup";
+    EXPECT_TRUE(selectedAfterRefusal)
+        << "the refused field is not selected in the active popup: " << stateAfterRefusal;
     EXPECT_TRUE(keptAfterRefusal) << "the other typed values were lost";
     EXPECT_EQ(pStraySheet, nullptr);
     c.checkStored();

@@ -7,10 +7,12 @@
 #include "tests/app/ToolShellFixture.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/ImageCompare.h"
+#include "tests/common/TestEnvironment.h"
 #include "view/CPasteTool.h"
 #include "view/CTrackTool.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
@@ -466,7 +468,7 @@ TEST_F(ToolShell, HighlightNetMarksTheNetsCopperAndEscClearsIt)
     EXPECT_FALSE(marked(Pin(m_pU1, 2)));
     EXPECT_FALSE(marked(Pin(m_pU2, 2)));
     m_pView->repaint();
-    m_pView->grab().save(QStringLiteral("%1/highlight-net.png").arg(TAVO_BUILD_DIR));
+    m_pView->grab().save(TestOutputPath(QStringLiteral("highlight-net.png")));
 
     // A click on no copper changes nothing.
     Frame()->Commands().Action(33146)->trigger();
@@ -511,7 +513,7 @@ TEST_P(ToolShellDrag, ADragIsDrawnAsItMovesAndLeavesNothingBehind)
         }
         last = now;
         if (step == 3 && footprint)
-            now.save(QStringLiteral("%1/drag-in-progress.png").arg(TAVO_BUILD_DIR));
+            now.save(TestOutputPath(QStringLiteral("drag-in-progress.png")));
     }
     Release(from + QPoint(100, 60));
     EXPECT_EQ(History().GetUndoDescription(), QStringLiteral("move object(s)"));
@@ -541,8 +543,7 @@ TEST_F(ToolShell, RouteAndFloatingPastePictures)
     Click(At({25000, -21000}));
     Move(At({35000, -21000}));
     m_pView->viewport()->repaint();
-    m_pView->viewport()->grab().save(
-        QStringLiteral("%1/route-in-progress.png").arg(TAVO_BUILD_DIR));
+    m_pView->viewport()->grab().save(TestOutputPath(QStringLiteral("route-in-progress.png")));
     Key(Qt::Key_Escape);
     GetSettings().m_nOptions |= CAppSettings::kOptPlaceAfterPaste;
     Click(PinAt(m_pU2, 2));
@@ -551,7 +552,7 @@ TEST_F(ToolShell, RouteAndFloatingPastePictures)
     Move(At({30000, -8000}));
     Move(At({32000, -9000}));
     m_pView->viewport()->repaint();
-    Frame()->grab().save(QStringLiteral("%1/floating-paste.png").arg(TAVO_BUILD_DIR));
+    Frame()->grab().save(TestOutputPath(QStringLiteral("floating-paste.png")));
     EXPECT_EQ(Tool(), CPasteTool::kId);
     Key(Qt::Key_Escape);
 }
@@ -564,7 +565,7 @@ TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
     Frame()->Commands().Action(kIdWindowClose)->trigger();
     Settle();
     GetIdleScheduler().RunUntilIdle();
-    Frame()->grab().save(QStringLiteral("%1/no-board.png").arg(TAVO_BUILD_DIR));
+    Frame()->grab().save(TestOutputPath(QStringLiteral("no-board.png")));
     // About stays: it needs no board.
     EXPECT_TRUE(Frame()->Commands().Action(kIdAppAbout)->isEnabled());
     for (const std::uint32_t id : {kIdFilePrint, kIdFilePrintPreview}) {
@@ -582,13 +583,25 @@ TEST_F(ToolShell, WithNoBoardOpenThePrintButtonsAreDisabled)
 TEST_F(ToolShell, PrintPreviewAtFitDropsNoThinLine)
 {
     int shown = 0;
-    QTimer::singleShot(300, [&] {
+    // Once the preview is shown, however long that takes, its pages are looked at and it is
+    // closed; without one the watch gives up.
+    QTimer watch;
+    QDeadlineTimer deadline(20000);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* pPreview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(pPreview, nullptr);
+        QGraphicsView* pPages = pPreview ? pPreview->findChild<QGraphicsView*>() : nullptr;
+        if (!pPages || !pPages->isVisible()) {
+            if (deadline.hasExpired()) {
+                watch.stop();
+                ADD_FAILURE() << "the print preview never showed its pages";
+                if (QWidget* pModal = QApplication::activeModalWidget())
+                    pModal->close();
+            }
+            return;
+        }
+        watch.stop();
         pPreview->resize(900, 700);
         QCoreApplication::processEvents();
-        QGraphicsView* pPages = pPreview->findChild<QGraphicsView*>();
-        ASSERT_NE(pPages, nullptr);
         const auto inked = [pPages] {
             pPages->viewport()->repaint();
             const QImage page = pPages->viewport()->grab().toImage();
@@ -598,7 +611,7 @@ TEST_F(ToolShell, PrintPreviewAtFitDropsNoThinLine)
                     n += qGray(page.pixel(x, y)) < 160 ? 1 : 0;
             return n;
         };
-        pPreview->grab().save(QStringLiteral("%1/print-preview-fit.png").arg(TAVO_BUILD_DIR));
+        pPreview->grab().save(TestOutputPath(QStringLiteral("print-preview-fit.png")));
         const int smooth = inked();
         pPages->setRenderHint(QPainter::Antialiasing, false);
         const int plain = inked();
@@ -609,6 +622,7 @@ TEST_F(ToolShell, PrintPreviewAtFitDropsNoThinLine)
         shown = smooth;
         pPreview->reject();
     });
+    watch.start(20);
     Frame()->Commands().Action(kIdFilePrintPreview)->trigger();
     EXPECT_GT(shown, 0);
 }

@@ -7,6 +7,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/WaitUntil.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
@@ -53,17 +54,12 @@ protected:
         const QChar letter = pMenu->text().at(amp + 1).toUpper();
         QTest::keyClick(Frame(), Qt::Key(letter.unicode()), Qt::AltModifier);
         for (const char* p = letters; *p; ++p) {
-            QWidget* pPopup = nullptr;
-            for (int i = 0; i < 100 && !pPopup; ++i) {
-                QTest::qWait(10);
-                pPopup = QApplication::activePopupWidget();
-            }
-            ASSERT_NE(pPopup, nullptr) << "no menu open for '" << *p << "'";
-            QTest::keyClick(pPopup, Qt::Key(*p));
+            ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+                << "no menu open for '" << *p << "'";
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key(*p));
         }
-        for (int i = 0; i < 100 && QApplication::activePopupWidget(); ++i)
-            QTest::qWait(10);
-        ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu stayed open";
+        ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() == nullptr; }))
+            << "a menu stayed open";
         QCoreApplication::processEvents();
     }
 
