@@ -19,8 +19,7 @@ constexpr std::uint32_t kIdsHomePage = 349;
 
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* pParent)
-    : QDialog(pParent), m_ui(std::make_unique<Ui::CAboutDlg>())
+CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent), m_ui(std::make_unique<Ui::CAboutDlg>())
 {
     m_ui->setupUi(this);
     m_ui->pictureLabel->setPixmap(CSplashWnd::Picture());
@@ -29,9 +28,8 @@ CAboutDlg::CAboutDlg(QWidget* pParent)
     bold.setBold(true);
     m_ui->versionField->setFont(bold);
     m_ui->versionField->setText(CStringTable::Load(kIdsVersion));
-    m_ui->link->setText(LinkTarget().startsWith(QLatin1String("http"))
-                            ? LinkTarget()
-                            : tr("Tavo PCB Help"));
+    m_ui->link->setText(LinkTarget().startsWith(QLatin1String("http")) ? LinkTarget()
+                                                                       : tr("Tavo PCB Help"));
     connect(m_ui->link, &QAbstractButton::clicked, this,
             [] { GetUiServices().OpenWithDefaultProgram(LinkTarget()); });
 }

@@ -35,10 +35,10 @@ public:
     static QString InformationText(const QStringList& arguments);
 
     ShellCommand m_nShellCommand = FileNew;
-    QString m_strFileName;            // the board to open
+    QString m_strFileName;              // the board to open
     std::int32_t m_nNetlistFormat = -1; // -1: no netlist switch
     QString m_strNetlistFile;
-    bool m_bReopen = false;           // reopen the boards of the last session
+    bool m_bReopen = false; // reopen the boards of the last session
     // "-Automation" or "-Embedding": started by another program through the automation
     // object, so no splash, no window and no new board.
     bool m_bRunAutomated = false;

@@ -125,8 +125,7 @@ private:
     // it. A letter of one item is the menu's own business: it chooses or opens the item.
     static bool NextOfSharedLetter(QMenu& menu, const QKeyEvent& key)
     {
-        if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier) ||
-            key.text().size() != 1)
+        if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier) || key.text().size() != 1)
             return false;
         const QChar letter = key.text().at(0).toUpper();
         std::vector<QAction*> sharing;
@@ -154,8 +153,8 @@ private:
     static QKeyCombination Combination(const QKeyEvent& key)
     {
         const Qt::KeyboardModifiers modifiers =
-            key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
-                               Qt::MetaModifier);
+            key.modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         return QKeyCombination(modifiers, Qt::Key(key.key()));
     }
     // The key's accelerator action takes the state its update handler gives it now, before
@@ -361,18 +360,17 @@ void CAppShell::RegisterDocTemplates(CTavopcbApp& app)
     auto info = [](T::TemplateKind kind) { return T::GetTemplateInfo(kind); };
     auto add = [&](T::TemplateKind kind, CDocTemplate::DocumentFactory documents,
                    CDocTemplate::FrameFactory frames, CDocTemplate::Options options) {
-        app.AddDocTemplate(kind, std::make_unique<CDocTemplate>(
-                                     info(kind).resourceId,
-                                     QString::fromLatin1(info(kind).docString),
-                                     std::move(documents), std::move(frames), options));
+        app.AddDocTemplate(
+            kind, std::make_unique<CDocTemplate>(info(kind).resourceId,
+                                                 QString::fromLatin1(info(kind).docString),
+                                                 std::move(documents), std::move(frames), options));
     };
     const CDocTemplate::Options boards{.addToMru = true, .showInFileNew = true};
     // The footprint editor's files never enter the recent-file list (they have no file).
     const CDocTemplate::Options footprints{.addToMru = false, .showInFileNew = false};
     add(T::kBoards, m_kinds.board, ChildFrames(m_kinds.boardView), boards);
     add(T::kFootprints, m_kinds.footprint ? m_kinds.footprint : m_kinds.board,
-        ChildFrames(m_kinds.footprintView ? m_kinds.footprintView : m_kinds.boardView),
-        footprints);
+        ChildFrames(m_kinds.footprintView ? m_kinds.footprintView : m_kinds.boardView), footprints);
     add(T::kHiddenBoards, m_kinds.board, HiddenFrames(m_kinds.boardView), footprints);
     add(T::kTemplates, m_kinds.boardTemplate, HiddenFrames(m_kinds.boardView),
         {.addToMru = true, .showInFileNew = false});
@@ -393,8 +391,8 @@ bool CAppShell::CreateMainFrame()
     // A command that changes a document first cancels what the current tool is doing, so the
     // tool holds no pointer into what the command changes.
     GetCommandRouter().SetBeforeDocumentCommand([this] {
-        auto* pView = m_pMainFrame ? dynamic_cast<CTavopcbView*>(m_pMainFrame->GetActiveView())
-                                   : nullptr;
+        auto* pView =
+            m_pMainFrame ? dynamic_cast<CTavopcbView*>(m_pMainFrame->GetActiveView()) : nullptr;
         CTool::CancelCurrentTool(pView);
     });
 

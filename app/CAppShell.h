@@ -38,7 +38,10 @@ struct CDocumentKinds {
 
 // The window side of the application: the main frame, the document templates with their
 // frames, function keys, the idle work and everything the application object asks of windows.
-class CAppShell : public IAppShell, public IDocumentUi, public IDRCShell, public INetlistHost,
+class CAppShell : public IAppShell,
+                  public IDocumentUi,
+                  public IDRCShell,
+                  public INetlistHost,
                   public IViewShell {
 public:
     // Installs itself as the application's shell.

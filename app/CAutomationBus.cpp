@@ -43,14 +43,29 @@ public:
         m_held.clear();
     }
 
-    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override { return m_next.OpenFileDialog(r); }
-    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override { return m_next.SaveFileDialog(r); }
-    QString BrowseForFolder(const QString& t, const QString& d) override { return m_next.BrowseForFolder(t, d); }
-    QString BrowseForFolderOrFile(const QString& t, const QString& d) override { return m_next.BrowseForFolderOrFile(t, d); }
+    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override
+    {
+        return m_next.OpenFileDialog(r);
+    }
+    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override
+    {
+        return m_next.SaveFileDialog(r);
+    }
+    QString BrowseForFolder(const QString& t, const QString& d) override
+    {
+        return m_next.BrowseForFolder(t, d);
+    }
+    QString BrowseForFolderOrFile(const QString& t, const QString& d) override
+    {
+        return m_next.BrowseForFolderOrFile(t, d);
+    }
     bool ChooseColour(QColor& c) override { return m_next.ChooseColour(c); }
     bool ChooseFolder(const QString& t, QString& f) override { return m_next.ChooseFolder(t, f); }
     bool PageSetup(QPageLayout& l) override { return m_next.PageSetup(l); }
-    bool OpenWithDefaultProgram(const QString& f) override { return m_next.OpenWithDefaultProgram(f); }
+    bool OpenWithDefaultProgram(const QString& f) override
+    {
+        return m_next.OpenWithDefaultProgram(f);
+    }
     bool OpenInTextEditor(const QString& f) override { return m_next.OpenInTextEditor(f); }
     bool ShowHelp(const QString& p, bool s) override { return m_next.ShowHelp(p, s); }
     void SetClipboard(std::unique_ptr<QMimeData> d) override { m_next.SetClipboard(std::move(d)); }
@@ -124,8 +139,8 @@ bool CAutomationBus::Publish(const QDBusConnection& connection)
     if (!connection.isConnected())
         return false;
     QDBusConnection bus = connection;
-    m_pWatcher = new QDBusServiceWatcher(QString(), bus,
-                                         QDBusServiceWatcher::WatchForUnregistration, this);
+    m_pWatcher =
+        new QDBusServiceWatcher(QString(), bus, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_pWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
             &CAutomationBus::OnCallerGone);
     if (!bus.registerVirtualObject(kPath, this))
@@ -185,8 +200,8 @@ bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConne
                                          QStringLiteral("HighlightObject"),
                                          QStringLiteral("OpenDocument"), QStringLiteral("Show")};
     if (!kMethods.contains(message.member()) || !message.arguments().isEmpty()) {
-        connection.send(message.createErrorReply(QDBusError::UnknownMethod,
-                                                 QStringLiteral("No such method")));
+        connection.send(
+            message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method")));
         return true;
     }
     ObjectFor(message.service());

@@ -109,8 +109,8 @@ QWidget* CChildFrame::MakeClient(CScrollView* pView)
 void CChildFrame::ShowRulers(bool show)
 {
     m_bRulers = show;
-    for (QWidget* p : {m_pCorner, static_cast<QWidget*>(m_pTopRuler),
-                       static_cast<QWidget*>(m_pLeftRuler)})
+    for (QWidget* p :
+         {m_pCorner, static_cast<QWidget*>(m_pTopRuler), static_cast<QWidget*>(m_pLeftRuler)})
         if (p)
             p->setVisible(show);
     if (show)

@@ -51,6 +51,6 @@ private:
     static std::int32_t s_rulersShown;
     bool m_bRulers; // this window's rulers
     QWidget* m_pCorner = nullptr;
-    CRulerBar* m_pTopRuler = nullptr;  // widget children of the client
+    CRulerBar* m_pTopRuler = nullptr; // widget children of the client
     CRulerBar* m_pLeftRuler = nullptr;
 };

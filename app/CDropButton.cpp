@@ -161,10 +161,9 @@ void CDropButton::SetHot(bool hot)
     if (CStringTable::Has(m_id))
         GetUiServices().SetStatusPrompt(CStringTable::Prompt(m_id));
     // Another drop-down of this bar is open: close it and open ours instead.
-    if (g_bTrackingPopup && parentWidget() && parentWidget() == g_pDropBar &&
-        SwitchesOnHover()) {
-        QCoreApplication::postEvent(parentWidget(),
-                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    if (g_bTrackingPopup && parentWidget() && parentWidget() == g_pDropBar && SwitchesOnHover()) {
+        QCoreApplication::postEvent(
+            parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QCoreApplication::postEvent(this, new QEvent(OpenDropButtonEvent()));
     }
 }

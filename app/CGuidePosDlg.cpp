@@ -20,8 +20,7 @@ CGuidePosDlg::CGuidePosDlg(CRulerBar& ruler, QWidget* pHost)
     adjustSize();
     m_ui->valueEdit->installEventFilter(this);
     m_ui->unitsCombo->installEventFilter(this);
-    connect(m_ui->unitsCombo, &QComboBox::currentIndexChanged, this,
-            &CGuidePosDlg::OnUnitsChanged);
+    connect(m_ui->unitsCombo, &QComboBox::currentIndexChanged, this, &CGuidePosDlg::OnUnitsChanged);
     connect(qApp, &QApplication::focusChanged, this, &CGuidePosDlg::OnFocusChanged);
 }
 

@@ -35,8 +35,7 @@ public:
         pPainter->setPen(option.palette.color(QPalette::WindowText));
         pPainter->setBrush(option.palette.color(QPalette::Base));
         pPainter->drawRect(swatch.adjusted(0, 0, -1, -1));
-        pPainter->fillRect(swatch.adjusted(2, 2, -2, -2),
-                           FromColorRef(m_pCombo->GetColour(layer)));
+        pPainter->fillRect(swatch.adjusted(2, 2, -2, -2), FromColorRef(m_pCombo->GetColour(layer)));
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override

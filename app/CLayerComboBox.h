@@ -13,7 +13,7 @@ class CLayerComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    static constexpr int kItemHeight = 15; // pixels
+    static constexpr int kItemHeight = 15;  // pixels
     static constexpr int kSwatchWidth = 18; // pixels
 
     explicit CLayerComboBox(QWidget* pParent = nullptr);

@@ -284,8 +284,8 @@ CLayersPane::Image CLayersPane::CellState(std::int32_t code, int column) const
     case kLayerAll:
     case kLayerConductor:
     case kLayerInner: {
-        const std::uint32_t group = enabled & GroupMask(code) &
-                                    (code == kLayerAll ? kNotSelectable : 0xFFFFFFFFu);
+        const std::uint32_t group =
+            enabled & GroupMask(code) & (code == kLayerAll ? kNotSelectable : 0xFFFFFFFFu);
         if (column == kColumnVisible)
             return AllOf(m_visible, enabled & GroupMask(code)) ? kChecked : kUnchecked;
         if (column == kColumnSelectable)
@@ -372,10 +372,10 @@ void CLayersPane::OnItemClick(int row, int column)
             v = visible == enabled ? 0 : enabled;
         } else if (code == kLayerConductor) {
             v = AllOf(visible, enabled & kCopperLayerMask) ? (visible & kClearCopper)
-                                                            : (visible | kCopperLayerMask);
+                                                           : (visible | kCopperLayerMask);
         } else if (code == kLayerInner) {
             v = AllOf(visible, enabled & kInnerLayerMask) ? (visible & kClearInner)
-                                                           : (visible | kInnerLayerMask);
+                                                          : (visible | kInnerLayerMask);
         } else if (code == kLayerGrid) {
             pView->ShowGrid(!(pView->GetViewFlags() & CTavopcbView::kViewGrid));
             m_grid = (pView->GetViewFlags() & CTavopcbView::kViewGrid) != 0;
@@ -423,8 +423,8 @@ void CLayersPane::ChooseColour(int row)
     QColor colour = CDrawContext::ToQColor(m_colours[std::size_t(code)]);
     if (!GetUiServices().ChooseColour(colour))
         return;
-    const COLORREF value = COLORREF(colour.red()) | (COLORREF(colour.green()) << 8) |
-                           (COLORREF(colour.blue()) << 16);
+    const COLORREF value =
+        COLORREF(colour.red()) | (COLORREF(colour.green()) << 8) | (COLORREF(colour.blue()) << 16);
     m_colours[std::size_t(code)] = value;
     pView->SetColour(code, value);
     GetSettings().WriteProfileInt(QStringLiteral("View"), FormatCString("Colour%d", code),

@@ -16,8 +16,8 @@
 #include "app/CUndoDropButton.h"
 #include "app/CUndoListPopup.h"
 #include "app/CWorkspaceBar.h"
-#include "dialogs/CDlgAutoPlace.h"
 #include "dialogs/CBitmapMenu.h"
+#include "dialogs/CDlgAutoPlace.h"
 #include "dialogs/CDlgSnapGrid.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
@@ -325,11 +325,10 @@ void CMainFrame::CreatePalettes()
         std::uint32_t bitmap;
         int paletteId;
     };
-    static constexpr PaletteButton kButtons[] = {
-        {32779, 234, kIdPalettePads},
-        {32780, 235, kIdPalettePassive},
-        {32781, 236, kIdPaletteActive},
-        {32782, 237, kIdPaletteIntegrated}};
+    static constexpr PaletteButton kButtons[] = {{32779, 234, kIdPalettePads},
+                                                 {32780, 235, kIdPalettePassive},
+                                                 {32781, 236, kIdPaletteActive},
+                                                 {32782, 237, kIdPaletteIntegrated}};
     for (const PaletteButton& entry : kButtons) {
         QAction* pAction = m_pCommands->Action(entry.id);
         if (!pAction)
@@ -416,7 +415,8 @@ void CMainFrame::CreateStatusBar()
         // The panes' lengths have no unit of their own: it is shown beside them.
         auto* pUnit = new QLabel(pFrame);
         pUnit->setObjectName(QStringLiteral("Pane%1Unit").arg(id));
-        pUnit->setMinimumWidth(pUnit->fontMetrics().horizontalAdvance(DisplayUnitsName(kUnitsInch)));
+        pUnit->setMinimumWidth(
+            pUnit->fontMetrics().horizontalAdvance(DisplayUnitsName(kUnitsInch)));
         pLayout->addWidget(pUnit);
         m_paneUnits.push_back(pUnit);
         pStatus->addPermanentWidget(pFrame);
@@ -712,12 +712,14 @@ void CMainFrame::SaveWindowPlacement()
 {
     const QRect normal = normalGeometry();
     const bool maximised = isMaximized();
-    const int showCommand = isMinimized() ? kShowMinimized : maximised ? kShowMaximized : kShowNormal;
-    m_app.WriteProfileString(
-        kSettings, QStringLiteral("WindowPos"),
-        FormatCString("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", maximised ? 2u : 0u,
-                      static_cast<unsigned>(showCommand), -1, -1, -1, -1, normal.left(),
-                      normal.top(), normal.right() + 1, normal.bottom() + 1));
+    const int showCommand = isMinimized() ? kShowMinimized
+                            : maximised   ? kShowMaximized
+                                          : kShowNormal;
+    m_app.WriteProfileString(kSettings, QStringLiteral("WindowPos"),
+                             FormatCString("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", maximised ? 2u : 0u,
+                                           static_cast<unsigned>(showCommand), -1, -1, -1, -1,
+                                           normal.left(), normal.top(), normal.right() + 1,
+                                           normal.bottom() + 1));
     m_app.WriteProfileString(QStringLiteral("Toolbars"), QStringLiteral("State"),
                              QString::fromLatin1(saveState().toBase64()));
 }
@@ -764,7 +766,8 @@ QRect CMainFrame::PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64
 {
     static constexpr std::int64_t kLimit = 1 << 24; // pixels; beyond any desktop
     const auto clamp = [](std::int64_t v) { return int(std::clamp(v, -kLimit, kLimit)); };
-    const QRect stored(QPoint(clamp(left), clamp(top)), QPoint(clamp(right - 1), clamp(bottom - 1)));
+    const QRect stored(QPoint(clamp(left), clamp(top)),
+                       QPoint(clamp(right - 1), clamp(bottom - 1)));
     for (const QRect& screen : screens)
         if (screen.intersects(stored))
             return stored;

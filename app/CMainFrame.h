@@ -40,7 +40,12 @@ public:
     // The program's name: the main window's title and the title of its message boxes.
     static constexpr const char* kProgramName = "Tavo PCB";
     // Which dynamic menu a popup is (filled each time it opens from the board's layers).
-    enum LayerMenu { kNotLayerMenu = 0, kCurrentLayerMenu, kVisibleLayerMenu, kSelectableLayerMenu };
+    enum LayerMenu {
+        kNotLayerMenu = 0,
+        kCurrentLayerMenu,
+        kVisibleLayerMenu,
+        kSelectableLayerMenu
+    };
 
     explicit CMainFrame(CTavopcbApp& app);
     ~CMainFrame() override;

@@ -1,6 +1,5 @@
-#include "app/CMainFrame.h"
-
 #include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
 #include "app/CNewFromTemplateDlg.h"
 #include "app/CTavopcbApp.h"
 #include "app/HelpTopics.h"

@@ -57,14 +57,10 @@ QString SizeText(std::int32_t x, std::int32_t y)
 } // namespace
 
 CPadButton::CPadButton(QWidget* pParent)
-    : CDropButton(kId, pParent),
-      m_nPadType(Setting("PadType", 2)),
-      m_nPadShape(Setting("PadShape", 0)),
-      m_nPadHoleShape(Setting("PadHoleShape", 0)),
-      m_nPadX(Setting("PadX", 1500)),
-      m_nPadY(Setting("PadY", 1500)),
-      m_nPadHoleX(Setting("PadHoleX", 800)),
-      m_nPadHoleY(Setting("PadHoleY", 800))
+    : CDropButton(kId, pParent), m_nPadType(Setting("PadType", 2)),
+      m_nPadShape(Setting("PadShape", 0)), m_nPadHoleShape(Setting("PadHoleShape", 0)),
+      m_nPadX(Setting("PadX", 1500)), m_nPadY(Setting("PadY", 1500)),
+      m_nPadHoleX(Setting("PadHoleX", 800)), m_nPadHoleY(Setting("PadHoleY", 800))
 {
 }
 
@@ -222,8 +218,9 @@ void CPadButton::EditCurrentPad()
         return;
     std::int32_t shape = m_nPadShape;
     if (page.m_shape >= 0)
-        shape = page.m_shape <= 1 ? cPad::kRound : page.m_shape == 2 ? cPad::kRectangular
-                                                                     : cPad::kOctagonal;
+        shape = page.m_shape <= 1   ? cPad::kRound
+                : page.m_shape == 2 ? cPad::kRectangular
+                                    : cPad::kOctagonal;
     const std::int32_t kind = page.m_kind >= 0 ? page.m_kind : m_nPadType;
     std::int32_t padX = page.m_hasPadX ? page.m_padX : m_nPadX;
     std::int32_t padY = page.m_hasPadY ? page.m_padY : m_nPadY;

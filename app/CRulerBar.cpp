@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double kMajorSpan = 300; // logical units a major step aims at
-constexpr double kMinorSlot = 20;  // logical units a minor step needs at least
+constexpr double kMajorSpan = 300;  // logical units a major step aims at
+constexpr double kMinorSlot = 20;   // logical units a minor step needs at least
 constexpr double kLabelHeight = 30; // logical units (3 mm)
 
 int SubdivisionsFor(int m, std::int64_t n)
@@ -204,8 +204,8 @@ void CRulerBar::InvalidateBand(int pixel)
     if (m_vertical)
         update(QRect(0, pixel - kBand, width(), 2 * kBand + 1));
     else
-        update(QRect(pixel - kBand, 0, 2 * kBand + 1, height()).intersected(
-            TickRect(kButtonsHitWidth)));
+        update(QRect(pixel - kBand, 0, 2 * kBand + 1, height())
+                   .intersected(TickRect(kButtonsHitWidth)));
 }
 
 void CRulerBar::InvalidateGuideLine(int pixel)

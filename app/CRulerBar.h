@@ -34,10 +34,10 @@ public:
     static constexpr int kThickness = 22; // pixels
     // The corner above the vertical ruler and the buttons at the right of the horizontal one.
     static constexpr int kCornerWidth = 22;
-    static constexpr int kButtonsWidth = 72;     // when drawing
-    static constexpr int kButtonsHitWidth = 73;  // when testing the pointer
+    static constexpr int kButtonsWidth = 72;    // when drawing
+    static constexpr int kButtonsHitWidth = 73; // when testing the pointer
     static constexpr int kGuideHitPixels = 2;
-    static constexpr int kDragStartPixels = 9;   // a drag counts past this distance
+    static constexpr int kDragStartPixels = 9; // a drag counts past this distance
     static constexpr std::uint32_t kIdHideRulers = 32820;
     static constexpr std::uint32_t kIdUnitsButton = ::kIdUnitsButton;
     static constexpr std::uint32_t kUnitsMenu = 267;

@@ -59,6 +59,7 @@ void CRulerUnitsButton::paintEvent(QPaintEvent*)
     const int x = caption.right() + 1;
     const int y = rect().center().y() - 1 + shift.y();
     painter.setBrush(ink);
-    painter.drawPolygon(QPolygon({QPoint(x + 1, y - 1), QPoint(x + 7, y - 1), QPoint(x + 4, y + 2)}));
+    painter.drawPolygon(
+        QPolygon({QPoint(x + 1, y - 1), QPoint(x + 7, y - 1), QPoint(x + 4, y + 2)}));
     DrawBorderAndFocus(painter);
 }

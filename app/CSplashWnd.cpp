@@ -44,20 +44,21 @@ QPixmap CSplashWnd::Picture()
     p.drawPath(tracks);
     p.setPen(Qt::NoPen);
     p.setBrush(kCopper);
-    for (const QPointF c : {QPointF(60, 200), QPointF(60, 160), QPointF(360, 60),
-                            QPointF(200, 200), QPointF(380, 160)}) {
+    for (const QPointF c : {QPointF(60, 200), QPointF(60, 160), QPointF(360, 60), QPointF(200, 200),
+                            QPointF(380, 160)}) {
         p.drawEllipse(c, 11, 11);
     }
     p.setBrush(kBoard.darker(150));
-    for (const QPointF c : {QPointF(60, 200), QPointF(60, 160), QPointF(360, 60),
-                            QPointF(200, 200), QPointF(380, 160)})
+    for (const QPointF c : {QPointF(60, 200), QPointF(60, 160), QPointF(360, 60), QPointF(200, 200),
+                            QPointF(380, 160)})
         p.drawEllipse(c, 4, 4);
     QFont title(QStringLiteral("Arial"));
     title.setPixelSize(34);
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(17, 70, 380, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tavo PCB"));
+    p.drawText(QRect(17, 70, 380, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Tavo PCB"));
     return picture;
 }
 

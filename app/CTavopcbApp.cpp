@@ -30,8 +30,7 @@ CTavopcbApp& GetApp()
     return *g_pCurrentApp;
 }
 
-CTavopcbApp::CTavopcbApp()
-    : m_pPrevious(g_pCurrentApp)
+CTavopcbApp::CTavopcbApp() : m_pPrevious(g_pCurrentApp)
 {
     g_pCurrentApp = this;
 
@@ -104,7 +103,6 @@ void CTavopcbApp::SetTrackType(std::int32_t type)
     WriteProfileInt(kSettings, QStringLiteral("TrackType"), type);
     Repaint(kCmdRouteTrack);
 }
-
 
 void CTavopcbApp::ShowFilesPage()
 {

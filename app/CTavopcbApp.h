@@ -22,10 +22,10 @@ class IAppShell;
 class CLibraryFile;
 
 // The application object: start-up and shut-down, the document templates, the settings that
-// hold for the whole program (CAppSettings), the profile functions, path macros, the output window's stream
-// and the idle work. It is the last command target of the route. One object is current at a
-// time (GetApp); the program makes one at start-up, a test makes its own. Windows are reached
-// through the shell (IAppShell), which the widget side installs.
+// hold for the whole program (CAppSettings), the profile functions, path macros, the output
+// window's stream and the idle work. It is the last command target of the route. One object is
+// current at a time (GetApp); the program makes one at start-up, a test makes its own. Windows are
+// reached through the shell (IAppShell), which the widget side installs.
 class CTavopcbApp : public CCmdTarget, public CAppSettings {
 public:
     // The document templates, in the order they are registered.

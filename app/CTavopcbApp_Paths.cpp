@@ -1,5 +1,4 @@
 #include "app/CTavopcbApp.h"
-
 #include "platform/CDocument.h"
 #include "platform/DataPaths.h"
 

@@ -69,8 +69,9 @@ void CTemplatePreview::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (m_picture.isNull())
         return;
-    const QRect target(QPoint((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2),
-                       m_picture.size());
+    const QRect target(
+        QPoint((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2),
+        m_picture.size());
     painter.setClipRect(rect());
     painter.drawImage(target, m_picture);
 }

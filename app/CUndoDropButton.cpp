@@ -4,9 +4,7 @@
 
 #include <QPointer>
 
-CUndoDropButton::CUndoDropButton(std::uint32_t id, QWidget* pParent) : CDropButton(id, pParent)
-{
-}
+CUndoDropButton::CUndoDropButton(std::uint32_t id, QWidget* pParent) : CDropButton(id, pParent) {}
 
 void CUndoDropButton::OnDropDown()
 {

@@ -12,8 +12,7 @@ CUndoListDlg::CUndoListDlg(QWidget* pParent) : QWidget(pParent), m_ui(new Ui::CU
     CUndoListBox* pList = m_ui->commandList;
     QObject::connect(pList, &CUndoListBox::CountChanged, this, [this](int n) { OnCount(n); });
     QObject::connect(pList, &CUndoListBox::SelectionDone, this, [this] { OnArmedExecute(); });
-    QObject::connect(pList, &CUndoListBox::KeySelectionChanged, this,
-                     [this] { OnArmedExecute(); });
+    QObject::connect(pList, &CUndoListBox::KeySelectionChanged, this, [this] { OnArmedExecute(); });
     QObject::connect(pList, &CUndoListBox::DoubleClicked, this, [this] { Execute(); });
     QObject::connect(pList, &CUndoListBox::ExecuteKey, this, [this] { Execute(); });
     QObject::connect(pList, &CUndoListBox::ArrowKey, this, [this] { m_armed = false; });
@@ -88,6 +87,6 @@ void CUndoListDlg::Execute(bool endPopup)
             Qt::QueuedConnection);
     }
     if (endPopup && parentWidget())
-        QCoreApplication::postEvent(parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
-                                                                  Qt::NoModifier));
+        QCoreApplication::postEvent(
+            parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
 }

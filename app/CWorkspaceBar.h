@@ -38,5 +38,5 @@ private:
     CFilesPane* m_pFilesPage = nullptr;       // owned by the bar as its page
     CLayersPane* m_pLayersPage = nullptr;     // likewise
     CWorkspacePane* m_pNetlistPage = nullptr; // likewise
-    CDRCPane* m_pDRCPage = nullptr;            // likewise
+    CDRCPane* m_pDRCPage = nullptr;           // likewise
 };

@@ -14,25 +14,24 @@
 #include "document/CModifyNetConnectionCmd.h"
 #include "document/CNetlistImportCmd.h"
 #include "document/CRenameNetCmd.h"
-#include "platform/CCommandRouter.h"
-#include "platform/CUiServices.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
 
+#include <QDialog>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 
-#include <QDialog>
-
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace {
@@ -180,8 +179,8 @@ void AddNet(CWorkspaceTree& tree, CWorkspaceItem& folder);
 void ClearNets(CTavopcbDoc& doc)
 {
     CNetlistImportCmd::Nets none;
-    doc.GetHistory().Record(std::make_unique<CNetlistImportCmd>(
-        QStringLiteral("Clear net list"), doc, &none, nullptr, true, false));
+    doc.GetHistory().Record(std::make_unique<CNetlistImportCmd>(QStringLiteral("Clear net list"),
+                                                                doc, &none, nullptr, true, false));
 }
 
 // The commands of the Nets folder, a net and a connection's net (nullptr: the folder, which
@@ -436,8 +435,7 @@ public:
     {
         std::vector<std::unique_ptr<CWorkspaceItem>> rows;
         for (const auto& p : Document().GetNets())
-            rows.push_back(
-                std::make_unique<CNetListItem>(Document(), static_cast<cNet*>(p.get())));
+            rows.push_back(std::make_unique<CNetListItem>(Document(), static_cast<cNet*>(p.get())));
         return rows;
     }
 };
@@ -470,9 +468,9 @@ public:
         else if (id == kIdDeleteComponent)
             DeleteEntry();
         else
-            OnComponentCommand(tree, *static_cast<CWorkspaceItem*>(m_detail == 0 ? parent()
-                                                                    : parent()->parent()),
-                               m_index, id);
+            OnComponentCommand(
+                tree, *static_cast<CWorkspaceItem*>(m_detail == 0 ? parent() : parent()->parent()),
+                m_index, id);
     }
     bool CanEditLabel() const override { return true; }
     // The field changed: 0 the ID, 1 the description, 2 the footprint name.
@@ -524,9 +522,8 @@ private:
 void AddComponent(CWorkspaceTree& tree, CWorkspaceItem& folder)
 {
     CTavopcbDoc& doc = folder.Document();
-    doc.AddComponent(std::make_unique<cCompData>(QStringLiteral("???"),
-                                                 QStringLiteral("Footprint Name"),
-                                                 QStringLiteral("Description")));
+    doc.AddComponent(std::make_unique<cCompData>(
+        QStringLiteral("???"), QStringLiteral("Footprint Name"), QStringLiteral("Description")));
     const auto index = std::int32_t(doc.GetComponents().size()) - 1;
     if (CWorkspaceItem* pRow =
             folder.ShowNewChild(std::make_unique<CComponentListItem>(doc, index, 0))) {
@@ -632,9 +629,8 @@ public:
     bool HasChildren() const override
     {
         const auto& pads = m_pFp->GetChildren();
-        return std::any_of(pads.begin(), pads.end(), [](const auto& p) {
-            return p->ClassType() == cPCBObject::kTypePad;
-        });
+        return std::any_of(pads.begin(), pads.end(),
+                           [](const auto& p) { return p->ClassType() == cPCBObject::kTypePad; });
     }
     QString GetText() const override { return m_pFp->GetId(); }
     int GetImage() const override { return kFootprint; }

@@ -16,8 +16,16 @@ class CWorkspaceTree;
 class CWorkspaceItem : public QTreeWidgetItem {
 public:
     // Picture indexes of the rows; folders show kFolder or kOpenFolder as they are expanded.
-    enum Image { kFolderImage = -1, kBoard = 2, kFootprint, kNet, kPin, kConnectedPin, kNote,
-                 kComponent };
+    enum Image {
+        kFolderImage = -1,
+        kBoard = 2,
+        kFootprint,
+        kNet,
+        kPin,
+        kConnectedPin,
+        kNote,
+        kComponent
+    };
 
     explicit CWorkspaceItem(CTavopcbDoc& doc) : m_doc(doc) {}
 

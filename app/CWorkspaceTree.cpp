@@ -2,17 +2,16 @@
 
 #include "app/CWorkspaceItem.h"
 #include "document/CTavopcbDoc.h"
-
 #include "resources/CStringTable.h"
 #include "resources/CommandData.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
-#include <QHeaderView>
 
 CWorkspaceTree::CWorkspaceTree(QWidget* pParent)
     : QTreeWidget(pParent), m_runMenu([](QMenu& menu, QPoint global) -> std::uint32_t {
@@ -27,9 +26,8 @@ CWorkspaceTree::CWorkspaceTree(QWidget* pParent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* pItem) { OnExpanded(pItem); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* pItem) {
-        static_cast<CWorkspaceItem*>(pItem)->ShowImage();
-    });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [](QTreeWidgetItem* pItem) { static_cast<CWorkspaceItem*>(pItem)->ShowImage(); });
 }
 
 void CWorkspaceTree::Init(CTavopcbDoc* pDoc)
@@ -77,11 +75,10 @@ QTreeWidgetItem* CWorkspaceTree::NextShown(QTreeWidgetItem* pItem)
     for (QTreeWidgetItem* p = pItem; p; p = p->parent()) {
         QTreeWidgetItem* pParent = p->parent();
         const int count = pParent ? pParent->childCount() : p->treeWidget()->topLevelItemCount();
-        const int index = pParent ? pParent->indexOfChild(p)
-                                  : p->treeWidget()->indexOfTopLevelItem(p);
+        const int index =
+            pParent ? pParent->indexOfChild(p) : p->treeWidget()->indexOfTopLevelItem(p);
         if (index + 1 < count)
-            return pParent ? pParent->child(index + 1)
-                           : p->treeWidget()->topLevelItem(index + 1);
+            return pParent ? pParent->child(index + 1) : p->treeWidget()->topLevelItem(index + 1);
     }
     return nullptr;
 }

@@ -15,9 +15,9 @@ struct MenuPage {
     const char* page;
 };
 constexpr MenuPage kMenuPages[] = {
-    {"&File", "files.htm"},     {"&Edit", "editing.htm"},      {"&View", "viewing.htm"},
-    {"&Place", "placing.htm"},  {"&Tools", "tools.htm"},       {"&Library", "libraries.htm"},
-    {"&Window", "index.htm"},   {"&Help", "index.htm"},
+    {"&File", "files.htm"},    {"&Edit", "editing.htm"}, {"&View", "viewing.htm"},
+    {"&Place", "placing.htm"}, {"&Tools", "tools.htm"},  {"&Library", "libraries.htm"},
+    {"&Window", "index.htm"},  {"&Help", "index.htm"},
 };
 
 QString PageOfCommand(std::uint32_t id)

@@ -40,7 +40,11 @@ public:
     virtual void UpdateNetlistPane(int flag) { (void)flag; }
     virtual CViewBase* GetActiveView() const { return nullptr; }
     // The workspace pages' idle call in tab order; true: a page wants more.
-    virtual bool WorkspaceIdle(int idleCount) { (void)idleCount; return false; }
+    virtual bool WorkspaceIdle(int idleCount)
+    {
+        (void)idleCount;
+        return false;
+    }
     virtual CLayerComboBox* GetLayerCombo() const { return nullptr; }
 
     // The Files page; each does nothing without a main window or a Files page.

@@ -1,10 +1,10 @@
 #include "bench/BenchBoard.h"
 
 #include "document/CTavopcbDoc.h"
+#include "model/LayerTable.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
-#include "model/LayerTable.h"
 #include "model/cPad.h"
 #include "model/cPlane.h"
 #include "model/cTrack.h"

@@ -64,7 +64,12 @@ void BM_LongestIdleStep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FullRebuild)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongestIdleStep)->Arg(10)->Arg(30)->Arg(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestIdleStep)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
-
 #include <clocale>
 #include <cmath>
 #include <cstdio>

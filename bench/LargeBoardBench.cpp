@@ -34,11 +34,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -48,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unordered_map>
 #include <vector>
 
@@ -277,17 +275,17 @@ public:
     {
         ConsoleReporter::Finalize();
         static const std::map<std::string, double> targets = {
-            {"BM_Load", 0.3},      {"BM_Save", 0.3},           {"BM_PlaneFill", 1.0},
-            {"BM_DesignRuleCheck", 0.5}, {"BM_GerberAndDrill", 1.0}, {"BM_LongestIdleStep", 0.016}};
+            {"BM_Load", 0.3},           {"BM_Save", 0.3},
+            {"BM_PlaneFill", 1.0},      {"BM_DesignRuleCheck", 0.5},
+            {"BM_GerberAndDrill", 1.0}, {"BM_LongestIdleStep", 0.016}};
         for (const auto& [name, byN] : m_seconds) {
             const auto small = byN.find("30"), large = byN.find("60");
             if (large == byN.end())
                 continue;
             const auto target = targets.find(name);
             const double seconds = Median(large->second);
-            std::printf("%-20s N = 60: %8.1f ms (target %6.1f ms, %s)", name.c_str(),
-                        seconds * 1e3, target->second * 1e3,
-                        seconds < target->second ? "met" : "NOT met");
+            std::printf("%-20s N = 60: %8.1f ms (target %6.1f ms, %s)", name.c_str(), seconds * 1e3,
+                        target->second * 1e3, seconds < target->second ? "met" : "NOT met");
             if (small != byN.end() && Median(small->second) > 0) {
                 const double growth = seconds / Median(small->second);
                 std::printf("; N = 30 -> 60: %.2f times (%s)", growth,

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 namespace {
@@ -30,8 +29,10 @@ struct BrowserFiles {
         QDir().mkpath(folder);
         const char* const extensions[] = {"pcb", "vlb", "txt", "gbr", "drl"};
         for (int i = 0; i < 10000; ++i)
-            QFile(QStringLiteral("%1/part%2.%3").arg(folder).arg(i).arg(
-                      QLatin1String(extensions[i % 5])))
+            QFile(QStringLiteral("%1/part%2.%3")
+                      .arg(folder)
+                      .arg(i)
+                      .arg(QLatin1String(extensions[i % 5])))
                 .open(QIODevice::WriteOnly);
         library = dir.filePath(QStringLiteral("big.vlb"));
         CLibraryFile lib;

@@ -1,9 +1,8 @@
 // The library search over 200 generated libraries of 100 items each: the whole walk (target
 // under 1 s) and the longest single step, which bounds how long Stop waits (under 100 ms).
 
-#include "library/CLibrarySearch.h"
-
 #include "library/CLibraryFile.h"
+#include "library/CLibrarySearch.h"
 #include "model/cPad.h"
 
 #include <QCoreApplication>
@@ -11,9 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 
@@ -62,8 +60,8 @@ void BM_SearchTwoHundredLibraries(benchmark::State& state)
         for (bool more = true; more;) {
             const Clock::time_point start = Clock::now();
             more = search.Step() != CLibrarySearch::kFinished;
-            longest = std::max(longest,
-                               std::chrono::duration<double>(Clock::now() - start).count());
+            longest =
+                std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
         }
         rows = search.Rows().size();
     }

@@ -45,9 +45,8 @@ void BM_PlaneFill(benchmark::State& state)
     }
     const double pads = static_cast<double>(PadsOf(state.range(0)));
     state.counters["pads"] = pads;
-    state.counters["per pad"] =
-        benchmark::Counter(pads, benchmark::Counter::kIsIterationInvariantRate |
-                                     benchmark::Counter::kInvert);
+    state.counters["per pad"] = benchmark::Counter(
+        pads, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["contours"] = static_cast<double>(ContourCount(plane.GetFill()));
     state.counters["thermals"] = static_cast<double>(plane.GetThermals().size());
 }

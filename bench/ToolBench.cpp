@@ -18,9 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -130,9 +129,8 @@ void BM_DragMove(benchmark::State& state)
     std::vector<cPCBObject*> selection(group.rbegin(), group.rend());
     view.SetSelection(selection);
     const CRect first = group.front()->GetBoundingRect().Normalized();
-    const CPoint at = view.BoardToDevice(
-        {int((std::int64_t{first.left} + first.right) / 2),
-         int((std::int64_t{first.top} + first.bottom) / 2)});
+    const CPoint at = view.BoardToDevice({int((std::int64_t{first.left} + first.right) / 2),
+                                          int((std::int64_t{first.top} + first.bottom) / 2)});
     const QPoint start(at.x, at.y);
     CTool::SetCurrentToolId(CTool::kSelectTool);
     QTest::mouseMove(pViewport, start);
@@ -202,7 +200,5 @@ BENCHMARK(BM_FullRepaintAtFit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunViewBenchmarks(argc, argv, [] {
-        g_pBoard.reset();
-    });
+    return RunViewBenchmarks(argc, argv, [] { g_pBoard.reset(); });
 }

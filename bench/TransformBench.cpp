@@ -85,11 +85,26 @@ void Run(benchmark::State& state, Phase phase)
     state.counters["board objects"] = double(doc->GetObjectCount());
 }
 
-void BM_Begin(benchmark::State& s) { Run(s, Phase::Begin); }
-void BM_TwentyMoves(benchmark::State& s) { Run(s, Phase::Moves); }
-void BM_Commit(benchmark::State& s) { Run(s, Phase::Commit); }
-void BM_Undo(benchmark::State& s) { Run(s, Phase::Undo); }
-void BM_Redo(benchmark::State& s) { Run(s, Phase::Redo); }
+void BM_Begin(benchmark::State& s)
+{
+    Run(s, Phase::Begin);
+}
+void BM_TwentyMoves(benchmark::State& s)
+{
+    Run(s, Phase::Moves);
+}
+void BM_Commit(benchmark::State& s)
+{
+    Run(s, Phase::Commit);
+}
+void BM_Undo(benchmark::State& s)
+{
+    Run(s, Phase::Undo);
+}
+void BM_Redo(benchmark::State& s)
+{
+    Run(s, Phase::Redo);
+}
 
 void Sizes(benchmark::internal::Benchmark* b)
 {

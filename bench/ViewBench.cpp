@@ -1,5 +1,6 @@
 // Painting and picking of the board view on a big board: 100,000 box shapes over the 18
-// copper layers (a full repaint at zoom to fit: target 16 ms). Run offscreen (QT_QPA_PLATFORM=offscreen is set here) from a Release build.
+// copper layers (a full repaint at zoom to fit: target 16 ms). Run offscreen
+// (QT_QPA_PLATFORM=offscreen is set here) from a Release build.
 
 #include "bench/BenchBoard.h"
 #include "bench/ViewBenchMain.h"
@@ -9,9 +10,8 @@
 
 #include <QApplication>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -193,7 +193,8 @@ void BM_RatsnestRebuildInAView(benchmark::State& state)
         for (bool more = true; more;) {
             const Clock::time_point start = Clock::now();
             more = pDoc->ConnectivityIdleStep();
-            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+            longest =
+                std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
         }
         QApplication::processEvents();
         state.SetIterationTime(longest);

@@ -14,9 +14,8 @@
 
 #include <QTreeWidgetItem>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
 
@@ -101,8 +100,7 @@ void BM_NetlistWalkAfterACommand(benchmark::State& state)
             const Clock::time_point pass = Clock::now();
             more = board.pNetlist->OnUpdatePane(0);
             ++passes;
-            longest =
-                std::max(longest, std::chrono::duration<double>(Clock::now() - pass).count());
+            longest = std::max(longest, std::chrono::duration<double>(Clock::now() - pass).count());
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }

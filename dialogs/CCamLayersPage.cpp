@@ -1,7 +1,7 @@
 #include "dialogs/CCamLayersPage.h"
 
-#include "dialogs/ui_CCamLayersPage.h"
 #include "dialogs/CheckImage.h"
+#include "dialogs/ui_CCamLayersPage.h"
 #include "model/LayerTable.h"
 #include "platform/CUiServices.h"
 

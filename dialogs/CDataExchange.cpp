@@ -166,8 +166,7 @@ void DDV_MinMaxFloat(CDataExchange& dx, QLineEdit* pEdit, float value, float min
     CheckRange(dx, pEdit, value, min, max, FieldPrecision::Float);
 }
 
-void DDV_MinMaxDouble(CDataExchange& dx, QLineEdit* pEdit, double value, double min,
-                      double max)
+void DDV_MinMaxDouble(CDataExchange& dx, QLineEdit* pEdit, double value, double min, double max)
 {
     CheckRange(dx, pEdit, value, min, max, FieldPrecision::Double);
 }
@@ -183,9 +182,7 @@ void DDX_Check(CDataExchange& dx, QCheckBox* pCheck, int& value)
     }
     if (value == 2)
         pCheck->setTristate(true);
-    pCheck->setCheckState(value == 2 ? Qt::PartiallyChecked
-                          : value    ? Qt::Checked
-                                     : Qt::Unchecked);
+    pCheck->setCheckState(value == 2 ? Qt::PartiallyChecked : value ? Qt::Checked : Qt::Unchecked);
 }
 
 void DDX_Radio(CDataExchange& dx, const QList<QAbstractButton*>& buttons, int& value)
@@ -252,7 +249,6 @@ void DDV_MinMaxInt(CDataExchange& dx, QLineEdit* pEdit, int value, int min, int 
     if (!dx.IsSaving() || dx.Failed())
         return;
     if (value < min || value > max)
-        dx.Fail(pEdit, QStringLiteral("Please enter an integer between %1 and %2.")
-                           .arg(min)
-                           .arg(max));
+        dx.Fail(pEdit,
+                QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max));
 }

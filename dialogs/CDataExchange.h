@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <QList>
+#include <QString>
 
 class QAbstractButton;
 class QCheckBox;
@@ -56,8 +55,7 @@ void DDX_FloatOpt(CDataExchange& dx, QLineEdit* pEdit, float& value, bool& hasVa
 void DDX_DoubleOpt(CDataExchange& dx, QLineEdit* pEdit, double& value, bool& hasValue);
 // Range checks of a saved value (nothing when loading or after a failure).
 void DDV_MinMaxFloat(CDataExchange& dx, QLineEdit* pEdit, float value, float min, float max);
-void DDV_MinMaxDouble(CDataExchange& dx, QLineEdit* pEdit, double value, double min,
-                      double max);
+void DDV_MinMaxDouble(CDataExchange& dx, QLineEdit* pEdit, double value, double min, double max);
 
 // A check box: 0 clear, 1 set, 2 the objects differ (the box becomes three-state and shows
 // the indeterminate mark; saving keeps 2 while the user leaves it so).

@@ -15,8 +15,8 @@ void CDlgArc::InitFromSelection(const std::vector<cArc*>& arcs, std::int32_t ori
     CPagePosition& page = m_position;
     page.m_originX = originX;
     page.m_originY = originY;
-    page.m_features = CPagePosition::kPosition | CPagePosition::kSize |
-                      CPagePosition::kLayerList | CPagePosition::kRotation;
+    page.m_features = CPagePosition::kPosition | CPagePosition::kSize | CPagePosition::kLayerList |
+                      CPagePosition::kRotation;
     page.m_enabledLayers = enabledLayers;
     m_sheet.AddPage(&page);
     m_sheet.AddPage(&m_arc);
@@ -83,9 +83,11 @@ void CDlgArc::Apply(cArc& copy) const
     const double cx = a, cy = b;
     const auto onEllipse = [&](std::int32_t tenths) {
         if (!(a > 0 && b > 0))
-            return CPoint{static_cast<std::int32_t>(cx + a + 0.5), static_cast<std::int32_t>(cy + 0.5)};
+            return CPoint{static_cast<std::int32_t>(cx + a + 0.5),
+                          static_cast<std::int32_t>(cy + 0.5)};
         const double t = tenths * std::numbers::pi / 1800.0;
-        const double r = 1.0 / std::sqrt(std::pow(std::cos(t) / a, 2) + std::pow(std::sin(t) / b, 2));
+        const double r =
+            1.0 / std::sqrt(std::pow(std::cos(t) / a, 2) + std::pow(std::sin(t) / b, 2));
         return CPoint{static_cast<std::int32_t>(cx + r * std::cos(t) + 0.5),
                       static_cast<std::int32_t>(cy + r * std::sin(t) + 0.5)};
     };

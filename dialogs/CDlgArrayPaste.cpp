@@ -106,7 +106,8 @@ void CDlgArrayPaste::OnLinear()
     const bool typed = m_pUi->spacing1Edit->isModified();
     Exchange(false);
     if (!typed)
-        m_pUi->spacing1Edit->setText(FormatFieldNumber(GridInUnits(m_gridSpacingX), FieldPrecision::Double));
+        m_pUi->spacing1Edit->setText(
+            FormatFieldNumber(GridInUnits(m_gridSpacingX), FieldPrecision::Double));
 }
 
 void CDlgArrayPaste::OnRadial()

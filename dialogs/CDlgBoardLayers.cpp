@@ -61,8 +61,8 @@ void CDlgBoardLayers::OnInitDialog()
     for (std::int32_t layer = 1; layer <= 31; ++layer) {
         if (layer == kLayerKeepOutTop || layer == kLayerKeepOutBottom)
             continue;
-        auto* pItem = new QListWidgetItem(QString::fromLatin1(GetLayerInfo(layer).name),
-                                          m_pUi->layerList);
+        auto* pItem =
+            new QListWidgetItem(QString::fromLatin1(GetLayerInfo(layer).name), m_pUi->layerList);
         pItem->setData(Qt::UserRole, layer);
     }
     for (const char* name : {"Single Sided", "Double Sided", "Multi-layer", "Customise"})

@@ -20,11 +20,10 @@ namespace {
 
 // One row per menu item, one column per unit (mm, mil, inch).
 constexpr double kDiameterPresets[CDlgCurrentVia::kPresetCount][3] = {
-    {1, 40, 0.04}, {1.25, 50, 0.05}, {1.5, 60, 0.06},
-    {2, 70, 0.07}, {3, 100, 0.1},    {4, 150, 0.15},
+    {1, 40, 0.04}, {1.25, 50, 0.05}, {1.5, 60, 0.06}, {2, 70, 0.07}, {3, 100, 0.1}, {4, 150, 0.15},
 };
 constexpr double kHolePresets[CDlgCurrentVia::kPresetCount][3] = {
-    {0.4, 16, 0.016}, {0.5, 20, 0.02}, {0.6, 24, 0.024},
+    {0.4, 16, 0.016}, {0.5, 20, 0.02},  {0.6, 24, 0.024},
     {0.7, 28, 0.028}, {0.8, 32, 0.032}, {0.9, 36, 0.036},
 };
 const char* const kUnitNames[] = {"mm", "mil", "inch"};
@@ -51,8 +50,7 @@ CDlgCurrentVia::CDlgCurrentVia(std::int32_t diameter, std::int32_t hole, QWidget
         pButton->setIcon(arrow);
         pButton->setIconSize(QSize(8, 15));
     }
-    m_pFields =
-        new CUnitFields(m_pUi->unitsCombo, ValidUnits(CurrentDisplayUnits()), this);
+    m_pFields = new CUnitFields(m_pUi->unitsCombo, ValidUnits(CurrentDisplayUnits()), this);
     m_pFields->AddLength(m_pUi->diameterEdit, &m_diameter, nullptr, FieldPrecision::Double);
     m_pFields->AddLength(m_pUi->holeEdit, &m_hole, nullptr, FieldPrecision::Double);
     m_pFields->Load();

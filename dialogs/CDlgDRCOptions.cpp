@@ -95,7 +95,8 @@ void CDlgDRCOptions::OnInitDialog()
     for (int i = 0; i < 4; ++i) {
         QAction* pAction = pMenu->addAction(QString::fromLatin1(items[i]));
         pAction->setObjectName(QStringLiteral("restoreDefault%1").arg(kinds[i]));
-        connect(pAction, &QAction::triggered, this, [this, kind = kinds[i]] { RestoreDefault(kind); });
+        connect(pAction, &QAction::triggered, this,
+                [this, kind = kinds[i]] { RestoreDefault(kind); });
     }
     connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu] {
         const NetEntry* pEntry = CurrentNetEntry();
@@ -166,8 +167,8 @@ void CDlgDRCOptions::UpdateNetColours()
     QComboBox* pNets = m_pUi->netCombo;
     for (int i = 0; i < pNets->count(); ++i) {
         const NetRuleRecord& r = *NetRecord(i);
-        const bool any = r.clearance != -1 || r.conductorWidth != -1 || r.viaSize != -1 ||
-                         r.viaHole != -1;
+        const bool any =
+            r.clearance != -1 || r.conductorWidth != -1 || r.viaSize != -1 || r.viaHole != -1;
         pNets->setItemData(i, any ? QVariant(QColor(0, 0, 255)) : QVariant(), Qt::ForegroundRole);
     }
 }
@@ -335,8 +336,8 @@ void CDlgDRCOptions::ShowRulePicture(const DesignRuleEntry& rule)
 
 void CDlgDRCOptions::ShowCurrentRule()
 {
-    const QList<QWidget*> valueControls{m_pUi->minimumEdit, m_pUi->minimumLabel,
-                                        m_pUi->unitsCombo, m_pUi->unitsLabel};
+    const QList<QWidget*> valueControls{m_pUi->minimumEdit, m_pUi->minimumLabel, m_pUi->unitsCombo,
+                                        m_pUi->unitsLabel};
     if (m_currentRule < 0) {
         for (QWidget* p : valueControls)
             p->setEnabled(false);
@@ -355,8 +356,8 @@ void CDlgDRCOptions::ShowCurrentRule()
         m_currentNet = m_pUi->netCombo->currentIndex();
         if (const NetEntry* pEntry = CurrentNetEntry()) {
             const NetRuleRecord& r = pEntry->record;
-            defaultEnabled = r.clearance != -1 || r.conductorWidth != -1 || r.viaSize != -1 ||
-                             r.viaHole != -1;
+            defaultEnabled =
+                r.clearance != -1 || r.conductorWidth != -1 || r.viaSize != -1 || r.viaHole != -1;
             m_value = NetRuleValue(rule.ByNetKind());
         } else {
             valueEnabled = false;
@@ -389,10 +390,9 @@ void CDlgDRCOptions::RecallRuleSet(const QString& name)
         return;
     CAppSettings& app = GetSettings();
     for (int i = 1; i <= DesignRuleValues::kRuleCount; ++i)
-        m_values[i - 1] =
-            app.GetProfileInt(kSection, name + FormatCString(".%d", i), 0);
-    m_enableMask = static_cast<std::uint32_t>(
-        app.GetProfileInt(kSection, name + QStringLiteral(".Flags"), 0));
+        m_values[i - 1] = app.GetProfileInt(kSection, name + FormatCString(".%d", i), 0);
+    m_enableMask =
+        static_cast<std::uint32_t>(app.GetProfileInt(kSection, name + QStringLiteral(".Flags"), 0));
     m_busy = true;
     for (int i = 0; i < m_pUi->ruleList->count(); ++i) {
         QListWidgetItem* pItem = m_pUi->ruleList->item(i);
@@ -427,8 +427,7 @@ void CDlgDRCOptions::SaveRuleSetAs()
     }
     if (!found) {
         app.WriteProfileInt(kSection, QStringLiteral("Saved"), saved + 1);
-        app.WriteProfileString(kSection, FormatCString("Set%d", static_cast<int>(saved + 1)),
-                               name);
+        app.WriteProfileString(kSection, FormatCString("Set%d", static_cast<int>(saved + 1)), name);
         m_pUi->ruleSetCombo->addItem(name);
         m_pUi->ruleSetCombo->model()->sort(0);
     }

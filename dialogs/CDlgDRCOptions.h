@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dialogs/CPropertyPage.h"
-#include "model/DesignRuleValues.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/DesignRuleValues.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include "model/cDimLine.h"
 
-
 CDlgDimLine::CDlgDimLine(const QString& caption, QWidget* pParent) : m_sheet(caption, pParent) {}
 
 void CDlgDimLine::InitFromSelection(const std::vector<cDimLine*>& lines)
@@ -12,10 +11,16 @@ void CDlgDimLine::InitFromSelection(const std::vector<cDimLine*>& lines)
     m_font.m_section = QString::fromLatin1(cDimLine::kDefaultFontSection);
     if (lines.empty())
         return;
-    const auto style = [](const cDimLine& d) { return int((d.GetFlags() & cDimLine::kStyleMask) >> 4); };
+    const auto style = [](const cDimLine& d) {
+        return int((d.GetFlags() & cDimLine::kStyleMask) >> 4);
+    };
     const auto units = [](const cDimLine& d) { return int(d.GetFlags() & cDimLine::kUnitMask); };
-    const auto ends = [](const cDimLine& d) { return (d.GetFlags() & cDimLine::kFlagShowEndPoints) ? 1 : 0; };
-    const auto kind = [](const cDimLine& d) { return (d.GetFlags() & cDimLine::kFlagStroke) ? 0 : 1; };
+    const auto ends = [](const cDimLine& d) {
+        return (d.GetFlags() & cDimLine::kFlagShowEndPoints) ? 1 : 0;
+    };
+    const auto kind = [](const cDimLine& d) {
+        return (d.GetFlags() & cDimLine::kFlagStroke) ? 0 : 1;
+    };
     const cDimLine& first = *lines.front();
     m_general.m_style = style(first);
     m_general.m_units = units(first);

@@ -21,8 +21,7 @@ CDlgFolders::CDlgFolders(IHost& host, QWidget* pParent)
     connect(m_pUi->buttonBox, &QDialogButtonBox::accepted, this, &CDlgFolders::accept);
     connect(m_pUi->buttonBox, &QDialogButtonBox::rejected, this, &CDlgFolders::reject);
     connect(m_pUi->stdBrowseButton, &QPushButton::clicked, this, [this] { Browse(m_stdFolder); });
-    connect(m_pUi->userBrowseButton, &QPushButton::clicked, this,
-            [this] { Browse(m_userFolder); });
+    connect(m_pUi->userBrowseButton, &QPushButton::clicked, this, [this] { Browse(m_userFolder); });
 }
 
 CDlgFolders::~CDlgFolders() = default;
@@ -61,7 +60,8 @@ void CDlgFolders::Browse(QString& folder)
     if (!TakeFields())
         return;
     // The browser starts at the folder itself, which a trailing separator would hide.
-    if (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+    if (folder.size() > 1 &&
+        (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
         folder.chop(1);
     const QString chosen = GetUiServices().BrowseForFolder(QStringLiteral("Select Folder"), folder);
     if (!chosen.isEmpty())
@@ -76,7 +76,8 @@ bool CDlgFolders::EnsureFolder(const QString& folder, QWidget* pEdit)
     if (QFileInfo(folder).isDir())
         return true;
     const QString question =
-        QStringLiteral("The folder, \"%1\", does not exist.\nDo you want to create it?").arg(folder);
+        QStringLiteral("The folder, \"%1\", does not exist.\nDo you want to create it?")
+            .arg(folder);
     if (GetUiServices().MessageBox(question, MsgButtons::YesNo, MsgIcon::Question) !=
         MsgResult::Yes)
         return false;

@@ -83,9 +83,9 @@ void CDlgFootprint::InitFromSelection(const std::vector<cFootPrint*>& footprints
             g.m_description.clear();
         if (p->GetName() != g.m_name)
             g.m_name.clear();
-        for (auto [pShow, show] : {std::pair{&g.m_showIdentifier, shows[0]},
-                                   std::pair{&g.m_showDescription, shows[1]},
-                                   std::pair{&g.m_showName, shows[2]}})
+        for (auto [pShow, show] :
+             {std::pair{&g.m_showIdentifier, shows[0]}, std::pair{&g.m_showDescription, shows[1]},
+              std::pair{&g.m_showName, shows[2]}})
             if (*pShow != show)
                 *pShow = 2;
         if (p->GetDepth() != g.m_depth)
@@ -160,8 +160,7 @@ bool CDlgFootprint::Changes(const cFootPrint& footprint) const
         const int show = ShowChoice(slot);
         if ((show == 0 && pLabel) || (show == 1 && !pLabel))
             return true;
-        if (pLabel && show != 0 && GivesText(slot) &&
-            pLabel->GetText() != Text(slot).toLatin1())
+        if (pLabel && show != 0 && GivesText(slot) && pLabel->GetText() != Text(slot).toLatin1())
             return true;
         if (GivesText(slot) && TextOf(footprint, slot) != Text(slot))
             return true;

@@ -154,8 +154,7 @@ void CDlgLibraryItemProps::accept()
         if (m_pTarget->FindItem(found, m_name.toLatin1()) != -1) {
             if (!(m_flags & kReplaceSilently) &&
                 GetUiServices().MessageBox(FormatReplaceQuestion(m_name, m_pTarget->GetFileName()),
-                                           MsgButtons::YesNo,
-                                           MsgIcon::Question) != MsgResult::Yes)
+                                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
                 return;
             m_replace = true;
         }

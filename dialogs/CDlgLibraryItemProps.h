@@ -22,8 +22,8 @@ class CDlgLibraryItemProps : public QDialog {
     Q_OBJECT
 public:
     // Flags.
-    static constexpr int kKeepName = 2;        // do not propose a name
-    static constexpr int kKeepProposal = 4;    // keep type and description as given
+    static constexpr int kKeepName = 2;     // do not propose a name
+    static constexpr int kKeepProposal = 4; // keep type and description as given
     static constexpr int kReplaceSilently = 0x10;
     static constexpr int kNoClashCheck = 0x20;
     // Type choices; the stored item type is the choice + 4.

@@ -109,12 +109,14 @@ void CDlgPadPopup::EnableControls()
     Ui::CDlgPadPopup& ui = *m_pUi;
     const bool pad = m_type != 0;
     const bool hole = m_type != 3;
-    for (QWidget* p : {static_cast<QWidget*>(ui.roundButton), static_cast<QWidget*>(ui.obroundButton),
-                       static_cast<QWidget*>(ui.rectButton), static_cast<QWidget*>(ui.octagonButton),
-                       static_cast<QWidget*>(ui.padXEdit)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(ui.roundButton), static_cast<QWidget*>(ui.obroundButton),
+          static_cast<QWidget*>(ui.rectButton), static_cast<QWidget*>(ui.octagonButton),
+          static_cast<QWidget*>(ui.padXEdit)})
         p->setEnabled(pad);
-    for (QWidget* p : {static_cast<QWidget*>(ui.holeXEdit), static_cast<QWidget*>(ui.holeRoundButton),
-                       static_cast<QWidget*>(ui.slotButton)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(ui.holeXEdit), static_cast<QWidget*>(ui.holeRoundButton),
+          static_cast<QWidget*>(ui.slotButton)})
         p->setEnabled(hole);
     ui.padYEdit->setEnabled(pad && m_shape != 0);
     ui.holeYEdit->setEnabled(hole && m_holeShape == 1);

@@ -34,7 +34,8 @@ CDlgPageFootprint::~CDlgPageFootprint() = default;
 void CDlgPageFootprint::OnInitDialog()
 {
     Ui::CDlgPageFootprint& ui = *m_pUi;
-    m_pFields = new CUnitFields(ui.unitsCombo, m_units >= 0 ? m_units : CurrentDisplayUnits(), this);
+    m_pFields =
+        new CUnitFields(ui.unitsCombo, m_units >= 0 ? m_units : CurrentDisplayUnits(), this);
     m_pFields->AddLength(ui.depthEdit, &m_depth, &m_hasDepth);
     m_pFields->Load();
     ui.identifierEdit->setText(m_identifier);

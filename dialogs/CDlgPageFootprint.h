@@ -27,9 +27,9 @@ public:
     bool OnKillActive() override;
     Ui::CDlgPageFootprint& Form() { return *m_pUi; }
 
-    QString m_identifier;  // at most 20 characters
-    QString m_description; // at most 120
-    QString m_name;        // at most 120
+    QString m_identifier;     // at most 20 characters
+    QString m_description;    // at most 120
+    QString m_name;           // at most 120
     int m_showIdentifier = 0; // 0 hidden, 1 shown, 2 indeterminate
     int m_showDescription = 0;
     int m_showName = 0;

@@ -76,9 +76,9 @@ void CDlgPagePad::EnableControls()
     const bool hole = m_kind != kSurfaceMount;
     const bool round = m_shape == 0;
     const bool slot = m_holeShape != 0;
-    for (QWidget* p : {static_cast<QWidget*>(ui.shapeLabel), static_cast<QWidget*>(ui.shapeCombo),
-                       static_cast<QWidget*>(ui.padWidthEdit),
-                       static_cast<QWidget*>(ui.padWidthLabel)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(ui.shapeLabel), static_cast<QWidget*>(ui.shapeCombo),
+          static_cast<QWidget*>(ui.padWidthEdit), static_cast<QWidget*>(ui.padWidthLabel)})
         p->setEnabled(pad);
     ui.padWidthLabel->setText(round ? QStringLiteral("Diameter") : QStringLiteral("Width"));
     ui.padHeightLabel->setEnabled(pad && !round);

@@ -40,9 +40,9 @@ bool CDlgPlane::Changes(const cPlane& plane) const
     const CDlgPowerPlane& page = m_page;
     const bool byNet = plane.GetFlags() & cPlane::kConnectByNet;
     const bool islands = plane.GetFlags() & cPlane::kRemoveIslands;
-    return (plane.GetFlags() & cPCBObject::kFlagLocked) ||
-           (page.m_connect == 0 && !byNet) || (page.m_connect == 1 && byNet) ||
-           (page.m_removeIslands == 0 && islands) || (page.m_removeIslands == 1 && !islands) ||
+    return (plane.GetFlags() & cPCBObject::kFlagLocked) || (page.m_connect == 0 && !byNet) ||
+           (page.m_connect == 1 && byNet) || (page.m_removeIslands == 0 && islands) ||
+           (page.m_removeIslands == 1 && !islands) ||
            (page.m_hasWidth && page.m_width != plane.GetSpokeWidth()) ||
            (page.m_hasClearance && page.m_clearance != plane.GetClearance()) ||
            (!page.m_netName.isEmpty() && page.m_netName != plane.GetNetName());

@@ -11,7 +11,8 @@ class cPoly;
 // "Polygon Properties": the General page alone, over one or several polygons.
 class CDlgPoly {
 public:
-    explicit CDlgPoly(const QString& caption = QStringLiteral("Polygon Properties"), QWidget* pParent = nullptr);
+    explicit CDlgPoly(const QString& caption = QStringLiteral("Polygon Properties"),
+                      QWidget* pParent = nullptr);
 
     // One object: its layer, width and flag word, all shared.
     void InitValues(std::int32_t layer, std::int32_t width, std::int32_t flags);

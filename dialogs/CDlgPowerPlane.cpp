@@ -20,8 +20,7 @@ void CDlgPowerPlane::OnInitDialog()
 {
     Ui::CDlgPowerPlane& ui = *m_pUi;
     ui.islandsCheck->setTristate(m_several);
-    m_pFields = new CUnitFields(ui.unitsCombo, m_units < 0 ? CurrentDisplayUnits() : m_units,
-                                this);
+    m_pFields = new CUnitFields(ui.unitsCombo, m_units < 0 ? CurrentDisplayUnits() : m_units, this);
     m_pFields->AddLength(ui.clearanceEdit, &m_clearance, &m_hasClearance);
     m_pFields->AddLength(ui.widthEdit, &m_width, &m_hasWidth);
     QStringList names = m_netNames;
@@ -76,9 +75,15 @@ bool CDlgPowerPlane::ValidateAndStore()
     m_netName = ui.netCombo->currentText();
     m_connect = ui.byNetRadio->isChecked() ? 0 : ui.individuallyRadio->isChecked() ? 1 : -1;
     switch (ui.islandsCheck->checkState()) {
-    case Qt::Checked: m_removeIslands = 1; break;
-    case Qt::Unchecked: m_removeIslands = 0; break;
-    default: m_removeIslands = 2; break;
+    case Qt::Checked:
+        m_removeIslands = 1;
+        break;
+    case Qt::Unchecked:
+        m_removeIslands = 0;
+        break;
+    default:
+        m_removeIslands = 2;
+        break;
     }
     return true;
 }

@@ -27,12 +27,15 @@ void CDlgPrint::OnInitDialog()
         UpdateData(true);
         EnableControls();
     };
-    for (QAbstractButton* p :
-         {static_cast<QAbstractButton*>(m_pUi->compositeButton), static_cast<QAbstractButton*>(m_pUi->seperateLayersButton),
-          static_cast<QAbstractButton*>(m_pUi->centreButton), static_cast<QAbstractButton*>(m_pUi->offsetByButton),
-          static_cast<QAbstractButton*>(m_pUi->scale100Button), static_cast<QAbstractButton*>(m_pUi->scale200Button),
-          static_cast<QAbstractButton*>(m_pUi->fitToPrinterPageButton),
-          static_cast<QAbstractButton*>(m_pUi->scaleByButton), static_cast<QAbstractButton*>(m_pUi->drawHolesCheck)})
+    for (QAbstractButton* p : {static_cast<QAbstractButton*>(m_pUi->compositeButton),
+                               static_cast<QAbstractButton*>(m_pUi->seperateLayersButton),
+                               static_cast<QAbstractButton*>(m_pUi->centreButton),
+                               static_cast<QAbstractButton*>(m_pUi->offsetByButton),
+                               static_cast<QAbstractButton*>(m_pUi->scale100Button),
+                               static_cast<QAbstractButton*>(m_pUi->scale200Button),
+                               static_cast<QAbstractButton*>(m_pUi->fitToPrinterPageButton),
+                               static_cast<QAbstractButton*>(m_pUi->scaleByButton),
+                               static_cast<QAbstractButton*>(m_pUi->drawHolesCheck)})
         connect(p, &QAbstractButton::clicked, this, reread);
     connect(m_pUi->printerAndPaperButton, &QPushButton::clicked, this, [this] {
         QPrinter printer;
@@ -110,8 +113,8 @@ bool CDlgPrint::OnKillActive()
     if (!UpdateData(true))
         return false;
     // Only typed offsets are converted back, so an untouched one keeps its micrometres.
-    for (auto [pEdit, pStored] : {std::pair{m_pUi->offsetXEdit, &m_offsetX},
-                                  std::pair{m_pUi->offsetYEdit, &m_offsetY}}) {
+    for (auto [pEdit, pStored] :
+         {std::pair{m_pUi->offsetXEdit, &m_offsetX}, std::pair{m_pUi->offsetYEdit, &m_offsetY}}) {
         double shown = 0.0;
         if (pEdit->isModified() && ParseFieldNumber(pEdit->text(), shown))
             *pStored = CUnitFields::Stored(shown, m_pFields->Units());

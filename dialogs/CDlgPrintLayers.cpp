@@ -1,7 +1,7 @@
 #include "dialogs/CDlgPrintLayers.h"
 
-#include "dialogs/ui_CDlgPrintLayers.h"
 #include "dialogs/CheckImage.h"
+#include "dialogs/ui_CDlgPrintLayers.h"
 #include "model/LayerTable.h"
 #include "platform/CUiServices.h"
 
@@ -133,8 +133,7 @@ void CDlgPrintLayers::ShowRow(int row)
     const bool mirrored = (m_mirrored >> layer) & 1u;
     // Board and Holes are always printed and never mirrored: their cells are fixed.
     pItem->setIcon(kPrintColumn, fixed ? m_images[2] : m_images[printed ? 1 : 0]);
-    pItem->setIcon(kMirrorColumn,
-                   fixed || !printed ? m_images[2] : m_images[mirrored ? 1 : 0]);
+    pItem->setIcon(kMirrorColumn, fixed || !printed ? m_images[2] : m_images[mirrored ? 1 : 0]);
     if (layer < kColourCount)
         pItem->setIcon(kColourColumn, Swatch(m_colours[layer]));
 }

@@ -29,8 +29,8 @@ public:
     // A click on a cell of the layer grid (row, column).
     void OnListClick(int row, int column);
 
-    int m_colourMode = 0; // 0 full colour, 1 black on white, 2 white on black, 3 greyscale
-    std::uint32_t m_present = 0;  // layers listed before Board and Holes
+    int m_colourMode = 0;        // 0 full colour, 1 black on white, 2 white on black, 3 greyscale
+    std::uint32_t m_present = 0; // layers listed before Board and Holes
     std::uint32_t m_printed = 0;
     std::uint32_t m_mirrored = 0;
     COLORREF m_colours[kColourCount] = {};

@@ -14,8 +14,8 @@ void CDlgRect::InitFromSelection(const std::vector<cRect*>& objects, std::int32_
     CPagePosition& page = m_position;
     page.m_originX = originX;
     page.m_originY = originY;
-    page.m_features = CPagePosition::kPosition | CPagePosition::kSize |
-                      CPagePosition::kLayerList | CPagePosition::kRotation;
+    page.m_features = CPagePosition::kPosition | CPagePosition::kSize | CPagePosition::kLayerList |
+                      CPagePosition::kRotation;
     page.m_enabledLayers = enabledLayers;
     m_sheet.AddPage(&page);
     if (objects.empty())

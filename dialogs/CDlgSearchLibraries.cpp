@@ -197,9 +197,9 @@ void CDlgSearchLibraries::AddRows(std::size_t from)
     QTreeWidget* pList = m_pUi->resultList;
     pList->setSortingEnabled(false);
     for (std::size_t i = from; i < rows.size(); ++i) {
-        auto* pItem = new QTreeWidgetItem(
-            pList, {DecodeWindows1252(rows[i].name), DecodeWindows1252(rows[i].description),
-                    rows[i].library});
+        auto* pItem =
+            new QTreeWidgetItem(pList, {DecodeWindows1252(rows[i].name),
+                                        DecodeWindows1252(rows[i].description), rows[i].library});
         pItem->setData(0, kRowIndexRole, rows[i].index);
         pItem->setIcon(0, BrowserKindIcon(rows[i].image + kBrowserPad));
     }

@@ -37,8 +37,8 @@ void CDlgText::InitFromSelection(const std::vector<cText*>& texts, std::int32_t 
     CPagePosition& page = m_position;
     page.m_originX = originX;
     page.m_originY = originY;
-    page.m_features = CPagePosition::kPosition | CPagePosition::kLayerList |
-                      CPagePosition::kRotation;
+    page.m_features =
+        CPagePosition::kPosition | CPagePosition::kLayerList | CPagePosition::kRotation;
     page.m_enabledLayers = enabledLayers;
     m_sheet.AddPage(&m_general);
     m_sheet.AddPage(&page);

@@ -11,7 +11,8 @@ class cPoly;
 // "Track Properties": the General page alone, over one or several tracks.
 class CDlgTrack {
 public:
-    explicit CDlgTrack(const QString& caption = QStringLiteral("Track Properties"), QWidget* pParent = nullptr);
+    explicit CDlgTrack(const QString& caption = QStringLiteral("Track Properties"),
+                       QWidget* pParent = nullptr);
 
     // One object: its layer, width and flag word, all shared.
     void InitValues(std::int32_t layer, std::int32_t width, std::int32_t flags);

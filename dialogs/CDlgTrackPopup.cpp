@@ -94,9 +94,8 @@ bool CDlgTrackPopup::Validate()
     if (m_width < 0 || m_width > 30000) {
         const std::int32_t units = Units();
         return CDataExchange::ReportField(
-            m_pUi->widthEdit,
-            FormatCString("Please enter a width between %.5g and %.5g %s.", 0.0,
-                          ToDisplayUnits(300.0, units), UnitName(units)));
+            m_pUi->widthEdit, FormatCString("Please enter a width between %.5g and %.5g %s.", 0.0,
+                                            ToDisplayUnits(300.0, units), UnitName(units)));
     }
     return true;
 }

@@ -112,7 +112,7 @@ void CGridSpacingFields::EnableVertical()
 
 double CGridSpacingFields::Rounded(double value, std::int32_t units) const
 {
-    const double scale = units == kUnitsMil ? m_scale / 100.0
+    const double scale = units == kUnitsMil    ? m_scale / 100.0
                          : units == kUnitsInch ? m_scale * 10.0
                                                : m_scale;
     return std::floor(value * scale + 0.5) / scale;
@@ -180,8 +180,8 @@ bool CGridSpacingFields::Validate(double& x, double& y, std::int32_t& units)
 {
     if (!Read())
         return false;
-    const QString message = FormatCString("Please specify a value greater than %g.",
-                                          ToDisplayUnits(1.0, m_units));
+    const QString message =
+        FormatCString("Please specify a value greater than %g.", ToDisplayUnits(1.0, m_units));
     // A wider spacing leaves a board without grid points.
     const QString tooLarge =
         FormatCString("Please specify a value less than %g.", ToDisplayUnits(kMaxSpacing, m_units));

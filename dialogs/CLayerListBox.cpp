@@ -18,24 +18,27 @@ public:
         const QWidget* pWidget = option.widget;
         QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
         const bool enabled = option.state & QStyle::State_Enabled;
-        pPainter->fillRect(option.rect, option.palette.brush(enabled ? QPalette::Base
-                                                                     : QPalette::Button));
+        pPainter->fillRect(option.rect,
+                           option.palette.brush(enabled ? QPalette::Base : QPalette::Button));
         QStyleOptionButton check;
-        check.rect = QRect(option.rect.left() + 1, option.rect.top() + (option.rect.height() - 13) / 2,
-                           13, 13);
-        check.state = (option.state & QStyle::State_Selected ? QStyle::State_On
-                                                              : QStyle::State_Off) |
-                      (enabled ? QStyle::State_Enabled : QStyle::State_None);
+        check.rect = QRect(option.rect.left() + 1,
+                           option.rect.top() + (option.rect.height() - 13) / 2, 13, 13);
+        check.state =
+            (option.state & QStyle::State_Selected ? QStyle::State_On : QStyle::State_Off) |
+            (enabled ? QStyle::State_Enabled : QStyle::State_None);
         pStyle->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, pPainter, pWidget);
         const QRect text = option.rect.adjusted(19, 0, 0, 0);
         const QString name = index.data(Qt::DisplayRole).toString();
-        pStyle->drawItemText(pPainter, text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
+        pStyle->drawItemText(pPainter, text,
+                             Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
                              option.palette, enabled, name, QPalette::Text);
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
-            focus.rect = pPainter->fontMetrics()
-                             .boundingRect(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, name)
-                             .adjusted(-1, 0, 1, 0);
+            focus.rect =
+                pPainter->fontMetrics()
+                    .boundingRect(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
+                                  name)
+                    .adjusted(-1, 0, 1, 0);
             focus.palette = option.palette;
             pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter, pWidget);
         }

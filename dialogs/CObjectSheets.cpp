@@ -1,27 +1,27 @@
 #include "dialogs/CObjectSheets.h"
 
 #include "dialogs/CDlgArc.h"
+#include "dialogs/CDlgDimLine.h"
 #include "dialogs/CDlgFootprint.h"
 #include "dialogs/CDlgPad.h"
 #include "dialogs/CDlgPlane.h"
 #include "dialogs/CDlgPoly.h"
-#include "dialogs/CDlgTrack.h"
-#include "dialogs/CDlgDimLine.h"
 #include "dialogs/CDlgRect.h"
 #include "dialogs/CDlgText.h"
+#include "dialogs/CDlgTrack.h"
 #include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 #include "model/cArc.h"
-#include "model/cFootPrint.h"
-#include "model/cPad.h"
-#include "model/cNet.h"
-#include "model/cPlane.h"
-#include "model/cTrack.h"
 #include "model/cDimLine.h"
+#include "model/cFootPrint.h"
+#include "model/cNet.h"
+#include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cText.h"
-#include "model/DisplayUnits.h"
+#include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "view/CTavopcbView.h"
 
@@ -101,8 +101,8 @@ void CopiesOf(const std::vector<cPCBObject*>& objects, F apply, std::vector<cPCB
 
 bool CObjectSheets::EditTracks(CTavopcbDoc& doc, const std::vector<cPoly*>& objects,
                                const QString& caption, const QString& description,
-                               CTavopcbView* pView, const COLORREF* colours,
-                               std::uint32_t layers, bool tracks)
+                               CTavopcbView* pView, const COLORREF* colours, std::uint32_t layers,
+                               bool tracks)
 {
     QWidget* pParent = pView ? pView->window() : nullptr;
     CDlgTrack trackSheet(caption, pParent);
@@ -142,8 +142,8 @@ bool CObjectSheets::EditTracks(CTavopcbDoc& doc, const std::vector<cPoly*>& obje
 bool CObjectSheets::EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& planes,
                                QWidget* pParent)
 {
-    CDlgPlane dialog(CSheetProtocol::Caption(QStringLiteral("Power Plane Properties"), planes.size()),
-                     pParent);
+    CDlgPlane dialog(
+        CSheetProtocol::Caption(QStringLiteral("Power Plane Properties"), planes.size()), pParent);
     QStringList nets;
     doc.ForEachNet([&nets](cNet& net) { nets.append(net.m_name); });
     dialog.InitFromSelection(planes, nets, -1);
@@ -192,8 +192,8 @@ bool CObjectSheets::EditFootprints(CTavopcbDoc& doc, const std::vector<cFootPrin
     for (cPCBObject* pCopy : copies) {
         auto& footprint = static_cast<cFootPrint&>(*pCopy);
         dialog.Apply(footprint, pView);
-        for (int slot : {cFootPrint::kLabelId, cFootPrint::kLabelDescription,
-                         cFootPrint::kLabelName}) {
+        for (int slot :
+             {cFootPrint::kLabelId, cFootPrint::kLabelDescription, cFootPrint::kLabelName}) {
             cText* pLabel = footprint.GetLabel(slot);
             const QByteArray text = dialog.Text(slot).toLatin1();
             if (!pLabel || dialog.ShowChoice(slot) == 0 || !dialog.GivesText(slot) ||
@@ -202,8 +202,8 @@ bool CObjectSheets::EditFootprints(CTavopcbDoc& doc, const std::vector<cFootPrin
             // The edit copy of the label takes the footprint's slot.
             static_cast<cText&>(*cmd->AddObject(pLabel)).SetText(text);
         }
-        for (int slot : {cFootPrint::kLabelId, cFootPrint::kLabelName,
-                         cFootPrint::kLabelDescription}) {
+        for (int slot :
+             {cFootPrint::kLabelId, cFootPrint::kLabelName, cFootPrint::kLabelDescription}) {
             cText* pLabel = footprint.GetLabel(slot);
             const int show = dialog.ShowChoice(slot);
             if (show == 0 && pLabel) {
@@ -240,8 +240,8 @@ bool CObjectSheets::EditFootprints(CTavopcbDoc& doc, const std::vector<cFootPrin
     return true;
 }
 
-bool CObjectSheets::EditPads(CTavopcbDoc& doc, const std::vector<cPad*>& pads,
-                             CTavopcbView* pView, const COLORREF* colours)
+bool CObjectSheets::EditPads(CTavopcbDoc& doc, const std::vector<cPad*>& pads, CTavopcbView* pView,
+                             const COLORREF* colours)
 {
     CDlgPad dialog(CSheetProtocol::Caption(QStringLiteral("Pad Properties"), pads.size()),
                    pView ? pView->window() : nullptr);
@@ -332,7 +332,8 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
             dialog.SetLayerColours(colours);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
-        CopiesOf<cText>(objects, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
+        CopiesOf<cText>(
+            objects, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
         description = QStringLiteral("text properties");
     } else if (kind == SheetKind::DimLine) {
         std::vector<cDimLine*> lines;
@@ -344,13 +345,15 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         dialog.InitFromSelection(lines);
         if (m_run(dialog.Sheet()) != QDialog::Accepted)
             return false;
-        CopiesOf<cDimLine>(objects, [&](cDimLine& copy) { dialog.Apply(copy); }, changed, copies);
+        CopiesOf<cDimLine>(
+            objects, [&](cDimLine& copy) { dialog.Apply(copy); }, changed, copies);
         description = QStringLiteral("dimension line properties");
     } else if (kind == SheetKind::Arc) {
         std::vector<cArc*> arcs;
         for (cPCBObject* p : objects)
             arcs.push_back(static_cast<cArc*>(p));
-        CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()), pParent);
+        CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()),
+                       pParent);
         dialog.InitFromSelection(arcs, origin.x, origin.y, layers);
         if (pView)
             dialog.SetLayerColours(colours);
@@ -371,8 +374,8 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
             boxes.push_back(static_cast<cRect*>(p));
         const bool bitmap = kind == SheetKind::Bitmap;
         CDlgRect dialog(CSheetProtocol::Caption(bitmap ? QStringLiteral("Bitmap Properties")
-                                       : QStringLiteral("Object Properties"),
-                                boxes.size()),
+                                                       : QStringLiteral("Object Properties"),
+                                                boxes.size()),
                         pParent);
         dialog.InitFromSelection(boxes, origin.x, origin.y, 0, layers);
         if (pView)
@@ -387,8 +390,8 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
             changed.push_back(pBox);
             copies.push_back(std::move(pCopy));
         }
-        description = bitmap ? QStringLiteral("bitmap properties")
-                             : QStringLiteral("rectangle properties");
+        description =
+            bitmap ? QStringLiteral("bitmap properties") : QStringLiteral("rectangle properties");
     }
     return CSheetProtocol::Record(*pDoc, description, std::move(changed), std::move(copies));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/IObjectUi.h"
-
 #include "model/COLORREF.h"
+#include "model/IObjectUi.h"
 
 #include <QString>
 

@@ -64,9 +64,9 @@ void CPageBoardSize::EnableControls()
     // The size group stays enabled so that its up-down arrows keep working, as they do in
     // either outline; everything else in it follows the outline choice.
     const bool enabled = m_outline == kRectangle;
-    const QList<QWidget*> controls{m_pUi->widthLabel,      m_pUi->widthEdit,       m_pUi->heightLabel,
-                                   m_pUi->heightEdit,      m_pUi->unitsLabel,      m_pUi->unitsCombo,
-                                   m_pUi->makeDefaultCheck, m_pUi->resetOriginCheck};
+    const QList<QWidget*> controls{
+        m_pUi->widthLabel, m_pUi->widthEdit,  m_pUi->heightLabel,      m_pUi->heightEdit,
+        m_pUi->unitsLabel, m_pUi->unitsCombo, m_pUi->makeDefaultCheck, m_pUi->resetOriginCheck};
     for (QWidget* p : controls)
         p->setEnabled(enabled);
 }
@@ -82,8 +82,7 @@ void CPageBoardSize::OnSpin(bool width, int direction)
     }
     const std::int32_t units = m_pFields->Units();
     const double s = units == kUnitsMM ? 10.0 : units == kUnitsMil ? 100.0 : 0.1;
-    const double stepped =
-        direction > 0 ? std::floor((v + s) / s) * s : std::ceil((v - s) / s) * s;
+    const double stepped = direction > 0 ? std::floor((v + s) / s) * s : std::ceil((v - s) / s) * s;
     if (stepped == v)
         return;
     pEdit->setText(FormatFieldNumber(stepped, FieldPrecision::Double));

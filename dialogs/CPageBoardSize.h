@@ -27,8 +27,8 @@ public:
 
     Ui::CPageBoardSize& Form() { return *m_pUi; }
 
-    std::int32_t m_width = 100000;  // micrometres
-    std::int32_t m_height = 75000;  // micrometres
+    std::int32_t m_width = 100000; // micrometres
+    std::int32_t m_height = 75000; // micrometres
     std::int32_t m_outline = kRectangle;
     bool m_makeDefault = false;
     bool m_resetOrigin = true;

@@ -4,8 +4,7 @@
 #include "dialogs/ui_CPageDimLine.h"
 
 CPageDimLine::CPageDimLine(QWidget* pParent)
-    : CPropertyPage(QStringLiteral("General"), pParent),
-      m_pUi(std::make_unique<Ui::CPageDimLine>())
+    : CPropertyPage(QStringLiteral("General"), pParent), m_pUi(std::make_unique<Ui::CPageDimLine>())
 {
     m_pUi->setupUi(this);
 }
@@ -31,11 +30,13 @@ void CPageDimLine::OnInitDialog()
     m_pUi->endPointsCheck->setTristate(m_endPoints == 2);
     Exchange(false);
     Exchange(true);
-    for (QAbstractButton* p :
-         {static_cast<QAbstractButton*>(m_pUi->freeRadio), static_cast<QAbstractButton*>(m_pUi->horizontalRadio),
-          static_cast<QAbstractButton*>(m_pUi->verticalRadio), static_cast<QAbstractButton*>(m_pUi->mmRadio),
-          static_cast<QAbstractButton*>(m_pUi->milRadio), static_cast<QAbstractButton*>(m_pUi->inchesRadio),
-          static_cast<QAbstractButton*>(m_pUi->endPointsCheck)})
+    for (QAbstractButton* p : {static_cast<QAbstractButton*>(m_pUi->freeRadio),
+                               static_cast<QAbstractButton*>(m_pUi->horizontalRadio),
+                               static_cast<QAbstractButton*>(m_pUi->verticalRadio),
+                               static_cast<QAbstractButton*>(m_pUi->mmRadio),
+                               static_cast<QAbstractButton*>(m_pUi->milRadio),
+                               static_cast<QAbstractButton*>(m_pUi->inchesRadio),
+                               static_cast<QAbstractButton*>(m_pUi->endPointsCheck)})
         connect(p, &QAbstractButton::clicked, this, [this] {
             Exchange(true);
             UpdatePreview();
@@ -46,7 +47,8 @@ void CPageDimLine::OnInitDialog()
 void CPageDimLine::UpdatePreview()
 {
     cDimLine& line = m_pUi->preview->m_line;
-    std::uint32_t flags = static_cast<std::uint32_t>(std::max(m_units, 0) + std::max(m_style, 0) * 16);
+    std::uint32_t flags =
+        static_cast<std::uint32_t>(std::max(m_units, 0) + std::max(m_style, 0) * 16);
     if (m_endPoints == 1)
         flags |= cDimLine::kFlagShowEndPoints;
     line.SetFlags(flags, cDimLine::kUnitMask | cDimLine::kStyleMask | cDimLine::kFlagShowEndPoints);

@@ -229,8 +229,9 @@ void CPageFont::OnOK()
 {
     if (m_setDefault != 1)
         return;
-    CProfile::WriteString(m_section, QStringLiteral("TextFace"),
-                          DecodeWindows1252(QByteArrayView(m_font.lfFaceName, m_font.FaceLength())));
+    CProfile::WriteString(
+        m_section, QStringLiteral("TextFace"),
+        DecodeWindows1252(QByteArrayView(m_font.lfFaceName, m_font.FaceLength())));
     CProfile::WriteInt(m_section, QStringLiteral("TextCharSet"), m_font.lfCharSet);
     CProfile::WriteInt(m_section, QStringLiteral("TextHeight"), m_font.lfHeight);
     CProfile::WriteInt(m_section, QStringLiteral("TextWidth"), m_font.lfWidth);

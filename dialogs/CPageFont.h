@@ -49,12 +49,12 @@ public:
     // Marks what another object of the selection has otherwise as differing.
     void MarkDiffering(const FontRecord& font, int kind);
 
-    FontRecord m_font;      // in: the objects' record; out: the page's
+    FontRecord m_font; // in: the objects' record; out: the page's
     std::int32_t m_units = kUnitsPoints;
-    int m_bold = 0;         // 0, 1, 2 = the objects differ
+    int m_bold = 0; // 0, 1, 2 = the objects differ
     int m_italic = 0;
     int m_underline = 0;
-    int m_kind = 0;         // 0 vector, 1 outline, 2 the objects differ
+    int m_kind = 0; // 0 vector, 1 outline, 2 the objects differ
     int m_setDefault = 0;
     bool m_hasPen = true;
     bool m_hasSize = true;

@@ -10,7 +10,8 @@ std::uint32_t CPagePadPP::PlaneBit(int check)
 }
 
 CPagePadPP::CPagePadPP(QWidget* pParent)
-    : CPropertyPage(QStringLiteral("Power Plane"), pParent), m_pUi(std::make_unique<Ui::CPagePadPP>())
+    : CPropertyPage(QStringLiteral("Power Plane"), pParent),
+      m_pUi(std::make_unique<Ui::CPagePadPP>())
 {
     m_pUi->setupUi(this);
 }
@@ -52,7 +53,7 @@ void CPagePadPP::OnInitDialog()
     for (int i = 0; i < kCheckCount; ++i) {
         QCheckBox* pBox = Box(i);
         pBox->setTristate(m_severalPads);
-        pBox->setCheckState(m_checks[i] == 2 ? Qt::PartiallyChecked
+        pBox->setCheckState(m_checks[i] == 2   ? Qt::PartiallyChecked
                             : m_checks[i] == 1 ? Qt::Checked
                                                : Qt::Unchecked);
     }

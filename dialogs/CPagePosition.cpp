@@ -2,8 +2,8 @@
 
 #include "dialogs/CUnitFields.h"
 #include "dialogs/ui_CPagePosition.h"
-#include "model/DisplayUnits.h"
 #include "model/CAppSettings.h"
+#include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 
 #include <QIcon>
@@ -44,10 +44,9 @@ void CPagePosition::OnInitDialog()
                        static_cast<QWidget*>(m_pUi->relativeButton),
                        static_cast<QWidget*>(m_pUi->absoluteButton)})
         p->setEnabled(position);
-    for (QWidget* p : {static_cast<QWidget*>(m_pUi->widthEdit),
-                       static_cast<QWidget*>(m_pUi->heightEdit),
-                       static_cast<QWidget*>(m_pUi->widthLabel),
-                       static_cast<QWidget*>(m_pUi->heightLabel)})
+    for (QWidget* p :
+         {static_cast<QWidget*>(m_pUi->widthEdit), static_cast<QWidget*>(m_pUi->heightEdit),
+          static_cast<QWidget*>(m_pUi->widthLabel), static_cast<QWidget*>(m_pUi->heightLabel)})
         p->setEnabled(size);
     m_pUi->unitsCombo->setEnabled(position || size);
     m_pUi->unitsLabel->setEnabled(position || size);
@@ -111,8 +110,7 @@ bool CPagePosition::ValidateAndStore()
     if (!dx.Failed() && m_hasRotation && (m_features & kRotation)) {
         double degrees = 0.0;
         if (ParseFieldNumber(m_pUi->rotationEdit->text(), degrees))
-            DDV_MinMaxFloat(dx, m_pUi->rotationEdit, static_cast<float>(degrees), -360.0f,
-                            360.0f);
+            DDV_MinMaxFloat(dx, m_pUi->rotationEdit, static_cast<float>(degrees), -360.0f, 360.0f);
     }
     if (dx.Failed()) {
         m_x = x;
@@ -120,7 +118,9 @@ bool CPagePosition::ValidateAndStore()
         return false;
     }
     if (m_features & kPosition) {
-        const auto outside = [](std::int32_t v) { return v < -kPositionLimit || v > kPositionLimit; };
+        const auto outside = [](std::int32_t v) {
+            return v < -kPositionLimit || v > kPositionLimit;
+        };
         if (m_hasX && outside(m_x)) {
             m_x = x;
             m_y = y;

@@ -36,17 +36,16 @@ public:
 
     Ui::CPagePosition& Form() { return *m_pUi; }
 
-    std::int32_t m_mode = 0;      // 0 relative to the origin, 1 absolute
-    std::int32_t m_layer = 0;     // in: the objects' layer (1000 differing); out: -1 = unchanged
+    std::int32_t m_mode = 0;       // 0 relative to the origin, 1 absolute
+    std::int32_t m_layer = 0;      // in: the objects' layer (1000 differing); out: -1 = unchanged
     std::int32_t m_x = 0, m_y = 0; // absolute board coordinates
     std::int32_t m_originX = 0, m_originY = 0;
     std::int32_t m_width = 0, m_height = 0;
     std::int32_t m_rotation = 0; // tenths of a degree
     std::uint32_t m_features = 0;
-    std::uint32_t m_enabledLayers = 0; // layers the list offers
+    std::uint32_t m_enabledLayers = 0;     // layers the list offers
     COLORREF m_colours[kColourCount] = {}; // the layers' colours in the list
-    bool m_hasHeight = true, m_hasWidth = true, m_hasX = true, m_hasY = true,
-         m_hasRotation = true;
+    bool m_hasHeight = true, m_hasWidth = true, m_hasX = true, m_hasY = true, m_hasRotation = true;
 
 private:
     void FillLayers();

@@ -27,8 +27,8 @@ CPageTrack::~CPageTrack() = default;
 
 void CPageTrack::OnInitDialog()
 {
-    m_pFields = new CUnitFields(m_pUi->unitsCombo, m_units < 0 ? CurrentDisplayUnits() : m_units,
-                                this);
+    m_pFields =
+        new CUnitFields(m_pUi->unitsCombo, m_units < 0 ? CurrentDisplayUnits() : m_units, this);
     m_pFields->AddLength(m_pUi->widthEdit, &m_width, &m_hasWidth);
     FillLayers();
     m_pFields->Load();

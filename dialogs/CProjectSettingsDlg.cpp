@@ -52,8 +52,7 @@ void CProjectSettingsDlg::Read(ProjectSettingsSheet& sheet) const
     sheet.m_boardSize.m_resetOrigin = m_boardSize.m_resetOrigin;
 }
 
-bool CProjectSettingsDlg::Run(const CTavopcbDoc& doc, ProjectSettingsSheet& sheet,
-                              QWidget* pParent)
+bool CProjectSettingsDlg::Run(const CTavopcbDoc& doc, ProjectSettingsSheet& sheet, QWidget* pParent)
 {
     // Over the window the command came from, so the sheet and its messages stay in front.
     CProjectSettingsDlg dialog(pParent ? pParent : QApplication::activeWindow());

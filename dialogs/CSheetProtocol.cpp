@@ -25,8 +25,7 @@ std::vector<cPCBObject*> CSheetProtocol::Collect(cPCBObject& object, CTavopcbVie
             unlocked.push_back(p);
     if (unlocked.empty()) {
         if (GetUiServices().MessageBox(QStringLiteral("One or more objects are locked.\nUnlock?"),
-                                       MsgButtons::YesNo,
-                                       MsgIcon::Question) != MsgResult::Yes)
+                                       MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return {};
         unlocked = all;
     }
@@ -46,7 +45,7 @@ bool CSheetProtocol::Record(CTavopcbDoc& doc, const QString& description,
 {
     if (objects.empty())
         return false;
-    doc.GetHistory().Execute(std::make_unique<CChangePropertiesCmd>(
-        description, std::move(objects), std::move(copies)));
+    doc.GetHistory().Execute(
+        std::make_unique<CChangePropertiesCmd>(description, std::move(objects), std::move(copies)));
     return true;
 }

@@ -10,15 +10,15 @@ CToolPopupDlg::CToolPopupDlg(QWidget* pParent) : QWidget(pParent) {}
 void CToolPopupDlg::OnOK()
 {
     if (parentWidget())
-        QCoreApplication::postEvent(parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
-                                                                  Qt::NoModifier));
+        QCoreApplication::postEvent(
+            parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
 }
 
 void CToolPopupDlg::OnCancel()
 {
     if (parentWidget())
-        QCoreApplication::postEvent(parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
-                                                                  Qt::NoModifier));
+        QCoreApplication::postEvent(
+            parentWidget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
 }
 
 void CToolPopupDlg::SetUpOkCancel(QAbstractButton* pOk, QAbstractButton* pCancel)

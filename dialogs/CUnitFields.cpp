@@ -23,8 +23,7 @@ void CUnitFields::AddLength(QLineEdit* pEdit, std::int32_t* pStored, bool* pHasV
     m_fields.push_back({pEdit, pStored, pHasValue, precision, std::move(offset), false, false});
 }
 
-void CUnitFields::AddAngle(QLineEdit* pEdit, std::int32_t* pTenths, bool* pHasValue,
-                           bool truncate)
+void CUnitFields::AddAngle(QLineEdit* pEdit, std::int32_t* pTenths, bool* pHasValue, bool truncate)
 {
     m_fields.push_back({pEdit, pTenths, pHasValue, FieldPrecision::Float, {}, true, truncate});
 }
@@ -129,8 +128,8 @@ void CUnitFields::SaveOne(CDataExchange& dx, const Field& field)
     }
     const std::int64_t stored =
         std::int64_t{m_stored ? m_stored(shown, m_units) : Stored(shown, m_units)} + Offset(field);
-    *field.pStored = static_cast<std::int32_t>(std::clamp<std::int64_t>(stored, INT32_MIN,
-                                                                        INT32_MAX));
+    *field.pStored =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(stored, INT32_MIN, INT32_MAX));
 }
 
 void CUnitFields::Save(CDataExchange& dx)

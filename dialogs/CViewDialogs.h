@@ -25,7 +25,10 @@ public:
     // The application side of the Folders dialog (not owned).
     void SetFoldersHost(CDlgFolders::IHost* pHost) { m_pFoldersHost = pHost; }
     // How the Folders dialog is shown; exec unless a test drives it.
-    void SetFoldersRunner(std::function<int(CDlgFolders&)> runner) { m_runFolders = std::move(runner); }
+    void SetFoldersRunner(std::function<int(CDlgFolders&)> runner)
+    {
+        m_runFolders = std::move(runner);
+    }
     // "Library Item Properties" over the selection, and the library's description.
     bool RunLibraryItem(CTavopcbView& view, LibraryItemRequest& request) override;
     bool RunLibraryDescription(CTavopcbView& view, CLibraryFile& library) override;

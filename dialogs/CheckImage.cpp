@@ -14,7 +14,7 @@ QIcon CheckImage(QWidget* pWidget, int state)
     QStyleOptionButton option;
     option.rect = QRect(1, 1, 13, 13);
     option.palette = pWidget->palette();
-    option.state = state == 1 ? QStyle::State_On | QStyle::State_Enabled
+    option.state = state == 1   ? QStyle::State_On | QStyle::State_Enabled
                    : state == 0 ? QStyle::State_Off | QStyle::State_Enabled
                                 : QStyle::State_Off;
     pWidget->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, pWidget);

@@ -5,11 +5,11 @@
 // One design rule as the Design Rules page lists it.
 struct DesignRuleEntry {
     const char* name;
-    std::int32_t pictureId; // bitmap resource of the illustration, 0 = none
-    std::int32_t helpId;    // string of the explanation, 0 = none
-    std::uint32_t flags;    // bits 0..1: has a length value; bits 4..7: by-net kind
-    std::int32_t valueIndex;  // index into the 26 rule values, -1 = none
-    std::uint32_t enableBit;  // bit of the enable mask, 0 = none (cannot be switched off)
+    std::int32_t pictureId;  // bitmap resource of the illustration, 0 = none
+    std::int32_t helpId;     // string of the explanation, 0 = none
+    std::uint32_t flags;     // bits 0..1: has a length value; bits 4..7: by-net kind
+    std::int32_t valueIndex; // index into the 26 rule values, -1 = none
+    std::uint32_t enableBit; // bit of the enable mask, 0 = none (cannot be switched off)
 
     bool HasValue() const { return (flags & 0x3) != 0; }
     // 1 clearance, 2 conductor width, 3 via size, 4 via hole; 0 for a board-wide rule.

@@ -9,8 +9,7 @@ namespace {
 
 // Each caller steps in its own type (the popups keep floats, the sheets doubles), so the
 // sums round as that type does.
-template <class T>
-bool StepLength(T& value, std::int32_t units, int positionChange)
+template <class T> bool StepLength(T& value, std::int32_t units, int positionChange)
 {
     const T step = units == kUnitsMil ? T(10) : units == kUnitsInch ? T(0.001) : T(0.1);
     const T top = static_cast<T>(ToDisplayUnits(1000.0, units));

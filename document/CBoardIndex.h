@@ -44,8 +44,7 @@ public:
     // (touching is not enough), in list order. The rectangle may be in any corner order. Nothing
     // while stale: Sync first. Queries change nothing in the index: several threads may ask at
     // once while nobody edits it.
-    void Query(const CTavopcbDoc& document, const CRect& rect,
-               std::vector<cPCBObject*>& out) const;
+    void Query(const CTavopcbDoc& document, const CRect& rect, std::vector<cPCBObject*>& out) const;
 
 private:
     struct Entry {

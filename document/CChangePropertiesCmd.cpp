@@ -5,8 +5,7 @@
 
 TAVO_IMPLEMENT_DYNAMIC(CChangePropertiesCmd, CCommand)
 
-CChangePropertiesCmd::CChangePropertiesCmd(QString description,
-                                           std::vector<cPCBObject*> objects,
+CChangePropertiesCmd::CChangePropertiesCmd(QString description, std::vector<cPCBObject*> objects,
                                            std::vector<std::unique_ptr<cPCBObject>> edited)
     : m_description(std::move(description)), m_objects(std::move(objects)),
       m_other(std::move(edited))

@@ -1,8 +1,8 @@
 #include "document/CCommandHistory.h"
 
-#include "model/CAppSettings.h"
 #include "document/CTavopcbDoc.h"
 #include "document/IDocumentUi.h"
+#include "model/CAppSettings.h"
 #include "platform/CUiServices.h"
 
 #include <algorithm>

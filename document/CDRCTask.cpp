@@ -54,7 +54,8 @@ void Output(const QString& text)
 
 cFootPrint* AsFootprint(cPCBObject& object)
 {
-    return object.ClassType() == cPCBObject::kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object) : nullptr;
+    return object.ClassType() == cPCBObject::kTypeFootPrint ? dynamic_cast<cFootPrint*>(&object)
+                                                            : nullptr;
 }
 
 cPad* AsPad(cPCBObject& object)
@@ -371,9 +372,8 @@ void CDRCTask::CompareComponents()
         if (const auto* pEntry = dynamic_cast<const cCompData*>(pObject.get()))
             c.push_back({Key(pEntry->m_id), pEntry});
     // Stable, so the first footprint of a run of equal identifiers is the first on the board.
-    std::stable_sort(f.begin(), f.end(), [](const Footprint& a, const Footprint& b) {
-        return a.key < b.key;
-    });
+    std::stable_sort(f.begin(), f.end(),
+                     [](const Footprint& a, const Footprint& b) { return a.key < b.key; });
     std::stable_sort(c.begin(), c.end(),
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
     std::size_t i = 0, j = 0;
@@ -452,10 +452,10 @@ void CDRCTask::CompareNets()
                     continue;
                 IBoardDocument::ObjectPos pos = doc.GetFirstObjectPosition();
                 if (doc.FindFootprint(connection.componentId, pos))
-                    errors.Add(DRCError::kMissingPin,
-                               QStringLiteral("%1 pin %2").arg(connection.componentId,
-                                                               connection.pin),
-                               nullptr, nullptr, true);
+                    errors.Add(
+                        DRCError::kMissingPin,
+                        QStringLiteral("%1 pin %2").arg(connection.componentId, connection.pin),
+                        nullptr, nullptr, true);
             }
         });
         // A copy: nothing here changes the array, but records must not depend on that.

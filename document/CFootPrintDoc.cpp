@@ -83,8 +83,8 @@ void CFootPrintDoc::BeginEdit(CTavopcbDoc* pSource, cFootPrint* pFootprint)
         throw;
     }
     AddObjects(std::move(copies), kSetDocument);
-    SetOutlineRect({area.left - kEditorMargin, area.top - kEditorMargin,
-                    area.right + kEditorMargin, area.bottom + kEditorMargin});
+    SetOutlineRect({area.left - kEditorMargin, area.top - kEditorMargin, area.right + kEditorMargin,
+                    area.bottom + kEditorMargin});
     RecalcExtents();
     for (CViewBase* pView : GetViews())
         if (auto* pBoardView = dynamic_cast<IDocumentView*>(pView))

@@ -35,6 +35,6 @@ public:
 private:
     bool SourceIsOpen() const;
 
-    CTavopcbDoc* m_pSource = nullptr;  // not owned
+    CTavopcbDoc* m_pSource = nullptr;   // not owned
     cFootPrint* m_pFootprint = nullptr; // in the source document
 };

@@ -18,8 +18,7 @@ CNetlistImportCmd::CNetlistImportCmd(CTavopcbDoc& doc, Nets* pNets, Components* 
 CNetlistImportCmd::CNetlistImportCmd(const QString& description, CTavopcbDoc& doc, Nets* pNets,
                                      Components* pComponents, bool replaceNets,
                                      bool replaceComponents)
-    : m_replaceNets(replaceNets), m_replaceComponents(replaceComponents),
-      m_description(description)
+    : m_replaceNets(replaceNets), m_replaceComponents(replaceComponents), m_description(description)
 {
     if (replaceComponents) {
         m_components = std::move(CNetlistArrays::Components(doc));

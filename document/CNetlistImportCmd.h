@@ -30,8 +30,8 @@ public:
     QString GetDescription() const override;
 
 private:
-    CLinkArray m_oldLinks; // pad memberships of the replaced nets
-    CLinkArray m_newLinks; // pad memberships of the nets brought in
+    CLinkArray m_oldLinks;                              // pad memberships of the replaced nets
+    CLinkArray m_newLinks;                              // pad memberships of the nets brought in
     std::vector<std::unique_ptr<CObject>> m_nets;       // cNet, those not in the document
     std::vector<std::unique_ptr<CObject>> m_components; // cCompData, likewise
     bool m_replaceNets;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "document/CCommand.h"
-#include "model/DesignRuleValues.h"
 #include "document/ProjectSettingsSheet.h"
 #include "model/BoardCoord.h"
+#include "model/DesignRuleValues.h"
 
 #include <QString>
 

@@ -35,8 +35,8 @@ private:
     };
 
     std::vector<Point> m_points;
-    std::vector<std::int32_t> m_order; // point indices, leaves hold ranges of it
-    std::vector<Node> m_nodes;         // pre-order: a parent comes before its children
+    std::vector<std::int32_t> m_order;         // point indices, leaves hold ranges of it
+    std::vector<Node> m_nodes;                 // pre-order: a parent comes before its children
     mutable std::vector<std::int32_t> m_stack; // Nearest's nodes to visit, kept for its calls
 
     void BuildTree();

@@ -16,8 +16,8 @@ bool CSetBoardOutlineCmd::Do(CTavopcbDoc& doc)
     m_keptIsRect = doc.IsOutlineRect();
     m_keptRect = doc.GetBoardRect();
     m_keptPoints = m_keptIsRect ? std::vector<CPoint>{} : doc.TakeOutlinePoints();
-    auto removed = doc.RemoveObjects({m_pPolygon}, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect,
-                                     &m_place);
+    auto removed =
+        doc.RemoveObjects({m_pPolygon}, CTavopcbDoc::kRedraw | CTavopcbDoc::kSelect, &m_place);
     m_pOwned = std::move(removed.front());
     doc.SetOutlinePolygon(m_pPolygon->TakePoints());
     doc.Hint(UpdateHint::RedrawAll);

@@ -29,6 +29,6 @@ private:
     std::vector<CPoint> m_keptPoints;     // the replaced polygon outline
     CRect m_keptRect;                     // the replaced rectangle outline
     bool m_keptIsRect = true;
-    std::vector<std::size_t> m_place;     // the polygon's place in the list
+    std::vector<std::size_t> m_place; // the polygon's place in the list
     bool m_done = false;
 };

@@ -1,19 +1,19 @@
 #include "document/CTavopcbDoc.h"
 
-#include "model/CAppSettings.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CChangeOriginCmd.h"
-#include "model/CDRCErrorList.h"
 #include "document/CProjectSettingsCmd.h"
 #include "document/CRemoveObjectsCmd.h"
 #include "document/IDocumentUi.h"
 #include "document/IDocumentView.h"
 #include "document/ProjectSettingsSheet.h"
+#include "model/CAppSettings.h"
+#include "model/CDRCErrorList.h"
 #include "model/CLinkArray.h"
-#include "model/LayerTable.h"
-#include "model/cNet.h"
 #include "model/IFootprint.h"
+#include "model/LayerTable.h"
 #include "model/cFootPrint.h"
+#include "model/cNet.h"
 #include "model/cPCBObject.h"
 #include "platform/CArchive.h"
 #include "platform/CUiServices.h"
@@ -415,14 +415,14 @@ void CTavopcbDoc::MarkConnected(std::uint32_t markBits, cPCBObject* pObject, boo
 {
     // Copper kinds that can carry a connection: box shapes, polygons, pads, tracks, arcs, and
     // footprints for their children.
-    constexpr std::uint32_t kJoinedKinds =
-        cPCBObject::TypeMask(cPCBObject::kTypeRectangle) |
-        cPCBObject::TypeMask(cPCBObject::kTypeObround) |
-        cPCBObject::TypeMask(cPCBObject::kTypeEllipse) |
-        cPCBObject::TypeMask(cPCBObject::kTypePoly) | cPCBObject::TypeMask(cPCBObject::kTypePad) |
-        cPCBObject::TypeMask(cPCBObject::kTypeTrack) |
-        cPCBObject::TypeMask(cPCBObject::kTypeFootPrint) |
-        cPCBObject::TypeMask(cPCBObject::kTypeArc);
+    constexpr std::uint32_t kJoinedKinds = cPCBObject::TypeMask(cPCBObject::kTypeRectangle) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypeObround) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypeEllipse) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypePoly) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypePad) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypeTrack) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypeFootPrint) |
+                                           cPCBObject::TypeMask(cPCBObject::kTypeArc);
     // A footprint child is placed by its footprint's Matrix and seen through its side.
     struct Reached {
         cPCBObject* pObject;
@@ -513,7 +513,8 @@ void CTavopcbDoc::UpdateExtents(const CRect& removedBounds, const std::vector<cP
 {
     const CRect& e = m_extents;
     const CRect r = removedBounds.Normalized();
-    const bool inside = r.left > e.left && r.top > e.top && r.right < e.right && r.bottom < e.bottom;
+    const bool inside =
+        r.left > e.left && r.top > e.top && r.right < e.right && r.bottom < e.bottom;
     if (!inside) {
         RecalcExtents();
         return;

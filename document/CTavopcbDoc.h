@@ -2,8 +2,8 @@
 
 #include "document/CBoardIndex.h"
 #include "document/CCommandHistory.h"
-#include "model/DesignRuleValues.h"
 #include "model/BoardCoord.h"
+#include "model/DesignRuleValues.h"
 #include "model/IBoardDocument.h"
 #include "model/IErrorBoard.h"
 #include "platform/CDocument.h"
@@ -276,10 +276,10 @@ private:
     mutable CBoardIndex m_searchIndex;
     bool m_searchIndexEnabled = true;
     std::unordered_map<const cPCBObject*, ObjectList::iterator> m_index;
-    std::vector<std::unique_ptr<CObject>> m_nets;       // cNet
+    std::vector<std::unique_ptr<CObject>> m_nets; // cNet
     // Nets that pads name but the net array does not hold (a pad's record stores its net in
     // full then): kept apart, so that the pads keep their net and the board saves as it read.
-    std::vector<std::unique_ptr<CObject>> m_strayNets; // cNet
+    std::vector<std::unique_ptr<CObject>> m_strayNets;  // cNet
     std::vector<std::unique_ptr<CObject>> m_components; // cCompData
     std::vector<CGroup*> m_groups;                      // one reference each
     CRect m_extents;

@@ -40,7 +40,7 @@ bool IsProcessed(const CGroup* pGroup)
 cFootPrint* AsFootprint(cPCBObject& object)
 {
     return object.ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(&object)
-                                                          : nullptr;
+                                                            : nullptr;
 }
 
 cPad* AsPad(cPCBObject& object)
@@ -257,8 +257,7 @@ bool CTavopcbDoc::BuildNetGroupsSlice(cNet& net, const std::function<bool()>& ou
             FloodFromPad(pPad, pGroup);
             pGroup->m_flags |= CGroup::kProcessed;
         }
-        if (m_connectivityPad % kSlicePads == 0 && m_connectivityPad < pads.size() &&
-            outOfTime())
+        if (m_connectivityPad % kSlicePads == 0 && m_connectivityPad < pads.size() && outOfTime())
             return false;
         // A big net's ratsnest gets a step of its own when this one has used its time; the
         // next slice starts with it.

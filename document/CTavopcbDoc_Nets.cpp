@@ -1,10 +1,9 @@
 #include "document/CTavopcbDoc.h"
-
-#include "model/cCompData.h"
 #include "model/CDRCErrorList.h"
+#include "model/cCompData.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
-#include "model/cFootPrint.h"
 
 #include <QHash>
 #include <QPair>
@@ -41,8 +40,8 @@ cNet* CTavopcbDoc::FindNet(const QString& name) const
 cFootPrint* CTavopcbDoc::FindFootprint(const QString& id, ObjectPos& pos) const
 {
     while (cPCBObject* p = GetNextObject(pos)) {
-        auto* pFootprint = p->ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p)
-                                                                      : nullptr;
+        auto* pFootprint =
+            p->ClassType() == cPCBObject::kTypeFootPrint ? static_cast<cFootPrint*>(p) : nullptr;
         if (pFootprint && pFootprint->GetId() == id)
             return pFootprint;
     }

@@ -1,5 +1,4 @@
 #include "document/CTavopcbDoc.h"
-
 #include "model/cPlane.h"
 
 bool CTavopcbDoc::UpdatePlane(cPlane& plane)

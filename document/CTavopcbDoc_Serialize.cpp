@@ -1,12 +1,11 @@
 #include "document/CTavopcbDoc.h"
-
 #include "model/CCoordinateCheck.h"
+#include "model/RunPieces.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPCBObject.h"
-#include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "model/cText.h"
-#include "model/RunPieces.h"
 #include "platform/CArchive.h"
 #include "platform/CPointerIndexTable.h"
 

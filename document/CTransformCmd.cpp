@@ -251,7 +251,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
         m_pDocument->RelinkNets(&m_copies);
     }
     if (!m_removed.empty())
-        for (auto& p : m_pDocument->RemoveObjects(m_removed, CTavopcbDoc::kRedraw, &m_removedPlaces))
+        for (auto& p :
+             m_pDocument->RemoveObjects(m_removed, CTavopcbDoc::kRedraw, &m_removedPlaces))
             Own(std::move(p));
     m_copies.insert(m_copies.end(), m_added.begin(), m_added.end());
     m_added.clear();
@@ -268,7 +269,8 @@ bool CTransformCmd::Commit(std::uint32_t flags)
             else if (IsTrack(p))
                 DetachTrack(static_cast<cTrack&>(*p));
             else if (const cFootPrint* pFootprint = AsFootprint(p))
-                ForEachChildPad(*pFootprint, [](cPad& pad, bool bottom) { DetachPad(pad, bottom); });
+                ForEachChildPad(*pFootprint,
+                                [](cPad& pad, bool bottom) { DetachPad(pad, bottom); });
         }
     if (flags & kAttachTracks)
         for (cPCBObject* p : m_copies) {
@@ -431,7 +433,8 @@ bool CTransformCmd::AttachTrack(CTavopcbDoc& doc, cTrack& track)
         } else if (const cFootPrint* pFootprint = AsFootprint(p)) {
             // A surface-mount pad takes only tracks on its own side's copper.
             ForEachChildPad(*pFootprint, [&](cPad& pad, bool bottom) {
-                const std::int32_t layer = bottom ? MirrorLayer(track.GetLayer()) : track.GetLayer();
+                const std::int32_t layer =
+                    bottom ? MirrorLayer(track.GetLayer()) : track.GetLayer();
                 if (pad.GetPadKind() != cPad::kSurfaceMount || pad.IsOnLayer(layer))
                     changed |= ConnectTrackToPad(track, pad);
             });
@@ -444,7 +447,8 @@ bool CTransformCmd::AttachPad(CTavopcbDoc& doc, cPad& pad, bool bottomSide)
 {
     const CPoint c = pad.GetCenter();
     const CRect area{c.x - 3, c.y - 3, c.x + 3, c.y + 3};
-    const std::uint32_t layers = bottomSide ? MirrorLayerMask(pad.GetLayerMask()) : pad.GetLayerMask();
+    const std::uint32_t layers =
+        bottomSide ? MirrorLayerMask(pad.GetLayerMask()) : pad.GetLayerMask();
     std::vector<cPCBObject*> found;
     doc.FindInRect(area, layers, cPCBObject::TypeMask(cPCBObject::kTypeTrack), found);
     bool changed = false;
@@ -469,7 +473,8 @@ bool CTransformCmd::AttachPad(CTavopcbDoc& doc, cPad& pad, bool bottomSide)
 
 bool CTransformCmd::DetachPad(cPad& pad, bool bottomSide)
 {
-    const std::uint32_t layers = bottomSide ? MirrorLayerMask(pad.GetLayerMask()) : pad.GetLayerMask();
+    const std::uint32_t layers =
+        bottomSide ? MirrorLayerMask(pad.GetLayerMask()) : pad.GetLayerMask();
     const CPoint c = pad.GetCenter();
     bool changed = false;
     const std::vector<cPCBObject*> tracks = pad.GetAttachedTracks();

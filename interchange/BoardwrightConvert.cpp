@@ -1,6 +1,5 @@
 // Converting the Boardwright classes into board objects of this system.
 #include "interchange/BoardwrightObjects.h"
-
 #include "model/Geometry.h"
 #include "model/cArc.h"
 #include "model/cDimLine.h"
@@ -83,8 +82,11 @@ void CRectangle::ConvertTo(ConvertedObjects& out)
     }
     const std::int32_t w = ToMicrons(m_width);
     const CRect c = Shrunk(r, w / 2);
-    const CPoint points[5] = {
-        {c.left, c.top}, {c.right, c.top}, {c.right, c.bottom}, {c.left, c.bottom}, {c.left, c.top}};
+    const CPoint points[5] = {{c.left, c.top},
+                              {c.right, c.top},
+                              {c.right, c.bottom},
+                              {c.left, c.bottom},
+                              {c.left, c.top}};
     auto p = std::make_unique<cTrack>();
     p->SetPoints(points);
     p->SetWidth(w);
@@ -239,9 +241,8 @@ void CTextBox::ConvertTo(ConvertedObjects& out)
     if (IsStrokeFamily(m_font)) {
         flags |= cText::kFlagStroke;
         font.lfWidth = kStrokeWidth;
-        const QByteArray face(m_font.lfFaceName,
-                              static_cast<qsizetype>(qstrnlen(m_font.lfFaceName,
-                                                              FontRecord::kFaceSize)));
+        const QByteArray face(m_font.lfFaceName, static_cast<qsizetype>(qstrnlen(
+                                                     m_font.lfFaceName, FontRecord::kFaceSize)));
         const qsizetype dot = face.lastIndexOf('.');
         if (dot >= 0)
             font.SetFace(face.constData(), static_cast<int>(dot));

@@ -130,9 +130,9 @@ FontRecord ReadFont16(CArchive& ar)
     font.lfEscapement = w[2];
     font.lfOrientation = w[3];
     font.lfWeight = w[4];
-    std::uint8_t* bytes[8] = {&font.lfItalic,       &font.lfUnderline,     &font.lfStrikeOut,
-                              &font.lfCharSet,      &font.lfOutPrecision,  &font.lfClipPrecision,
-                              &font.lfQuality,      &font.lfPitchAndFamily};
+    std::uint8_t* bytes[8] = {&font.lfItalic,  &font.lfUnderline,     &font.lfStrikeOut,
+                              &font.lfCharSet, &font.lfOutPrecision,  &font.lfClipPrecision,
+                              &font.lfQuality, &font.lfPitchAndFamily};
     for (std::uint8_t* p : bytes)
         ar >> *p;
     ar.Read(font.lfFaceName, FontRecord::kFaceSize);

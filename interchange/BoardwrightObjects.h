@@ -29,7 +29,7 @@ CClassTable& BoardwrightClasses();
 
 // Stored layer index -> layer of this system; indexes from kLayerCount on have no entry.
 constexpr int kLayerCount = 18;
-constexpr std::int32_t kLayerMap[kLayerCount] = {3,  21, 1,  5,  6,  7, 8, 9,  10,
+constexpr std::int32_t kLayerMap[kLayerCount] = {3,  21, 1,  5,  6, 7,  8, 9,  10,
                                                  11, 12, 23, 24, 2, 22, 4, 30, 31};
 
 // Read limits; a file beyond them fails to load.
@@ -205,8 +205,8 @@ class CComponent : public CDrawObject {
     TAVO_DECLARE_SERIAL(CComponent)
 public:
     std::vector<std::unique_ptr<CDrawObject>> m_children;
-    CIDBox m_description; // stored inline
-    CIDBox m_id;          // stored inline
+    CIDBox m_description;                                     // stored inline
+    CIDBox m_id;                                              // stored inline
     std::vector<std::pair<QByteArray, std::uint32_t>> m_pins; // pin name -> pin number
     std::vector<std::pair<QByteArray, QByteArray>> m_attributes;
     std::uint16_t m_showDescription = 0;

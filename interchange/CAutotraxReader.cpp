@@ -18,30 +18,54 @@
 namespace {
 
 // File layer 0..29 to board layer.
-constexpr std::array<std::int32_t, 30> kLayerTable = {
-    kLayerDrawing, kLayerTop,     5,  6,  7,  8,  kLayerBottom, kLayerTopOverlay,
-    kLayerBottomOverlay, 9,       10, kLayerDrawing, kLayerMechanical, kLayerAll, 11, 12,
-    13,            14,            15, 16, 17, 18, 19, 20, kLayerTopPasteMask,
-    kLayerBottomPasteMask, kLayerDrawingBottom, kLayerKeepOutTop, kLayerKeepOutBottom,
-    kLayerDimensioning};
+constexpr std::array<std::int32_t, 30> kLayerTable = {kLayerDrawing,
+                                                      kLayerTop,
+                                                      5,
+                                                      6,
+                                                      7,
+                                                      8,
+                                                      kLayerBottom,
+                                                      kLayerTopOverlay,
+                                                      kLayerBottomOverlay,
+                                                      9,
+                                                      10,
+                                                      kLayerDrawing,
+                                                      kLayerMechanical,
+                                                      kLayerAll,
+                                                      11,
+                                                      12,
+                                                      13,
+                                                      14,
+                                                      15,
+                                                      16,
+                                                      17,
+                                                      18,
+                                                      19,
+                                                      20,
+                                                      kLayerTopPasteMask,
+                                                      kLayerBottomPasteMask,
+                                                      kLayerDrawingBottom,
+                                                      kLayerKeepOutTop,
+                                                      kLayerKeepOutBottom,
+                                                      kLayerDimensioning};
 
 // Start and end angle (degrees) of an arc by the low four bits of its quadrant number.
 constexpr std::array<std::array<std::int32_t, 2>, 16> kQuadrants = {{{180, 90},
-                                                                    {0, 90},
-                                                                    {90, 180},
-                                                                    {0, 180},
-                                                                    {180, 270},
-                                                                    {0, 270},
-                                                                    {90, 270},
-                                                                    {0, 270},
-                                                                    {270, 360},
-                                                                    {270, 90},
-                                                                    {90, 180},
-                                                                    {90, 180},
-                                                                    {180, 360},
-                                                                    {180, 90},
-                                                                    {90, 180},
-                                                                    {0, 360}}};
+                                                                     {0, 90},
+                                                                     {90, 180},
+                                                                     {0, 180},
+                                                                     {180, 270},
+                                                                     {0, 270},
+                                                                     {90, 270},
+                                                                     {0, 270},
+                                                                     {270, 360},
+                                                                     {270, 90},
+                                                                     {90, 180},
+                                                                     {90, 180},
+                                                                     {180, 360},
+                                                                     {180, 90},
+                                                                     {90, 180},
+                                                                     {0, 360}}};
 
 // The point of the circle at a multiple of 90 degrees.
 CPoint CirclePoint(CPoint centre, std::int32_t r, std::int32_t degrees)
@@ -222,9 +246,9 @@ std::unique_ptr<cArc> CAutotraxReader::ReadAutotraxArc(const QByteArray& data)
         return nullptr;
     }
     auto pArc = std::make_unique<cArc>();
-    pArc->SetBox({ClampToInt32(std::int64_t{centre.x} - r), ClampToInt32(std::int64_t{centre.y} - r),
-                  ClampToInt32(std::int64_t{centre.x} + r),
-                  ClampToInt32(std::int64_t{centre.y} + r)});
+    pArc->SetBox(
+        {ClampToInt32(std::int64_t{centre.x} - r), ClampToInt32(std::int64_t{centre.y} - r),
+         ClampToInt32(std::int64_t{centre.x} + r), ClampToInt32(std::int64_t{centre.y} + r)});
     const auto& angles = kQuadrants[static_cast<std::size_t>(v[3] & 15)];
     pArc->SetStart(CirclePoint(centre, r, angles[0]));
     pArc->SetEnd(CirclePoint(centre, r, angles[1]));
@@ -323,8 +347,8 @@ std::unique_ptr<cTrack> CAutotraxReader::ReadAutotraxTrack(const QByteArray& dat
     return pTrack;
 }
 
-bool CAutotraxReader::ReadPadLines(CTextLineReader& lines, const QByteArray& rest,
-                                   QByteArray& data, QByteArray& name)
+bool CAutotraxReader::ReadPadLines(CTextLineReader& lines, const QByteArray& rest, QByteArray& data,
+                                   QByteArray& name)
 {
     if (!DataLine(lines, rest, data))
         return false;
@@ -384,8 +408,8 @@ bool CAutotraxReader::ReadAutotraxPad(CTextLineReader& lines, const QByteArray& 
     return true;
 }
 
-bool CAutotraxReader::StringLines(CTextLineReader& lines, const QByteArray& rest,
-                                  QByteArray& data, QByteArray& text)
+bool CAutotraxReader::StringLines(CTextLineReader& lines, const QByteArray& rest, QByteArray& data,
+                                  QByteArray& text)
 {
     if (!DataLine(lines, rest, data))
         return false;
@@ -442,10 +466,9 @@ std::unique_ptr<cText> CAutotraxReader::ReadAutotraxString(const QByteArray& dat
         return nullptr;
     }
     const std::int32_t turn = v[3] & 7;
-    std::unique_ptr<cText> pText =
-        CBoardImport::MakeString(text, layer, FromDisplayUnits(v[2], kUnitsMil), pen,
-                                 (v[3] & 16) != 0, turn >= 1 && turn <= 3 ? turn * 900 : 0,
-                                 position);
+    std::unique_ptr<cText> pText = CBoardImport::MakeString(
+        text, layer, FromDisplayUnits(v[2], kUnitsMil), pen, (v[3] & 16) != 0,
+        turn >= 1 && turn <= 3 ? turn * 900 : 0, position);
     if (!CBoardConversion::WithinObjectLimits(pText->GetBoundingRect())) {
         Refused();
         return nullptr;

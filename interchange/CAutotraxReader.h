@@ -83,8 +83,7 @@ protected:
     virtual bool ReadPadLines(CTextLineReader& lines, const QByteArray& rest, QByteArray& data,
                               QByteArray& name);
     // A string record's data and text lines made a text.
-    virtual std::unique_ptr<cText> ReadStringRecord(CTextLineReader& lines,
-                                                    const QByteArray& rest);
+    virtual std::unique_ptr<cText> ReadStringRecord(CTextLineReader& lines, const QByteArray& rest);
     // The lines after "COMP" up to the records; labels go to the list.
     virtual bool ReadComponentHeader(CTextLineReader& lines, cFootPrint& footprint,
                                      OwnedObjects& list);

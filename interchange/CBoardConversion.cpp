@@ -45,8 +45,7 @@ bool CBoardConversion::WithinObjectLimits(const CRect& bounds)
 void CBoardConversion::Report(std::ostream& out) const
 {
     if (m_refusedRecords > 0)
-        out << m_refusedRecords
-            << (m_refusedRecords == 1 ? " record" : " records")
+        out << m_refusedRecords << (m_refusedRecords == 1 ? " record" : " records")
             << " with values outside the board's limits "
             << (m_refusedRecords == 1 ? "was" : "were") << " dropped.\n";
 }

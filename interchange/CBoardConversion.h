@@ -24,7 +24,10 @@ public:
     // The same with the origin added to each coordinate.
     bool Position(double x, double y, double factor, CPoint& out);
     // Mils, the unit of the Autotrax, Protel and Tango files.
-    bool MilLength(double mils, std::int32_t& out) { return Length(mils, MicrometresPerMil(), out); }
+    bool MilLength(double mils, std::int32_t& out)
+    {
+        return Length(mils, MicrometresPerMil(), out);
+    }
     bool MilPosition(double x, double y, CPoint& out)
     {
         return Position(x, y, MicrometresPerMil(), out);

@@ -7,9 +7,9 @@
 #include "interchange/CProtelTextReader.h"
 #include "interchange/CTangoReader.h"
 #include "interchange/CTextLineReader.h"
-#include "model/cFootPrint.h"
 #include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
+#include "model/cFootPrint.h"
 #include "model/cPad.h"
 #include "model/cText.h"
 
@@ -98,9 +98,9 @@ CRect CBoardImport::UnitedBounds(const OwnedObjects& objects)
     return bounds;
 }
 
-std::unique_ptr<cText> CBoardImport::MakeString(const QByteArray& text, std::int32_t layer, double d,
-                                                std::int32_t pen, bool mirrored,
-                                                   std::int32_t rotation, CPoint position)
+std::unique_ptr<cText> CBoardImport::MakeString(const QByteArray& text, std::int32_t layer,
+                                                double d, std::int32_t pen, bool mirrored,
+                                                std::int32_t rotation, CPoint position)
 {
     auto pText = std::make_unique<cText>();
     pText->SetTextBytes(text);

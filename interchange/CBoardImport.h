@@ -49,8 +49,8 @@ public:
     // L = floor(0.5 - d x 8.5), mirrored by negating its right edge, turned about (0, L) by
     // rotation (tenths of a degree) and moved by position.
     static std::unique_ptr<cText> MakeString(const QByteArray& text, std::int32_t layer, double d,
-                                             std::int32_t pen, bool mirrored,
-                                             std::int32_t rotation, CPoint position);
+                                             std::int32_t pen, bool mirrored, std::int32_t rotation,
+                                             CPoint position);
     // The file's base name (no folder, no extension) and kTitleSuffix.
     static QString ImportedTitle(const QString& path);
 };

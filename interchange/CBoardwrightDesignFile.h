@@ -73,7 +73,7 @@ protected:
     std::vector<std::unique_ptr<boardwright::CDrawObject>> m_objects;
     std::vector<std::unique_ptr<boardwright::CNet>> m_nets;
     std::vector<std::unique_ptr<CObject>> m_referenced; // owned, reached only by references
-    float m_originX = 0; // tenths of a millimetre
+    float m_originX = 0;                                // tenths of a millimetre
     float m_originY = 0;
     QString m_path;
 };

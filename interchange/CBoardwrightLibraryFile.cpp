@@ -80,16 +80,15 @@ bool CBoardwrightLibraryFile::ImportIntoLibrary(CLibraryFile& library, QStringLi
         if (free != name) {
             pFootprint->SetName(QString::fromLatin1(free));
             if (pRenamed)
-                pRenamed->push_back(QStringLiteral("%1 -> %2").arg(QString::fromLatin1(name),
-                                                                   QString::fromLatin1(free)));
+                pRenamed->push_back(QStringLiteral("%1 -> %2")
+                                        .arg(QString::fromLatin1(name), QString::fromLatin1(free)));
         }
         cPCBObject* const objects[] = {pFootprint};
         CLinkArray links;
         links.CollectAndBreak(objects);
         const QByteArray data = CLibraryFile::MakeItemData({pFootprint});
         links.RestoreAll();
-        CLibraryItemHeader header(free, pFootprint->GetDescription().toLatin1(),
-                                  kLibraryFootprint);
+        CLibraryItemHeader header(free, pFootprint->GetDescription().toLatin1(), kLibraryFootprint);
         stored = library.AddItemFromMemFile(header, data) && stored;
     }
     return stored;

@@ -131,8 +131,8 @@ void CCamDevice::ExportLayer(const CTavopcbDoc& doc, std::int32_t layer)
     }
 }
 
-const CPoint* CCamDevice::Mapped(const CPoint* pPoints, std::int32_t count,
-                                 const Matrix* pMatrix, std::vector<CPoint>& large) const
+const CPoint* CCamDevice::Mapped(const CPoint* pPoints, std::int32_t count, const Matrix* pMatrix,
+                                 std::vector<CPoint>& large) const
 {
     CPoint* pOut = GetPointBuffer();
     if (count > kBufferSize) {
@@ -467,7 +467,8 @@ void CCamDevice::StrokeOutline(QByteArrayView text, const CRect& box, bool mirro
     const CPoint origin = mirrored ? corner[3] : corner[0];
     placement.originX = origin.x;
     placement.originY = origin.y;
-    placement.angle = -AngleOf(double(corner[2].y) - corner[1].y, double(corner[2].x) - corner[1].x);
+    placement.angle =
+        -AngleOf(double(corner[2].y) - corner[1].y, double(corner[2].x) - corner[1].x);
     placement.height = r.bottom - r.top;
     placement.width = widthPerMille < kNarrowestWidth ? 1000 : widthPerMille;
     placement.mirrored = mirrored ? 1 : 0;

@@ -76,11 +76,11 @@ public:
     static QString CheckEntries(const Entries& entries);
 
     struct Result {
-        bool refused = false;   // entries or folder refused: nothing written
-        QString error;          // why, when refused
-        QStringList written;    // paths written, in order of output
-        QStringList failed;     // paths that could not be written
-        QString reportPath;     // the report, when it was written
+        bool refused = false; // entries or folder refused: nothing written
+        QString error;        // why, when refused
+        QStringList written;  // paths written, in order of output
+        QStringList failed;   // paths that could not be written
+        QString reportPath;   // the report, when it was written
     };
 
     // Writes the exported entries into folder: plated holes, unplated holes, Gerber layers

@@ -35,7 +35,8 @@ struct DxfPlacement {
 class CDxfRecord {
 public:
     virtual ~CDxfRecord() = default;
-    virtual void Replay(CDxfSink& sink, const DxfPlacement& placement, CDxfReplay& replay) const = 0;
+    virtual void Replay(CDxfSink& sink, const DxfPlacement& placement,
+                        CDxfReplay& replay) const = 0;
 };
 
 class CDxfPointRecord : public CDxfRecord {

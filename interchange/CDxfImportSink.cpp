@@ -31,8 +31,7 @@ std::int64_t Round(double v)
 
 } // namespace
 
-CDxfImportSink::CDxfImportSink(std::ostream& out, CPoint origin)
-    : m_out(out), m_conversion(origin)
+CDxfImportSink::CDxfImportSink(std::ostream& out, CPoint origin) : m_out(out), m_conversion(origin)
 {
 }
 
@@ -87,7 +86,8 @@ void CDxfImportSink::OnPolyline(std::int32_t flags, double startWidth, double, d
 void CDxfImportSink::OnVertex(const DxfPoint& point, double bulge)
 {
     if (Log())
-        m_out << "vertex" << " (X, Y) " << point.x << ", " << point.y << "\n";
+        m_out << "vertex"
+              << " (X, Y) " << point.x << ", " << point.y << "\n";
     // The vertices go to the last polyline, wherever they stand after it.
     Polyline* pCurrent = Current();
     if (!pCurrent)

@@ -7,8 +7,8 @@
 #include <QString>
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,10 +26,7 @@ public:
     static constexpr int kMaxDepth = 16;
     static constexpr std::int64_t kMaxEntities = 2000000;
 
-    explicit CDxfReplay(const BlockTable& blocks)
-        : m_blocks(blocks)
-    {
-    }
+    explicit CDxfReplay(const BlockTable& blocks) : m_blocks(blocks) {}
     void Insert(CDxfSink& sink, const DxfInsert& insert, const DxfPlacement& placement);
     void Reset();
     // Reports each skipped kind of insertion once, with how often it was met.
@@ -124,7 +121,7 @@ private:
     QHash<QByteArray, Layer> m_layers;
     bool m_inBlock = false;
     CDxfBlock* m_pCurrentBlock = nullptr;
-    std::vector<DxfPoint> m_lwVertices; // of the LWPOLYLINE being read
+    std::vector<DxfPoint> m_lwVertices;   // of the LWPOLYLINE being read
     std::optional<double> m_lwStartWidth; // its first vertex's start width (40), in units
     std::vector<double> m_lwBulges;       // its vertices' bulges (42)
     // Whether the POLYLINE whose VERTEX entities follow is seen from below.

@@ -71,8 +71,7 @@ void CGerberAperture::DrawAsPolygon(std::int32_t x, std::int32_t y, CGerberWrite
         const std::int32_t hy = (m_height + 1) / 2 - inset;
         // The pad's chamfer, moved in with the inset of its diagonal edges (sqrt 2 - 1 times
         // the inset along each axis, counted from the inset straight edges).
-        const std::int32_t c = std::max(
-            0, RoundToInt(minSide * 0.292893218 - inset * 0.585786438));
+        const std::int32_t c = std::max(0, RoundToInt(minSide * 0.292893218 - inset * 0.585786438));
         CPoint p[8] = {{-hx, c - hy}, {-hx, hy - c}, {c - hx, hy},  {hx - c, hy},
                        {hx, hy - c},  {hx, c - hy},  {hx - c, -hy}, {c - hx, -hy}};
         RotatePoints(p, 8, m_rotation);

@@ -146,8 +146,8 @@ bool CGerberWriter::Close()
             if (a >= b)
                 continue;
             const char* source = it == runs.begin() ? header
-                                 : it->select        ? lines.constData() + it->from
-                                                     : body + it->from;
+                                 : it->select       ? lines.constData() + it->from
+                                                    : body + it->from;
             std::memcpy(out + a, source + (a - it->to), std::size_t(b - a));
         }
     });

@@ -1,5 +1,7 @@
 #include "interchange/CNetlistImport.h"
 
+#include "document/CNetlistImportCmd.h"
+#include "document/CTavopcbDoc.h"
 #include "interchange/CEagleNetlistReader.h"
 #include "interchange/CImportOutput.h"
 #include "interchange/COrcadNetlistReader.h"
@@ -8,8 +10,6 @@
 #include "interchange/CTangoNetlistReader.h"
 #include "interchange/CWinDraftNetlistReader.h"
 #include "interchange/INetlistHost.h"
-#include "document/CNetlistImportCmd.h"
-#include "document/CTavopcbDoc.h"
 #include "model/cCompData.h"
 #include "model/cNet.h"
 
@@ -72,14 +72,14 @@ bool CNetlistImport::ReadNetlist(CTavopcbDoc& doc, std::int32_t format, const QS
         if (skipped == 0)
             out << "Successfully read netlist.\n";
         else
-            out << "Netlist read with errors: " << skipped
-                << (skipped == 1 ? " line" : " lines") << " skipped.\n";
+            out << "Netlist read with errors: " << skipped << (skipped == 1 ? " line" : " lines")
+                << " skipped.\n";
         auto components = pReader->TakeComponents();
         auto nets = pReader->TakeNets();
         if (placeComponents && pHost)
             pHost->PlaceComponents(doc, components);
-        doc.GetHistory().Record(std::make_unique<CNetlistImportCmd>(doc, &nets, &components,
-                                                                    true, true));
+        doc.GetHistory().Record(
+            std::make_unique<CNetlistImportCmd>(doc, &nets, &components, true, true));
     } else {
         out << "Could not read netlist.\n";
     }

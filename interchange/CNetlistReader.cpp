@@ -1,7 +1,6 @@
 #include "interchange/CNetlistReader.h"
 
 #include "interchange/CTextLineReader.h"
-
 #include "model/cCompData.h"
 #include "platform/CUiServices.h"
 
@@ -156,8 +155,7 @@ void CNetlistReader::Skipped(std::int32_t firstLine, std::int32_t lastLine)
     m_skippedLines += std::max(1, std::min(lastLine, m_lastLine) - firstLine + 1);
 }
 
-void CNetlistReader::AddComponent(const QString& footprint, const QString& id,
-                                  const QString& value)
+void CNetlistReader::AddComponent(const QString& footprint, const QString& id, const QString& value)
 {
     m_components.push_back({id, footprint, value});
 }

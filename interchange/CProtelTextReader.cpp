@@ -98,10 +98,9 @@ std::unique_ptr<cText> CProtelTextReader::ReadStringRecord(CTextLineReader& line
         return nullptr;
     }
     const double turn = std::trunc(rotation * 10);
-    std::unique_ptr<cText> pText =
-        CBoardImport::MakeString(text, layer, FromDisplayUnits(n[kStringHeight], kUnitsMil), pen,
-                                 false, static_cast<std::int32_t>(std::fmod(turn, 3600.0)),
-                                 position);
+    std::unique_ptr<cText> pText = CBoardImport::MakeString(
+        text, layer, FromDisplayUnits(n[kStringHeight], kUnitsMil), pen, false,
+        static_cast<std::int32_t>(std::fmod(turn, 3600.0)), position);
     if (!CBoardConversion::WithinObjectLimits(pText->GetBoundingRect())) {
         Refused();
         return nullptr;

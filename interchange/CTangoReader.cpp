@@ -21,12 +21,36 @@
 namespace {
 
 // Record layer 0..29 to board layer.
-constexpr std::array<std::int32_t, 30> kLayerTable = {
-    kLayerTop, kLayerBottom, 5, 6, 7, 8, 9, 10, kLayerTopOverlay, kLayerBottomOverlay,
-    kLayerTopSolderMask, kLayerBottomSolderMask, kLayerMechanical, 14, kLayerDrawing,
-    kLayerMechanical, 16, 15, kLayerDimensioning, 17, 18, 19, 20, kLayerTopPasteMask,
-    kLayerBottomPasteMask, kLayerDrawingBottom, kLayerKeepOutTop, kLayerKeepOutBottom,
-    kLayerDrawing, kLayerAll};
+constexpr std::array<std::int32_t, 30> kLayerTable = {kLayerTop,
+                                                      kLayerBottom,
+                                                      5,
+                                                      6,
+                                                      7,
+                                                      8,
+                                                      9,
+                                                      10,
+                                                      kLayerTopOverlay,
+                                                      kLayerBottomOverlay,
+                                                      kLayerTopSolderMask,
+                                                      kLayerBottomSolderMask,
+                                                      kLayerMechanical,
+                                                      14,
+                                                      kLayerDrawing,
+                                                      kLayerMechanical,
+                                                      16,
+                                                      15,
+                                                      kLayerDimensioning,
+                                                      17,
+                                                      18,
+                                                      19,
+                                                      20,
+                                                      kLayerTopPasteMask,
+                                                      kLayerBottomPasteMask,
+                                                      kLayerDrawingBottom,
+                                                      kLayerKeepOutTop,
+                                                      kLayerKeepOutBottom,
+                                                      kLayerDrawing,
+                                                      kLayerAll};
 
 constexpr double kDegrees = 0.017453292;
 
@@ -179,7 +203,9 @@ bool CTangoReader::Parse(CTextLineReader& lines, CTavopcbDoc& doc)
         }
         bool ok = true;
         bool known = true;
-        const auto rest = [&](const char* keyword) { return trimmed.mid(qsizetype(std::strlen(keyword))); };
+        const auto rest = [&](const char* keyword) {
+            return trimmed.mid(qsizetype(std::strlen(keyword)));
+        };
         if (trimmed.startsWith("COMP "))
             ok = ReadComp(rest("COMP "));
         else if (trimmed.startsWith("PAD "))
@@ -414,8 +440,8 @@ bool CTangoReader::ReadStr(const QByteArray& rest, bool textRules)
     std::int32_t v[7];
     if (tokens.size() < 13 || !IntTokens(tokens, {2, 3, 4, 5, 6, 7, 12}, v) || v[6] < 0)
         return false;
-    return MakeText(tokens[0], v[0], v[1], v[2], v[3], v[4], v[5],
-                    static_cast<std::uint32_t>(v[6]), textRules);
+    return MakeText(tokens[0], v[0], v[1], v[2], v[3], v[4], v[5], static_cast<std::uint32_t>(v[6]),
+                    textRules);
 }
 
 bool CTangoReader::ReadPoly(CTextLineReader& lines, const QByteArray& rest)
@@ -479,16 +505,15 @@ bool CTangoReader::MakeArc(double x, double y, double radius, double start, doub
         return true;
     }
     const auto at = [&](double degrees) {
-        return CPoint{
-            ClampToInt32(static_cast<std::int64_t>(
-                std::floor(std::cos(degrees * kDegrees) * r + centre.x + 0.5))),
-            ClampToInt32(static_cast<std::int64_t>(
-                std::floor(std::sin(degrees * kDegrees) * r + centre.y + 0.5)))};
+        return CPoint{ClampToInt32(static_cast<std::int64_t>(
+                          std::floor(std::cos(degrees * kDegrees) * r + centre.x + 0.5))),
+                      ClampToInt32(static_cast<std::int64_t>(
+                          std::floor(std::sin(degrees * kDegrees) * r + centre.y + 0.5)))};
     };
     auto pArc = std::make_unique<cArc>();
-    pArc->SetBox({ClampToInt32(std::int64_t{centre.x} - r), ClampToInt32(std::int64_t{centre.y} - r),
-                  ClampToInt32(std::int64_t{centre.x} + r),
-                  ClampToInt32(std::int64_t{centre.y} + r)});
+    pArc->SetBox(
+        {ClampToInt32(std::int64_t{centre.x} - r), ClampToInt32(std::int64_t{centre.y} - r),
+         ClampToInt32(std::int64_t{centre.x} + r), ClampToInt32(std::int64_t{centre.y} + r)});
     pArc->SetWidth(w);
     pArc->SetLayer(layer);
     pArc->SetStart(at(start));
@@ -544,18 +569,33 @@ bool CTangoReader::ParseBinary(CTextLineReader& lines)
         in.Byte(type);
         bool ok = true;
         switch (type) {
-        case 3: ok = ReadBinaryComp(in); break;
-        case 4: ok = ReadBinaryPad(in); break;
-        case 5: ok = ReadBinaryVia(in); break;
-        case 6: ok = ReadBinaryArc(in); break;
-        case 7: ok = ReadBinaryPoly(in); break;
-        case 8: ok = ReadBinaryText(in); break;
-        case 9: ok = ReadBinaryTrack(in); break;
-        default: break;
+        case 3:
+            ok = ReadBinaryComp(in);
+            break;
+        case 4:
+            ok = ReadBinaryPad(in);
+            break;
+        case 5:
+            ok = ReadBinaryVia(in);
+            break;
+        case 6:
+            ok = ReadBinaryArc(in);
+            break;
+        case 7:
+            ok = ReadBinaryPoly(in);
+            break;
+        case 8:
+            ok = ReadBinaryText(in);
+            break;
+        case 9:
+            ok = ReadBinaryTrack(in);
+            break;
+        default:
+            break;
         }
         if (!ok) {
-            Problem("Error reading binary record of type " + std::to_string(type) +
-                    " at byte " + std::to_string(at) + "\n");
+            Problem("Error reading binary record of type " + std::to_string(type) + " at byte " +
+                    std::to_string(at) + "\n");
             lines.Seek(lines.Text().size());
             return false;
         }

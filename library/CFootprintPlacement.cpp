@@ -98,7 +98,8 @@ bool CFootprintPlacement::PlaceComponents(const std::vector<const cCompData*>& c
     for (const cCompData* pEntry : m_wanted) {
         if (pEntry->m_footprintName.isEmpty() || pEntry->m_footprintName == reported)
             continue;
-        m_output(QStringLiteral("Component footprint %1 not found.\n").arg(pEntry->m_footprintName));
+        m_output(
+            QStringLiteral("Component footprint %1 not found.\n").arg(pEntry->m_footprintName));
         reported = pEntry->m_footprintName;
     }
     return true;
@@ -111,18 +112,17 @@ void CFootprintPlacement::SearchLibraries(const QString& folder, OwnedObjects& l
         base += QLatin1Char('/');
     const QFileInfo info(base);
     if (!info.isDir()) {
-        GetUiServices().MessageBox(QStringLiteral("Path invalid - %1\n%2")
-                                       .arg(base + QStringLiteral("*.*"),
-                                            QString::fromLocal8Bit(std::strerror(ENOENT))),
-                                   MsgButtons::Ok, MsgIcon::Warning);
+        GetUiServices().MessageBox(
+            QStringLiteral("Path invalid - %1\n%2")
+                .arg(base + QStringLiteral("*.*"), QString::fromLocal8Bit(std::strerror(ENOENT))),
+            MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     // A folder reached twice through links is searched once, so a link loop ends.
     if (!m_visited.insert(info.canonicalFilePath()).second)
         return;
-    const QFileInfoList entries =
-        QDir(base).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                 QDir::Name);
+    const QFileInfoList entries = QDir(base).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (m_wanted.empty())
             return;
@@ -169,7 +169,8 @@ int CFootprintPlacement::ReadLibraryFootprints(const QString& path, OwnedObjects
             m_wanted.erase(it);
             CLibraryItem item;
             if (!library.LoadItem(&m_doc, index, item).isEmpty()) {
-                m_output(QStringLiteral("Could not read footprint %1.\n").arg(pEntry->m_footprintName));
+                m_output(
+                    QStringLiteral("Could not read footprint %1.\n").arg(pEntry->m_footprintName));
                 return -1;
             }
             std::vector<cPCBObject*> placed;

@@ -53,10 +53,9 @@ QString FormatTwo(const QString& pattern, const QString& a, const QString& b)
 
 bool AskReplace(const QByteArray& name, const QString& fileName)
 {
-    const QString text = FormatTwo(CStringTable::Load(kIdsReplaceItem), QString::fromLatin1(name),
-                                   fileName);
-    return GetUiServices().MessageBox(text, MsgButtons::YesNo, MsgIcon::Question) ==
-           MsgResult::Yes;
+    const QString text =
+        FormatTwo(CStringTable::Load(kIdsReplaceItem), QString::fromLatin1(name), fileName);
+    return GetUiServices().MessageBox(text, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
 }
 
 } // namespace
@@ -216,8 +215,8 @@ QByteArray CLibraryFile::HeaderBytes(const QByteArray& description, std::int32_t
 QByteArray CLibraryFile::RecordBytes(const CLibraryItemHeader& header, const QByteArray& data)
 {
     QByteArray bytes;
-    const qsizetype size = kRecordHeaderSize + header.m_name.size() +
-                           header.m_description.size() + data.size();
+    const qsizetype size =
+        kRecordHeaderSize + header.m_name.size() + header.m_description.size() + data.size();
     bytes.reserve(size);
     PutI32(bytes, static_cast<std::int32_t>(size));
     PutI32(bytes, static_cast<std::int32_t>(kMagic));
@@ -514,7 +513,8 @@ int CLibraryFile::ModifyItem(int index, const CLibraryItemHeader& header, int fl
     if (clash >= 0 && clash < static_cast<int>(records.size()))
         dropped.push_back(records[static_cast<std::size_t>(clash)].position);
     const std::int32_t count = m_count + 1 - static_cast<std::int32_t>(dropped.size());
-    const QByteArray image = Compose(m_description, count, records, dropped, RecordBytes(stored, data));
+    const QByteArray image =
+        Compose(m_description, count, records, dropped, RecordBytes(stored, data));
     if (!Commit(image, kHeaderSize + m_description.size()))
         return 0;
     m_count = count;

@@ -135,8 +135,8 @@ private:
     // without those at the dropped positions, then the appended bytes; empty when the old
     // image could not be read whole.
     QByteArray Compose(const QByteArray& description, std::int32_t count,
-                       const std::vector<Record>& records,
-                       const std::vector<std::int64_t>& dropped, const QByteArray& appended);
+                       const std::vector<Record>& records, const std::vector<std::int64_t>& dropped,
+                       const QByteArray& appended);
     bool Append(CLibraryItemHeader& header, const QByteArray& data,
                 const std::vector<int>& dropIndexes);
     static QByteArray HeaderBytes(const QByteArray& description, std::int32_t count);

@@ -28,8 +28,7 @@ QStringList CLibrarySearch::Tokens(const QString& text, bool matchCase)
     if (text == QLatin1String("*"))
         return {};
     static const QRegularExpression separators(QStringLiteral("[ ,\\t\\n]+"));
-    QStringList tokens =
-        (matchCase ? text : text.toUpper()).split(separators, Qt::SkipEmptyParts);
+    QStringList tokens = (matchCase ? text : text.toUpper()).split(separators, Qt::SkipEmptyParts);
     if (tokens.size() > kMaxTokens)
         tokens = tokens.mid(0, kMaxTokens);
     return tokens;
@@ -51,8 +50,8 @@ QStringList CLibrarySearch::RecentLocations()
 {
     QStringList locations;
     for (int i = 0; i < kRecentCount; ++i) {
-        const QString value = GetSettings().GetProfileString(
-            QString::fromLatin1(kSection), QStringLiteral("Location%1").arg(i));
+        const QString value = GetSettings().GetProfileString(QString::fromLatin1(kSection),
+                                                             QStringLiteral("Location%1").arg(i));
         if (!value.isEmpty())
             locations.push_back(value);
     }
@@ -72,8 +71,8 @@ void CLibrarySearch::AddRecentLocation(const QString& path)
                                          i < locations.size() ? locations[i] : QString());
 }
 
-bool CLibrarySearch::Begin(const QString& path, const QString& searchText,
-                           std::uint32_t options, bool subDirectories, QString* pError)
+bool CLibrarySearch::Begin(const QString& path, const QString& searchText, std::uint32_t options,
+                           bool subDirectories, QString* pError)
 {
     Stop();
     m_options = options;
@@ -96,10 +95,11 @@ bool CLibrarySearch::Begin(const QString& path, const QString& searchText,
     }
     const QDir dir(folder);
     const QStringList entries =
-        dir.exists() ? dir.entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                    QDir::Hidden | QDir::System,
-                                     QDir::Name)
-                     : QStringList();
+        dir.exists()
+            ? dir.entryList({pattern},
+                            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDir::Name)
+            : QStringList();
     if (entries.isEmpty()) {
         if (pError)
             *pError = QStringLiteral("Path invalid - %1\n%2")
@@ -162,8 +162,8 @@ void CLibrarySearch::SearchLibrary(const QString& path)
     CLibraryItemHeader header;
     for (std::int32_t index = 0; library.ReadItemHeader(header, true); ++index)
         if (MatchItem(header, library))
-            m_rows.push_back({path, header.m_name, header.m_description, index,
-                              header.m_type - kLibraryPad});
+            m_rows.push_back(
+                {path, header.m_name, header.m_description, index, header.m_type - kLibraryPad});
 }
 
 int CLibrarySearch::Step()

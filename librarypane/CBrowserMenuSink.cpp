@@ -62,8 +62,7 @@ void CBrowserMenuSink::BuildContextMenu(QMenu& menu, std::int32_t kind)
     if (kind == kBrowserLibrary) {
         AddOwnItem(menu, kRenameItem);
         const QMimeData* pData = GetUiServices().Clipboard();
-        AddOwnItem(menu, kPasteObject,
-                   pData && pData->hasFormat(CObjectArchive::kFormatName));
+        AddOwnItem(menu, kPasteObject, pData && pData->hasFormat(CObjectArchive::kFormatName));
         return;
     }
     AddOwnItem(menu, kNewFolder);
@@ -71,8 +70,8 @@ void CBrowserMenuSink::BuildContextMenu(QMenu& menu, std::int32_t kind)
     AddOwnItem(menu, kRenameItem);
 }
 
-int CBrowserMenuSink::TrackShellMenu(QWidget* pOwner, const QStringList& paths,
-                                     QPoint screenPoint, std::int32_t kind)
+int CBrowserMenuSink::TrackShellMenu(QWidget* pOwner, const QStringList& paths, QPoint screenPoint,
+                                     std::int32_t kind)
 {
     if (paths.isEmpty())
         return kNoChoice;

@@ -18,9 +18,9 @@ CDlgFileFilter::~CDlgFileFilter() = default;
 
 void CDlgFileFilter::InitDialog()
 {
-    m_pUi->filterEdit->setText(m_itemMode ? m_filter.name
-                                          : QStringLiteral("%1.%2").arg(m_filter.name,
-                                                                        m_filter.extension));
+    m_pUi->filterEdit->setText(
+        m_itemMode ? m_filter.name
+                   : QStringLiteral("%1.%2").arg(m_filter.name, m_filter.extension));
     m_pUi->filterEdit->selectAll();
 }
 

@@ -71,8 +71,8 @@ int CompareItems(const BrowserEntry& a, const BrowserEntry& b)
 class CBrowserListItem : public QListWidgetItem {
 public:
     CBrowserListItem(BrowserEntry entry, CFileListCtrl* pList)
-        : QListWidgetItem(entry.name, nullptr, QListWidgetItem::UserType), m_entry(std::move(entry)),
-          m_pList(pList)
+        : QListWidgetItem(entry.name, nullptr, QListWidgetItem::UserType),
+          m_entry(std::move(entry)), m_pList(pList)
     {
         setFlags(flags() | Qt::ItemIsEditable);
     }
@@ -130,9 +130,8 @@ CBrowserListItem* ItemOf(QListWidgetItem* pItem)
 } // namespace
 
 CFileListCtrl::CFileListCtrl(QWidget* pParent)
-    : QListWidget(pParent),
-      m_kindMask(GetSettings().GetProfileInt(QStringLiteral("Settings"),
-                                             QStringLiteral("ListFiles"), -1))
+    : QListWidget(pParent), m_kindMask(GetSettings().GetProfileInt(QStringLiteral("Settings"),
+                                                                   QStringLiteral("ListFiles"), -1))
 {
     setObjectName(QStringLiteral("fileList"));
     setViewMode(QListView::ListMode);
@@ -274,10 +273,9 @@ void CFileListCtrl::ShowFolder(const BrowserSource& source)
     std::vector<BrowserEntry> entries;
     if (source.kind == kBrowserLibrary) {
         ReadLibrary(source.path, entries);
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const BrowserEntry& a, const BrowserEntry& b) {
-                             return CompareItems(a, b) < 0;
-                         });
+        std::stable_sort(
+            entries.begin(), entries.end(),
+            [](const BrowserEntry& a, const BrowserEntry& b) { return CompareItems(a, b) < 0; });
     } else {
         entries = ReadFolder(source.path);
         const int mode = m_sortMode;

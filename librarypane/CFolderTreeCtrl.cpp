@@ -89,8 +89,7 @@ CFolderTreeCtrl::~CFolderTreeCtrl()
 {
     const QTreeWidgetItem* pItem = currentItem();
     const bool desktop = pItem && pItem == topLevelItem(0);
-    GetSettings().WriteProfileString(QStringLiteral("Settings"),
-                                     QStringLiteral("BrowserDirectory"),
+    GetSettings().WriteProfileString(QStringLiteral("Settings"), QStringLiteral("BrowserDirectory"),
                                      pItem && !desktop ? pItem->data(0, kPathRole).toString()
                                                        : QString());
 }
@@ -216,8 +215,8 @@ void CFolderTreeCtrl::AddChildren(QTreeWidgetItem* pItem)
         FolderIdentity id;
         if (FolderIdentityOf(path, id))
             childChain.push_back(id);
-        items.push_back(MakeItem(name, path, kind,
-                                 kind == kBrowserFolder && HasSubFolders(path, childChain)));
+        items.push_back(
+            MakeItem(name, path, kind, kind == kBrowserFolder && HasSubFolders(path, childChain)));
     }
     pItem->addChildren(items);
     pItem->setData(0, kFilledRole, true);

@@ -69,22 +69,33 @@ struct PaneMenuItem {
 };
 
 constexpr PaneMenuItem kFolderMenu[] = {
-    {kIdNewFolder, "New Folder"},     {kIdNewLibrary, "New &Library"}, {0, nullptr},
-    {kIdFilterFiles, "&Filter Files"}, {kIdSetFileFilter, "Set Filter..."}, {0, nullptr},
-    {kIdShowLibraries, "&Libraries"}, {kIdShowFiles, "Fi&les"},      {kIdShowFolders, "&Folders"},
-    {0, nullptr},                      {kIdSortType, "&File Type", true},
-    {kIdSortName, "&Name", true},     {kIdSortDate, "&Date", true},
+    {kIdNewFolder, "New Folder"},
+    {kIdNewLibrary, "New &Library"},
+    {0, nullptr},
+    {kIdFilterFiles, "&Filter Files"},
+    {kIdSetFileFilter, "Set Filter..."},
+    {0, nullptr},
+    {kIdShowLibraries, "&Libraries"},
+    {kIdShowFiles, "Fi&les"},
+    {kIdShowFolders, "&Folders"},
+    {0, nullptr},
+    {kIdSortType, "&File Type", true},
+    {kIdSortName, "&Name", true},
+    {kIdSortDate, "&Date", true},
 };
 constexpr PaneMenuItem kItemMenu[] = {
-    {kIdPlace, "P&lace"},     {0, nullptr},
-    {kIdCopyItems, "&Copy"},  {kIdDeleteItems, "&Delete"},
-    {0, nullptr},             {kIdItemProperties, "P&roperties"},
+    {kIdPlace, "P&lace"},        {0, nullptr}, {kIdCopyItems, "&Copy"},
+    {kIdDeleteItems, "&Delete"}, {0, nullptr}, {kIdItemProperties, "P&roperties"},
 };
 constexpr PaneMenuItem kLibraryMenu[] = {
-    {kIdPasteItems, "&Paste"},        {0, nullptr},
-    {kIdFilterItems, "&Filter Items"}, {kIdSetItemFilter, "Set Filter..."},
-    {0, nullptr},                      {kIdShowPads, "&Pads"},
-    {kIdShowFootprints, "&Footprints"}, {kIdShowFragments, "F&ragments"},
+    {kIdPasteItems, "&Paste"},
+    {0, nullptr},
+    {kIdFilterItems, "&Filter Items"},
+    {kIdSetItemFilter, "Set Filter..."},
+    {0, nullptr},
+    {kIdShowPads, "&Pads"},
+    {kIdShowFootprints, "&Footprints"},
+    {kIdShowFragments, "F&ragments"},
 };
 constexpr MenuBitmapEntry kFolderBitmaps[] = {
     {kIdNewFolder, 171}, {kIdNewLibrary, 172}, {kIdSetFileFilter, 173}};
@@ -119,7 +130,7 @@ std::int32_t KindBitOf(std::uint32_t id)
 
 int SortModeOf(std::uint32_t id)
 {
-    return id == kIdSortType ? CFileListCtrl::kSortType
+    return id == kIdSortType   ? CFileListCtrl::kSortType
            : id == kIdSortName ? CFileListCtrl::kSortName
            : id == kIdSortDate ? CFileListCtrl::kSortDate
                                : -1;
@@ -133,8 +144,7 @@ CLibraryBar::CLibraryBar(ILibraryPaneHost& host, QWidget* pParent)
       m_pTreeDivider(new CDividerWnd(
           kTreeDividerId, [this](int id, int delta) { return OnSplitterDrag(id, delta); }, this)),
       m_pPreviewDivider(new CDividerWnd(
-          kPreviewDividerId, [this](int id, int delta) { return OnSplitterDrag(id, delta); },
-          this))
+          kPreviewDividerId, [this](int id, int delta) { return OnSplitterDrag(id, delta); }, this))
 {
     setObjectName(QStringLiteral("libraryBar"));
     m_runDialog = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -430,7 +440,7 @@ void CLibraryBar::OnListRClick(QPoint screenPoint, int row)
         return;
     }
     TrackPaneMenu(OpenSelectedLibrary(nullptr, CLibraryFile::kModeRead) ? kMenuLibrary
-                                                                          : kMenuFolder,
+                                                                        : kMenuFolder,
                   screenPoint);
 }
 
@@ -509,8 +519,7 @@ void CLibraryBar::OnListDblClk(int row)
         return;
     }
     const BrowserEntry entry = *pEntry;
-    if (!m_pTree->NavigateInto(m_pTree->currentItem(), entry.path) &&
-        entry.kind != kBrowserLibrary)
+    if (!m_pTree->NavigateInto(m_pTree->currentItem(), entry.path) && entry.kind != kBrowserLibrary)
         ShellOpenItem(entry.path);
 }
 

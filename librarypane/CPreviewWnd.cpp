@@ -175,10 +175,12 @@ void CPreviewWnd::DrawTabs(QPainter& painter) const
         const QRect r = TabRect(tab);
         const QPainterPath path = trapezoid(r);
         painter.setPen(pal.color(QPalette::WindowText));
-        painter.setBrush(tab == m_activeTab ? pal.color(QPalette::Base) : pal.color(QPalette::Button));
+        painter.setBrush(tab == m_activeTab ? pal.color(QPalette::Base)
+                                            : pal.color(QPalette::Button));
         painter.drawPath(path);
         painter.drawText(r, Qt::AlignCenter,
-                         tab == kImageTab ? QStringLiteral("Image") : QStringLiteral("Description"));
+                         tab == kImageTab ? QStringLiteral("Image")
+                                          : QStringLiteral("Description"));
     }
     painter.drawLine(TabRect(kDescriptionTab).right(), strip.top(), strip.right(), strip.top());
 }

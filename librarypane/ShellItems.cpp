@@ -54,8 +54,7 @@ bool ShellDeleteItems(const QStringList& paths)
                   .arg(QFileInfo(paths.front()).fileName())
             : QStringLiteral("Are you sure you want to move these %1 items to the trash?")
                   .arg(paths.size());
-    if (GetUiServices().MessageBox(question, MsgButtons::YesNo, MsgIcon::Warning) !=
-        MsgResult::Yes)
+    if (GetUiServices().MessageBox(question, MsgButtons::YesNo, MsgIcon::Warning) != MsgResult::Yes)
         return false;
     // The trash lives in the user's data folder; Qt makes only its last level, and without the
     // folder it would put the trash in the current folder.
@@ -64,10 +63,9 @@ bool ShellDeleteItems(const QStringList& paths)
     for (const QString& path : paths) {
         QFile file(path);
         if (!file.moveToTrash()) {
-            GetUiServices().MessageBox(
-                QStringLiteral("Cannot delete %1\nReason: %2")
-                    .arg(QFileInfo(path).fileName(), file.errorString()),
-                MsgButtons::Ok, MsgIcon::Warning);
+            GetUiServices().MessageBox(QStringLiteral("Cannot delete %1\nReason: %2")
+                                           .arg(QFileInfo(path).fileName(), file.errorString()),
+                                       MsgButtons::Ok, MsgIcon::Warning);
             all = false;
         }
     }

@@ -92,8 +92,7 @@ std::int32_t CAppSettings::GetProfileInt(const QString& section, const QString& 
     return CProfile::GetInt(section, entry, def);
 }
 
-void CAppSettings::WriteProfileInt(const QString& section, const QString& entry,
-                                   std::int32_t value)
+void CAppSettings::WriteProfileInt(const QString& section, const QString& entry, std::int32_t value)
 {
     CProfile::WriteInt(section, entry, value);
 }

@@ -165,9 +165,9 @@ int CCoordinateCheck::ExportPad(std::int32_t left, std::int32_t top, std::int32_
 int CCoordinateCheck::ExportFootprint(std::int32_t left, std::int32_t top, std::int32_t right,
                                       std::int32_t bottom, const Matrix& matrix,
                                       const std::vector<std::unique_ptr<cPCBObject>>& children,
-                                      const QString&, const QString&, const QString&,
-                                      const cText*, const cText*, const cText*, std::uint32_t,
-                                      std::int32_t, std::int32_t originX, std::int32_t originY)
+                                      const QString&, const QString&, const QString&, const cText*,
+                                      const cText*, const cText*, std::uint32_t, std::int32_t,
+                                      std::int32_t originX, std::int32_t originY)
 {
     if (!Box(left, top, right, bottom, matrix) || !All({originX, originY}))
         return kOutside;

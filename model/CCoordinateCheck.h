@@ -37,17 +37,17 @@ private:
                    const Matrix& matrix, std::int32_t kind, std::uint32_t flags,
                    std::int32_t layer) override;
     int ExportArc(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
-                  const Matrix& matrix, std::int32_t startX, std::int32_t startY,
-                  std::int32_t endX, std::int32_t endY, std::int32_t width, std::uint32_t flags,
+                  const Matrix& matrix, std::int32_t startX, std::int32_t startY, std::int32_t endX,
+                  std::int32_t endY, std::int32_t width, std::uint32_t flags,
                   std::int32_t layer) override;
     int ExportTrack(const CPoint* points, int count, std::int32_t width, std::uint32_t flags,
                     std::int32_t layer) override;
     int ExportPolygon(const CPoint* points, int count, std::int32_t width, std::uint32_t flags,
                       std::int32_t layer) override;
-    int ExportDimLine(std::int32_t left, std::int32_t top, std::int32_t right,
-                      std::int32_t bottom, std::int32_t startX, std::int32_t startY,
-                      std::int32_t endX, std::int32_t endY, std::int32_t offset,
-                      const FontRecord& font, std::uint32_t flags, std::int32_t layer) override;
+    int ExportDimLine(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                      std::int32_t startX, std::int32_t startY, std::int32_t endX,
+                      std::int32_t endY, std::int32_t offset, const FontRecord& font,
+                      std::uint32_t flags, std::int32_t layer) override;
     int ExportPlane(std::int32_t width, std::int32_t clearance, const QString& netName,
                     const ThermalRecord* thermals, int thermalCount, const SPoly& fill,
                     std::uint32_t flags, std::int32_t layer) override;
@@ -61,11 +61,10 @@ private:
     int ExportFootprint(std::int32_t left, std::int32_t top, std::int32_t right,
                         std::int32_t bottom, const Matrix& matrix,
                         const std::vector<std::unique_ptr<cPCBObject>>& children,
-                        const QString& identifier, const QString& description,
-                        const QString& name, const cText* identifierLabel,
-                        const cText* descriptionLabel, const cText* nameLabel,
-                        std::uint32_t flags, std::int32_t layer, std::int32_t originX,
-                        std::int32_t originY) override;
+                        const QString& identifier, const QString& description, const QString& name,
+                        const cText* identifierLabel, const cText* descriptionLabel,
+                        const cText* nameLabel, std::uint32_t flags, std::int32_t layer,
+                        std::int32_t originX, std::int32_t originY) override;
 
     // Footprint children still to be checked: a work list, as footprints nest as deep as a
     // file's size allows.

@@ -143,8 +143,7 @@ void CDrawContext::Attach(QPainter* pDevice, double zoom, std::uint32_t visibleL
         const int type = pDevice->device()->devType();
         const QTransform& t = pDevice->worldTransform();
         const QPaintEngine* pEngine = pDevice->paintEngine();
-        if ((type == QInternal::Image || type == QInternal::Widget ||
-             type == QInternal::Pixmap) &&
+        if ((type == QInternal::Image || type == QInternal::Widget || type == QInternal::Pixmap) &&
             pEngine && pEngine->type() == QPaintEngine::Raster && t.type() <= QTransform::TxScale)
             m_screenPixelsPerUnit = std::min(std::abs(t.m11()), std::abs(t.m22()));
     }
@@ -191,8 +190,7 @@ bool CDrawContext::DirectColours(std::optional<QRgb>& pen, std::optional<QRgb>& 
         if (painterPen.style() != Qt::NoPen) {
             // Only the one-pixel solid pen.
             if (painterPen.style() != Qt::SolidLine || painterPen.widthF() != 0.0 ||
-                painterPen.brush().style() != Qt::SolidPattern ||
-                painterPen.color().alpha() != 255)
+                painterPen.brush().style() != Qt::SolidPattern || painterPen.color().alpha() != 255)
                 memo.direct = false;
             memo.penColour = painterPen.color().rgb();
         }
@@ -241,8 +239,8 @@ void CDrawContext::FlushLines() const
 
 void CDrawContext::FlushLinesUnless(std::optional<QRgb> pen, std::optional<QRgb> brush) const
 {
-    if (!m_held.lines.empty() && ((pen && *pen != m_held.colour) ||
-                                  (brush && *brush != m_held.colour)))
+    if (!m_held.lines.empty() &&
+        ((pen && *pen != m_held.colour) || (brush && *brush != m_held.colour)))
         FlushLines();
 }
 
@@ -312,8 +310,8 @@ void CDrawContext::DrawLayer(const CDrawableObjects& objects, const CRect& clip,
 void CDrawContext::FillRect(const CRect& rect, const Matrix* pMatrix)
 {
     if (IsAxisAligned(pMatrix)) {
-        const QRect r =
-            DeviceRect(Mapped(rect.left, rect.top, pMatrix), Mapped(rect.right, rect.bottom, pMatrix));
+        const QRect r = DeviceRect(Mapped(rect.left, rect.top, pMatrix),
+                                   Mapped(rect.right, rect.bottom, pMatrix));
         if (FillRectDirect(r))
             return;
         FlushLines();
@@ -415,9 +413,8 @@ bool CDrawContext::DrawAsPixel(const QRect& logicalBox)
         if (const std::optional<QRgb> colour = brush ? brush : pen) {
             FlushLinesUnless(colour, std::nullopt);
             const QTransform& t = m_pDevice->worldTransform();
-            const QRectF d = t.type() <= QTransform::TxScale
-                                 ? DirectRaster::MapScaledRect(t, pixel)
-                                 : t.mapRect(pixel);
+            const QRectF d = t.type() <= QTransform::TxScale ? DirectRaster::MapScaledRect(t, pixel)
+                                                             : t.mapRect(pixel);
             const int x1 = qRound(d.left()), x2 = qRound(d.right());
             const int y1 = qRound(d.top()), y2 = qRound(d.bottom());
             m_raster.Fill(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
@@ -456,10 +453,10 @@ void CDrawContext::DrawEllipseBox(const QRect& logicalBox)
     const double bottom = std::max(DirectRaster::RoundHalfAway(device.bottom()), top + 1.0);
     // Kept in the int range, whatever scale the painter has.
     constexpr double kLimit = double(kDeviceLimit);
-    const QRect pixels(QPoint(int(std::clamp(left, -kLimit, kLimit)),
-                              int(std::clamp(top, -kLimit, kLimit))),
-                       QPoint(int(std::clamp(right, -kLimit, kLimit)) - 1,
-                              int(std::clamp(bottom, -kLimit, kLimit)) - 1));
+    const QRect pixels(
+        QPoint(int(std::clamp(left, -kLimit, kLimit)), int(std::clamp(top, -kLimit, kLimit))),
+        QPoint(int(std::clamp(right, -kLimit, kLimit)) - 1,
+               int(std::clamp(bottom, -kLimit, kLimit)) - 1));
     std::optional<QRgb> pen, brush;
     if (DirectColours(pen, brush) && pixels.width() <= DirectRaster::kMaxStampSide &&
         pixels.height() <= DirectRaster::kMaxStampSide) {
@@ -697,8 +694,8 @@ void CDrawContext::SelectPen(int style, std::int32_t width, COLORREF colour)
     // of a few widths: the pen of the last width and colour is made once.
     const std::int32_t scaled = ScaleLength(width);
     if (style != m_selectedStyle || scaled != m_selectedWidth || colour != m_selectedColour) {
-        m_selectedPen = QPen(QBrush(ToQColor(colour)), scaled, ToQtPenStyle(style),
-                             Qt::RoundCap, Qt::RoundJoin);
+        m_selectedPen = QPen(QBrush(ToQColor(colour)), scaled, ToQtPenStyle(style), Qt::RoundCap,
+                             Qt::RoundJoin);
         m_selectedStyle = style;
         m_selectedWidth = scaled;
         m_selectedColour = colour;
@@ -718,8 +715,7 @@ void CDrawContext::RestorePen()
 
 bool CDrawContext::SelectScreenPen(const QPen& pen)
 {
-    if (!m_pDevice || (m_pDevice->device() &&
-                       m_pDevice->device()->devType() == QInternal::Printer))
+    if (!m_pDevice || (m_pDevice->device() && m_pDevice->device()->devType() == QInternal::Printer))
         return false;
     // The background mode does not change what DirectColours finds.
     if (m_pDevice->backgroundMode() != Qt::TransparentMode)

@@ -1,5 +1,4 @@
 #include "model/CDrawContext.h"
-
 #include "model/FontRecord.h"
 #include "model/Geometry.h"
 #include "model/StrokeFont.h"
@@ -55,8 +54,8 @@ void DrawStrokeText(QPainter& dc, double zoom, COLORREF colour, QByteArrayView t
                     const CRect& box, std::uint32_t flags, const FontRecord& font,
                     const Matrix* pMatrix)
 {
-    const CStrokeFont* pFont = FindStrokeFont(
-        DecodeWindows1252(QByteArrayView(font.lfFaceName, font.FaceLength())));
+    const CStrokeFont* pFont =
+        FindStrokeFont(DecodeWindows1252(QByteArrayView(font.lfFaceName, font.FaceLength())));
     if (!pFont)
         return;
     // The strokes' centre lines lie inside the box by half the pen.
@@ -188,9 +187,9 @@ void CDrawContext::LabelText(const QString& text, CPoint point, COLORREF colour)
     const int width = metrics.horizontalAdvance(text);
     const QPoint topCentre(int(std::lround(at.x())),
                            int(std::lround(at.y() - m_labelHeight / 2.0 * scale)));
-    pDevice->drawText(QRect(topCentre.x() - width / 2 - 1, topCentre.y(), width + 2,
-                            metrics.height()),
-                      Qt::AlignHCenter | Qt::AlignTop, text);
+    pDevice->drawText(
+        QRect(topCentre.x() - width / 2 - 1, topCentre.y(), width + 2, metrics.height()),
+        Qt::AlignHCenter | Qt::AlignTop, text);
     pDevice->restore();
 }
 

@@ -1,9 +1,8 @@
 #include "model/CLinkArray.h"
 
 #include "model/cNet.h"
-#include "model/cPad.h"
-
 #include "model/cPCBObject.h"
+#include "model/cPad.h"
 
 #include <algorithm>
 #include <vector>

@@ -12,11 +12,11 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -92,8 +92,8 @@ CSnapGrid::CSnapGrid()
     const CAppSettings& app = GetSettings();
     const double x = app.GetProfileDouble(kSection, QStringLiteral("GridX"), kDefaultSpacing);
     const double y = app.GetProfileDouble(kSection, QStringLiteral("GridY"), kDefaultSpacing);
-    const std::int32_t units = app.GetProfileInt(kSection, QStringLiteral("GridUnits"),
-                                                 kDefaultUnits);
+    const std::int32_t units =
+        app.GetProfileInt(kSection, QStringLiteral("GridUnits"), kDefaultUnits);
     // A spacing of zero would divide by zero in every snap; the stored value is not trusted.
     m_spacingX = IsUsableSpacing(x) ? x : kDefaultSpacing;
     m_spacingY = IsUsableSpacing(y) ? y : kDefaultSpacing;
@@ -104,8 +104,7 @@ CSnapGrid::CSnapGrid()
 
 CSnapGrid::~CSnapGrid()
 {
-    GetSettings().WriteProfileInt(kSection, QStringLiteral("GridFlags"),
-                                  std::int32_t(m_gridFlags));
+    GetSettings().WriteProfileInt(kSection, QStringLiteral("GridFlags"), std::int32_t(m_gridFlags));
 }
 
 void CSnapGrid::SetSpacing(double x, double y, std::int32_t units)
@@ -153,8 +152,7 @@ bool CSnapGrid::IntersectSegments(CPoint& out, std::int32_t x1, std::int32_t y1,
     return ((n > 0) == (d > 0)) && std::llabs(n) <= std::llabs(d);
 }
 
-std::int64_t CSnapGrid::SnapToRect(CPoint& point, const cPCBObject& object,
-                                   std::int64_t best) const
+std::int64_t CSnapGrid::SnapToRect(CPoint& point, const cPCBObject& object, std::int64_t best) const
 {
     const CPoint g = SnapPoint(point.x, point.y);
     // G, a point up the vertical grid line, one along the horizontal line, and P itself.
@@ -176,8 +174,11 @@ std::int64_t CSnapGrid::SnapToRect(CPoint& point, const cPCBObject& object,
                      CPoint{cx, r.top}, CPoint{cx, r.bottom}, CPoint{cx, cy}})
         nearest.Try(c);
 
-    const CPoint cycle[5] = {{r.left, r.bottom}, {r.left, r.top}, {r.right, r.top},
-                             {r.right, r.bottom}, {r.left, r.bottom}};
+    const CPoint cycle[5] = {{r.left, r.bottom},
+                             {r.left, r.top},
+                             {r.right, r.top},
+                             {r.right, r.bottom},
+                             {r.left, r.bottom}};
     for (int e = 0; e < 4; ++e) {
         const CPoint& a = cycle[e];
         const CPoint& b = cycle[e + 1];
@@ -203,15 +204,15 @@ std::int64_t CSnapGrid::SnapToSegment(CPoint& point, std::int32_t x1, std::int32
     nearest.Try({x1, y1});
     nearest.Try({x2, y2});
     if (x1 != x2 && g.x >= std::min(x1, x2) && g.x <= std::max(x1, x2)) {
-        const auto y = static_cast<std::int64_t>(
-            y1 + __int128(std::int64_t(g.x) - x1) * (std::int64_t(y2) - y1) /
-                     (std::int64_t(x2) - x1));
+        const auto y =
+            static_cast<std::int64_t>(y1 + __int128(std::int64_t(g.x) - x1) *
+                                               (std::int64_t(y2) - y1) / (std::int64_t(x2) - x1));
         nearest.Try({g.x, std::int32_t(y)});
     }
     if (y1 != y2 && g.y >= std::min(y1, y2) && g.y <= std::max(y1, y2)) {
-        const auto x = static_cast<std::int64_t>(
-            x1 + __int128(std::int64_t(x2) - x1) * (std::int64_t(g.y) - y1) /
-                     (std::int64_t(y2) - y1));
+        const auto x =
+            static_cast<std::int64_t>(x1 + __int128(std::int64_t(x2) - x1) *
+                                               (std::int64_t(g.y) - y1) / (std::int64_t(y2) - y1));
         nearest.Try({std::int32_t(x), g.y});
     }
     if (!nearest.found)
@@ -320,8 +321,8 @@ void CSnapGrid::Draw(QPainter& dc, std::int32_t left, std::int32_t top, std::int
             constexpr int kSliceRows = 64;
             for (const QRect& r : bands)
                 for (int y = r.top(); y <= r.bottom(); y += kSliceRows)
-                    dc.drawRect(QRect(r.left(), y, r.width(),
-                                      std::min(kSliceRows, r.bottom() + 1 - y)));
+                    dc.drawRect(
+                        QRect(r.left(), y, r.width(), std::min(kSliceRows, r.bottom() + 1 - y)));
             dc.setTransform(toDevice);
             bands.clear();
         };

@@ -19,7 +19,7 @@ class cPCBObject;
 // Widget-free: the board objects call it from the core.
 class CSnapGrid : public CObject {
 public:
-    static constexpr double kDefaultSpacing = 50.0; // grid units
+    static constexpr double kDefaultSpacing = 50.0;  // grid units
     static constexpr std::int32_t kDefaultUnits = 1; // mil
     static constexpr std::uint32_t kDefaultFlags = 7;
     static constexpr std::uint32_t kFlagSnap = 1; // snapping on; other bits are carried along

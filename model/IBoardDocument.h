@@ -39,13 +39,13 @@ public:
     virtual ~IBoardDocument() = default;
 
     // FindNextInRect from the head.
-    virtual cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect,
-                                        std::uint32_t layerMask, std::uint32_t typeMask) const = 0;
+    virtual cPCBObject* FindFirstInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
+                                        std::uint32_t typeMask) const = 0;
     // From pos on, the first object of a type in typeMask (bit n for type id n), whose bounding
     // rectangle overlaps rect (touching is not enough) and whose layer mask meets layerMask;
     // pos is left after it. nullptr when none.
-    virtual cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect,
-                                       std::uint32_t layerMask, std::uint32_t typeMask) const = 0;
+    virtual cPCBObject* FindNextInRect(ObjectPos& pos, const CRect& rect, std::uint32_t layerMask,
+                                       std::uint32_t typeMask) const = 0;
     // FindNextInRect's test over the whole list at once: out receives the objects in list order.
     virtual void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                             std::vector<cPCBObject*>& out) const = 0;

@@ -21,9 +21,8 @@ bool Matrix::IsMirroring(const Matrix* M)
     const CPoint p1 = M->Apply(1000, 0);
     const CPoint p2 = M->Apply(0, 1000);
     // The differences of saturated images span 33 bits and their products 66: in doubles.
-    const double cross =
-        double(std::int64_t{p2.y} - p0.y) * double(std::int64_t{p1.x} - p0.x) -
-        double(std::int64_t{p2.x} - p0.x) * double(std::int64_t{p1.y} - p0.y);
+    const double cross = double(std::int64_t{p2.y} - p0.y) * double(std::int64_t{p1.x} - p0.x) -
+                         double(std::int64_t{p2.x} - p0.x) * double(std::int64_t{p1.y} - p0.y);
     return cross < 0;
 }
 

@@ -41,8 +41,8 @@ SPolyLocator::SPolyLocator(const SPoly& set)
     m_cellW = (x2 - x1) / m_columns + 1;
     m_cellH = (y2 - y1) / m_rows + 1;
     const std::size_t cells = static_cast<std::size_t>(m_columns) * m_rows;
-    const auto span = [&](const SPoly::Box& b, std::int32_t& c1, std::int32_t& c2,
-                          std::int32_t& r1, std::int32_t& r2) {
+    const auto span = [&](const SPoly::Box& b, std::int32_t& c1, std::int32_t& c2, std::int32_t& r1,
+                          std::int32_t& r2) {
         c1 = static_cast<std::int32_t>((b.x1 - m_x0) / m_cellW);
         c2 = static_cast<std::int32_t>((b.x2 - m_x0) / m_cellW);
         r1 = static_cast<std::int32_t>((b.y1 - m_y0) / m_cellH);

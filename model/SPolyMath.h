@@ -104,8 +104,7 @@ void RadixSort(std::span<T> items, std::span<T> scratch, KeyOf keyOf)
         return;
     }
     if (RadixPasses(items.data(), scratch.data(), n, keyOf))
-        std::move(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n),
-                  items.begin());
+        std::move(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n), items.begin());
 }
 
 // Doubled signed area as the sum of (x_prev - x)(y_prev + y): positive counter-clockwise.

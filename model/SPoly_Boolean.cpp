@@ -9,8 +9,8 @@
 // decisions are exact integer predicates; only crossing points are rounded (half up), and
 // edges moved by that rounding are checked again until nothing changes.
 
-#include "model/SPoly.h"
 #include "model/RunPieces.h"
+#include "model/SPoly.h"
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
 
@@ -90,8 +90,8 @@ template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyO
     }
     // Range ends at quantiles of a sample of the keys; they only share out the work.
     constexpr std::size_t kRanges = 32;
-    const std::vector<std::uint64_t> bounds = SampleQuantiles<std::uint64_t>(
-        n, kRanges, [&](std::size_t i) { return keyOf(items[i]); });
+    const std::vector<std::uint64_t> bounds =
+        SampleQuantiles<std::uint64_t>(n, kRanges, [&](std::size_t i) { return keyOf(items[i]); });
     std::vector<std::uint8_t> rangeOf(n);
     std::vector<std::size_t> start(kRanges + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -681,7 +681,7 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
     NodePool pool;
     Status status(StatusLess{}, &pool);
     Status resultStatus(StatusLess{}, &pool);
-    const auto resultOf = [type](const int (&below)[2], const int (&above)[2]) -> signed char {
+    const auto resultOf = [type](const int(&below)[2], const int(&above)[2]) -> signed char {
         const bool inBelow = InResult(type, below[0] > 0, below[1] > 0);
         const bool inAbove = InResult(type, above[0] > 0, above[1] > 0);
         return inAbove == inBelow ? 0 : inAbove ? 1 : -1;
@@ -744,9 +744,9 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
                 atResult = whereResult[static_cast<std::size_t>(k)];
                 inResult = result[static_cast<std::size_t>(k)] != 0;
             } else {
-                const Earlier& x = *std::lower_bound(
-                    earlier.begin(), earlier.end(), k,
-                    [](const Earlier& a, int b) { return a.i < b; });
+                const Earlier& x =
+                    *std::lower_bound(earlier.begin(), earlier.end(), k,
+                                      [](const Earlier& a, int b) { return a.i < b; });
                 at = x.at;
                 atResult = x.atResult;
                 inResult = x.result != 0;

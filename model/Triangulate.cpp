@@ -123,11 +123,10 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
         x1 = std::max<std::int64_t>(x1, b.x2);
         y1 = std::max<std::int64_t>(y1, b.y2);
         if (e % stride == 0)
-            sizes.push_back(std::max<std::int64_t>(std::int64_t{b.x2} - b.x1,
-                                                   std::int64_t{b.y2} - b.y1));
+            sizes.push_back(
+                std::max<std::int64_t>(std::int64_t{b.x2} - b.x1, std::int64_t{b.y2} - b.y1));
     }
-    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2),
-                     sizes.end());
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
     std::int64_t cell = std::max<std::int64_t>(1, sizes[sizes.size() / 2]);
     const auto columns = [&] { return (x1 - x0) / cell + 1; };
     const auto rows = [&] { return (y1 - y0) / cell + 1; };

@@ -2,14 +2,14 @@
 
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
-#include "model/IBoardDocument.h"
-#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
+#include "model/CSnapGrid.h"
+#include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
-#include "model/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -281,12 +281,11 @@ int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     const CRect area = BoundsOf(corners, 4).Inflated(reach);
     const CRect box = m_rect.Normalized();
     const Matrix m = GetShapeMatrix(pPlacement);
-    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors, bottomSide,
-                         [&](const cPCBObject& partner, std::int32_t partnerLayer,
-                             const Matrix* pPartnerPlacement) {
-                             return partner.DistanceToArc(box, m_start, m_end, m, partnerLayer,
-                                                          pPartnerPlacement);
-                         });
+    return CheckPartners(
+        area, layer, clearance, m_width * 0.5, rules, errors, bottomSide,
+        [&](const cPCBObject& partner, std::int32_t partnerLayer, const Matrix* pPartnerPlacement) {
+            return partner.DistanceToArc(box, m_start, m_end, m, partnerLayer, pPartnerPlacement);
+        });
 }
 
 double cArc::CopperDistance(double distSq) const

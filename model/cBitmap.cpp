@@ -73,7 +73,8 @@ void cBitmap::Serialize(CArchive& ar)
     if (!Create(width, height))
         CArchive::ThrowError(CArchiveException::generic, "bitmap picture cannot be made");
     for (std::int32_t row = 0; row < m_height; ++row)
-        ar.Read(m_image.scanLine(m_height - 1 - row), static_cast<std::size_t>(BytesPerRow(m_width)));
+        ar.Read(m_image.scanLine(m_height - 1 - row),
+                static_cast<std::size_t>(BytesPerRow(m_width)));
 }
 
 std::unique_ptr<cPCBObject> cBitmap::Clone(IBoardDocument* pDocument) const

@@ -71,8 +71,7 @@ public:
     // The traced polygons as new cPoly objects with the constructor's defaults, appended to
     // the list, still in pixel units; false (nothing appended) without a picture. truncated
     // tells whether a bound of the tracing cut it short.
-    bool ConvertToObjects(std::vector<std::unique_ptr<cPCBObject>>& objects,
-                          bool& truncated) const;
+    bool ConvertToObjects(std::vector<std::unique_ptr<cPCBObject>>& objects, bool& truncated) const;
     // Where the middle of a pixel lies on the board: the picture stretched over the box,
     // then placed by the Matrix (pixel units as the tracing gives them, row 0 at the bottom).
     CPoint PixelToBoard(double x, double row) const;

@@ -1,8 +1,8 @@
 #include "model/cDimLine.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
-#include "model/CCoordinateCheck.h"
 #include "model/CObjectExporter.h"
 #include "model/DisplayUnits.h"
 #include "model/Geometry.h"
@@ -29,7 +29,8 @@ std::int32_t Floor32(double v)
 {
     if (!(v == v))
         return 0;
-    return static_cast<std::int32_t>(std::clamp(std::floor(v), double(INT32_MIN), double(INT32_MAX)));
+    return static_cast<std::int32_t>(
+        std::clamp(std::floor(v), double(INT32_MIN), double(INT32_MAX)));
 }
 
 int Sign(std::int64_t v)
@@ -89,8 +90,8 @@ std::unique_ptr<cPCBObject> cDimLine::Clone(IBoardDocument* pDocument) const
 int cDimLine::Export(CObjectExporter& exporter) const
 {
     const CRect r = GetBoundingRect();
-    return exporter.ExportDimLine(r.left, r.top, r.right, r.bottom, m_start.x, m_start.y,
-                                  m_end.x, m_end.y, m_offset, m_font, m_flags, m_layer);
+    return exporter.ExportDimLine(r.left, r.top, r.right, r.bottom, m_start.x, m_start.y, m_end.x,
+                                  m_end.y, m_offset, m_font, m_flags, m_layer);
 }
 
 void cDimLine::CopyGeometry(const cPCBObject& source)
@@ -173,8 +174,8 @@ namespace {
 
 // Every line of the drawing but the label: extension lines, the dimension line, arrows and
 // tails, and the end-point crosses when asked for.
-void ForEachPart(const cDimLine::Geometry& g, CPoint s, CPoint e, std::int32_t offset,
-                 bool crosses, const PartFn& fn)
+void ForEachPart(const cDimLine::Geometry& g, CPoint s, CPoint e, std::int32_t offset, bool crosses,
+                 const PartFn& fn)
 {
     const CPoint a1 = g.firstOvershoot, a2 = g.secondOvershoot, p = g.step;
     const CPoint d1 = g.lineStart, d2 = g.lineEnd;
@@ -220,9 +221,9 @@ QByteArray cDimLine::LabelText(const Geometry& g) const
     const std::uint32_t unit = GetUnit();
     if (unit > 2)
         return {};
-    const double value = std::floor(ToDisplayUnits(g.length * 0.01, static_cast<std::int32_t>(unit)) *
-                                        1000 + 0.5) *
-                         0.001;
+    const double value =
+        std::floor(ToDisplayUnits(g.length * 0.01, static_cast<std::int32_t>(unit)) * 1000 + 0.5) *
+        0.001;
     return QString::asprintf("%g ", value).toLatin1() + kSuffix[unit];
 }
 
@@ -438,8 +439,10 @@ void cDimLine::Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::in
 
 std::uint32_t cDimLine::IntersectsRect(const CRect& rect) const
 {
-    const CPoint corners[4] = {
-        {rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+    const CPoint corners[4] = {{rect.left, rect.top},
+                               {rect.right, rect.top},
+                               {rect.right, rect.bottom},
+                               {rect.left, rect.bottom}};
     return IntersectsPolygon(corners, 4);
 }
 

@@ -22,7 +22,8 @@ public:
     static constexpr std::uint32_t kStyleHorizontal = 0x10;
     static constexpr std::uint32_t kStyleVertical = 0x20;
     static constexpr std::uint32_t kFlagShowEndPoints = 0x100;
-    static constexpr std::uint32_t kOwnFlags = kUnitMask | kFlagStroke | kStyleMask | kFlagShowEndPoints;
+    static constexpr std::uint32_t kOwnFlags =
+        kUnitMask | kFlagStroke | kStyleMask | kFlagShowEndPoints;
     // Length of the arrow, overshoot and cross steps.
     static constexpr std::int32_t kStep = 666; // micrometres
 
@@ -114,8 +115,8 @@ private:
     // The label box's width and height in micrometres (pen added for stroke fonts).
     void LabelSize(const Geometry& g, std::int64_t& width, std::int64_t& height) const;
 
-    CPoint m_start;                 // micrometres
-    CPoint m_end;                   // micrometres
-    std::int32_t m_offset = 8000;   // micrometres, along the left-hand normal
+    CPoint m_start;               // micrometres
+    CPoint m_end;                 // micrometres
+    std::int32_t m_offset = 8000; // micrometres, along the left-hand normal
     FontRecord m_font;
 };

@@ -73,8 +73,7 @@ int cPCBObject::Export(CObjectExporter&) const
 std::int32_t cPCBObject::ClassType() const
 {
     const std::int32_t type = GetType();
-    if (GetRuntimeClass() == cRect::ThisClass() &&
-        (type < kTypeRectangle || type > kTypeEllipse))
+    if (GetRuntimeClass() == cRect::ThisClass() && (type < kTypeRectangle || type > kTypeEllipse))
         return kTypeBase;
     return type;
 }

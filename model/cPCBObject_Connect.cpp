@@ -48,8 +48,8 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
     for (cPCBObject* p : candidates) {
         if (p == this)
             continue;
-        const auto* pFootprint = p->ClassType() == kTypeFootPrint ? dynamic_cast<IFootprint*>(p)
-                                                                : nullptr;
+        const auto* pFootprint =
+            p->ClassType() == kTypeFootPrint ? dynamic_cast<IFootprint*>(p) : nullptr;
         if (!pFootprint) {
             check(*p, layer, nullptr, nullptr);
             continue;

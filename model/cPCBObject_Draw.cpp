@@ -1,6 +1,5 @@
-#include "model/cPCBObject.h"
-
 #include "model/CDrawContext.h"
+#include "model/cPCBObject.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -39,7 +38,7 @@ void cPCBObject::DrawHandleMark(CDrawContext& dc, CPoint board, int mode, bool r
     const QColor highlight = palette.color(QPalette::Highlight);
     const QColor highlightText = palette.color(QPalette::HighlightedText);
     const bool dominant = mode == 2;
-    const QColor fill = pFill ? CDrawContext::ToQColor(*pFill)
+    const QColor fill = pFill      ? CDrawContext::ToQColor(*pFill)
                         : dominant ? CDrawContext::ToQColor(0xFF0000)
                                    : highlightText;
     dc.TransformPoint(board);

@@ -1,6 +1,5 @@
-#include "model/cPCBObject.h"
-
 #include "model/CSnapGrid.h"
+#include "model/cPCBObject.h"
 
 cPCBObject* cPCBObject::Snap(CPoint& point, const CSnapGrid& grid, std::int64_t& bestSq)
 {

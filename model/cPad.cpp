@@ -1,15 +1,15 @@
 #include "model/cPad.h"
 
-#include "model/IBoardDocument.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
 #include "model/DisplayUnits.h"
+#include "model/IBoardDocument.h"
+#include "model/IEditTransaction.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPadStack.h"
 #include "model/cTrack.h"
-#include "model/IEditTransaction.h"
 #include "platform/CArchive.h"
 #include "platform/CNumber.h"
 
@@ -104,8 +104,7 @@ void cPad::CollectLinks(CLinkArray& links)
         if (p->GetFlags() & kFlagMark)
             continue;
         const auto* pTrack = static_cast<const cTrack*>(p);
-        links.Add({this, pTrack->GetStart() == this ? kLinkTrackStart : kLinkTrackEnd, p,
-                   nullptr});
+        links.Add({this, pTrack->GetStart() == this ? kLinkTrackStart : kLinkTrackEnd, p, nullptr});
     }
     if (m_pNet)
         links.Add({this, kLinkNet, m_pNet, nullptr, m_pNet->FindPad(this)});
@@ -449,7 +448,8 @@ bool cPad::GetShapeBoundsMoved(CRect& bounds, const Matrix* pMatrix) const
     const std::int64_t boxMax = std::max(w, h), boxMin = std::min(w, h);
     const std::int64_t holeMax = std::max(m_holeWidth, m_holeHeight);
     const std::int64_t holeMin = std::min(m_holeWidth, m_holeHeight);
-    std::int64_t largest = std::max({std::int64_t{0}, boxMax, holeMax, boxMax + mask, boxMax - paste});
+    std::int64_t largest =
+        std::max({std::int64_t{0}, boxMax, holeMax, boxMax + mask, boxMax - paste});
     std::int64_t smallest = std::min({boxMin, holeMin, boxMin + mask, boxMin - paste});
     if (GetPadKind() == kThroughHoleMinInner) {
         const std::int64_t ring = 2 * rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);

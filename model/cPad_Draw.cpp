@@ -1,5 +1,5 @@
-#include "model/IBoardDocument.h"
 #include "model/CDrawContext.h"
+#include "model/IBoardDocument.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
 #include "model/cNet.h"

@@ -52,8 +52,8 @@ cPlane::cPlane() : m_netName(QStringLiteral("GND"))
 }
 
 cPlane::cPlane(const cPlane& source, IBoardDocument* pDocument)
-    : cPoly(source, pDocument), m_spokeWidth(source.m_spokeWidth),
-      m_clearance(source.m_clearance), m_netName(source.m_netName)
+    : cPoly(source, pDocument), m_spokeWidth(source.m_spokeWidth), m_clearance(source.m_clearance),
+      m_netName(source.m_netName)
 {
 }
 
@@ -94,8 +94,8 @@ int cPlane::Export(CObjectExporter& exporter) const
 {
     static const SPoly kNoFill;
     return exporter.ExportPlane(m_spokeWidth, m_clearance, m_netName, m_thermals.data(),
-                                static_cast<int>(m_thermals.size()),
-                                m_pFill ? *m_pFill : kNoFill, m_flags, m_layer);
+                                static_cast<int>(m_thermals.size()), m_pFill ? *m_pFill : kNoFill,
+                                m_flags, m_layer);
 }
 
 void cPlane::CollectLinks(CLinkArray&) {}
@@ -163,14 +163,38 @@ CPoint cPlane::SpokeEnd(const ThermalRecord& r, int k)
     const std::int64_t ax = r.ax, ay = r.ay, bx = r.bx, by = r.by;
     std::int64_t dx = 0, dy = 0;
     switch (k & 7) {
-    case 0: dx = ax; dy = ay; break;
-    case 1: dx = ax + bx; dy = ay + by; break;
-    case 2: dx = bx; dy = by; break;
-    case 3: dx = bx - ax; dy = by - ay; break;
-    case 4: dx = -ax; dy = -ay; break;
-    case 5: dx = -(ax + bx); dy = -(ay + by); break;
-    case 6: dx = -bx; dy = -by; break;
-    default: dx = ax - bx; dy = ay - by; break;
+    case 0:
+        dx = ax;
+        dy = ay;
+        break;
+    case 1:
+        dx = ax + bx;
+        dy = ay + by;
+        break;
+    case 2:
+        dx = bx;
+        dy = by;
+        break;
+    case 3:
+        dx = bx - ax;
+        dy = by - ay;
+        break;
+    case 4:
+        dx = -ax;
+        dy = -ay;
+        break;
+    case 5:
+        dx = -(ax + bx);
+        dy = -(ay + by);
+        break;
+    case 6:
+        dx = -bx;
+        dy = -by;
+        break;
+    default:
+        dx = ax - bx;
+        dy = ay - by;
+        break;
     }
     if ((k & 1) && !(r.mask & ThermalRecord::kFullDiagonals))
         return {static_cast<std::int32_t>(r.centreX + Scaled(dx)),
@@ -291,8 +315,7 @@ void cPlane::ComputeFill(const cNet* pNet)
     if (m_pDocument) {
         const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
         std::vector<cPCBObject*> found;
-        m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu,
-                                found);
+        m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu, found);
         // Every cut-out is gathered into one set and taken out of the copper in one
         // subtraction: the same copper as cutting them one by one, in one sweep.
         auto pCuts = std::make_unique<SPoly>();
@@ -398,8 +421,8 @@ void cPlane::Draw(CDrawContext& dc)
         QBrush oldBrush;
         QPoint oldOrigin;
         Qt::BGMode oldMode = Qt::TransparentMode;
-        const bool printing = pDevice && pDevice->device() &&
-                              pDevice->device()->devType() == QInternal::Printer;
+        const bool printing =
+            pDevice && pDevice->device() && pDevice->device()->devType() == QInternal::Printer;
         const bool hatch = pDevice && !printing && (dc.GetFlags() & CDrawContext::kHatchedPlanes);
         if (hatch) {
             oldBrush = pDevice->brush();

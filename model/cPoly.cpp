@@ -1,19 +1,19 @@
 #include "model/cPoly.h"
 
-#include "model/CGroup.h"
-#include "model/IBoardDocument.h"
-#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
+#include "model/CGroup.h"
 #include "model/CObjectExporter.h"
 #include "model/CPointArray.h"
+#include "model/CSnapGrid.h"
 #include "model/ContextPopup.h"
+#include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
 #include "model/IBoardView.h"
 #include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "platform/CArchive.h"
-#include "model/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,8 +207,8 @@ void cPoly::InsertNextTo(int handle, std::int32_t x, std::int32_t y)
     const CPoint V = PointAt(v);
     const CPoint N = PointAt((v + 1) % n);
     CPoint crossing;
-    const bool before = IntersectSegments(crossing, N.x, N.y, x - N.x, y - N.y, R.x, R.y,
-                                          V.x - R.x, V.y - R.y) != 0;
+    const bool before = IntersectSegments(crossing, N.x, N.y, x - N.x, y - N.y, R.x, R.y, V.x - R.x,
+                                          V.y - R.y) != 0;
     InsertPoint(v, V.x, V.y);
     PointAt(before ? v : v + 1) = {x, y};
 }
@@ -253,9 +253,9 @@ void cPoly::SetRect(const CRect& rect, IBoardView* pView)
         if (old.right == old.left)
             p.x = Clamp32(std::int64_t{p.x} + rect.left - old.left);
         else
-            p.x = Clamp32(std::int64_t{MulDiv(p.x - old.left, rect.right - rect.left,
-                                              old.right - old.left)} +
-                          rect.left);
+            p.x = Clamp32(
+                std::int64_t{MulDiv(p.x - old.left, rect.right - rect.left, old.right - old.left)} +
+                rect.left);
         if (old.top == old.bottom)
             p.y = Clamp32(std::int64_t{p.y} + rect.top - old.top);
         else
@@ -526,8 +526,7 @@ int cPoly::NearestEdge(std::int32_t x, std::int32_t y) const
 }
 
 std::unique_ptr<SPoly> cPoly::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
-                                                   std::int32_t clearance,
-                                                   const cNet* pNet) const
+                                                   std::int32_t clearance, const cNet* pNet) const
 {
     if ((flags & kOutlineSkipSameNet) && pNet && m_pGroup && m_pGroup->m_pNet == pNet)
         return nullptr;
@@ -562,9 +561,8 @@ double cPoly::CopperDistance(double distSq) const
     return std::max(0.0, std::sqrt(distSq) - m_width * 0.5);
 }
 
-double cPoly::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                std::int32_t y2, std::int32_t layer,
-                                const Matrix* pPlacement) const
+double cPoly::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                std::int32_t layer, const Matrix* pPlacement) const
 {
     return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
         return PolygonSegmentDistSq(p, count, true, x1, y1, x2, y2);
@@ -611,8 +609,8 @@ bool cPoly::IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     std::vector<CPoint> scratch;
     const auto pts = PlacedPoints(pOwnPlacement, scratch);
-    return other.DistanceToPolygon(pts.data(), static_cast<int>(pts.size()), layer,
-                                   pOtherPlacement, true) == 0.0;
+    return other.DistanceToPolygon(pts.data(), static_cast<int>(pts.size()), layer, pOtherPlacement,
+                                   true) == 0.0;
 }
 
 int cPoly::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
@@ -629,15 +627,14 @@ int cPoly::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
                          {m_rect.right, m_rect.bottom},
                          {m_rect.left, m_rect.bottom}};
     TransformPoints(corners, 4, pPlacement);
-    const CRect area = BoundsOf(corners, 4).Inflated(
-        Clamp32((std::int64_t{m_width} + 1) / 2 + clearance));
+    const CRect area =
+        BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + clearance));
     std::vector<CPoint> scratch;
     const auto ring = PlacedPoints(pPlacement, scratch);
-    return CheckPartners(area, layer, clearance, m_width * 0.5, rules, errors, bottomSide,
-                         [&](const cPCBObject& partner, std::int32_t partnerLayer,
-                             const Matrix* pPartnerPlacement) {
-                             return partner.DistanceToPolygon(ring.data(),
-                                                              static_cast<int>(ring.size()),
-                                                              partnerLayer, pPartnerPlacement, true);
-                         });
+    return CheckPartners(
+        area, layer, clearance, m_width * 0.5, rules, errors, bottomSide,
+        [&](const cPCBObject& partner, std::int32_t partnerLayer, const Matrix* pPartnerPlacement) {
+            return partner.DistanceToPolygon(ring.data(), static_cast<int>(ring.size()),
+                                             partnerLayer, pPartnerPlacement, true);
+        });
 }

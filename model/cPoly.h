@@ -137,7 +137,7 @@ protected:
     // Control-drag of a vertex handle: a copy of vertex handle-1 is put before or after it.
     void InsertNextTo(int handle, std::int32_t x, std::int32_t y);
 
-    std::vector<CPoint> m_points;  // micrometres; the count is its size
-    std::int32_t m_capacity = 0;   // vertices the array holds
-    std::int32_t m_width = 0;      // micrometres
+    std::vector<CPoint> m_points; // micrometres; the count is its size
+    std::int32_t m_capacity = 0;  // vertices the array holds
+    std::int32_t m_width = 0;     // micrometres
 };

@@ -1,11 +1,11 @@
 #include "model/cRect.h"
 
 #include "model/CDRCErrorList.h"
-#include "model/IBoardDocument.h"
-#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CObjectExporter.h"
+#include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
 #include "model/IObjectUi.h"
 #include "model/LayerTable.h"
 #include "platform/CArchive.h"
@@ -421,8 +421,7 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
         const CRect b = m_rect.Normalized();
         const std::int32_t minimum = rules.m_values[DesignRuleValues::kLineTextWidth];
         // A box across the whole coordinate range is wider than 32 bits hold.
-        if (std::int64_t{b.right} - b.left >= minimum &&
-            std::int64_t{b.bottom} - b.top >= minimum)
+        if (std::int64_t{b.right} - b.left >= minimum && std::int64_t{b.bottom} - b.top >= minimum)
             return 0;
         errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
         return 1;
@@ -436,12 +435,11 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     CPoint corners[4];
     GetCorners(corners, pPlacement);
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);
-    return CheckPartners(area, layer, clearance, 0.0, rules, errors, bottomSide,
-                         [&](const cPCBObject& partner, std::int32_t partnerLayer,
-                             const Matrix* pPartnerPlacement) {
-                             return ProbeDistance(partner, partnerLayer, pPlacement,
-                                                  pPartnerPlacement);
-                         });
+    return CheckPartners(
+        area, layer, clearance, 0.0, rules, errors, bottomSide,
+        [&](const cPCBObject& partner, std::int32_t partnerLayer, const Matrix* pPartnerPlacement) {
+            return ProbeDistance(partner, partnerLayer, pPlacement, pPartnerPlacement);
+        });
 }
 
 bool cRect::EditProperties(IBoardView* pView)

@@ -1,16 +1,16 @@
 #include "model/cText.h"
 
 #include "model/CDRCErrorList.h"
-#include "model/IBoardDocument.h"
-#include "model/DesignRuleValues.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
+#include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
 #include "model/IFootprint.h"
-#include "model/cFootPrint.h"
 #include "model/LayerTable.h"
 #include "model/Windows1252.h"
+#include "model/cFootPrint.h"
 #include "platform/CArchive.h"
 
 #include <algorithm>
@@ -473,7 +473,8 @@ bool cText::PlaceLabel(const CRect& target, int horizontal, int vertical, bool i
             cPCBObject* p = m_pDocument->FindFirstInRect(pos, q, 1u << m_layer, 0xFFFFFFFF);
             if (!p)
                 break;
-            const auto* pText = p->ClassType() == kTypeText ? static_cast<const cText*>(p) : nullptr;
+            const auto* pText =
+                p->ClassType() == kTypeText ? static_cast<const cText*>(p) : nullptr;
             const bool ownLabel = pText && pText->m_pOwner && pText->m_pOwner == m_pOwner &&
                                   p->IntersectsRect(q) != 0;
             if (!ownLabel || ++steps > kMaxPlacementSteps)
@@ -483,9 +484,9 @@ bool cText::PlaceLabel(const CRect& target, int horizontal, int vertical, bool i
             std::int64_t step = q.Height();
             if (step <= 0) {
                 const CRect r = p->GetBoundingRect().Normalized();
-                step = std::max<std::int64_t>(
-                    1, vertical == kPlaceAbove ? std::int64_t(r.bottom) - q.top
-                                               : std::int64_t(q.bottom) - r.top);
+                step = std::max<std::int64_t>(1, vertical == kPlaceAbove
+                                                     ? std::int64_t(r.bottom) - q.top
+                                                     : std::int64_t(q.bottom) - r.top);
             }
             q = Moved(q, 0, vertical == kPlaceAbove ? step : -step);
         }

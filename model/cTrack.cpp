@@ -1,20 +1,20 @@
 #include "model/cTrack.h"
 
-#include "model/CGroup.h"
-#include "model/IBoardDocument.h"
 #include "model/CDrawContext.h"
+#include "model/CGroup.h"
 #include "model/CLinkArray.h"
 #include "model/CObjectExporter.h"
+#include "model/CSnapGrid.h"
 #include "model/ContextPopup.h"
 #include "model/DisplayUnits.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
 #include "model/IBoardView.h"
 #include "model/IEditTransaction.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "model/cPad.h"
 #include "platform/CArchive.h"
-#include "model/CSnapGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,8 +430,7 @@ bool cTrack::ReachesPlanePad(std::uint32_t bits)
 }
 
 std::unique_ptr<SPoly> cTrack::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
-                                                    std::int32_t clearance,
-                                                    const cNet* pNet) const
+                                                    std::int32_t clearance, const cNet* pNet) const
 {
     if ((flags & (kOutlineSkipSameNet | kOutlineTrackNet)) && pNet && m_pGroup &&
         m_pGroup->m_pNet == pNet)
@@ -440,10 +439,20 @@ std::unique_ptr<SPoly> cTrack::MakeClearanceOutline(std::int32_t layer, std::uin
         // The plane-connection bit of the layer: Top, Bottom, Inner 1 to 4.
         std::uint32_t bit = 0;
         switch (layer) {
-        case 1: bit = cPad::kPlaneTop; break;
-        case 2: bit = cPad::kPlaneBottom; break;
-        case 5: case 6: case 7: case 8: bit = cPad::kPlaneInner1 << (layer - 5); break;
-        default: break;
+        case 1:
+            bit = cPad::kPlaneTop;
+            break;
+        case 2:
+            bit = cPad::kPlaneBottom;
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            bit = cPad::kPlaneInner1 << (layer - 5);
+            break;
+        default:
+            break;
         }
         // The search only sets and clears scratch marks.
         if (bit && const_cast<cTrack*>(this)->ReachesPlanePad(bit))
@@ -466,7 +475,7 @@ std::unique_ptr<SPoly> cTrack::MakeClearanceOutline(std::int32_t layer, std::uin
             return CPoint{static_cast<std::int32_t>(base.x + ox),
                           static_cast<std::int32_t>(base.y + oy)};
         };
-        const CPoint outline[8] = {pt(P, -e - a, b - c), pt(P, -b - c, e - a),
+        const CPoint outline[8] = {pt(P, -e - a, b - c),  pt(P, -b - c, e - a),
                                    pt(P, -b + c, -e - a), pt(P, -e + a, -b - c),
                                    pt(Q, e + a, c - b),   pt(Q, b + c, a - e),
                                    pt(Q, b - c, e + a),   pt(Q, e - a, b + c)};
@@ -627,8 +636,8 @@ std::uint32_t cTrack::IntersectsRect(const CRect& rect) const
         const CPoint P = PointAt(i - 1), Q = PointAt(i);
         if (r.Contains(Q.x, Q.y))
             return mask;
-        const CRect seg = CRect{P.x, P.y, Q.x, Q.y}.Normalized().Inflated(
-            static_cast<std::int32_t>(t));
+        const CRect seg =
+            CRect{P.x, P.y, Q.x, Q.y}.Normalized().Inflated(static_cast<std::int32_t>(t));
         if (seg.Intersected(r).IsEmpty())
             continue;
         if (SegmentHitsRect(r, P.x, P.y, Q.x, Q.y))
@@ -655,8 +664,8 @@ std::uint32_t cTrack::IntersectsPolygon(const CPoint* points, int n) const
         for (int j = 0; j < n; ++j) {
             const CPoint E = points[j];
             CPoint c;
-            if (IntersectSegments(c, P.x, P.y, Q.x - P.x, Q.y - P.y, prev.x, prev.y,
-                                  E.x - prev.x, E.y - prev.y) ||
+            if (IntersectSegments(c, P.x, P.y, Q.x - P.x, Q.y - P.y, prev.x, prev.y, E.x - prev.x,
+                                  E.y - prev.y) ||
                 PointSegmentDistSq(P.x, P.y, prev.x, prev.y, E.x, E.y) <= limit ||
                 PointSegmentDistSq(Q.x, Q.y, prev.x, prev.y, E.x, E.y) <= limit ||
                 PointSegmentDistSq(prev.x, prev.y, P.x, P.y, Q.x, Q.y) <= limit ||
@@ -668,9 +677,8 @@ std::uint32_t cTrack::IntersectsPolygon(const CPoint* points, int n) const
     return 0;
 }
 
-double cTrack::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                                 std::int32_t y2, std::int32_t layer,
-                                 const Matrix* pPlacement) const
+double cTrack::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                                 std::int32_t layer, const Matrix* pPlacement) const
 {
     return PlacedDistance(layer, pPlacement, [&](const CPoint* p, int count) {
         return PolylineSegmentDistSq(p, count, x1, y1, x2, y2);

@@ -151,9 +151,9 @@ public:
                      std::span<const CPoint> points, std::int32_t layer);
 
 private:
-    std::vector<cTrack*> m_attached;   // not owned
-    cPCBObject* m_pStart = nullptr;    // a cPad or cTrack; not owned
-    cPCBObject* m_pEnd = nullptr;      // a cPad or cTrack; not owned
+    std::vector<cTrack*> m_attached; // not owned
+    cPCBObject* m_pStart = nullptr;  // a cPad or cTrack; not owned
+    cPCBObject* m_pEnd = nullptr;    // a cPad or cTrack; not owned
 
     // Removes this track from the list of the object at an end.
     void Unlist(cPCBObject* pObject);

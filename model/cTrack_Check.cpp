@@ -1,13 +1,12 @@
-#include "model/cTrack.h"
-
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
-#include "model/IBoardDocument.h"
-#include "model/IFootprint.h"
 #include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
+#include "model/IFootprint.h"
 #include "model/LayerTable.h"
 #include "model/cPad.h"
+#include "model/cTrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +62,8 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
     const bool isPad = other.ClassType() == kTypePad;
     if (visited && !(isPad && (enable & (kRuleTrackToPad | kRuleMaskToTrack))))
         return 0;
-    const double d = other.DistanceToPolyline(points.data(), static_cast<int>(points.size()),
-                                              layer, pOtherPlacement);
+    const double d = other.DistanceToPolyline(points.data(), static_cast<int>(points.size()), layer,
+                                              pOtherPlacement);
     if (d == -1.0)
         return 0;
     const double x = d - m_width * 0.5;
@@ -133,8 +132,7 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
                          {m_rect.right, m_rect.bottom},
                          {m_rect.left, m_rect.bottom}};
     TransformPoints(corners, 4, pPlacement);
-    const CRect area =
-        BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + m));
+    const CRect area = BoundsOf(corners, 4).Inflated(Clamp32((std::int64_t{m_width} + 1) / 2 + m));
     // A footprint's pads that none of the rules can reach from the track are passed over.
     const CRect reachFrom = BoundsOf(points.data(), static_cast<int>(points.size()));
     const std::int64_t reach =

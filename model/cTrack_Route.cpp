@@ -1,9 +1,8 @@
-#include "model/cTrack.h"
-
-#include "model/IBoardDocument.h"
 #include "model/Geometry.h"
+#include "model/IBoardDocument.h"
 #include "model/IEditTransaction.h"
 #include "model/cPad.h"
+#include "model/cTrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,9 +294,11 @@ void cTrack::ShiftEnd(std::vector<cTrack*>& follow, bool atEnd, int k, std::int3
             mx = 0;
             my = 1;
         }
-        if (Sign(std::int64_t{J.x} - N.x) != Sign(fx) || Sign(std::int64_t{J.y} - N.y) != Sign(fy)) {
+        if (Sign(std::int64_t{J.x} - N.x) != Sign(fx) ||
+            Sign(std::int64_t{J.y} - N.y) != Sign(fy)) {
             CPoint reflected{i32(G.x - fx), i32(G.y - fy)};
-            MirrorPoints(&reflected, 1, G.x, G.y, double(G.x) + double(mx), double(G.y) + double(my));
+            MirrorPoints(&reflected, 1, G.x, G.y, double(G.x) + double(mx),
+                         double(G.y) + double(my));
             CPoint J2;
             if (IntersectLines(J2, N.x, N.y, i32(std::int64_t{G.x} - reflected.x),
                                i32(std::int64_t{G.y} - reflected.y), Md.x, Md.y, i32(mx), i32(my)))
@@ -360,14 +361,12 @@ void cTrack::CleanupTail()
         return;
     const CPoint A = PointAt(n - 4), B = PointAt(n - 3), C = PointAt(n - 2), D = PointAt(n - 1);
     const std::int64_t abx = std::int64_t{A.x} - B.x, aby = std::int64_t{A.y} - B.y;
-    const std::int64_t inLine =
-        (std::int64_t{B.y} - C.y) * abx - (std::int64_t{B.x} - C.x) * aby;
+    const std::int64_t inLine = (std::int64_t{B.y} - C.y) * abx - (std::int64_t{B.x} - C.x) * aby;
     if (std::abs(inLine) <= 1 && Manhattan(B, C) > 5 && Manhattan(A, B) > 5) {
         RemovePoint(n - 3);
         return;
     }
-    const std::int64_t parallel =
-        (std::int64_t{C.y} - D.y) * abx - (std::int64_t{C.x} - D.x) * aby;
+    const std::int64_t parallel = (std::int64_t{C.y} - D.y) * abx - (std::int64_t{C.x} - D.x) * aby;
     if (std::abs(parallel) <= 1 && B == C && Manhattan(C, D) > 5 && Manhattan(A, B) > 5) {
         RemovePoint(n - 3);
         PointAt(GetCount() - 2) = PointAt(GetCount() - 1);

@@ -113,29 +113,109 @@ public:
         ReadSlow(data, size);
     }
 
-    CArchive& operator<<(std::uint8_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::int8_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::uint16_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::int16_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::uint32_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::int32_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::uint64_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(std::int64_t v) { WriteValue(v); return *this; }
-    CArchive& operator<<(float v) { WriteValue(v); return *this; }
-    CArchive& operator<<(double v) { WriteValue(v); return *this; }
+    CArchive& operator<<(std::uint8_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::int8_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::uint16_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::int16_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::uint32_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::int32_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::uint64_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(std::int64_t v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(float v)
+    {
+        WriteValue(v);
+        return *this;
+    }
+    CArchive& operator<<(double v)
+    {
+        WriteValue(v);
+        return *this;
+    }
     CArchive& operator<<(const QString& s); // 8-bit string, Latin-1 so bytes survive
     CArchive& operator<<(const QByteArray& s);
 
-    CArchive& operator>>(std::uint8_t& v) { v = ReadValue<std::uint8_t>(); return *this; }
-    CArchive& operator>>(std::int8_t& v) { v = ReadValue<std::int8_t>(); return *this; }
-    CArchive& operator>>(std::uint16_t& v) { v = ReadValue<std::uint16_t>(); return *this; }
-    CArchive& operator>>(std::int16_t& v) { v = ReadValue<std::int16_t>(); return *this; }
-    CArchive& operator>>(std::uint32_t& v) { v = ReadValue<std::uint32_t>(); return *this; }
-    CArchive& operator>>(std::int32_t& v) { v = ReadValue<std::int32_t>(); return *this; }
-    CArchive& operator>>(std::uint64_t& v) { v = ReadValue<std::uint64_t>(); return *this; }
-    CArchive& operator>>(std::int64_t& v) { v = ReadValue<std::int64_t>(); return *this; }
-    CArchive& operator>>(float& v) { v = ReadValue<float>(); return *this; }
-    CArchive& operator>>(double& v) { v = ReadValue<double>(); return *this; }
+    CArchive& operator>>(std::uint8_t& v)
+    {
+        v = ReadValue<std::uint8_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::int8_t& v)
+    {
+        v = ReadValue<std::int8_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::uint16_t& v)
+    {
+        v = ReadValue<std::uint16_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::int16_t& v)
+    {
+        v = ReadValue<std::int16_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::uint32_t& v)
+    {
+        v = ReadValue<std::uint32_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::int32_t& v)
+    {
+        v = ReadValue<std::int32_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::uint64_t& v)
+    {
+        v = ReadValue<std::uint64_t>();
+        return *this;
+    }
+    CArchive& operator>>(std::int64_t& v)
+    {
+        v = ReadValue<std::int64_t>();
+        return *this;
+    }
+    CArchive& operator>>(float& v)
+    {
+        v = ReadValue<float>();
+        return *this;
+    }
+    CArchive& operator>>(double& v)
+    {
+        v = ReadValue<double>();
+        return *this;
+    }
     CArchive& operator>>(QString& s);
     CArchive& operator>>(QByteArray& s);
     // length bytes of Latin-1 text, without a length prefix; throws endOfFile when short.

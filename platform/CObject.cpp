@@ -25,4 +25,3 @@ const CRuntimeClass* CObject::GetRuntimeClass() const
 }
 
 void CObject::Serialize(CArchive&) {}
-

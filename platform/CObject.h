@@ -67,16 +67,25 @@ template <class T, class U> T* ObjectCast(U* pObject)
 #define TAVO_DECLARE_SERIAL(name)                                                                  \
 public:                                                                                            \
     static const CRuntimeClass class##name;                                                        \
-    static const CRuntimeClass* ThisClass() { return &class##name; }                               \
+    static const CRuntimeClass* ThisClass()                                                        \
+    {                                                                                              \
+        return &class##name;                                                                       \
+    }                                                                                              \
     const CRuntimeClass* GetRuntimeClass() const override;                                         \
     static CObject* CreateObject();
 
 // In one source file: defines the run-time class and registers it by name at start-up.
 #define TAVO_IMPLEMENT_SERIAL(name, base, schema)                                                  \
-    CObject* name::CreateObject() { return new name; }                                             \
+    CObject* name::CreateObject()                                                                  \
+    {                                                                                              \
+        return new name;                                                                           \
+    }                                                                                              \
     const CRuntimeClass name::class##name = {#name, static_cast<std::uint16_t>(schema),            \
                                              &name::CreateObject, TAVO_RUNTIME_CLASS(base)};       \
-    const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }        \
+    const CRuntimeClass* name::GetRuntimeClass() const                                             \
+    {                                                                                              \
+        return TAVO_RUNTIME_CLASS(name);                                                           \
+    }                                                                                              \
     namespace {                                                                                    \
     const bool kRegistered##name = (CRuntimeClass::Register(TAVO_RUNTIME_CLASS(name)), true);      \
     }
@@ -85,20 +94,32 @@ public:                                                                         
 #define TAVO_DECLARE_DYNAMIC(name)                                                                 \
 public:                                                                                            \
     static const CRuntimeClass class##name;                                                        \
-    static const CRuntimeClass* ThisClass() { return &class##name; }                               \
+    static const CRuntimeClass* ThisClass()                                                        \
+    {                                                                                              \
+        return &class##name;                                                                       \
+    }                                                                                              \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define TAVO_IMPLEMENT_DYNAMIC(name, base)                                                         \
     const CRuntimeClass name::class##name = {#name, 0xFFFF, nullptr, TAVO_RUNTIME_CLASS(base)};    \
-    const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }
+    const CRuntimeClass* name::GetRuntimeClass() const                                             \
+    {                                                                                              \
+        return TAVO_RUNTIME_CLASS(name);                                                           \
+    }
 
 // As TAVO_IMPLEMENT_SERIAL, but the class goes into the table given (an expression that yields
 // a CClassTable&) instead of the board classes.
 #define TAVO_IMPLEMENT_SERIAL_IN(name, base, schema, table)                                        \
-    CObject* name::CreateObject() { return new name; }                                             \
+    CObject* name::CreateObject()                                                                  \
+    {                                                                                              \
+        return new name;                                                                           \
+    }                                                                                              \
     const CRuntimeClass name::class##name = {#name, static_cast<std::uint16_t>(schema),            \
                                              &name::CreateObject, TAVO_RUNTIME_CLASS(base)};       \
-    const CRuntimeClass* name::GetRuntimeClass() const { return TAVO_RUNTIME_CLASS(name); }        \
+    const CRuntimeClass* name::GetRuntimeClass() const                                             \
+    {                                                                                              \
+        return TAVO_RUNTIME_CLASS(name);                                                           \
+    }                                                                                              \
     namespace {                                                                                    \
     const bool kRegistered##name = ((table).Add(TAVO_RUNTIME_CLASS(name)), true);                  \
     }

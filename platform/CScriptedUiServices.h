@@ -44,7 +44,10 @@ public:
     // Help pages shown, a search as "search:" and the page.
     const QStringList& HelpShown() const { return m_help; }
     // Title and starting folder of each folder choice.
-    const std::vector<std::pair<QString, QString>>& FolderChoices() const { return m_folderChoices; }
+    const std::vector<std::pair<QString, QString>>& FolderChoices() const
+    {
+        return m_folderChoices;
+    }
     // The layouts the page set-ups started from.
     const std::vector<QPageLayout>& PageSetups() const { return m_pageSetups; }
     int WaitCursorDepth() const { return m_waitDepth; }

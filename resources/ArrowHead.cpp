@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QPolygonF>
 
-void DrawArrowHead(QPainter& painter, QPointF from, QPointF tip, const QColor& colour,
-                   qreal size, qreal spread)
+void DrawArrowHead(QPainter& painter, QPointF from, QPointF tip, const QColor& colour, qreal size,
+                   qreal spread)
 {
     const QLineF back(tip, from);
     QLineF side1 = back;

@@ -20,19 +20,19 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {kIdEditUndo, Qt::CTRL | Qt::Key_Z},
     {kIdEditRedo, Qt::CTRL | Qt::Key_Y},
     {kIdCancelTool, QKeyCombination(Qt::Key_Escape)},
-    {57670, QKeyCombination(Qt::Key_F1)},       // help
-    {57669, Qt::SHIFT | Qt::Key_F1},            // context help
-    {32776, QKeyCombination(Qt::Key_G)},        // snap to grid
+    {57670, QKeyCombination(Qt::Key_F1)}, // help
+    {57669, Qt::SHIFT | Qt::Key_F1},      // context help
+    {32776, QKeyCombination(Qt::Key_G)},  // snap to grid
     // The tool keys of the Place menu.
-    {32851, Qt::SHIFT | Qt::Key_R}, // rectangle
-    {33082, Qt::SHIFT | Qt::Key_O}, // obround
-    {32852, Qt::SHIFT | Qt::Key_E}, // ellipse
-    {32855, Qt::SHIFT | Qt::Key_L}, // polygon
-    {32778, Qt::SHIFT | Qt::Key_X}, // text
-    {32809, Qt::SHIFT | Qt::Key_T}, // track
-    {32853, Qt::SHIFT | Qt::Key_A}, // arc
-    {32854, Qt::SHIFT | Qt::Key_D}, // dimension line
-    {32857, Qt::SHIFT | Qt::Key_N}, // power plane
+    {32851, Qt::SHIFT | Qt::Key_R},             // rectangle
+    {33082, Qt::SHIFT | Qt::Key_O},             // obround
+    {32852, Qt::SHIFT | Qt::Key_E},             // ellipse
+    {32855, Qt::SHIFT | Qt::Key_L},             // polygon
+    {32778, Qt::SHIFT | Qt::Key_X},             // text
+    {32809, Qt::SHIFT | Qt::Key_T},             // track
+    {32853, Qt::SHIFT | Qt::Key_A},             // arc
+    {32854, Qt::SHIFT | Qt::Key_D},             // dimension line
+    {32857, Qt::SHIFT | Qt::Key_N},             // power plane
     {32785, Qt::ALT | Qt::Key_Return},          // properties
     {32858, Qt::SHIFT | Qt::Key_V},             // via
     {32906, QKeyCombination(Qt::Key_Space)},    // rotate 90 degrees
@@ -388,12 +388,9 @@ constexpr MenuEntry kDRCReportMenu[] = {
 };
 // The Netlist page's row menus: the component list, the nets, a connection, a footprint.
 constexpr MenuEntry kComponentListMenu[] = {
-    {0, 0, "Components"},
-    {1, 33155, "&Clear Component List"},
-    {1, 33147, "&Add Component"},
-    {1, 33148, "&Delete Component"},
-    {1, 33149, "&Edit Label"},
-    {1, 33172, "Jump to Component"},
+    {0, 0, "Components"},         {1, 33155, "&Clear Component List"},
+    {1, 33147, "&Add Component"}, {1, 33148, "&Delete Component"},
+    {1, 33149, "&Edit Label"},    {1, 33172, "Jump to Component"},
 };
 constexpr MenuEntry kNetListMenu[] = {
     {0, 0, "Nets"},
@@ -458,12 +455,8 @@ constexpr MenuEntry kPlaneObjectMenu[] = {
     {1, 33200, "&Triangulate"},
 };
 constexpr MenuEntry kFootprintObjectMenu[] = {
-    {0, 0, "Footprint"},
-    {1, 33086, "&Edit Footprint"},
-    {1, 0, nullptr},
-    {1, 33087, "Show Identifier"},
-    {1, 33088, "Show Name"},
-    {1, 33089, "Show Description"},
+    {0, 0, "Footprint"},           {1, 33086, "&Edit Footprint"}, {1, 0, nullptr},
+    {1, 33087, "Show Identifier"}, {1, 33088, "Show Name"},       {1, 33089, "Show Description"},
 };
 constexpr MenuEntry kPolygonObjectMenu[] = {
     {0, 0, "Polygon Object"},

@@ -25,10 +25,11 @@ constexpr std::uint32_t kIdEditUndo = 57643;
 constexpr std::uint32_t kIdEditRedo = 57644;
 constexpr std::uint32_t kIdAppAbout = 57664;
 constexpr std::uint32_t kIdAppExit = 57665;
-constexpr std::uint32_t kIdWebPage = 33124; // Help > Web Page
-constexpr std::uint32_t kIdCancelTool = 32793;  // Esc
+constexpr std::uint32_t kIdWebPage = 33124;    // Help > Web Page
+constexpr std::uint32_t kIdCancelTool = 32793; // Esc
 constexpr std::uint32_t kIdExportCamFiles = 32808;
-constexpr std::uint32_t kIdZoomCombo = 32771;   // the Main toolbar's zoom box, shared by frame and view
+constexpr std::uint32_t kIdZoomCombo =
+    32771; // the Main toolbar's zoom box, shared by frame and view
 constexpr std::uint32_t kIdViewToolbar = 59392; // the Main toolbar's bar id as well
 constexpr std::uint32_t kIdViewStatusBar = 59393;
 constexpr std::uint32_t kIdsIdlePrompt = 57345; // "For Help, press F1"
@@ -70,10 +71,10 @@ constexpr std::uint32_t kIdZoomIn = 33133;
 constexpr std::uint32_t kIdZoomOut = 33134;
 
 // Bars, panes and the layer commands they show.
-constexpr std::uint32_t kIdLayerCombo = 32790; // the Drawing toolbar's layer list
-constexpr std::uint32_t kIdPadButton = 32791;  // the Drawing toolbar's pad button
+constexpr std::uint32_t kIdLayerCombo = 32790;  // the Drawing toolbar's layer list
+constexpr std::uint32_t kIdPadButton = 32791;   // the Drawing toolbar's pad button
 constexpr std::uint32_t kIdTrackButton = 32792; // and its track button
-constexpr std::uint32_t kIdSnapGrid = 32794;   // the grid button
+constexpr std::uint32_t kIdSnapGrid = 32794;    // the grid button
 constexpr std::uint32_t kIdUnitsMm = 32813;
 constexpr std::uint32_t kIdUnitsInches = 32814;
 constexpr std::uint32_t kIdUnitsMil = 32815;

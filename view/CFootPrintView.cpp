@@ -21,14 +21,16 @@ constexpr std::uint32_t kCommitFlags = CTransformCmd::kRemoveSources | CTransfor
 
 CFootPrintView::CFootPrintView()
 {
-    OnCommand(kIdAlignPadsToGrid, [this] { OnAlignPadsToGrid(); }, Kind::changesDocument);
+    OnCommand(
+        kIdAlignPadsToGrid, [this] { OnAlignPadsToGrid(); }, Kind::changesDocument);
     const auto padsSelected = [this](CCmdUI& ui) {
         ui.Enable(std::any_of(GetSelection().begin(), GetSelection().end(), [](cPCBObject* p) {
             return p->ClassType() == cPCBObject::kTypePad;
         }));
     };
     OnUpdateCommand(kIdAlignPadsToGrid, padsSelected);
-    OnCommand(kIdRenumberPads, [this] { OnRenumberPads(); }, Kind::changesDocument);
+    OnCommand(
+        kIdRenumberPads, [this] { OnRenumberPads(); }, Kind::changesDocument);
     OnUpdateCommand(kIdRenumberPads, padsSelected);
 }
 
@@ -65,9 +67,8 @@ std::vector<cPCBObject*> CFootPrintView::CollectPads()
             pads.push_back(p);
     }
     if (pads.empty()) {
-        if (!lockedSeen ||
-            GetUiServices().MessageBoxId(kIdsUnlock, MsgButtons::YesNo, MsgIcon::Question) !=
-                MsgResult::Yes)
+        if (!lockedSeen || GetUiServices().MessageBoxId(kIdsUnlock, MsgButtons::YesNo,
+                                                        MsgIcon::Question) != MsgResult::Yes)
             return {};
         for (cPCBObject* p : GetSelection())
             if (p->ClassType() == cPCBObject::kTypePad)

@@ -12,8 +12,8 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
-#include "view/ContextMenus.h"
 #include "view/CTavopcbView.h"
+#include "view/ContextMenus.h"
 #include "view/IViewUi.h"
 
 #include <QMenu>
@@ -67,8 +67,8 @@ std::unique_ptr<cPad> MakeVia(CTavopcbDoc& doc, CPoint p)
     const CAppSettings& app = GetSettings();
     auto pVia = std::make_unique<cPad>();
     const std::int64_t r = app.m_nVia / 2;
-    pVia->SetBox({ClampToInt32(p.x - r), ClampToInt32(p.y - r),
-                  ClampToInt32(p.x - r + app.m_nVia), ClampToInt32(p.y - r + app.m_nVia)});
+    pVia->SetBox({ClampToInt32(p.x - r), ClampToInt32(p.y - r), ClampToInt32(p.x - r + app.m_nVia),
+                  ClampToInt32(p.y - r + app.m_nVia)});
     pVia->SetHoleSize(app.m_nViaHole, app.m_nViaHole);
     pVia->SetPadKind(cPad::kVia);
     pVia->SetLayer(0);
@@ -84,8 +84,7 @@ QRect BandRect(QPoint a, QPoint b)
 CRect PickRect(const CTavopcbView& view, QPoint device)
 {
     const int m = CSelectTool::kPickMargin;
-    return view.DeviceToBoardRect(
-        {device.x() - m, device.y() - m, device.x() + m, device.y() + m});
+    return view.DeviceToBoardRect({device.x() - m, device.y() - m, device.x() + m, device.y() + m});
 }
 
 } // namespace
@@ -305,7 +304,7 @@ void CSelectTool::OnMouseMove(CTavopcbView& view, std::uint32_t flags, QPoint po
             if (cPCBObject* pDominant = view.GetDominantObject()) {
                 CPoint c = p;
                 if (pDominant->NearestOutlinePoint(c, s.handle, &view.GetSnapGrid()) !=
-                        cPCBObject::kNoOutlinePoint) {
+                    cPCBObject::kNoOutlinePoint) {
                     auto sq = [&p](CPoint a) {
                         const std::int64_t ax = std::int64_t{a.x} - p.x;
                         const std::int64_t ay = std::int64_t{a.y} - p.y;
@@ -592,8 +591,7 @@ bool CSelectTool::ChangeTrackSegment(CTavopcbView& view, cTrack& track, CPoint p
             addVia(points[std::size_t(n - 1)]);
     } else {
         const std::uint32_t oldFlags = copy.GetFlags() & ~kEditBits;
-        addTrack({points.begin(), points.begin() + i}, copy.GetLayer(), copy.GetWidth(),
-                 oldFlags);
+        addTrack({points.begin(), points.begin() + i}, copy.GetLayer(), copy.GetWidth(), oldFlags);
         copy.RemovePoints(0, i);
         addTrack({points[std::size_t(i)], points[std::size_t(i - 1)]}, layer, width, newFlags);
         if (layerChanges) {

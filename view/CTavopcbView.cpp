@@ -62,8 +62,7 @@ QString& SelectionSizeText()
 
 bool IsArrowKey(int key)
 {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up ||
-           key == Qt::Key_Down;
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 bool IsEnterKey(int key)
@@ -93,9 +92,9 @@ CTavopcbView::CTavopcbView(QWidget* pParent) : CScrollView(pParent)
 {
     const CAppSettings& app = GetSettings();
     for (int i = 0; i < CAppSettings::kColourCount; ++i)
-        m_colours[i] = COLORREF(app.GetProfileInt(QStringLiteral("View"),
-                                                  FormatCString("Colour%d", i),
-                                                  std::int32_t(app.m_screenColours[i])));
+        m_colours[i] =
+            COLORREF(app.GetProfileInt(QStringLiteral("View"), FormatCString("Colour%d", i),
+                                       std::int32_t(app.m_screenColours[i])));
     std::copy(std::begin(app.m_drawingOrder), std::end(app.m_drawingOrder), m_drawingOrder);
 
     // One logical unit is 0.1 mm on the screen at zoom 1.
@@ -278,9 +277,9 @@ void CTavopcbView::UpdateScrollSizes(bool keepShown)
     if (layout.origin == m_scaledOrigin)
         return;
     // Keep the picture where it was: the scroll position follows the origin's shift.
-    const QPoint shift = LogicalSizeToDevice(
-        {ClampToInt32(std::int64_t{m_scaledOrigin.x} - layout.origin.x),
-         ClampToInt32(std::int64_t{m_scaledOrigin.y} - layout.origin.y)});
+    const QPoint shift =
+        LogicalSizeToDevice({ClampToInt32(std::int64_t{m_scaledOrigin.x} - layout.origin.x),
+                             ClampToInt32(std::int64_t{m_scaledOrigin.y} - layout.origin.y)});
     const QPoint wanted = GetScrollPosition() + shift;
     const QPoint pos(std::clamp(wanted.x(), 0, horizontalScrollBar()->maximum()),
                      std::clamp(wanted.y(), 0, verticalScrollBar()->maximum()));
@@ -323,7 +322,8 @@ void CTavopcbView::ZoomAbout(double zoom, CPoint board)
 
 void CTavopcbView::SetZoom(double zoom)
 {
-    const CPoint middle = DeviceToLogical(QPoint(viewport()->width() / 2, viewport()->height() / 2));
+    const CPoint middle =
+        DeviceToLogical(QPoint(viewport()->width() / 2, viewport()->height() / 2));
     ZoomAbout(zoom, LogicalToBoard(middle, m_zoom));
 }
 
@@ -474,8 +474,7 @@ CRect CTavopcbView::GetSelectionRect() const
 
 // Snapping and picking.
 
-void CTavopcbView::ForEachInRect(const CRect& rect, std::uint32_t layerMask,
-                                 std::uint32_t typeMask,
+void CTavopcbView::ForEachInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                                  const std::function<void(cPCBObject&)>& fn)
 {
     const CTavopcbDoc* pDoc = GetDocument();
@@ -637,12 +636,12 @@ void CTavopcbView::ShowCursorPosition(QPoint client)
     QString text;
     switch (units) {
     case kUnitsMM:
-        text = FormatCString("%.2f : %.2f", std::floor(vx + 0.5) * 0.01,
-                             std::floor(vy + 0.5) * 0.01);
+        text =
+            FormatCString("%.2f : %.2f", std::floor(vx + 0.5) * 0.01, std::floor(vy + 0.5) * 0.01);
         break;
     case kUnitsMil:
-        text = FormatCString("%.0f : %.0f", std::floor(vx * 0.01 + 0.5),
-                             std::floor(vy * 0.01 + 0.5));
+        text =
+            FormatCString("%.0f : %.0f", std::floor(vx * 0.01 + 0.5), std::floor(vy * 0.01 + 0.5));
         break;
     case kUnitsInch:
         text = FormatCString("%.3f : %.3f", std::floor(vx * 10 + 0.5) * 0.001,

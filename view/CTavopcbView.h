@@ -1,14 +1,14 @@
 #pragma once
 
-#include "model/CAppSettings.h"
+#include "document/CBoardIndex.h"
 #include "document/IDocumentView.h"
 #include "model/BoardCoord.h"
+#include "model/CAppSettings.h"
 #include "model/COLORREF.h"
+#include "model/CSnapGrid.h"
 #include "model/IBoardView.h"
 #include "model/IErrorView.h"
 #include "platform/CScrollView.h"
-#include "document/CBoardIndex.h"
-#include "model/CSnapGrid.h"
 #include "view/GridRecord.h"
 
 #include <QFont>
@@ -43,13 +43,13 @@ struct CPrintInfo {
     std::unique_ptr<CPrintSettings> m_pSettings;
     int m_nMinPage = 1;
     int m_nMaxPage = 1;
-    int m_nCurPage = 1;        // counted from 1
+    int m_nCurPage = 1; // counted from 1
     bool m_bContinuePrinting = true;
-    double m_dpiX = 600.0;     // printer pixels per inch
+    double m_dpiX = 600.0; // printer pixels per inch
     double m_dpiY = 600.0;
-    std::int32_t m_hres = 0;   // printable width, pixels
+    std::int32_t m_hres = 0; // printable width, pixels
     std::int32_t m_vres = 0;
-    std::int32_t m_hsize = 0;  // printable width, millimetres
+    std::int32_t m_hsize = 0; // printable width, millimetres
     std::int32_t m_vsize = 0;
     // Logical units per millimetre of the mapping mode OnPrepareDC chose.
     double m_logicalPerMM = 10.0;
@@ -62,11 +62,11 @@ struct CArrayPasteParams {
     bool radial = false;
     bool rotateObjects = true;
     bool autoIncrement = true;
-    std::int32_t count1 = 2;   // columns, or copies per ring
-    std::int32_t count2 = 1;   // rows, or rings
+    std::int32_t count1 = 2;     // columns, or copies per ring
+    std::int32_t count2 = 1;     // rows, or rings
     std::int32_t startAngle = 0; // degrees
-    double spacing1 = 0.0;     // horizontal (display units) or angular (degrees)
-    double spacing2 = 0.0;     // vertical or radial (display units)
+    double spacing1 = 0.0;       // horizontal (display units) or angular (degrees)
+    double spacing2 = 0.0;       // vertical or radial (display units)
     std::int32_t units = 0;
 };
 
@@ -106,10 +106,10 @@ public:
 
     // Flags of FindObjectAt; the low 16 bits are a type mask (bit n for type id n).
     static constexpr std::uint32_t kSnapTypeMask = 0xFFFF;
-    static constexpr std::uint32_t kSnapToGrid = 0x10000;   // the grid point when no object
-    static constexpr std::uint32_t kSkipMarked = 0x80000;   // skip scratch-marked objects
-    static constexpr std::uint32_t kSkipInEdit = 0x100000;  // skip objects in an edit
-    static constexpr std::uint32_t kSkipHidden = 0x200000;  // skip objects hidden by an edit
+    static constexpr std::uint32_t kSnapToGrid = 0x10000;  // the grid point when no object
+    static constexpr std::uint32_t kSkipMarked = 0x80000;  // skip scratch-marked objects
+    static constexpr std::uint32_t kSkipInEdit = 0x100000; // skip objects in an edit
+    static constexpr std::uint32_t kSkipHidden = 0x200000; // skip objects hidden by an edit
 
     // Margin of the scrollable area around the extents, micrometres.
     static constexpr std::int32_t kExtentsMargin = 5000;
@@ -432,8 +432,8 @@ private:
         std::vector<CRect> selectionRects;
     };
     // In up to the given number of pieces, each gathered on a thread of its own.
-    void CollectLayerPasses(const CDrawContext& dc, const CRect& boardClip,
-                            LayerPasses& passes, int pieces = 1);
+    void CollectLayerPasses(const CDrawContext& dc, const CRect& boardClip, LayerPasses& passes,
+                            int pieces = 1);
     // The passes in drawing order; only the entries overlapping the board clip when asked.
     void DrawLayerPasses(CDrawContext& dc, const LayerPasses& passes, const CRect& boardClip,
                          const CRect& logicalClip, const COLORREF* colours, bool filterToClip);
@@ -645,7 +645,7 @@ private:
     QPoint m_panLast;
     QTimer m_arrowTimer;
     std::set<int> m_arrowsDown; // arrow keys held, from the key events
-    bool m_keyOffered = false; // the tool saw this key press before the accelerators
+    bool m_keyOffered = false;  // the tool saw this key press before the accelerators
     // The board picture of the viewport and what of it must be drawn again.
     QImage m_cache;
     QRegion m_cacheDirty;

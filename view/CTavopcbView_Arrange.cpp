@@ -1,8 +1,6 @@
 // The board view's arrangement commands: align to the dominant object, space evenly, make
 // the same size. Each is one edit transaction; the dominant object is the reference and
 // never moves. A footprint's labels move with it and are never arranged on their own.
-#include "view/CTavopcbView.h"
-
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
@@ -12,6 +10,7 @@
 #include "model/cText.h"
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
+#include "view/CTavopcbView.h"
 
 #include <algorithm>
 #include <array>
@@ -80,9 +79,8 @@ std::vector<cPCBObject*> LabelsOf(const cPCBObject* p)
 std::array<CPoint, 4> BoardCorners(const cPCBObject& object)
 {
     const CRect& r = object.GetRect();
-    std::array<CPoint, 4> c = {
-        CPoint{r.left, r.top}, CPoint{r.right, r.top}, CPoint{r.right, r.bottom},
-        CPoint{r.left, r.bottom}};
+    std::array<CPoint, 4> c = {CPoint{r.left, r.top}, CPoint{r.right, r.top},
+                               CPoint{r.right, r.bottom}, CPoint{r.left, r.bottom}};
     object.LocalToWorld(c.data(), 4);
     return c;
 }
@@ -148,7 +146,8 @@ void CTavopcbView::RegisterArrangeCommands()
                std::any_of(m_selection.begin(), m_selection.end() - 1, test);
     };
     for (int mode = 0; mode < kAlignModes; ++mode) {
-        OnCommand(kAlignIds[mode], [this, mode] { AlignSelection(mode); }, Kind::changesDocument);
+        OnCommand(
+            kAlignIds[mode], [this, mode] { AlignSelection(mode); }, Kind::changesDocument);
         OnUpdateCommand(kAlignIds[mode], [othersAny](CCmdUI& ui) {
             ui.Enable(othersAny(
                 [](const cPCBObject* p) { return p->ClassType() != cPCBObject::kTypeTrack; }));
@@ -156,20 +155,26 @@ void CTavopcbView::RegisterArrangeCommands()
     }
     const auto spaceable = [this](CCmdUI& ui) {
         const ObjectSet selected(m_selection.begin(), m_selection.end());
-        const auto counted = std::count_if(m_selection.begin(), m_selection.end(),
-                                           [&](const cPCBObject* p) { return !OwnerIn(p, selected); });
+        const auto counted =
+            std::count_if(m_selection.begin(), m_selection.end(),
+                          [&](const cPCBObject* p) { return !OwnerIn(p, selected); });
         ui.Enable(counted > 2);
     };
-    OnCommand(kIdSpaceAcross, [this] { SpaceEvenly(false); }, Kind::changesDocument);
+    OnCommand(
+        kIdSpaceAcross, [this] { SpaceEvenly(false); }, Kind::changesDocument);
     OnUpdateCommand(kIdSpaceAcross, spaceable);
-    OnCommand(kIdSpaceDown, [this] { SpaceEvenly(true); }, Kind::changesDocument);
+    OnCommand(
+        kIdSpaceDown, [this] { SpaceEvenly(true); }, Kind::changesDocument);
     OnUpdateCommand(kIdSpaceDown, spaceable);
     const auto sizable = [othersAny](CCmdUI& ui) { ui.Enable(othersAny(CanResize)); };
-    OnCommand(kIdSameHeight, [this] { MakeSameSize(0); }, Kind::changesDocument);
+    OnCommand(
+        kIdSameHeight, [this] { MakeSameSize(0); }, Kind::changesDocument);
     OnUpdateCommand(kIdSameHeight, sizable);
-    OnCommand(kIdSameWidth, [this] { MakeSameSize(1); }, Kind::changesDocument);
+    OnCommand(
+        kIdSameWidth, [this] { MakeSameSize(1); }, Kind::changesDocument);
     OnUpdateCommand(kIdSameWidth, sizable);
-    OnCommand(kIdSameSize, [this] { MakeSameSize(2); }, Kind::changesDocument);
+    OnCommand(
+        kIdSameSize, [this] { MakeSameSize(2); }, Kind::changesDocument);
     OnUpdateCommand(kIdSameSize, sizable);
 }
 

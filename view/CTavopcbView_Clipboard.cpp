@@ -1,15 +1,13 @@
 // The board view's clipboard commands: copy, cut, paste and array paste. Board objects travel
 // as the archive of an object list under the program's own MIME type, with a picture of the
 // selection for other programs; a picture from another program pastes as a bitmap object.
-#include "view/CTavopcbView.h"
-
 #include "document/CCommandHistory.h"
 #include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
 #include "model/DisplayUnits.h"
+#include "model/cBitmap.h"
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
-#include "model/cBitmap.h"
 #include "model/cPad.h"
 #include "platform/CArchive.h"
 #include "platform/CCmdUI.h"
@@ -17,6 +15,7 @@
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
 #include "view/CPasteTool.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
 #include <QClipboard>
@@ -100,11 +99,14 @@ void CTavopcbView::RegisterClipboardCommands()
     auto canPaste = [this](CCmdUI& ui) { ui.Enable(ClipboardHasObjects() || ClipboardHasImage()); };
     OnCommand(kIdEditCopy, [this] { OnEditCopy(); });
     OnUpdateCommand(kIdEditCopy, needSelection);
-    OnCommand(kIdEditCut, [this] { OnEditCut(); }, Kind::changesDocument);
+    OnCommand(
+        kIdEditCut, [this] { OnEditCut(); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditCut, needSelection);
-    OnCommand(kIdEditPaste, [this] { OnEditPaste(); }, Kind::changesDocument);
+    OnCommand(
+        kIdEditPaste, [this] { OnEditPaste(); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditPaste, canPaste);
-    OnCommand(kIdArrayPaste, [this] { OnEditArrayPaste(); }, Kind::changesDocument);
+    OnCommand(
+        kIdArrayPaste, [this] { OnEditArrayPaste(); }, Kind::changesDocument);
     OnUpdateCommand(kIdArrayPaste, canPaste);
 }
 
@@ -132,15 +134,13 @@ void CTavopcbView::OnEditCopy()
     CRect bounds = GetSelectionRect();
     bounds = {bounds.left - kPictureMargin, bounds.top - kPictureMargin,
               bounds.right + kPictureMargin, bounds.bottom + kPictureMargin};
-    const CRect logical{RoundToInt(bounds.left * m_zoom * 0.01),
-                        RoundToInt(bounds.bottom * m_zoom * 0.01),
-                        RoundToInt(bounds.right * m_zoom * 0.01),
-                        RoundToInt(bounds.top * m_zoom * 0.01)};
+    const CRect logical{
+        RoundToInt(bounds.left * m_zoom * 0.01), RoundToInt(bounds.bottom * m_zoom * 0.01),
+        RoundToInt(bounds.right * m_zoom * 0.01), RoundToInt(bounds.top * m_zoom * 0.01)};
     const double w = std::abs(double(logical.right) - logical.left) * m_pixelsPerLogicalX;
     const double h = std::abs(double(logical.bottom) - logical.top) * m_pixelsPerLogicalY;
     const double scale = std::min(1.0, kMaxPicturePixels / std::max({w, h, 1.0}));
-    QImage picture(std::max(1, int(w * scale)), std::max(1, int(h * scale)),
-                   QImage::Format_RGB32);
+    QImage picture(std::max(1, int(w * scale)), std::max(1, int(h * scale)), QImage::Format_RGB32);
     picture.fill(Qt::black);
     {
         QPainter painter(&picture);
@@ -174,8 +174,9 @@ std::vector<std::unique_ptr<cPCBObject>> CTavopcbView::ReadClipboardObjects()
     try {
         return CObjectArchive::Read(pData->data(CObjectArchive::kMimeType), *pDoc);
     } catch (const CArchiveException&) {
-        GetUiServices().MessageBox(QStringLiteral("The clipboard data is damaged; nothing was pasted."),
-                                   MsgButtons::Ok, MsgIcon::Error);
+        GetUiServices().MessageBox(
+            QStringLiteral("The clipboard data is damaged; nothing was pasted."), MsgButtons::Ok,
+            MsgIcon::Error);
         return {};
     }
 }
@@ -222,7 +223,8 @@ void CTavopcbView::OnEditPaste()
         if (!pDoc->AddWithUndo(objects))
             return;
     } else if (pData && pData->hasImage()) {
-        std::unique_ptr<cBitmap> pBitmap = BitmapFromImage(qvariant_cast<QImage>(pData->imageData()));
+        std::unique_ptr<cBitmap> pBitmap =
+            BitmapFromImage(qvariant_cast<QImage>(pData->imageData()));
         if (!pBitmap)
             return;
         pBitmap->SetDocument(pDoc);

@@ -1,10 +1,9 @@
-#include "view/CTavopcbView.h"
-
 #include "document/CDRCTask.h"
 #include "document/CTavopcbDoc.h"
 #include "document/IDRCShell.h"
 #include "model/CDRCErrorList.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
 namespace {

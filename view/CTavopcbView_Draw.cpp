@@ -63,9 +63,8 @@ std::uint32_t DrawFlags(std::uint32_t contextFlags, std::uint32_t viewFlags)
 // The layers on which the object's Draw may paint, less those whose pass a later pass
 // covers: the object paints the same there, opaque, over whatever the passes in between
 // left. Without the filter pads and footprints get every layer.
-std::uint32_t LayersToDraw(const cPCBObject& object, bool filter, bool labels,
-                           std::uint32_t drawn, const std::uint32_t (&later)[32],
-                           std::uint32_t withLater)
+std::uint32_t LayersToDraw(const cPCBObject& object, bool filter, bool labels, std::uint32_t drawn,
+                           const std::uint32_t (&later)[32], std::uint32_t withLater)
 {
     std::uint32_t on = 0;
     std::uint32_t alike[32];
@@ -157,8 +156,7 @@ QRect NetNameRect(QPointF at, double scale, const QFontMetrics& metrics, const Q
     const QRect box = metrics.boundingRect(name);
     const QPoint topCentre(int(std::lround(at.x())),
                            int(std::lround(at.y() - kNetNameHeight / 2 * scale)));
-    return {topCentre.x() - box.width() / 2 - 1, topCentre.y(), box.width() + 2,
-            metrics.height()};
+    return {topCentre.x() - box.width() / 2 - 1, topCentre.y(), box.width() + 2, metrics.height()};
 }
 
 } // namespace
@@ -179,9 +177,8 @@ void CTavopcbView::OnInitialUpdate()
     CTavopcbDoc* pDoc = GetDocument();
     if (pDoc)
         m_grid.SetOrigin(pDoc->GetOrigin());
-    m_viewFlags = std::uint32_t(GetSettings().GetProfileInt(QStringLiteral("Settings"),
-                                                       QStringLiteral("ViewFlags"),
-                                                       std::int32_t(m_viewFlags)));
+    m_viewFlags = std::uint32_t(GetSettings().GetProfileInt(
+        QStringLiteral("Settings"), QStringLiteral("ViewFlags"), std::int32_t(m_viewFlags)));
     UpdateScrollSizes();
     NotifyRulers(3);
     Invalidate();
@@ -229,8 +226,8 @@ void CTavopcbView::OnUpdate(CViewBase*, UpdateHint hint, const UpdateArg& arg)
         break;
     case UpdateHint::InvalidateGroup:
         if (const CGroup* pGroup = arg.As<CGroup>()) {
-            const CRect r = BoardToDeviceRect({pGroup->m_x1, pGroup->m_y1, pGroup->m_x2,
-                                               pGroup->m_y2});
+            const CRect r =
+                BoardToDeviceRect({pGroup->m_x1, pGroup->m_y1, pGroup->m_x2, pGroup->m_y2});
             InvalidateDeviceRect(r.Inflated(5));
             InvalidateNetName(*pGroup);
         }
@@ -476,8 +473,8 @@ bool CTavopcbView::RenderBoardInBands(QImage& image, const QRect& deviceClip, in
         QImage part(pBits, image.width(), image.height(), image.bytesPerLine(), image.format());
         QPainter painter(&part);
         CDrawContext bandContext;
-        RenderBoardPart(painter, QRect(clip.left(), top, clip.width(), bottom - top),
-                        bandContext, &passes);
+        RenderBoardPart(painter, QRect(clip.left(), top, clip.width(), bottom - top), bandContext,
+                        &passes);
     });
     return true;
 }
@@ -637,9 +634,9 @@ void CTavopcbView::CollectLayerPasses(const CDrawContext& dc, const CRect& board
     for (int layer = 0; layer < 32; ++layer)
         if (later[layer])
             withLater |= 1u << layer;
-    const bool labels = (dc.GetFlags() & (CDrawContext::kPadPinNames |
-                                          CDrawContext::kPadNetNames)) &&
-                        dc.GetZoom() >= cPad::kLabelZoom;
+    const bool labels =
+        (dc.GetFlags() & (CDrawContext::kPadPinNames | CDrawContext::kPadNetNames)) &&
+        dc.GetZoom() >= cPad::kLabelZoom;
     // Each candidate's rectangle is looked at once here, not in every pass. The candidates
     // are cut into fixed pieces in list order, each sorted by a thread of its own when there
     // are several; the passes walk the pieces in order.
@@ -715,8 +712,7 @@ void CTavopcbView::DrawGridAndGuides(QPainter& painter, const CRect& logicalClip
                                      const DirectRaster::Target* pTarget)
 {
     const CRect& c = logicalClip;
-    m_grid.Draw(painter, c.left, c.top, c.right, c.bottom, m_zoom, m_colours[kGridColour],
-                pTarget);
+    m_grid.Draw(painter, c.left, c.top, c.right, c.bottom, m_zoom, m_colours[kGridColour], pTarget);
     const IRulerFrame* pFrame = RulerFrame();
     if (!pFrame)
         return;
@@ -741,9 +737,9 @@ void CTavopcbView::InvalidateNetName(const CGroup& group)
 {
     if (!(m_viewFlags & kViewRatsNames) || m_zoom < kNetNameZoom || !group.m_pNet)
         return;
-    const CPoint mid = BoardToDevice(
-        {static_cast<std::int32_t>((std::int64_t(group.m_x1) + group.m_x2) / 2),
-         static_cast<std::int32_t>((std::int64_t(group.m_y1) + group.m_y2) / 2)});
+    const CPoint mid =
+        BoardToDevice({static_cast<std::int32_t>((std::int64_t(group.m_x1) + group.m_x2) / 2),
+                       static_cast<std::int32_t>((std::int64_t(group.m_y1) + group.m_y2) / 2)});
     const double scale = m_pixelsPerLogicalY > 0 ? m_pixelsPerLogicalY : 1.0;
     const QFontMetrics metrics(NetNameFont(LabelFont(), scale));
     const QRect r = NetNameRect(QPointF(mid.x, mid.y), scale, metrics, group.m_pNet->m_name);

@@ -1,7 +1,5 @@
 // The board view's edits of the selection as a whole: delete, rotate, mirror, change layer,
 // group, ungroup and lock. Changes of existing objects go through one edit transaction each.
-#include "view/CTavopcbView.h"
-
 #include "document/CCommandHistory.h"
 #include "document/CGroupObjectsCmd.h"
 #include "document/CTavopcbDoc.h"
@@ -13,10 +11,11 @@
 #include "model/cFootPrint.h"
 #include "model/cPCBObject.h"
 #include "model/cText.h"
-#include "view/CPasteTool.h"
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/CPasteTool.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
 #include <cmath>
@@ -41,37 +40,48 @@ bool IsLocked(const cPCBObject* p)
 void CTavopcbView::RegisterEditCommands()
 {
     auto needSelection = [this](CCmdUI& ui) { ui.Enable(!m_selection.empty()); };
-    OnCommand(kIdEditClear, [this] { OnEditClear(); }, Kind::changesDocument);
+    OnCommand(
+        kIdEditClear, [this] { OnEditClear(); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditClear, needSelection);
-    OnCommand(kIdRotate90, [this] { RotateSelection(900); }, Kind::changesDocument);
+    OnCommand(
+        kIdRotate90, [this] { RotateSelection(900); }, Kind::changesDocument);
     OnUpdateCommand(kIdRotate90, needSelection);
-    OnCommand(kIdRotateMinus90, [this] { RotateSelection(-900); }, Kind::changesDocument);
+    OnCommand(
+        kIdRotateMinus90, [this] { RotateSelection(-900); }, Kind::changesDocument);
     OnUpdateCommand(kIdRotateMinus90, needSelection);
-    OnCommand(kIdRotate, [this] { OnEditRotate(); }, Kind::changesDocument);
+    OnCommand(
+        kIdRotate, [this] { OnEditRotate(); }, Kind::changesDocument);
     OnUpdateCommand(kIdRotate, needSelection);
-    OnCommand(kIdMirrorH, [this] { MirrorSelection(true); }, Kind::changesDocument);
+    OnCommand(
+        kIdMirrorH, [this] { MirrorSelection(true); }, Kind::changesDocument);
     OnUpdateCommand(kIdMirrorH, needSelection);
-    OnCommand(kIdMirrorV, [this] { MirrorSelection(false); }, Kind::changesDocument);
+    OnCommand(
+        kIdMirrorV, [this] { MirrorSelection(false); }, Kind::changesDocument);
     OnUpdateCommand(kIdMirrorV, needSelection);
-    OnCommand(kIdGroup, [this] { GroupSelection(); }, Kind::changesDocument);
+    OnCommand(
+        kIdGroup, [this] { GroupSelection(); }, Kind::changesDocument);
     OnUpdateCommand(kIdGroup, [this](CCmdUI& ui) {
         ui.Enable(std::any_of(m_selection.begin(), m_selection.end(), [](const cPCBObject* p) {
             return p->ClassType() != cPCBObject::kTypeFootPrint;
         }));
     });
-    OnCommand(kIdUngroup, [this] { UngroupSelection(); }, Kind::changesDocument);
+    OnCommand(
+        kIdUngroup, [this] { UngroupSelection(); }, Kind::changesDocument);
     OnUpdateCommand(kIdUngroup, [this](CCmdUI& ui) {
         ui.Enable(m_selection.size() == 1 &&
                   m_selection.front()->ClassType() == cPCBObject::kTypeFootPrint);
     });
-    OnCommand(kIdShowIdentifier, [this] { ShowFootprintLabels(cFootPrint::kLabelId); },
-              Kind::changesDocument);
-    OnCommand(kIdShowName, [this] { ShowFootprintLabels(cFootPrint::kLabelName); },
-              Kind::changesDocument);
-    OnCommand(kIdShowDescription,
-              [this] { ShowFootprintLabels(cFootPrint::kLabelDescription); },
-              Kind::changesDocument);
-    OnCommand(kIdLock, [this] { LockSelection(!AllSelectedLocked()); }, Kind::changesDocument);
+    OnCommand(
+        kIdShowIdentifier, [this] { ShowFootprintLabels(cFootPrint::kLabelId); },
+        Kind::changesDocument);
+    OnCommand(
+        kIdShowName, [this] { ShowFootprintLabels(cFootPrint::kLabelName); },
+        Kind::changesDocument);
+    OnCommand(
+        kIdShowDescription, [this] { ShowFootprintLabels(cFootPrint::kLabelDescription); },
+        Kind::changesDocument);
+    OnCommand(
+        kIdLock, [this] { LockSelection(!AllSelectedLocked()); }, Kind::changesDocument);
     OnUpdateCommand(kIdLock, [this](CCmdUI& ui) {
         ui.Enable(!m_selection.empty());
         ui.SetText(AllSelectedLocked() ? QStringLiteral("Un&lock") : QStringLiteral("&Lock"));
@@ -103,8 +113,9 @@ bool CTavopcbView::PrepareSelectionEdit()
     if (unlocked.empty()) {
         if (!anyLocked)
             return false;
-        return GetUiServices().MessageBox(QStringLiteral("One or more objects are locked.\nUnlock?"),
-                                          MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+        return GetUiServices().MessageBox(
+                   QStringLiteral("One or more objects are locked.\nUnlock?"), MsgButtons::YesNo,
+                   MsgIcon::Question) == MsgResult::Yes;
     }
     if (unlocked.size() != m_selection.size())
         SetSelection(unlocked);
@@ -155,7 +166,7 @@ bool CTavopcbView::RotatePrepared(std::int32_t tenths, const QString& descriptio
     const QString text = !description.isEmpty() ? description
                          : tenths == 900        ? QStringLiteral("rotate 90 degrees")
                          : tenths == -900       ? QStringLiteral("rotate -90 degrees")
-                                                : QString::asprintf("rotate %g degrees", tenths * 0.1);
+                                          : QString::asprintf("rotate %g degrees", tenths * 0.1);
     return ApplySelectionEdit(text, [&](cPCBObject& p) { p.Rotate(tenths, c.x, c.y, nullptr); });
 }
 
@@ -190,12 +201,10 @@ bool CTavopcbView::MirrorSelection(bool horizontally)
         return false;
     const CPoint c = GetSelectionCentre();
     if (horizontally)
-        return ApplySelectionEdit(QStringLiteral("mirror horizontally"), [&](cPCBObject& p) {
-            p.Mirror(c.x, c.y, c.x, c.y + 1000);
-        });
-    return ApplySelectionEdit(QStringLiteral("mirror vertically"), [&](cPCBObject& p) {
-        p.Mirror(c.x, c.y, c.x + 1000, c.y);
-    });
+        return ApplySelectionEdit(QStringLiteral("mirror horizontally"),
+                                  [&](cPCBObject& p) { p.Mirror(c.x, c.y, c.x, c.y + 1000); });
+    return ApplySelectionEdit(QStringLiteral("mirror vertically"),
+                              [&](cPCBObject& p) { p.Mirror(c.x, c.y, c.x + 1000, c.y); });
 }
 
 void CTavopcbView::FlipFootprint(cFootPrint& footprint, bool toBottom)
@@ -205,8 +214,8 @@ void CTavopcbView::FlipFootprint(cFootPrint& footprint, bool toBottom)
     const CPoint origin = footprint.GetOrigin();
     CPoint points[3] = {{r.left, r.top}, {r.right, r.top}, origin};
     footprint.LocalToWorld(points, 3);
-    const std::int32_t theta = AngleOf(double(points[1].y) - points[0].y,
-                                       double(points[1].x) - points[0].x);
+    const std::int32_t theta =
+        AngleOf(double(points[1].y) - points[0].y, double(points[1].x) - points[0].x);
     Matrix m;
     if (toBottom) {
         m.a = -1.0;
@@ -302,9 +311,9 @@ void CTavopcbView::ShowFootprintLabels(int slot)
         if (p->ClassType() != cPCBObject::kTypeFootPrint)
             continue;
         auto& footprint = static_cast<cFootPrint&>(*p);
-        const QString text = slot == cFootPrint::kLabelId           ? footprint.GetId()
-                             : slot == cFootPrint::kLabelName        ? footprint.GetName()
-                                                                     : footprint.GetDescription();
+        const QString text = slot == cFootPrint::kLabelId     ? footprint.GetId()
+                             : slot == cFootPrint::kLabelName ? footprint.GetName()
+                                                              : footprint.GetDescription();
         if (footprint.GetLabel(slot) || text.isEmpty())
             continue;
         auto pLabel = std::make_unique<cText>();

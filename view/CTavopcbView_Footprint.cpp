@@ -1,12 +1,11 @@
 // The board view's footprint editor and origin commands.
-#include "view/CTavopcbView.h"
-
 #include "document/CFootPrintDoc.h"
 #include "document/IDocumentUi.h"
 #include "model/cFootPrint.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
 #include "view/COriginTool.h"
+#include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
 namespace {

@@ -1,11 +1,10 @@
 // The board view's undo and redo commands and its snap grid commands.
-#include "view/CTavopcbView.h"
-
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
 namespace {
@@ -17,21 +16,22 @@ constexpr std::uint32_t kIdSnapToGrid = 32776;
 
 void CTavopcbView::RegisterHistoryAndGridCommands()
 {
-    OnCommand(kIdEditUndo, [this] { OnUndoRedoMany(true, 1); }, Kind::changesDocument);
+    OnCommand(
+        kIdEditUndo, [this] { OnUndoRedoMany(true, 1); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditUndo, [this](CCmdUI& ui) {
         ui.Enable(GetDocument() && GetDocument()->GetHistory().CanUndo());
         ui.SetText(UndoMenuText(true));
     });
-    OnCommand(kIdEditRedo, [this] { OnUndoRedoMany(false, 1); }, Kind::changesDocument);
+    OnCommand(
+        kIdEditRedo, [this] { OnUndoRedoMany(false, 1); }, Kind::changesDocument);
     OnUpdateCommand(kIdEditRedo, [this](CCmdUI& ui) {
         ui.Enable(GetDocument() && GetDocument()->GetHistory().CanRedo());
         ui.SetText(UndoMenuText(false));
     });
     // The grid button and Edit > Snap to Grid (G) both toggle snapping and show it checked.
     for (const std::uint32_t id : {kIdSnapGrid, kIdSnapToGrid}) {
-        OnCommand(id, [this] {
-            m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap);
-        });
+        OnCommand(id,
+                  [this] { m_grid.SetGridFlags(m_grid.GetGridFlags() ^ CSnapGrid::kFlagSnap); });
         OnUpdateCommand(id, [this](CCmdUI& ui) {
             ui.Enable(true);
             ui.SetCheck(m_grid.IsSnapOn() ? 1 : 0);
@@ -87,6 +87,7 @@ void CTavopcbView::SetGridOptions(const GridRecord& grid)
 {
     m_grid.SetSpacing(grid.x, grid.y, grid.units);
     WriteGridSettings();
-    GetSettings().WriteProfileInt(kSettings, QStringLiteral("ViewFlags"), std::int32_t(m_viewFlags));
+    GetSettings().WriteProfileInt(kSettings, QStringLiteral("ViewFlags"),
+                                  std::int32_t(m_viewFlags));
     Invalidate();
 }

@@ -1,18 +1,17 @@
 // The board view's import commands.
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
+#include "document/IDocumentUi.h"
 #include "interchange/CAutotraxWriter.h"
 #include "interchange/CBoardImport.h"
-#include "interchange/CDxfImportSink.h"
-#include "document/IDocumentUi.h"
 #include "interchange/CBoardwrightLibraryFile.h"
+#include "interchange/CDxfImportSink.h"
 #include "interchange/CNetlistImport.h"
 #include "library/CLibraryFile.h"
 #include "model/CAppSettings.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewShell.h"
 #include "view/IViewUi.h"
 
@@ -82,18 +81,19 @@ bool WriteNewFile(const QString& path, const QByteArray& bytes)
 
 void CTavopcbView::RegisterImportCommands()
 {
-    OnCommand(kIdImportNetlist, [this] { OnImportNetlist(); }, Kind::changesDocument);
-    OnCommand(kIdImportDxf, [this] { OnImportDxf(); }, Kind::changesDocument);
-    OnCommand(kIdImportAutotrax, [] {
-        ImportBoard(CBoardImport::Format::Autotrax, kAutotraxFilter);
-    });
+    OnCommand(
+        kIdImportNetlist, [this] { OnImportNetlist(); }, Kind::changesDocument);
+    OnCommand(
+        kIdImportDxf, [this] { OnImportDxf(); }, Kind::changesDocument);
+    OnCommand(kIdImportAutotrax,
+              [] { ImportBoard(CBoardImport::Format::Autotrax, kAutotraxFilter); });
     OnCommand(kIdImportProtelText, [] {
         ImportBoard(CBoardImport::Format::ProtelText,
-                      "Protel 2.80 PCB text files (*.pcb)|*.pcb|All Files (*.*)|*.*|");
+                    "Protel 2.80 PCB text files (*.pcb)|*.pcb|All Files (*.*)|*.*|");
     });
     OnCommand(kIdImportTango, [] {
         ImportBoard(CBoardImport::Format::Tango,
-                      "Tango PCB Files (*.pcb)|*.pcb|All Files (*.*)|*.*|");
+                    "Tango PCB Files (*.pcb)|*.pcb|All Files (*.*)|*.*|");
     });
     OnCommand(kIdExportAutotrax, [this] { OnExportAutotrax(); });
     OnCommand(kIdImportBoardwrightDesign, [this] { OnImportBoardwrightDesign(); });
@@ -184,8 +184,7 @@ void CTavopcbView::OnImportBoardwrightLibrary()
 {
     CUiServices& ui = GetUiServices();
     FileDialogRequest open;
-    open.filter =
-        QStringLiteral("Boardwright Library Files (*.lbf)|*.lbf|All Files (*.*)|*.*||");
+    open.filter = QStringLiteral("Boardwright Library Files (*.lbf)|*.lbf|All Files (*.*)|*.*||");
     open.defaultExt = QStringLiteral("lbf");
     open.mustExist = true;
     const FileDialogResult source = ui.OpenFileDialog(open);

@@ -46,8 +46,8 @@ bool ReadableAndWritable(const QString& path)
 // The expansion of a folder macro, or nothing when it would not fit a path.
 QString InitialFolder(const char* macro)
 {
-    const QString folder = GetViewUi() ? GetViewUi()->ExpandPathMacros(QString::fromLatin1(macro))
-                                       : QString();
+    const QString folder =
+        GetViewUi() ? GetViewUi()->ExpandPathMacros(QString::fromLatin1(macro)) : QString();
     return folder.size() < kMaxPath ? folder : QString();
 }
 
@@ -63,8 +63,7 @@ FileDialogRequest LibraryDialog(const char* title, const char* filter, const cha
 }
 
 const char* const kLibraryFilter = "Library Files (*.vlb)|*.vlb|All Files (*.*)|*.*||";
-const char* const kTavoLibraryFilter =
-    "Tavo PCB Library Files (*.vlb)|*.vlb|All Files (*.*)|*.*||";
+const char* const kTavoLibraryFilter = "Tavo PCB Library Files (*.vlb)|*.vlb|All Files (*.*)|*.*||";
 
 } // namespace
 
@@ -72,7 +71,8 @@ void CTavopcbView::RegisterLibraryCommands()
 {
     OnCommand(kIdLibraryNew, [this] { OnLibraryNew(); });
     OnCommand(kIdLibraryListItems, [this] { OnLibraryListItems(); });
-    OnCommand(kIdLibrarySearch, [this] { OnLibrarySearch(); }, Kind::changesDocument);
+    OnCommand(
+        kIdLibrarySearch, [this] { OnLibrarySearch(); }, Kind::changesDocument);
     OnCommand(kIdLibraryProperties, [this] { OnLibraryProperties(); });
     OnUpdateCommand(kIdLibraryProperties, [](CCmdUI& ui) {
         IViewShell* pShell = GetViewShell();
@@ -116,8 +116,7 @@ bool CTavopcbView::AddSelectionToLibrary(CLibraryFile& library)
     const QByteArray itemData = CLibraryFile::MakeItemData(objects);
     links.RestoreAll();
     CLibraryItemHeader header(EncodeWindows1252(request.name),
-                              EncodeWindows1252(request.description),
-                              request.type + kLibraryPad);
+                              EncodeWindows1252(request.description), request.type + kLibraryPad);
     const bool added = request.replacesExisting ? library.ReplaceItem(header, itemData)
                                                 : library.AddItemFromMemFile(header, itemData);
     if (!added)
@@ -189,8 +188,8 @@ void CTavopcbView::OnLibraryListItems()
 
 void CTavopcbView::OnLibraryNew()
 {
-    const FileDialogResult chosen = GetUiServices().SaveFileDialog(
-        LibraryDialog(nullptr, kTavoLibraryFilter, "$(UserLibDir)"));
+    const FileDialogResult chosen =
+        GetUiServices().SaveFileDialog(LibraryDialog(nullptr, kTavoLibraryFilter, "$(UserLibDir)"));
     if (!chosen.accepted)
         return;
     const QString path = chosen.Path();

@@ -1,10 +1,9 @@
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
 #include "model/Triangulate.h"
 #include "model/cPlane.h"
 #include "model/cPoly.h"
 #include "platform/CCmdUI.h"
+#include "view/CTavopcbView.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ void AddTriangle(const CPoint* pTriangle, void* pUserData)
 
 void CTavopcbView::RegisterPlaneCommands()
 {
-    OnCommand(kIdUpdatePlane, [this] { OnUpdatePlane(); }, Kind::changesDocument);
+    OnCommand(
+        kIdUpdatePlane, [this] { OnUpdatePlane(); }, Kind::changesDocument);
     OnUpdateCommand(kIdUpdatePlane, [this](CCmdUI& ui) {
         const cPCBObject* p = GetDominantObject();
         ui.Enable(p && p->ClassType() == cPCBObject::kTypePlane);

@@ -1,10 +1,9 @@
-#include "view/CTavopcbView.h"
-
-#include "model/CPrintSettings.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CDrawContext.h"
+#include "model/CPrintSettings.h"
 #include "model/cPCBObject.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
 #include <QGraphicsView>
@@ -326,10 +325,10 @@ void CTavopcbView::PrintPage(QPainter& painter, bool)
     FillBoard(dc);
     // The page's clip box in logical units.
     const QRectF logical = painter.transform().inverted().mapRect(QRectF(painter.viewport()));
-    const CRect logicalClip = CRect{int(std::floor(logical.left())), int(std::floor(logical.top())),
-                                    int(std::ceil(logical.right())),
-                                    int(std::ceil(logical.bottom()))}
-                                  .Normalized();
+    const CRect logicalClip =
+        CRect{int(std::floor(logical.left())), int(std::floor(logical.top())),
+              int(std::ceil(logical.right())), int(std::ceil(logical.bottom()))}
+            .Normalized();
     painter.setPen(Qt::NoPen);
     DrawVisibleLayers(dc, BoardClip(dc, logicalClip), logicalClip, colours);
 }
@@ -349,8 +348,7 @@ int CTavopcbView::PrintTo(QPrinter& printer)
         return 0;
     OnBeginPrinting(painter, info);
     int printed = 0;
-    for (int page = info.m_nMinPage; page <= info.m_nMaxPage && info.m_bContinuePrinting;
-         ++page) {
+    for (int page = info.m_nMinPage; page <= info.m_nMaxPage && info.m_bContinuePrinting; ++page) {
         if (page > info.m_nMinPage)
             printer.newPage();
         info.m_nCurPage = page;

@@ -1,14 +1,14 @@
 // The board view's Properties command: the sheet of the dominant object's kind over the
 // selected objects of that kind.
-#include "view/CTavopcbView.h"
-
 #include "model/cPCBObject.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 
 void CTavopcbView::RegisterPropertiesCommands()
 {
-    OnCommand(kIdProperties, [this] { OnObjectProperties(); }, Kind::changesDocument);
+    OnCommand(
+        kIdProperties, [this] { OnObjectProperties(); }, Kind::changesDocument);
     OnUpdateCommand(kIdProperties, [this](CCmdUI& ui) {
         ui.Enable(!m_selection.empty());
         ui.SetText(PropertiesMenuText(GetDominantObject()) + QStringLiteral("\tAlt+Enter"));

@@ -1,9 +1,8 @@
 // The commands that pick the current interactive tool. Each sets the program-wide tool id; its
 // update handler shows the radio mark while that tool is current.
-#include "view/CTavopcbView.h"
-
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"
+#include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/CZoomTool.h"
 #include "view/ToolIds.h"

@@ -1,11 +1,10 @@
-#include "view/CTavopcbView.h"
-
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/cBitmap.h"
 #include "model/cPoly.h"
 #include "platform/CCmdUI.h"
 #include "platform/CUiServices.h"
+#include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
 #include <algorithm>

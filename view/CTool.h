@@ -126,11 +126,11 @@ public:
         std::int32_t currentTool = kSelectTool;
         DragState dragState = DragState::Idle;
         std::uint32_t downFlags = 0;
-        QPoint downPoint;   // device point of the last button-down
-        QPoint lastDevice;  // device point of the last mouse message handled
-        CPoint lastBoard;   // board point of the last accepted position
-        CPoint dragStart;   // board point the whole displacement is measured from
-        int handle = 0;     // handle being dragged (1-based; 0 none)
+        QPoint downPoint;               // device point of the last button-down
+        QPoint lastDevice;              // device point of the last mouse message handled
+        CPoint lastBoard;               // board point of the last accepted position
+        CPoint dragStart;               // board point the whole displacement is measured from
+        int handle = 0;                 // handle being dragged (1-based; 0 none)
         const void* pHovered = nullptr; // the object last under the pointer; never dereferenced
     };
     static State& SharedState() { return s_state; }
@@ -165,8 +165,8 @@ protected:
     // Snapping by anchors: each of the object's anchors moved by (dx, dy) goes through the
     // view's snap (FindObjectAt with the flags and layers), and the correction (ex, ey) of the
     // one that needs the least wins. False, with the correction unchanged, without anchors.
-    static bool LeastAnchorCorrection(CTavopcbView& view, const cPCBObject& object,
-                                      std::int64_t dx, std::int64_t dy, std::uint32_t snapFlags,
+    static bool LeastAnchorCorrection(CTavopcbView& view, const cPCBObject& object, std::int64_t dx,
+                                      std::int64_t dy, std::uint32_t snapFlags,
                                       std::uint32_t layers, std::int64_t& ex, std::int64_t& ey);
 
     std::int32_t m_nID;

@@ -14,8 +14,7 @@ class QMenu;
 // instead of sending it.
 
 // Appends the items of the first popup of the menu resource (sub-popups included).
-void AddMenuItems(QMenu& menu, std::uint32_t menuId,
-                  std::span<const MenuBitmapEntry> bitmaps = {});
+void AddMenuItems(QMenu& menu, std::uint32_t menuId, std::span<const MenuBitmapEntry> bitmaps = {});
 // Appends one command item.
 void AddCommandItem(QMenu& menu, std::uint32_t id, const char* text,
                     std::span<const MenuBitmapEntry> bitmaps = {});

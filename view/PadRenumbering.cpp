@@ -71,8 +71,7 @@ int ComparePadsByAngle(const cPad& p, const cPad& q, const PadSortSettings& sett
     return 0;
 }
 
-void SortPadsForRenumbering(std::vector<cPad*>& pads, bool radial,
-                            const PadSortSettings& settings)
+void SortPadsForRenumbering(std::vector<cPad*>& pads, bool radial, const PadSortSettings& settings)
 {
     std::stable_sort(pads.begin(), pads.end(), [&](const cPad* p, const cPad* q) {
         return (radial ? ComparePadsByAngle(*p, *q, settings)

@@ -42,8 +42,7 @@ int ComparePadsByPosition(const cPad& p, const cPad& q, const PadSortSettings& s
 int ComparePadsByAngle(const cPad& p, const cPad& q, const PadSortSettings& settings);
 
 // Sorts the pads into numbering order; pads that compare equal keep no particular order.
-void SortPadsForRenumbering(std::vector<cPad*>& pads, bool radial,
-                            const PadSortSettings& settings);
+void SortPadsForRenumbering(std::vector<cPad*>& pads, bool radial, const PadSortSettings& settings);
 
 // The pin names of count pads from the start text: trailing digits count up behind their
 // prefix ("A1": A1, A2 ...); a text without them steps its letters with a carry that wraps

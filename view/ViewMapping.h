@@ -27,9 +27,9 @@ CPoint LogicalToBoard(CPoint logical, double zoom);
 // The zoom the scroll area allows and the area's logical size and top-left corner.
 struct ScrollLayout {
     double zoom = 1.0;
-    std::int32_t width = 0;  // logical units
+    std::int32_t width = 0; // logical units
     std::int32_t height = 0;
-    CPoint origin;           // logical position of the area's top-left corner
+    CPoint origin; // logical position of the area's top-left corner
 };
 
 // The requested zoom clamped to kMinZoom..kMaxZoom and then lowered until the extents grown

@@ -14,7 +14,7 @@ namespace {
 struct TemplateBoard {
     const char* folder; // "" for the General tab
     const char* name;
-    std::int32_t width;  // micrometres
+    std::int32_t width; // micrometres
     std::int32_t height;
     std::int32_t holeInset; // mounting holes this far in from each corner; 0: none
 };
@@ -36,8 +36,8 @@ std::unique_ptr<cPad> MountingHole(std::int32_t x, std::int32_t y)
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(cPad::kThroughHole);
     pad->SetKind(cPad::kRound);
-    pad->SetBox({x - kMountingPad / 2, y - kMountingPad / 2, x + kMountingPad / 2,
-                 y + kMountingPad / 2});
+    pad->SetBox(
+        {x - kMountingPad / 2, y - kMountingPad / 2, x + kMountingPad / 2, y + kMountingPad / 2});
     pad->SetHoleSize(kMountingHole, kMountingHole);
     return pad;
 }
@@ -66,7 +66,8 @@ bool Write(const QString& folder, const TemplateBoard& t)
         doc.AddObjects(std::move(holes), CTavopcbDoc::kSetDocument);
     }
     doc.RecalcExtents();
-    return doc.OnSaveDocument(QDir(dir).filePath(QString::fromLatin1(t.name) + QStringLiteral(".btm")));
+    return doc.OnSaveDocument(
+        QDir(dir).filePath(QString::fromLatin1(t.name) + QStringLiteral(".btm")));
 }
 
 } // namespace

@@ -50,13 +50,12 @@ void AddPad(cFootPrint& fp, const QString& pin, std::int32_t cx, std::int32_t cy
 }
 
 // A silkscreen line, drawn as a thin filled rectangle along an axis.
-void AddSilkLine(cFootPrint& fp, std::int32_t x1, std::int32_t y1, std::int32_t x2,
-                 std::int32_t y2)
+void AddSilkLine(cFootPrint& fp, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     auto pLine = std::make_unique<cRect>();
     const std::int32_t h = kSilkWidth / 2;
-    pLine->SetBox({std::min(x1, x2) - h, std::min(y1, y2) - h, std::max(x1, x2) + h,
-                   std::max(y1, y2) + h});
+    pLine->SetBox(
+        {std::min(x1, x2) - h, std::min(y1, y2) - h, std::max(x1, x2) + h, std::max(y1, y2) + h});
     pLine->SetLayer(kLayerTopOverlay);
     fp.AddChild(std::move(pLine));
 }
@@ -117,9 +116,10 @@ Footprint Dip(int pins, std::int32_t rowSpan)
 Footprint Soic(int pins, bool wide)
 {
     const std::int32_t span = wide ? 9400 : 5400;
-    return DualRow(QStringLiteral("SOIC%1%2").arg(pins).arg(wide ? QStringLiteral("W") : QString()),
-                   QStringLiteral("SOIC, %1 pins, %2 body").arg(pins).arg(wide ? "7.5 mm" : "3.9 mm"),
-                   pins, 1270, span, 1550, 600, 0, wide ? 7500 : 3900);
+    return DualRow(
+        QStringLiteral("SOIC%1%2").arg(pins).arg(wide ? QStringLiteral("W") : QString()),
+        QStringLiteral("SOIC, %1 pins, %2 body").arg(pins).arg(wide ? "7.5 mm" : "3.9 mm"), pins,
+        1270, span, 1550, 600, 0, wide ? 7500 : 3900);
 }
 
 // Two-terminal chip parts: the size code in inches, the pads' size and centre distance from
@@ -129,23 +129,18 @@ struct ChipSize {
     std::int32_t padW, padH, span;
 };
 constexpr ChipSize kChips[] = {
-    {"0402", 600, 500, 1000},
-    {"0603", 900, 800, 1600},
-    {"0805", 1000, 1250, 1900},
-    {"1206", 1150, 1800, 2900},
-    {"1210", 1150, 2700, 2900},
+    {"0402", 600, 500, 1000},   {"0603", 900, 800, 1600},   {"0805", 1000, 1250, 1900},
+    {"1206", 1150, 1800, 2900}, {"1210", 1150, 2700, 2900},
 };
 
 Footprint Chip(const char* prefix, const char* kind, const ChipSize& size)
 {
-    Footprint f{QStringLiteral("%1%2").arg(QLatin1String(prefix), QLatin1String(size.code)),
-                QStringLiteral("Chip %1, %2 size").arg(QLatin1String(kind),
-                                                       QLatin1String(size.code))};
+    Footprint f{
+        QStringLiteral("%1%2").arg(QLatin1String(prefix), QLatin1String(size.code)),
+        QStringLiteral("Chip %1, %2 size").arg(QLatin1String(kind), QLatin1String(size.code))};
     cFootPrint& fp = *f.pFootprint;
-    AddPad(fp, QStringLiteral("1"), -size.span / 2, 0, size.padW, size.padH, 0,
-           cPad::kRectangular);
-    AddPad(fp, QStringLiteral("2"), size.span / 2, 0, size.padW, size.padH, 0,
-           cPad::kRectangular);
+    AddPad(fp, QStringLiteral("1"), -size.span / 2, 0, size.padW, size.padH, 0, cPad::kRectangular);
+    AddPad(fp, QStringLiteral("2"), size.span / 2, 0, size.padW, size.padH, 0, cPad::kRectangular);
     const std::int32_t y = size.padH / 2 + kSilkWidth / 2 + kLegendClearance;
     const std::int32_t x = size.span / 2 - size.padW / 2;
     if (x > 250) {
@@ -221,8 +216,7 @@ int main(int argc, char* argv[])
         f.pFootprint->SetDescription(f.description);
         f.pFootprint->RecalcBounds();
         CLibraryItemHeader header(f.name.toLatin1(), f.description.toLatin1(), kLibraryFootprint);
-        if (!library.AddItemFromMemFile(header,
-                                        CLibraryFile::MakeItemData({f.pFootprint.get()}))) {
+        if (!library.AddItemFromMemFile(header, CLibraryFile::MakeItemData({f.pFootprint.get()}))) {
             std::fprintf(stderr, "stdlibgen: cannot add %s\n", qPrintable(f.name));
             library.Close();
             QFile::remove(out);

@@ -13,7 +13,6 @@
 #include <QEvent>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // The program with real board documents and board views, started with the kinds a test

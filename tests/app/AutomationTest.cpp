@@ -30,7 +30,8 @@ namespace {
 // A session bus of the test's own: dbus-daemon started for the test and ended with it.
 class PrivateBus {
 public:
-    explicit PrivateBus(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    explicit PrivateBus(
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         m_daemon.setProcessEnvironment(environment);
         m_daemon.start(QStringLiteral("dbus-daemon"),
@@ -145,9 +146,10 @@ protected:
     }
     static QDBusMessage Set(const QString& property, const QVariant& value)
     {
-        return Call(QStringLiteral("Set"),
-                    {CAutomationBus::kInterface, property, QVariant::fromValue(QDBusVariant(value))},
-                    QStringLiteral("org.freedesktop.DBus.Properties"));
+        return Call(
+            QStringLiteral("Set"),
+            {CAutomationBus::kInterface, property, QVariant::fromValue(QDBusVariant(value))},
+            QStringLiteral("org.freedesktop.DBus.Properties"));
     }
     static QDBusMessage Get(const QString& property)
     {
@@ -179,17 +181,17 @@ protected:
 TEST_F(Automation, IntrospectionShowsTheFourPropertiesAndFourMethodsWithTheirTypes)
 {
     QDBusConnection client = Client(QStringLiteral("c1"));
-    const QString xml = First(Wait(client.asyncCall(
-        Call(QStringLiteral("Introspect"), {}, QStringLiteral("org.freedesktop.DBus.Introspectable")))))
-                            .toString();
-    for (const char* part : {"<property name=\"csNetlist\" type=\"s\"",
-                             "<property name=\"nNetlistFormat\" type=\"n\"",
-                             "<property name=\"csID\" type=\"s\"",
-                             "<property name=\"csFileName\" type=\"s\"",
-                             "<method name=\"ImportNetlist\"><arg type=\"b\" direction=\"out\"/>",
-                             "<method name=\"HighlightObject\"><arg type=\"b\" direction=\"out\"/>",
-                             "<method name=\"OpenDocument\"><arg type=\"i\" direction=\"out\"/>",
-                             "<method name=\"Show\"/>"})
+    const QString xml =
+        First(Wait(client.asyncCall(Call(QStringLiteral("Introspect"), {},
+                                         QStringLiteral("org.freedesktop.DBus.Introspectable")))))
+            .toString();
+    for (const char* part :
+         {"<property name=\"csNetlist\" type=\"s\"", "<property name=\"nNetlistFormat\" type=\"n\"",
+          "<property name=\"csID\" type=\"s\"", "<property name=\"csFileName\" type=\"s\"",
+          "<method name=\"ImportNetlist\"><arg type=\"b\" direction=\"out\"/>",
+          "<method name=\"HighlightObject\"><arg type=\"b\" direction=\"out\"/>",
+          "<method name=\"OpenDocument\"><arg type=\"i\" direction=\"out\"/>",
+          "<method name=\"Show\"/>"})
         EXPECT_TRUE(xml.contains(QString::fromLatin1(part))) << part;
     EXPECT_EQ(xml.count(QStringLiteral("<property ")), 4);
     const int start = xml.indexOf(QStringLiteral("<interface name=\"tavopcb.AppControl\">"));
@@ -217,14 +219,16 @@ TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessa
     EXPECT_EQ(Boards(), 1);
 
     Wait(client.asyncCall(Set(QStringLiteral("csFileName"), QString())));
-    const int untitled = First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt();
+    const int untitled =
+        First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt();
     EXPECT_NE(untitled, 0);
     EXPECT_NE(untitled, id);
     EXPECT_EQ(Boards(), 2);
 
     // The failure's message waits for the reply. Nobody sees the program here, so it goes to
     // the output window; once the window is shown it is a box that does not wait.
-    Wait(client.asyncCall(Set(QStringLiteral("csFileName"), dir.filePath(QStringLiteral("none.pcb")))));
+    Wait(client.asyncCall(
+        Set(QStringLiteral("csFileName"), dir.filePath(QStringLiteral("none.pcb")))));
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown);
         m_automation->SetWindowShown([shown] { return shown; });
@@ -245,7 +249,8 @@ TEST_F(Automation, HighlightObjectFindsTheComponentOfTheActiveBoard)
     m_app->GetDocManager().CloseAllDocuments();
     QCoreApplication::processEvents();
     Wait(client.asyncCall(Set(QStringLiteral("csID"), QStringLiteral("U1"))));
-    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(), false);
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(),
+              false);
 
     ASSERT_NE(m_app->OnFileNew(), nullptr);
     QCoreApplication::processEvents();
@@ -254,10 +259,12 @@ TEST_F(Automation, HighlightObjectFindsTheComponentOfTheActiveBoard)
     pFootprint->SetId(QStringLiteral("U1"));
     cFootPrint* pU1 = pFootprint.get();
     pBoard->AddObject(std::move(pFootprint), 0);
-    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(), true);
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(),
+              true);
     EXPECT_NE(pU1->GetFlags() & cPCBObject::kFlagDRCError, 0u);
     Wait(client.asyncCall(Set(QStringLiteral("csID"), QStringLiteral("U99"))));
-    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(), false);
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("HighlightObject"))))).toBool(),
+              false);
 }
 
 TEST_F(Automation, ImportNetlistMakesABoardWhateverTheResult)
@@ -283,8 +290,10 @@ TEST_F(Automation, EachConnectionHasItsOwnPropertiesDroppedWhenItLeaves)
     std::optional<QDBusConnection> b = Client(QStringLiteral("cb"));
     Wait(a->asyncCall(Set(QStringLiteral("csID"), QStringLiteral("R1"))));
     Wait(b->asyncCall(Set(QStringLiteral("csID"), QStringLiteral("C7"))));
-    EXPECT_EQ(First(Wait(a->asyncCall(Get(QStringLiteral("csID"))))).toString(), QStringLiteral("R1"));
-    EXPECT_EQ(First(Wait(b->asyncCall(Get(QStringLiteral("csID"))))).toString(), QStringLiteral("C7"));
+    EXPECT_EQ(First(Wait(a->asyncCall(Get(QStringLiteral("csID"))))).toString(),
+              QStringLiteral("R1"));
+    EXPECT_EQ(First(Wait(b->asyncCall(Get(QStringLiteral("csID"))))).toString(),
+              QStringLiteral("C7"));
     EXPECT_EQ(m_automation->CallerCount(), 2u);
 
     bool gone = false;
@@ -411,12 +420,15 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
     if (!HaveDaemon())
         GTEST_SKIP() << "dbus-daemon is not installed";
     const QString share = QStringLiteral(TAVO_BUILD_DIR "/share");
-    ASSERT_TRUE(QFileInfo::exists(share + QStringLiteral("/dbus-1/services/tavopcb.AppControl.service")));
+    ASSERT_TRUE(
+        QFileInfo::exists(share + QStringLiteral("/dbus-1/services/tavopcb.AppControl.service")));
     QTemporaryDir home;
     PrivateBus bus(ProgramEnvironment(home.path()));
     ASSERT_FALSE(bus.Address().isEmpty());
-    std::optional<QDBusConnection> a = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pa"));
-    std::optional<QDBusConnection> b = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pb"));
+    std::optional<QDBusConnection> a =
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pa"));
+    std::optional<QDBusConnection> b =
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pb"));
     QDBusMessage set = QDBusMessage::createMethodCall(
         CAutomationBus::kService, CAutomationBus::kPath,
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
@@ -432,7 +444,8 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
     get.setArguments({CAutomationBus::kInterface, QStringLiteral("csID")});
     const QDBusMessage got = a->call(get, QDBus::Block, 5000);
     ASSERT_FALSE(got.arguments().isEmpty());
-    EXPECT_EQ(got.arguments().front().value<QDBusVariant>().variant().toString(), QStringLiteral("A"));
+    EXPECT_EQ(got.arguments().front().value<QDBusVariant>().variant().toString(),
+              QStringLiteral("A"));
 
     const QString owner = a->interface()->serviceOwner(CAutomationBus::kService).value();
     EXPECT_FALSE(owner.isEmpty());

@@ -49,20 +49,37 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandLineCase{"Nothing", {}, Cmd::FileNew, "", -1, ""},
         CommandLineCase{"OneBoard", {"a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
-        CommandLineCase{"AbsolutePathIsAFile", {"/home/u/n3.pcb"}, Cmd::FileOpen, "/home/u/n3.pcb", -1, ""},
-        CommandLineCase{"TopLevelPathIsAFile", {"/n3/board.pcb"}, Cmd::FileOpen, "/n3/board.pcb", -1, ""},
-        CommandLineCase{"FirstBoardWithoutSwitch", {"a.pcb", "b.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
-        CommandLineCase{"NetlistAndBoard", {"/n3", "x.net", "b.pcb"}, Cmd::FileOpen, "b.pcb", 3, "x.net"},
-        CommandLineCase{"DashForm", {"-n3", "x.net", "/w/b.pcb"}, Cmd::FileOpen, "/w/b.pcb", 3, "x.net"},
+        CommandLineCase{
+            "AbsolutePathIsAFile", {"/home/u/n3.pcb"}, Cmd::FileOpen, "/home/u/n3.pcb", -1, ""},
+        CommandLineCase{
+            "TopLevelPathIsAFile", {"/n3/board.pcb"}, Cmd::FileOpen, "/n3/board.pcb", -1, ""},
+        CommandLineCase{
+            "FirstBoardWithoutSwitch", {"a.pcb", "b.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{
+            "NetlistAndBoard", {"/n3", "x.net", "b.pcb"}, Cmd::FileOpen, "b.pcb", 3, "x.net"},
+        CommandLineCase{
+            "DashForm", {"-n3", "x.net", "/w/b.pcb"}, Cmd::FileOpen, "/w/b.pcb", 3, "x.net"},
         CommandLineCase{"NetlistAlone", {"/n1", "x.net"}, Cmd::FileNew, "", 1, "x.net"},
         CommandLineCase{"OnlyTheFirstDigitCounts", {"/n12", "x.net"}, Cmd::FileNew, "", 1, "x.net"},
-        CommandLineCase{"LastOfTwoBoardsWins", {"/n7", "x.net", "a.pcb", "b.pcb"}, Cmd::FileOpen, "b.pcb", 7, "x.net"},
-        CommandLineCase{"UpperCaseNIsNotTheSwitch", {"-N3", "x.net"}, Cmd::FileOpen, "x.net", -1, ""},
+        CommandLineCase{"LastOfTwoBoardsWins",
+                        {"/n7", "x.net", "a.pcb", "b.pcb"},
+                        Cmd::FileOpen,
+                        "b.pcb",
+                        7,
+                        "x.net"},
+        CommandLineCase{
+            "UpperCaseNIsNotTheSwitch", {"-N3", "x.net"}, Cmd::FileOpen, "x.net", -1, ""},
         CommandLineCase{"SwitchWithoutDigit", {"-n", "x.pcb"}, Cmd::FileOpen, "x.pcb", -1, ""},
-        CommandLineCase{"UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{
+            "UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
         CommandLineCase{"EmptyAfterNetlist", {"-n1", "x.net", ""}, Cmd::FileNew, "", 1, "x.net"},
         CommandLineCase{"EmptyAfterBoard", {"a.pcb", "", ""}, Cmd::FileOpen, "a.pcb", -1, ""},
-        CommandLineCase{"EmptyBeforeNetlist", {"-n1", "", "x.net", "b.pcb"}, Cmd::FileOpen, "b.pcb", 1, "x.net"},
+        CommandLineCase{"EmptyBeforeNetlist",
+                        {"-n1", "", "x.net", "b.pcb"},
+                        Cmd::FileOpen,
+                        "b.pcb",
+                        1,
+                        "x.net"},
         CommandLineCase{"OnlyEmpty", {""}, Cmd::FileNew, "", -1, ""}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
 

@@ -35,7 +35,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {

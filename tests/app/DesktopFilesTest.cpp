@@ -42,8 +42,9 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 }
 
 // The source tree's resources folder (the data folder need not exist).
-const QString kResources = QDir::cleanPath(QStringLiteral(TAVO_TEST_DATA_DIR "/../../../resources")) + QLatin1Char('/');
-}
+const QString kResources =
+    QDir::cleanPath(QStringLiteral(TAVO_TEST_DATA_DIR "/../../../resources")) + QLatin1Char('/');
+} // namespace
 
 // Boards and libraries are known by their first bytes and their names; a template is a board
 // file known by its name alone, and must not be taken for a layout.

@@ -35,10 +35,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStatusBar>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <functional>
@@ -90,7 +90,6 @@ protected:
         CTool::SetCurrentToolId(CTool::kSelectTool);
         AppShellFixture::TearDown();
     }
-
 
     // The board menu as it shows when it opens (layer menus fill then).
     QWidget* OpenMenu(const QString& path) const
@@ -578,9 +577,9 @@ TEST_F(DisplayCommands, ThePlacementReportsAndAutoPlaceAreReachedFromTheMenus)
 TEST_F(DisplayCommands, EveryZoomMenuItemSetsItsZoom)
 {
     const QString zoom = QStringLiteral("&View/&Zoom");
-    EXPECT_EQ(Texts(zoom), QStringList({"&Area", "&In\tPage Up", "&Out\tPage Down", "Ob&jects",
-                                        "&Board\tHome", "-", "50%", "75%", "&100%", "&200%",
-                                        "&400%"}));
+    EXPECT_EQ(Texts(zoom),
+              QStringList({"&Area", "&In\tPage Up", "&Out\tPage Down", "Ob&jects", "&Board\tHome",
+                           "-", "50%", "75%", "&100%", "&200%", "&400%"}));
     const struct {
         const char* item;
         double zoom;
@@ -697,8 +696,7 @@ TEST_F(DisplayCommands, StatusPanesShowTheirPicturesAndThePointerPositionWithIts
         EXPECT_FALSE(pIcon->pixmap().isNull());
     }
     QLabel* pPosition = Frame()->GetStatusPane(33122);
-    const auto* pUnit =
-        Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane33122Unit"));
+    const auto* pUnit = Frame()->statusBar()->findChild<QLabel*>(QStringLiteral("Pane33122Unit"));
     ASSERT_NE(pPosition, nullptr);
     ASSERT_NE(pUnit, nullptr);
     QTest::mouseMove(m_pView->viewport(), QPoint(200, 150));

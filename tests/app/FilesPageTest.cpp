@@ -7,8 +7,8 @@
 #include "librarypane/CFolderTreeCtrl.h"
 #include "librarypane/CLibraryBar.h"
 #include "librarypane/CPreviewWnd.h"
-#include "platform/MountedVolumes.h"
 #include "platform/CProfile.h"
+#include "platform/MountedVolumes.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
 

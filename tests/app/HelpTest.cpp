@@ -67,9 +67,9 @@ TEST_F(Help, ContextIdsMapToThePagesOfTheirMenusAndWindows)
     EXPECT_EQ(HelpPageForContext(kHelpResourceBase + 128), kHelpContents);
     EXPECT_EQ(HelpPageForContext(kHelpCommandBase + 1), kHelpContents);
     // Every page a context leads to is installed.
-    for (const char* page : {"placing.htm", "files.htm", "footprints.htm", "board.htm",
-                             "editing.htm", "viewing.htm", "tools.htm", "libraries.htm",
-                             "help.htm", "workspace.htm"})
+    for (const char* page :
+         {"placing.htm", "files.htm", "footprints.htm", "board.htm", "editing.htm", "viewing.htm",
+          "tools.htm", "libraries.htm", "help.htm", "workspace.htm"})
         EXPECT_TRUE(QFileInfo::exists(Page(QString::fromLatin1(page)))) << page;
 }
 

@@ -106,7 +106,8 @@ TEST_F(ImportCommands, EachBoardFormatOpensANewBoardNamedAfterTheFile)
         ASSERT_NE(pNew, nullptr);
         EXPECT_EQ(pNew->GetTitle(), QFileInfo(path).completeBaseName() + "_tpcb");
         EXPECT_GT(pNew->GetObjectCount(), 0u);
-        EXPECT_TRUE(Output().startsWith("Reading file " + path + "...\n")) << Output().toStdString();
+        EXPECT_TRUE(Output().startsWith("Reading file " + path + "...\n"))
+            << Output().toStdString();
         EXPECT_TRUE(Output().endsWith("\nOK.\n")) << Output().toStdString();
         EXPECT_EQ(m_ui.FileDialogs().back().defaultExt, QStringLiteral("pcb"));
         // The board that was active is left as it was.

@@ -85,13 +85,14 @@ TEST_F(LayersPane, RowsFollowTheBoardsLayersInTheViewsDrawingOrderTopMostFirst)
         std::uint32_t enabled;
         std::vector<std::int32_t> rows;
     } cases[] = {
-        {kNoCopper, {kLayerAll, kLayerHoles, kLayerTopOverlay, kLayerBoard, kLayerGrid,
-                     kLayerBackground}},
-        {kOneCopper, {kLayerAll, kLayerConductor, kLayerHoles, kLayerTopOverlay, kLayerTop,
-                      kLayerBoard, kLayerGrid, kLayerBackground}},
-        {kFourCopper, {kLayerAll, kLayerConductor, kLayerInner, kLayerHoles, kLayerTopOverlay,
-                       kLayerTop, kLayerInner1, kLayerInner1 + 1, kLayerBottom, kLayerBoard,
-                       kLayerGrid, kLayerBackground}},
+        {kNoCopper,
+         {kLayerAll, kLayerHoles, kLayerTopOverlay, kLayerBoard, kLayerGrid, kLayerBackground}},
+        {kOneCopper,
+         {kLayerAll, kLayerConductor, kLayerHoles, kLayerTopOverlay, kLayerTop, kLayerBoard,
+          kLayerGrid, kLayerBackground}},
+        {kFourCopper,
+         {kLayerAll, kLayerConductor, kLayerInner, kLayerHoles, kLayerTopOverlay, kLayerTop,
+          kLayerInner1, kLayerInner1 + 1, kLayerBottom, kLayerBoard, kLayerGrid, kLayerBackground}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enabled);

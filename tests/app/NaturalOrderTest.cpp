@@ -2,9 +2,8 @@
 
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
@@ -24,9 +23,18 @@ TEST(NaturalOrder, KeepsTheOrderTheNetlistPageShows)
         const char* b;
         int sign;
     } cases[] = {
-        {"R2", "R10", -1}, {"C7", "R1", -1}, {"IC3", "U1", -1}, {"R", "R0", 0},
-        {"R01", "R1", 0},  {"R9", "R10", -1}, {"", "0", 0},     {"U10", "U9", 1},
-        {"R2x", "R9", -1}, {"R10", "R2x", 1}, {"1 ('A')", "2", -1}, {"R", "R00x", -1},
+        {"R2", "R10", -1},
+        {"C7", "R1", -1},
+        {"IC3", "U1", -1},
+        {"R", "R0", 0},
+        {"R01", "R1", 0},
+        {"R9", "R10", -1},
+        {"", "0", 0},
+        {"U10", "U9", 1},
+        {"R2x", "R9", -1},
+        {"R10", "R2x", 1},
+        {"1 ('A')", "2", -1},
+        {"R", "R00x", -1},
         // A number of more digits than any integer holds still compares by value.
         {"N123456789012345678901", "N123456789012345678900", 1},
     };
@@ -56,13 +64,14 @@ TEST(NaturalOrder, IsATotalOrderOverGeneratedNames)
         QString name;
         for (int n = length(random); n > 0; --n) {
             const int k = pick(random);
-            name += k < letters.size() ? letters[k] : QChar(char16_t(u'0' + (k - int(letters.size()))));
+            name +=
+                k < letters.size() ? letters[k] : QChar(char16_t(u'0' + (k - int(letters.size()))));
         }
         names.push_back(name);
     }
-    names.insert(names.end(), {QString(), QStringLiteral("0"), QStringLiteral("00"),
-                               QStringLiteral("R2x"), QStringLiteral("R9"),
-                               QStringLiteral("R10"), QStringLiteral("R010")});
+    names.insert(names.end(),
+                 {QString(), QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("R2x"),
+                  QStringLiteral("R9"), QStringLiteral("R10"), QStringLiteral("R010")});
     for (std::size_t i = 0; i < names.size(); ++i)
         for (std::size_t j = i; j < names.size(); j += 7)
             ASSERT_EQ(Sign(CompareNatural(names[i], names[j])),

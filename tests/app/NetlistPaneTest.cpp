@@ -34,10 +34,9 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,8 +56,12 @@ protected:
             x += 10000;
         }
         // Round the other footprints, below them.
-        AddTrack(kLayerTop, {Pad("U1", 1)->GetCenter(), {5000, -25000}, {5000, -40000},
-                             {55000, -40000}, {55000, -25000}, Pad("R1", 1)->GetCenter()});
+        AddTrack(kLayerTop, {Pad("U1", 1)->GetCenter(),
+                             {5000, -25000},
+                             {5000, -40000},
+                             {55000, -40000},
+                             {55000, -25000},
+                             Pad("R1", 1)->GetCenter()});
         auto via = std::make_unique<cPad>();
         via->SetPadKind(cPad::kVia);
         via->SetBox({29700, -31000, 30300, -30400});
@@ -153,8 +156,7 @@ TEST_F(NetlistPane, CurrentNetlistComesFirstAndComponentsInNaturalOrder)
     EXPECT_EQ(Texts(Open({"Target Netlist", "Nets", "A"})), QStringList({"R1:1", "U1:1"}));
     EXPECT_EQ(Texts(Open({"Current Netlist", "Components"})),
               QStringList({"C3", "R1", "R2", "R10", "U1"}));
-    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "U1"})),
-              QStringList({"1 ('A')", "2"}));
+    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "U1"})), QStringList({"1 ('A')", "2"}));
     Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
     Frame()->GetWorkspaceBar()->resize(260, 480);
     m_pPage->grab().save(TestOutputPath(QStringLiteral("netlist-page.png")));
@@ -166,8 +168,7 @@ TEST_F(NetlistPane, APadListsExactlyThePadsWiredToIt)
 {
     EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "U1", "1 ('A')"})),
               QStringList({"R1 : 1"}));
-    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "R2", "2"})),
-              QStringList({"C3 : 2"}));
+    EXPECT_EQ(Texts(Open({"Current Netlist", "Components", "R2", "2"})), QStringList({"C3 : 2"}));
     EXPECT_TRUE(Texts(Open({"Current Netlist", "Components", "R10", "1"})).isEmpty());
     for (const auto& p : m_pDoc->GetObjects()) {
         EXPECT_EQ(p->GetFlags() & 0x80000000u, 0u);
@@ -349,13 +350,13 @@ TEST_F(NetlistPane, MenuEditsUndoAndRedoToTheBoardsExactBytes)
         std::uint32_t id;
     } cases[] = {
         {{"Target Netlist", "Components", "R2", "part R2"}, 33155}, // clear the component list
-        {{"Target Netlist", "Components"}, 33147},                 // add a component
-        {{"Target Netlist", "Components", "R10"}, 33148},          // delete a component
-        {{"Target Netlist", "Nets"}, 33156},                       // clear the net list
-        {{"Target Netlist", "Nets"}, 33150},                       // add a net
-        {{"Target Netlist", "Nets", "A"}, 33151},                  // delete the net
-        {{"Target Netlist", "Nets", "A", "U1:1"}, 33154},          // delete a connection
-        {{"Target Netlist", "Nets", "A", "R1:1"}, 33151},          // delete its net
+        {{"Target Netlist", "Components"}, 33147},                  // add a component
+        {{"Target Netlist", "Components", "R10"}, 33148},           // delete a component
+        {{"Target Netlist", "Nets"}, 33156},                        // clear the net list
+        {{"Target Netlist", "Nets"}, 33150},                        // add a net
+        {{"Target Netlist", "Nets", "A"}, 33151},                   // delete the net
+        {{"Target Netlist", "Nets", "A", "U1:1"}, 33154},           // delete a connection
+        {{"Target Netlist", "Nets", "A", "R1:1"}, 33151},           // delete its net
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.path.join('/').toStdString() << " " << c.id);
@@ -378,9 +379,8 @@ TEST_F(NetlistPane, MenuEditsUndoAndRedoToTheBoardsExactBytes)
     // The folder offers only what needs no row; Jump to an ID no footprint has says so.
     Walk();
     EXPECT_EQ(ChooseFromMenu(Tree(), Open({"Target Netlist", "Components"}), 0),
-              QStringList({"&Clear Component List", "&Add Component",
-                           "&Delete Component (greyed)", "&Edit Label (greyed)",
-                           "Jump to Component (greyed)"}));
+              QStringList({"&Clear Component List", "&Add Component", "&Delete Component (greyed)",
+                           "&Edit Label (greyed)", "Jump to Component (greyed)"}));
     m_pDoc->AddComponent(std::make_unique<cCompData>(QStringLiteral("Q9"), QString(), QString()));
     m_pPage->OnDocumentChanged(0);
     Walk();
@@ -656,8 +656,7 @@ TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
     EXPECT_EQ(pA->GetConnection(2).componentId, QStringLiteral("C3"));
     EXPECT_EQ(Pad("C3", 2)->GetNet(), pA);
     Walk();
-    EXPECT_EQ(Texts(Open({"Target Netlist", "Nets", "A"})),
-              QStringList({"C3:2", "R1:1", "U1:1"}));
+    EXPECT_EQ(Texts(Open({"Target Netlist", "Nets", "A"})), QStringList({"C3:2", "R1:1", "U1:1"}));
     const QByteArray added = Stored();
     // The first connection, U1:1, becomes C3:2 as well.
     ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A", "U1:1"}), 33153);

@@ -67,7 +67,10 @@ protected:
         labels.sort();
         return labels;
     }
-    int OpenDocuments() const { return static_cast<int>(m_app->GetDocManager().GetDocuments().size()); }
+    int OpenDocuments() const
+    {
+        return static_cast<int>(m_app->GetDocManager().GetDocuments().size());
+    }
     static QColor Colour(int index)
     {
         return CDrawContext::ToQColor(GetSettings().m_screenColours[index]);
@@ -114,8 +117,9 @@ TEST_F(NewFromTemplate, ADamagedTemplateSaysSoAndLoadsNothing)
     ASSERT_EQ(dlg.List()->count(), 1);
     dlg.List()->item(0)->setSelected(true);
     // The open's own report, then the dialog's.
-    EXPECT_EQ(m_ui.LastMessage(),
-              QStringLiteral("Could not load file:\n %1").arg(QDir(m_dir.path()).filePath("bad.btm")));
+    EXPECT_EQ(
+        m_ui.LastMessage(),
+        QStringLiteral("Could not load file:\n %1").arg(QDir(m_dir.path()).filePath("bad.btm")));
     EXPECT_FALSE(dlg.IsOkEnabled());
 }
 
@@ -126,7 +130,8 @@ TEST_F(NewFromTemplate, ThePreviewCentresTheBoardAndStopsAtZoom20)
     CNewFromTemplateDlg dlg(*m_app, Frame(), {m_dir.path()});
     dlg.resize(600, 400);
     dlg.show();
-    const QList<QListWidgetItem*> items = dlg.List()->findItems(QStringLiteral("board"), Qt::MatchExactly);
+    const QList<QListWidgetItem*> items =
+        dlg.List()->findItems(QStringLiteral("board"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     items.front()->setSelected(true);
     QImage picture = dlg.Preview()->GetPicture();

@@ -2,7 +2,6 @@
 #include "app/CTavopcbApp.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,5 +102,6 @@ TEST(OutputStream, OutputMessageWritesThroughTheApplicationsBuffer)
     app.GetOutputStreamBuf().SetSink(&sink);
     app.OutputMessage(QStringLiteral("Component footprint DIP14 not found.\n"));
     app.OutputMessage(QString::fromUtf8("Bauteil \xC3\xBC\n"));
-    EXPECT_EQ(sink.text, QString::fromUtf8("Component footprint DIP14 not found.\nBauteil \xC3\xBC\n"));
+    EXPECT_EQ(sink.text,
+              QString::fromUtf8("Component footprint DIP14 not found.\nBauteil \xC3\xBC\n"));
 }

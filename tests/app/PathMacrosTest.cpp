@@ -57,7 +57,8 @@ TEST_F(PathMacros, FolderValuesLoseOneTrailingSeparatorAndUserFoldersHaveNoDefau
     EXPECT_EQ(Expand(QStringLiteral("$(UserDir1)+$(UserDir2)")), QStringLiteral("/one+"));
     EXPECT_TRUE(CProfile::GetString(kDirectories, QStringLiteral("user2")).isEmpty());
     // Every occurrence, and macros that match none stay.
-    EXPECT_EQ(Expand(QStringLiteral("$(UserDir1)$(UserDir1)$(Nope)")), QStringLiteral("/one/one$(Nope)"));
+    EXPECT_EQ(Expand(QStringLiteral("$(UserDir1)$(UserDir1)$(Nope)")),
+              QStringLiteral("/one/one$(Nope)"));
 }
 
 // The defaults follow the program: a settings file written by one installation (or a build

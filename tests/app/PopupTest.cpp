@@ -10,8 +10,8 @@
 #include "app/CUndoListBox.h"
 #include "app/CUndoListDlg.h"
 #include "app/CUndoListPopup.h"
-#include "dialogs/CDlgGridPopup.h"
 #include "dialogs/CBitmapMenu.h"
+#include "dialogs/CDlgGridPopup.h"
 #include "dialogs/CDlgPadPopup.h"
 #include "dialogs/CDlgPagePad.h"
 #include "dialogs/CDlgSnapGrid.h"
@@ -166,8 +166,8 @@ TEST_F(Popups, PadPopupChangesOnlyThePadSettingsItWasToldAndEscChangesNothing)
             QTest::keyClick(p->Form().padXEdit, Qt::Key_Escape);
         },
         [&] { pButton->OnDropDown(); });
-    for (const char* entry : {"PadX", "PadY", "PadHoleX", "PadHoleY", "PadType", "PadShape",
-                              "PadHoleShape"})
+    for (const char* entry :
+         {"PadX", "PadY", "PadHoleX", "PadHoleY", "PadType", "PadShape", "PadHoleShape"})
         EXPECT_EQ(Setting(entry), -12345) << entry;
 
     WithPopup(
@@ -210,7 +210,8 @@ TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
         },
         [&] { pButton->OnDropDown(); });
     ASSERT_EQ(refusals, 1);
-    EXPECT_EQ(m_ui.Messages().front().text, QStringLiteral("Hole width must be less than pad width."));
+    EXPECT_EQ(m_ui.Messages().front().text,
+              QStringLiteral("Hole width must be less than pad width."));
     EXPECT_EQ(Setting("PadHoleX"), 1000);
 }
 
@@ -357,7 +358,7 @@ TEST_F(Popups, GridPopupAndSnapGridDialogSetTheGridTheViewSnapsTo)
     CTool::SetCurrentToolId(98); // a click without a drag ends a tool
     Click(m_pView->viewport(), QPoint(201, 99));
     CTool::SetCurrentToolId(CTool::kSelectTool);
-    EXPECT_EQ((tool.m_snapped.x - origin.x) % 635, 0); // 25 mil
+    EXPECT_EQ((tool.m_snapped.x - origin.x) % 635, 0);  // 25 mil
     EXPECT_EQ((tool.m_snapped.y - origin.y) % 1016, 0); // 40 mil
 }
 
@@ -372,7 +373,8 @@ TEST(GridSpacing, RefusesTypedSpacingsBelowATenthOfAMillimetre)
     TypeInto(form.xEdit, QStringLiteral("3"));
     dialog.accept();
     ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_EQ(ui.Messages().front().text, QStringLiteral("Please specify a value greater than 3.93701."));
+    EXPECT_EQ(ui.Messages().front().text,
+              QStringLiteral("Please specify a value greater than 3.93701."));
     // 1e30 was taken and the grid vanished; above the arrows' 100 mm is refused.
     TypeInto(form.xEdit, QStringLiteral("1e30"));
     dialog.accept();
@@ -841,7 +843,8 @@ TEST_F(Popups, PlacePadFloatsAPadOfTheCurrentSettingsInTheActiveView)
     EXPECT_EQ(pPad->GetKind(), 1);
     EXPECT_EQ(pPad->GetRect(), (CRect{20000, -20000, 22000, -19000}));
     EXPECT_EQ(pPad->GetLayer(), 1);
-    EXPECT_EQ(m_pView->GetSelection(), std::vector<cPCBObject*>{Board()->GetObjects().front().get()});
+    EXPECT_EQ(m_pView->GetSelection(),
+              std::vector<cPCBObject*>{Board()->GetObjects().front().get()});
     // Esc takes the floating pad back.
     CPasteTool::Instance().OnCancel(*m_pView);
     EXPECT_EQ(Board()->GetObjectCount(), 0u);

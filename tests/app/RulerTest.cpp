@@ -13,9 +13,8 @@
 #include <QMdiArea>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -38,17 +37,19 @@ TEST_P(RulerTicksTable, MajorAndMinorStepsFollowTheZoomInEachUnit)
     EXPECT_NEAR(t.minorStep, c.minor, c.minor * 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, RulerTicksTable,
-    testing::Values(TickCase{"mm_1", kUnitsMM, 1.0, 20, 5}, TickCase{"inch_1", kUnitsInch, 1.0, 1, 0.1},
-                    TickCase{"mil_1", kUnitsMil, 1.0, 1000, 100},
-                    TickCase{"mm_04", kUnitsMM, 0.4, 50, 10},
-                    TickCase{"mm_30", kUnitsMM, 30, 1, 0.1},
-                    TickCase{"inch_04", kUnitsInch, 0.4, 2, 0.5},
-                    TickCase{"inch_30", kUnitsInch, 30, 0.02, 0.005},
-                    TickCase{"mil_04", kUnitsMil, 0.4, 2000, 500},
-                    TickCase{"mil_30", kUnitsMil, 30, 20, 5}),
-    [](const testing::TestParamInfo<TickCase>& tick) { return std::string(tick.param.name); });
+INSTANTIATE_TEST_SUITE_P(Units, RulerTicksTable,
+                         testing::Values(TickCase{"mm_1", kUnitsMM, 1.0, 20, 5},
+                                         TickCase{"inch_1", kUnitsInch, 1.0, 1, 0.1},
+                                         TickCase{"mil_1", kUnitsMil, 1.0, 1000, 100},
+                                         TickCase{"mm_04", kUnitsMM, 0.4, 50, 10},
+                                         TickCase{"mm_30", kUnitsMM, 30, 1, 0.1},
+                                         TickCase{"inch_04", kUnitsInch, 0.4, 2, 0.5},
+                                         TickCase{"inch_30", kUnitsInch, 30, 0.02, 0.005},
+                                         TickCase{"mil_04", kUnitsMil, 0.4, 2000, 500},
+                                         TickCase{"mil_30", kUnitsMil, 30, 20, 5}),
+                         [](const testing::TestParamInfo<TickCase>& tick) {
+                             return std::string(tick.param.name);
+                         });
 
 TEST(RulerTicks, NegativeRangesGetMajorIndexesBelowZero)
 {
@@ -113,8 +114,8 @@ TEST_F(Rulers, AClickMakesOneGuideOnTheNearestMinorTickAndTheViewDrawsItUnderThe
     ASSERT_EQ(m_pRuler->GetGuideCount(), 1);
     ASSERT_EQ(m_pFrame->GetGuideCount(), 1);
 
-    const double value = ToDisplayUnits(m_pRuler->GetGuide(0) - m_pRuler->GetOrigin(),
-                                        CurrentDisplayUnits());
+    const double value =
+        ToDisplayUnits(m_pRuler->GetGuide(0) - m_pRuler->GetOrigin(), CurrentDisplayUnits());
     double snapped = m_pRuler->ValueAtPixel(ClickX());
     ASSERT_TRUE(m_pRuler->SnapToTicks(snapped));
     EXPECT_NEAR(value, snapped, 1e-9);
@@ -143,8 +144,7 @@ TEST_F(Rulers, ASecondClickNearAGuideSelectsItAndShortDragsLeaveIt)
     QTest::mouseClick(m_pRuler, Qt::LeftButton, {}, QPoint(ClickX(), 11));
     ASSERT_EQ(m_pRuler->GetGuideCount(), 1);
     const double guide = m_pRuler->GetGuide(0);
-    const int mark =
-        m_pRuler->PixelOfLogical(std::floor(guide * m_pRuler->GetScale() + 0.5));
+    const int mark = m_pRuler->PixelOfLogical(std::floor(guide * m_pRuler->GetScale() + 0.5));
     QTest::mouseClick(m_pRuler, Qt::LeftButton, {}, QPoint(mark + 2, 11));
     EXPECT_EQ(m_pRuler->GetGuideCount(), 1);
 
@@ -159,8 +159,8 @@ TEST_F(Rulers, DraggingAGuideOntoTheButtonsRemovesIt)
 {
     QTest::mouseClick(m_pRuler, Qt::LeftButton, {}, QPoint(ClickX(), 11));
     ASSERT_EQ(m_pRuler->GetGuideCount(), 1);
-    const int mark = m_pRuler->PixelOfLogical(
-        std::floor(m_pRuler->GetGuide(0) * m_pRuler->GetScale() + 0.5));
+    const int mark =
+        m_pRuler->PixelOfLogical(std::floor(m_pRuler->GetGuide(0) * m_pRuler->GetScale() + 0.5));
     QTest::mousePress(m_pRuler, Qt::LeftButton, {}, QPoint(mark, 11));
     QTest::mouseMove(m_pRuler, QPoint(m_pRuler->width() - 40, 11));
     QTest::mouseRelease(m_pRuler, Qt::LeftButton, {}, QPoint(m_pRuler->width() - 40, 11));

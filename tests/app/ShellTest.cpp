@@ -12,8 +12,8 @@
 #include "platform/CArchive.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
-#include "platform/CDocument.h"
 #include "platform/CDocTemplate.h"
+#include "platform/CDocument.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
@@ -43,10 +43,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <optional>
-
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -166,7 +164,10 @@ protected:
     {
         return m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments();
     }
-    CStandInBoard* Board(std::size_t i) const { return static_cast<CStandInBoard*>(Boards().at(i)); }
+    CStandInBoard* Board(std::size_t i) const
+    {
+        return static_cast<CStandInBoard*>(Boards().at(i));
+    }
     CChildFrame* FrameOf(CDocument* pDocument) const
     {
         auto* pView = static_cast<CScrollView*>(pDocument->GetFirstView());
@@ -203,10 +204,7 @@ protected:
         EXPECT_TRUE(board.OnSaveDocument(path));
         return path;
     }
-    QByteArray FileBytes(const QString& path) const
-    {
-        return ReadTestFile(path);
-    }
+    QByteArray FileBytes(const QString& path) const { return ReadTestFile(path); }
 
     QTemporaryDir m_dir;
     CScriptedUiServices m_ui;
@@ -432,11 +430,11 @@ TEST(MainFramePlacement, AFrameOffEveryScreenMovesToThePrimaryOne)
         QRect expected;
     };
     const Case cases[] = {
-        {100, 100, 900, 700, QRect(100, 100, 800, 600)},     // on the first screen
-        {3000, 900, 3400, 1200, QRect(3000, 900, 400, 300)}, // partly on the second
-        {-2000, 50, -1200, 650, QRect(0, 0, 800, 600)},      // a screen left of them, gone
-        {4000, 0, 9000, 3000, QRect(0, 0, 1920, 1040)},      // too big for the primary
-        {INT32_MIN, 0, INT32_MIN, 100, QRect(0, 0, 1, 100)}};           // damaged numbers
+        {100, 100, 900, 700, QRect(100, 100, 800, 600)},      // on the first screen
+        {3000, 900, 3400, 1200, QRect(3000, 900, 400, 300)},  // partly on the second
+        {-2000, 50, -1200, 650, QRect(0, 0, 800, 600)},       // a screen left of them, gone
+        {4000, 0, 9000, 3000, QRect(0, 0, 1920, 1040)},       // too big for the primary
+        {INT32_MIN, 0, INT32_MIN, 100, QRect(0, 0, 1, 100)}}; // damaged numbers
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
         EXPECT_EQ(CMainFrame::PlaceOnScreens(c.left, c.top, c.right, c.bottom, screens, primary),
@@ -519,9 +517,9 @@ TEST_F(Shell, LayerMenusListTheActiveBoardsLayers)
     Frame()->FillLayerMenu(pVisible, topBottomOverlay);
     Frame()->FillLayerMenu(pSelectable, topBottomOverlay);
     EXPECT_EQ(Texts(pCurrent), QStringList({"&Top\tT", "&Bottom\tB", "Top &Overlay\tO"}));
-    EXPECT_EQ(Texts(pVisible), QStringList({"All Layers", "Conductor Layers", "Inner Layers", "-",
-                                            "&Top\tCtrl+Alt+T", "&Bottom\tCtrl+Alt+B",
-                                            "Top &Overlay\tCtrl+Alt+O"}));
+    EXPECT_EQ(Texts(pVisible),
+              QStringList({"All Layers", "Conductor Layers", "Inner Layers", "-",
+                           "&Top\tCtrl+Alt+T", "&Bottom\tCtrl+Alt+B", "Top &Overlay\tCtrl+Alt+O"}));
     EXPECT_EQ(Texts(pSelectable),
               QStringList({"All Visible Layers", "Visible Conductor Layers", "Visible Inner Layers",
                            "-", "&Top", "&Bottom", "Top &Overlay"}));

@@ -24,7 +24,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // The program with one routed board open in its window, driven only by keys sent to the
@@ -76,8 +75,8 @@ protected:
             pFootprint->SetId(QString::fromLatin1(id));
             pFootprint->SetName(QStringLiteral("PAIR"));
             for (int pin = 0; pin < 2; ++pin) {
-                auto pPad = MakePad(cPad::kThroughHole, cPad::kRound, 0, -pin * kPinPitch,
-                                    2000, 2000, 900);
+                auto pPad =
+                    MakePad(cPad::kThroughHole, cPad::kRound, 0, -pin * kPinPitch, 2000, 2000, 900);
                 pPad->SetPinName(QString::number(pin + 1));
                 pFootprint->AddChild(std::move(pPad));
             }
@@ -117,8 +116,8 @@ protected:
         m_pDoc->SetModifiedFlag(false);
         m_pDoc->UpdateAllViews(nullptr, UpdateHint::RedrawAll);
     }
-    static cTrack* AddTrack(CTavopcbDoc::OwnedObjects& objects, std::int32_t layer,
-                            std::int32_t x1, std::int32_t x2, cPad& start, cPad& end)
+    static cTrack* AddTrack(CTavopcbDoc::OwnedObjects& objects, std::int32_t layer, std::int32_t x1,
+                            std::int32_t x2, cPad& start, cPad& end)
     {
         auto pTrack = std::make_unique<cTrack>();
         pTrack->SetLayer(layer);

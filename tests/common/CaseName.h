@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 // Names each case of a parameterised test after its `name` field, so that a case reports

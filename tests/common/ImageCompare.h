@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 // The pixels in which two pictures differ; -1 when their sizes do.

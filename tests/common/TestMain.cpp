@@ -10,10 +10,9 @@
 #include <QGuiApplication>
 #endif
 
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 QTemporaryDir* g_settingsDir = nullptr;

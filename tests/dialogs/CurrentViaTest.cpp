@@ -154,9 +154,8 @@ TEST_F(CurrentVia, CommandStoresTheViaInTheSettingsOnlyAfterOk)
     EXPECT_EQ(GetSettings().m_nViaHole, 1000);
     EXPECT_EQ(GetSettings().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("Via"), 0),
               2000);
-    EXPECT_EQ(
-        GetSettings().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ViaHole"), 0),
-        1000);
+    EXPECT_EQ(GetSettings().GetProfileInt(QStringLiteral("Settings"), QStringLiteral("ViaHole"), 0),
+              1000);
     SetViewUi(pPrevious);
     doc.RemoveView(&view);
 }

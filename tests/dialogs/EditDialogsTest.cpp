@@ -156,7 +156,8 @@ TEST_F(EditDialogs, ArrayPasteLimitsAndLabels)
         EXPECT_TRUE(PressOk(dlg));
         Type(f.count1Edit, QStringLiteral("1001"));
         EXPECT_FALSE(PressOk(dlg));
-        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Please enter an integer between 1 and 1000."));
+        EXPECT_EQ(m_ui.LastMessage(),
+                  QStringLiteral("Please enter an integer between 1 and 1000."));
     }
     {
         CDlgArrayPaste dlg;

@@ -1,6 +1,6 @@
-#include "model/CAppSettings.h"
 #include "dialogs/CDataExchange.h"
 #include "dialogs/CUnitFields.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -69,10 +69,10 @@ TEST_F(FieldsTest, NumbersAreReadWithTheCLocaleRulesOnly)
         bool ok;
         double value;
     } cases[] = {
-        {"12.5", true, 12.5},   {"  -3 ", true, -3.0}, {"+4", true, 4.0},  {"1e3", true, 1000.0},
-        {".5", true, 0.5},      {"1,5", false, 0},     {"12abc", false, 0}, {"", false, 0},
-        {"  ", false, 0},       {"inf", false, 0},     {"nan", false, 0},   {"0x10", false, 0},
-        {"1.5.2", false, 0},    {"--1", false, 0},     {"+-1", false, 0},   {"1 2", false, 0},
+        {"12.5", true, 12.5}, {"  -3 ", true, -3.0}, {"+4", true, 4.0},   {"1e3", true, 1000.0},
+        {".5", true, 0.5},    {"1,5", false, 0},     {"12abc", false, 0}, {"", false, 0},
+        {"  ", false, 0},     {"inf", false, 0},     {"nan", false, 0},   {"0x10", false, 0},
+        {"1.5.2", false, 0},  {"--1", false, 0},     {"+-1", false, 0},   {"1 2", false, 0},
     };
     // A desktop language with a decimal comma changes nothing.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
@@ -164,8 +164,11 @@ TEST_F(FieldsTest, AnglesRoundToTenths)
         const char* text;
         std::int32_t rounded;
         std::int32_t truncated;
-    } cases[] = {{"45.04", 450, 450}, {"45.06", 451, 451}, {"-45.06", -451, -450},
-                 {"-45.04", -450, -449}, {"0", 0, 0}};
+    } cases[] = {{"45.04", 450, 450},
+                 {"45.06", 451, 451},
+                 {"-45.06", -451, -450},
+                 {"-45.04", -450, -449},
+                 {"0", 0, 0}};
     for (bool truncate : {false, true}) {
         m_pFields = std::make_unique<CUnitFields>(m_pUnits, kUnitsMM);
         m_pFields->AddAngle(m_pAngle, &m_angle, &m_hasAngle, truncate);

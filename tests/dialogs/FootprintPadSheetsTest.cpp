@@ -69,8 +69,8 @@ protected:
         return p;
     }
     cPad* AddPad(CRect box, const QString& name = {}) { return Add(MakePad(box, name)); }
-    // A footprint of two surface-mount pads "1" and "2" on Top, its origin (local 0, 0) placed at (x, y), with an
-    // identifier label.
+    // A footprint of two surface-mount pads "1" and "2" on Top, its origin (local 0, 0) placed at
+    // (x, y), with an identifier label.
     cFootPrint* AddFootprint(const QString& id, std::int32_t x, std::int32_t y)
     {
         auto fp = std::make_unique<cFootPrint>();
@@ -159,9 +159,13 @@ TEST_F(FootprintPadSheets, PropertiesOpensTheDominantKindsSheetOverThatKindOnly)
         {{pBox}, "Object Properties", "Object Properties", 1},
         {{pPad}, "Pad Properties", "Pad Properties", 1},
         {{pFootprint}, "Footprint Properties", "Footprint Properties", 1},
-        {{pPad, pBox, pTrack, pFootprint2, pFootprint}, "Footprint Properties",
-         "Footprint Properties (Multiple Selection)", 2},
-        {{pFootprint, pPad2, pTrack, pPad}, "Pad Properties", "Pad Properties (Multiple Selection)",
+        {{pPad, pBox, pTrack, pFootprint2, pFootprint},
+         "Footprint Properties",
+         "Footprint Properties (Multiple Selection)",
+         2},
+        {{pFootprint, pPad2, pTrack, pPad},
+         "Pad Properties",
+         "Pad Properties (Multiple Selection)",
          2},
         {{pPad, pTrack}, "Track Properties", "Track Properties", 1},
     };
@@ -287,7 +291,7 @@ TEST_F(FootprintPadSheets, PadSizesAreRebuiltAboutTheCentreAndTheHoleIsCutToTheP
     struct Case {
         const char* name;
         std::function<void(Ui::CDlgPagePad&)> edit;
-        CRect pad;         // local box afterwards
+        CRect pad; // local box afterwards
         std::int32_t holeX, holeY;
     } cases[] = {
         {"1001 round unchanged", [](Ui::CDlgPagePad&) {}, {-500, -500, 501, 501}, 800, 800},
@@ -567,8 +571,8 @@ TEST_F(FootprintPadSheets, Screenshots)
         m_drive = [&](CPropertySheet& sheet) {
             for (int i = 0; i < sheet.Tabs()->count(); ++i) {
                 sheet.SetActivePage(i);
-                const QString path =
-                    GrabToPng(sheet, QStringLiteral("%1-%2").arg(QLatin1String(shot.name)).arg(i + 1));
+                const QString path = GrabToPng(
+                    sheet, QStringLiteral("%1-%2").arg(QLatin1String(shot.name)).arg(i + 1));
                 EXPECT_FALSE(QImage(path).isNull());
             }
             sheet.reject();

@@ -58,15 +58,30 @@ TEST_F(LibraryDialogsTest, ItemTypeIsProposedFromTheObjects)
         bool footprintEnabled;
     };
     const Case cases[] = {
-        {"three pads: the last one's shape", {pad1.get(), pad2.get(), pad3.get()},
-         CDlgLibraryItemProps::kPad, QStringLiteral("1.524 x 2.000mm rectangular pad"), true,
+        {"three pads: the last one's shape",
+         {pad1.get(), pad2.get(), pad3.get()},
+         CDlgLibraryItemProps::kPad,
+         QStringLiteral("1.524 x 2.000mm rectangular pad"),
+         true,
          false},
-        {"a pad and a box", {pad1.get(), &m_box}, CDlgLibraryItemProps::kFragment,
-         QStringLiteral("given"), false, false},
-        {"a footprint and a box: the footprint's texts", {&footprint1, &m_box},
-         CDlgLibraryItemProps::kFootprint, QStringLiteral("8 pin DIL"), false, true},
-        {"two footprints", {&footprint1, &footprint2}, CDlgLibraryItemProps::kFragment,
-         QStringLiteral("given"), false, false},
+        {"a pad and a box",
+         {pad1.get(), &m_box},
+         CDlgLibraryItemProps::kFragment,
+         QStringLiteral("given"),
+         false,
+         false},
+        {"a footprint and a box: the footprint's texts",
+         {&footprint1, &m_box},
+         CDlgLibraryItemProps::kFootprint,
+         QStringLiteral("8 pin DIL"),
+         false,
+         true},
+        {"two footprints",
+         {&footprint1, &footprint2},
+         CDlgLibraryItemProps::kFragment,
+         QStringLiteral("given"),
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,8 +129,8 @@ TEST_F(LibraryDialogsTest, ItemNameClashIsSettledWithoutRemovingTheOldItem)
 {
     CLibraryFile lib;
     MakeLibrary(lib);
-    const QByteArray before = lib.GetFilePath().isEmpty() ? QByteArray()
-                                                          : ReadTestFile(lib.GetFilePath());
+    const QByteArray before =
+        lib.GetFilePath().isEmpty() ? QByteArray() : ReadTestFile(lib.GetFilePath());
     CDlgLibraryItemProps dlg;
     dlg.m_objects = {&m_box};
     dlg.m_pTarget = &lib;

@@ -1,11 +1,11 @@
-#include "model/CPrintSettings.h"
-#include "model/CAppSettings.h"
 #include "dialogs/CNotifyListCtrl.h"
 #include "dialogs/CPrintOptionsSheet.h"
 #include "dialogs/CViewDialogs.h"
 #include "dialogs/ui_CDlgPrint.h"
 #include "dialogs/ui_CDlgPrintLayers.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
+#include "model/CPrintSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 #include "resources/CommandIds.h"
@@ -214,7 +214,8 @@ TEST_F(PrintOptionsTest, LayerGridCellsToggleThroughClicks)
     EXPECT_EQ(out.m_visible, 0xFBFFFFFEu);
     EXPECT_EQ(out.m_mirrored, 1u << kLayerTopOverlay);
     EXPECT_EQ(out.m_colours[kLayerHoles], 0x030201u);
-    EXPECT_EQ((out.m_flags & CPrintSettings::kColourModeMask) >> CPrintSettings::kColourModeShift, 3u);
+    EXPECT_EQ((out.m_flags & CPrintSettings::kColourModeMask) >> CPrintSettings::kColourModeShift,
+              3u);
 
     // Scrolling reports the vertical bit.
     QSignalSpy scrolls(pList, &CNotifyListCtrl::ListScroll);

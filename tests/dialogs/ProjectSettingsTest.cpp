@@ -53,7 +53,8 @@ private:
 
 QString NetAttribute(const CTavopcbDoc& doc, int index, const char* key)
 {
-    const auto* pNet = dynamic_cast<const cNet*>(doc.GetNets()[static_cast<std::size_t>(index)].get());
+    const auto* pNet =
+        dynamic_cast<const cNet*>(doc.GetNets()[static_cast<std::size_t>(index)].get());
     QString value = QStringLiteral("<none>");
     pNet->GetAttribute(QString::fromLatin1(key), value);
     return value;
@@ -124,7 +125,7 @@ TEST_F(ProjectSettingsTest, ChangesAreOneUndoStepThatRestoresTheFileBytes)
         Type(size.widthEdit, QStringLiteral("50"));
         size.unitsCombo->setCurrentIndex(kUnitsMil); // the typed 50 now means mil
         Type(size.heightEdit, QStringLiteral("1000"));
-        size.unitsCombo->setCurrentIndex(kUnitsMM);  // and now mm again
+        size.unitsCombo->setCurrentIndex(kUnitsMM); // and now mm again
         dialog.Sheet().SetActivePage(1);
         auto& layers = dialog.LayersPage().Form();
         layers.boardTypeList->setCurrentRow(CDlgBoardLayers::kMultiLayer);
@@ -133,7 +134,7 @@ TEST_F(ProjectSettingsTest, ChangesAreOneUndoStepThatRestoresTheFileBytes)
         auto& rules = dialog.DesignRulesPage().Form();
         rules.categoryCombo->setCurrentIndex(1); // Signals: Clearance first
         Type(rules.minimumEdit, QStringLiteral("0.3"));
-        rules.ruleList->setCurrentRow(1); // Clearance (by net)
+        rules.ruleList->setCurrentRow(1);   // Clearance (by net)
         rules.netCombo->setCurrentIndex(0); // GND, sorted first
         Type(rules.minimumEdit, QStringLiteral("0.45"));
         EXPECT_TRUE(PressOk(dialog.Sheet()));
@@ -175,14 +176,15 @@ TEST_F(ProjectSettingsTest, PerNetOverridesAreChangedAndRemovedInTheirOrder)
     m_docUi.m_drive = [](CProjectSettingsDlg& dialog) {
         auto& rules = dialog.DesignRulesPage().Form();
         rules.categoryCombo->setCurrentIndex(1);
-        rules.ruleList->setCurrentRow(5); // Via Size (by net)
+        rules.ruleList->setCurrentRow(5);   // Via Size (by net)
         rules.netCombo->setCurrentIndex(0); // GND
         EXPECT_EQ(rules.minimumEdit->text(), QStringLiteral("0.9"));
         EXPECT_TRUE(rules.defaultButton->isEnabled());
-        EXPECT_EQ(rules.netCombo->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 255));
-        dialog.DesignRulesPage().RestoreDefault(3); // via size
+        EXPECT_EQ(rules.netCombo->itemData(0, Qt::ForegroundRole).value<QColor>(),
+                  QColor(0, 0, 255));
+        dialog.DesignRulesPage().RestoreDefault(3);                  // via size
         EXPECT_EQ(rules.minimumEdit->text(), QStringLiteral("1.2")); // the board's via size
-        rules.ruleList->setCurrentRow(1); // Clearance (by net)
+        rules.ruleList->setCurrentRow(1);                            // Clearance (by net)
         Type(rules.minimumEdit, QStringLiteral("0.3"));
         EXPECT_TRUE(PressOk(dialog.Sheet()));
     };
@@ -273,7 +275,8 @@ TEST_F(BoardSizePageTest, ArrowsStepToTheNextMultipleAndPolygonDisablesTheSize)
     for (int i = 0; i < 2; ++i)
         form.polygonButton->click();
     EXPECT_EQ(m_ui.Messages().size(), 2u);
-    EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("To define a polygon shaped outline")));
+    EXPECT_TRUE(
+        m_ui.LastMessage().startsWith(QStringLiteral("To define a polygon shaped outline")));
     EXPECT_TRUE(m_ui.LastMessage().contains(
         QStringLiteral("\"Polygon Object\\Define as Board Outline\" from \nthe pop-up menu.")));
     EXPECT_FALSE(form.widthEdit->isEnabled());
@@ -328,7 +331,8 @@ TEST_F(LayersPageTest, BoardTypesSelectTheirMasks)
 TEST_F(LayersPageTest, MasksAreClassified)
 {
     int count = -1;
-    EXPECT_EQ(CDlgBoardLayers::Classify(0xC7E0001F | 0x1FFFE0, count), CDlgBoardLayers::kMultiLayer);
+    EXPECT_EQ(CDlgBoardLayers::Classify(0xC7E0001F | 0x1FFFE0, count),
+              CDlgBoardLayers::kMultiLayer);
     EXPECT_EQ(count, 16);
     EXPECT_EQ(CDlgBoardLayers::Classify(0xC7E0001F | 0x20 | 0x40 | 0x100, count),
               CDlgBoardLayers::kCustomise);
@@ -336,7 +340,8 @@ TEST_F(LayersPageTest, MasksAreClassified)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(CDlgBoardLayers::Classify(0xC7E0001F, count), CDlgBoardLayers::kDoubleSided);
     EXPECT_EQ(CDlgBoardLayers::Classify(0xC740000D, count), CDlgBoardLayers::kSingleSided);
-    EXPECT_EQ(CDlgBoardLayers::Classify(0xC7E0001F | (1u << 28), count), CDlgBoardLayers::kCustomise);
+    EXPECT_EQ(CDlgBoardLayers::Classify(0xC7E0001F | (1u << 28), count),
+              CDlgBoardLayers::kCustomise);
 }
 
 TEST_F(LayersPageTest, AllInnerLayersShowEighteenAndKeepOutsAreDropped)
@@ -359,7 +364,8 @@ TEST_F(ProjectSettingsTest, UnshownLayersPageKeepsTheGivenMask)
 {
     m_doc.SetEnabledLayers(0x4FE0007F | (3u << 28));
     m_docUi.m_drive = [](CProjectSettingsDlg& dialog) { EXPECT_TRUE(PressOk(dialog.Sheet())); };
-    m_doc.OnProjectSettings(ProjectSettingsSheet::kBoardSizePage | ProjectSettingsSheet::kDesignRulesPage);
+    m_doc.OnProjectSettings(ProjectSettingsSheet::kBoardSizePage |
+                            ProjectSettingsSheet::kDesignRulesPage);
     EXPECT_EQ(m_doc.GetEnabledLayers(), 0x4FE0007Fu | (3u << 28));
 }
 
@@ -527,7 +533,8 @@ TEST_F(ProjectSettingsTest, RuleSetsAreSavedAndRecalled)
         EXPECT_EQ(m_app.GetProfileInt(QStringLiteral("DesignRules"),
                                       QStringLiteral("Design Rule Set 1.22"), 0),
                   700);
-        EXPECT_EQ(m_app.GetProfileInt(QStringLiteral("DesignRules"), QStringLiteral("Saved"), 0), 1);
+        EXPECT_EQ(m_app.GetProfileInt(QStringLiteral("DesignRules"), QStringLiteral("Saved"), 0),
+                  1);
         EXPECT_EQ(rules.ruleSetCombo->count(), 1);
 
         // A set without flags unchecks every checkable rule.

@@ -90,7 +90,8 @@ TEST_F(SearchDialog, ATypedFolderIsRememberedAndABadPathIsReported)
     QTest::mouseClick(form.findNowButton, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !pDlg->IsSearching(); }, 30000)) << "the search never ended";
     EXPECT_EQ(form.resultList->topLevelItemCount(), 15);
-    EXPECT_EQ(CLibrarySearch::RecentLocations(), QStringList{m_dir.filePath(QStringLiteral("sub"))});
+    EXPECT_EQ(CLibrarySearch::RecentLocations(),
+              QStringList{m_dir.filePath(QStringLiteral("sub"))});
 
     form.lookInCombo->setEditText(QStringLiteral("Standard Libraries"));
     form.lookInCombo->setCurrentIndex(-1);

@@ -11,9 +11,8 @@
 
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 // A new board in a board view with the object sheets installed: a sheet opened by an object's
 // EditProperties runs without a modal loop, its caption is recorded and m_drive (when set)

@@ -2,13 +2,13 @@
 #include "dialogs/CObjectSheets.h"
 #include "dialogs/CPageDimLine.h"
 #include "dialogs/CPageFont.h"
-#include "dialogs/CPageText.h"
 #include "dialogs/CPagePosition.h"
+#include "dialogs/CPageText.h"
 #include "dialogs/CToolDialogs.h"
 #include "dialogs/ui_CPageDimLine.h"
 #include "dialogs/ui_CPageFont.h"
-#include "dialogs/ui_CPageText.h"
 #include "dialogs/ui_CPagePosition.h"
+#include "dialogs/ui_CPageText.h"
 #include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
@@ -61,7 +61,6 @@ protected:
         sheet.Tabs()->setCurrentIndex(index);
         return *static_cast<T*>(sheet.Tabs()->widget(index));
     }
-
 };
 
 } // namespace
@@ -167,7 +166,8 @@ TEST_F(TextSheetsTest, FontPageChecksSizesAndFacesAndSwitchesToOutlineFonts)
         auto& page = Page<CPageFont>(sheet, 2);
         page.Form().faceCombo->setEditText(QStringLiteral("nonesuch"));
         EXPECT_FALSE(page.ValidateAndStore());
-        EXPECT_EQ(MessageTexts(m_ui).back(), QStringLiteral("Please select a font face for the text"));
+        EXPECT_EQ(MessageTexts(m_ui).back(),
+                  QStringLiteral("Please select a font face for the text"));
         sheet.reject();
     };
     pText->EditProperties(&m_view);
@@ -230,7 +230,8 @@ TEST_F(TextSheetsTest, DimensionLinesKeepTheirOwnUnitsWhenTheyDiffer)
     // "Set as Default Font" on this sheet writes the dimension lines' section only.
     EXPECT_EQ(CProfile::GetString(QStringLiteral("DimlineFont"), QStringLiteral("TextFace")),
               QStringLiteral("standard"));
-    EXPECT_TRUE(CProfile::GetString(QStringLiteral("DefaultFont"), QStringLiteral("TextFace")).isEmpty());
+    EXPECT_TRUE(
+        CProfile::GetString(QStringLiteral("DefaultFont"), QStringLiteral("TextFace")).isEmpty());
     m_doc.GetHistory().Undo();
     EXPECT_EQ(pB->GetStyle(), cDimLine::kStyleVertical);
 }

@@ -47,8 +47,10 @@ TEST_F(TrackSheetTest, TrackWidthDialogKeepsTheWidthWithinThirtyMillimetres)
         std::int32_t width;
     };
     const Case cases[] = {
-        {"30", kUnitsMM, true, 30000},  {"30.001", kUnitsMM, false, 250},
-        {"0", kUnitsMM, true, 0},       {"10", kUnitsMil, true, 254},
+        {"30", kUnitsMM, true, 30000},
+        {"30.001", kUnitsMM, false, 250},
+        {"0", kUnitsMM, true, 0},
+        {"10", kUnitsMil, true, 254},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -1,11 +1,11 @@
+#include "document/CTavopcbDoc.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
-#include "document/CTavopcbDoc.h"
-#include "model/DesignRuleValues.h"
 #include "model/CRecordingDrawContext.h"
+#include "model/CSnapGrid.h"
+#include "model/DesignRuleValues.h"
 #include "model/cArc.h"
 #include "platform/CArchive.h"
-#include "model/CSnapGrid.h"
 
 #include <QPointF>
 

@@ -4,9 +4,8 @@
 #include "model/RunPieces.h"
 #include "tests/document/DocumentTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -50,8 +49,7 @@ private:
     static std::int32_t Clamp(std::int32_t v) { return std::clamp(v, -kLimit, kLimit); }
 };
 
-std::vector<cPCBObject*> Find(CTavopcbDoc& doc, const CRect& r, std::uint32_t layers,
-                              bool indexed)
+std::vector<cPCBObject*> Find(CTavopcbDoc& doc, const CRect& r, std::uint32_t layers, bool indexed)
 {
     doc.SetSearchIndexEnabled(indexed);
     std::vector<cPCBObject*> out;

@@ -248,10 +248,18 @@ TEST(BoardFile, OneSidedLinksAreWrittenAsTheyStandAndRepairedAfterTheSave)
         for (int k = std::uniform_int_distribution<int>(1, 6)(random); k > 0; --k) {
             cTrack* pTrack = pick(tracks);
             switch (std::uniform_int_distribution<int>(0, 4)(random)) {
-            case 0: pTrack->SetEnd(pick(pads)); break;
-            case 1: pTrack->SetStart(pick(tracks)); break;
-            case 2: pick(pads)->AddTrack(pTrack); break;
-            case 3: pick(tracks)->AddAttached(pTrack); break;
+            case 0:
+                pTrack->SetEnd(pick(pads));
+                break;
+            case 1:
+                pTrack->SetStart(pick(tracks));
+                break;
+            case 2:
+                pick(pads)->AddTrack(pTrack);
+                break;
+            case 3:
+                pick(tracks)->AddAttached(pTrack);
+                break;
             default:
                 if (pTrack->GetStart() && pTrack->GetStart()->GetType() == cPCBObject::kTypePad)
                     static_cast<cPad*>(pTrack->GetStart())->RemoveTrack(pTrack);

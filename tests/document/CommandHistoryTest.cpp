@@ -1,5 +1,5 @@
-#include "model/CAppSettings.h"
 #include "document/CMultiCmd.h"
+#include "model/CAppSettings.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -81,7 +81,7 @@ TEST_F(CommandHistoryTest, DepthComesFromTheSettingsAndKeepsAtLeastOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         GetSettings().WriteProfileInt(QStringLiteral("Settings"), QStringLiteral("UndoDepth"),
-                                 c.setting);
+                                      c.setting);
         CTavopcbDoc doc;
         CCommandHistory& history = doc.GetHistory();
         EXPECT_EQ(history.GetDepth(), c.depth);

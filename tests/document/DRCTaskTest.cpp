@@ -1,21 +1,20 @@
 #include "document/CDRCTask.h"
 #include "document/CTavopcbDoc.h"
 #include "document/IDRCShell.h"
+#include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
+#include "model/CGroup.h"
 #include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
-#include "model/CDRCError.h"
 #include "model/cPoly.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
-#include "model/CGroup.h"
 #include "tests/document/RandomBoard.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <set>
@@ -141,8 +140,8 @@ public:
         text.push_back(std::move(pText));
         AddFootprintOf(QStringLiteral("U1"), kX, kY, true, std::move(text));
         std::vector<std::unique_ptr<cPCBObject>> pad;
-        pad.push_back(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 500, 500, 1000, 1000, 0,
-                              padLayer));
+        pad.push_back(
+            MakePad(cPad::kSurfaceMount, cPad::kRectangular, 500, 500, 1000, 1000, 0, padLayer));
         AddFootprintOf(QStringLiteral("U2"), kX + 300, kY, false, std::move(pad));
     }
 
@@ -238,16 +237,15 @@ TEST_F(DRCTask, EmptyBoardTakesOneStepAndCompletes)
     EXPECT_TRUE(Run());
     EXPECT_EQ(m_steps, 0); // the first step is also the last
     EXPECT_EQ(m_percent, 100);
-    EXPECT_EQ(m_shell.m_output,
-              QStringLiteral("\fBeginning design rule check...\nBoard1\n\n"
-                             "Warning - No component list information loaded:\n"
-                             "Extra components rule not checked.\n"
-                             "Missing components rule not checked.\n\n"
-                             "Warning - Net list not loaded:\n"
-                             "Connectivity rule not checked.\n"
-                             "Extra nets rule not checked.\n\n"
-                             "Design rule check complete.\n"
-                             "0 error(s) found.\n"));
+    EXPECT_EQ(m_shell.m_output, QStringLiteral("\fBeginning design rule check...\nBoard1\n\n"
+                                               "Warning - No component list information loaded:\n"
+                                               "Extra components rule not checked.\n"
+                                               "Missing components rule not checked.\n\n"
+                                               "Warning - Net list not loaded:\n"
+                                               "Connectivity rule not checked.\n"
+                                               "Extra nets rule not checked.\n\n"
+                                               "Design rule check complete.\n"
+                                               "0 error(s) found.\n"));
     EXPECT_EQ(m_shell.m_shown, 1);
 }
 
@@ -299,13 +297,17 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
         {"clearance just below", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1399, kY); },
          Texts{"Clearance violation"}},
         {"clearance at", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1400, kY); }, Texts{}},
-        {"clearance above", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1401, kY); },
-         Texts{}},
+        {"clearance above", [](DRCTask& t) { t.AddPad(kX, kY), t.AddPad(kX + 1401, kY); }, Texts{}},
         {"track width below",
-         [](DRCTask& t) { t.AddTrack(kLayerTop, {kX, kY}, {kX + 5000, kY}, 199); },
+         [](DRCTask& t) {
+             t.AddTrack(kLayerTop, {kX, kY}, {kX + 5000, kY}, 199);
+         },
          Texts{"Track width"}},
         {"track width at",
-         [](DRCTask& t) { t.AddTrack(kLayerTop, {kX, kY}, {kX + 5000, kY}, 200); }, Texts{}},
+         [](DRCTask& t) {
+             t.AddTrack(kLayerTop, {kX, kY}, {kX + 5000, kY}, 200);
+         },
+         Texts{}},
         {"connected copper closer than the clearance",
          [](DRCTask& t) {
              cPad* a = t.AddPad(kX, kY);
@@ -328,8 +330,8 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddTrack(kLayerBottom, {kX + 12500, kY}, {kX + 20000, kY}, 250, v,
                         static_cast<cPad*>(u2->GetChildren()[0].get()));
              for (const char* id : {"U1", "U2"})
-                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
-                                                                    QString(), QString()));
+                 t.m_pDoc->AddComponent(
+                     std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
              t.AddNet(QStringLiteral("C"), {{QStringLiteral("U1"), QStringLiteral("2")},
                                             {QStringLiteral("U2"), QStringLiteral("1")}});
          },
@@ -361,8 +363,8 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddFootprint(QStringLiteral("U2"), kX, kY);
              t.AddFootprint(QStringLiteral("U1"), kX, kY + 10000);
              for (const char* id : {"U1", "U2"})
-                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
-                                                                    QString(), QString()));
+                 t.m_pDoc->AddComponent(
+                     std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
              t.AddNet(QStringLiteral("A"), {{QStringLiteral("U2"), QStringLiteral("9")},
                                             {QStringLiteral("U1"), QStringLiteral("2")},
                                             {QStringLiteral("U1"), QStringLiteral("10")},
@@ -409,8 +411,8 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddFootprint(QStringLiteral("A"), kX, kY);
              t.AddFootprint(QStringLiteral("C"), kX, kY + 10000);
              for (const char* id : {"C", "B"})
-                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
-                                                                    QString(), QString()));
+                 t.m_pDoc->AddComponent(
+                     std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
              t.AddNet(QStringLiteral("N"), {{QStringLiteral("C"), QStringLiteral("1")}});
          },
          Texts{"Extra component : 'A'", "Missing component : 'B'"}},
@@ -448,8 +450,10 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
              t.AddFootprint(QStringLiteral("U2"), kX, kY + 10000);
              auto poly = std::make_unique<cPoly>();
              poly->SetLayer(kLayerTop);
-             const CPoint ring[] = {{kX - 300, kY - 300}, {kX + 300, kY - 300},
-                                    {kX + 300, kY + 10300}, {kX - 300, kY + 10300}};
+             const CPoint ring[] = {{kX - 300, kY - 300},
+                                    {kX + 300, kY - 300},
+                                    {kX + 300, kY + 10300},
+                                    {kX - 300, kY + 10300}};
              poly->SetPoints(ring);
              poly->RecalcBounds(nullptr);
              t.m_pDoc->AddObject(std::move(poly), CTavopcbDoc::kSetDocument);
@@ -466,8 +470,8 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
          [](DRCTask& t) {
              for (const char* id : {"U1", "U2", "U3"}) {
                  t.AddFootprint(QString::fromLatin1(id), kX, kY + 10000 * (id[1] - '0'));
-                 t.m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
-                                                                    QString(), QString()));
+                 t.m_pDoc->AddComponent(
+                     std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
              }
              t.AddNet(QStringLiteral("S"), {{QStringLiteral("U1"), QStringLiteral("1")},
                                             {QStringLiteral("U2"), QStringLiteral("1")},
@@ -493,7 +497,8 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
             SCOPED_TRACE(order);
             ShuffleObjects(random);
             Run();
-            ASSERT_EQ(RecordSet(), records) << m_shell.m_report.join(QStringLiteral(", ")).toStdString();
+            ASSERT_EQ(RecordSet(), records)
+                << m_shell.m_report.join(QStringLiteral(", ")).toStdString();
         }
     }
 }

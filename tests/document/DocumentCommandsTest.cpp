@@ -1,16 +1,16 @@
-#include "model/CAppSettings.h"
 #include "document/CAddObjectsCmd.h"
 #include "document/CLockObjectsCmd.h"
 #include "document/CMultiCmd.h"
 #include "document/CRemoveObjectsCmd.h"
+#include "model/CAppSettings.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -345,8 +345,8 @@ TEST_F(DocumentCommandsTest, RandomEditsUndoAndRedoToTheSameFiles)
                 const std::int32_t x = pick(200000) - 100000, y = pick(200000) - 100000;
                 if (pick(2) == 0) {
                     const int net = pick(static_cast<int>(nets.size()) + 1);
-                    list.push_back(MakePad(
-                        x, y, net < static_cast<int>(nets.size()) ? nets[net] : nullptr));
+                    list.push_back(
+                        MakePad(x, y, net < static_cast<int>(nets.size()) ? nets[net] : nullptr));
                     continue;
                 }
                 auto box = MakeBox(x, y, x + 1 + pick(5000), y + 1 + pick(5000), pick(32));

@@ -675,8 +675,7 @@ TEST_F(DocumentFileTest, AFarObjectAnywhereInABigBoardIsRefused)
 }
 
 // Parameter: the class of board object whose record is damaged.
-class FarValuesTest : public DocumentFileTest, public ::testing::WithParamInterface<const char*> {
-};
+class FarValuesTest : public DocumentFileTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FarValuesTest, AreRefusedOrHarmless)
 {

@@ -1,12 +1,12 @@
+#include "document/IDocumentView.h"
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
-#include "document/IDocumentView.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
 #include <set>
 #include <span>
 #include <utility>

@@ -1,5 +1,4 @@
 #include "document/CFootPrintDoc.h"
-
 #include "model/cFootPrint.h"
 #include "platform/CCmdUI.h"
 #include "resources/CommandIds.h"

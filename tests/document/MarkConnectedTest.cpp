@@ -11,11 +11,10 @@
 
 #include <QPointF>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <set>
@@ -39,15 +38,13 @@ double SegmentDistance(QPointF a, QPointF b, QPointF c, QPointF d)
     const auto cross = [](QPointF o, QPointF p, QPointF q) {
         return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
     };
-    const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a),
-                 d4 = cross(c, d, b);
+    const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
     if (((d1 < 0) != (d2 < 0)) && ((d3 < 0) != (d4 < 0)) && d1 && d2 && d3 && d4)
         return 0;
     const auto pointToSegment = [](QPointF p, QPointF s, QPointF e) {
         const QPointF se = e - s;
         const double len = QPointF::dotProduct(se, se);
-        const double t =
-            len == 0 ? 0 : std::clamp(QPointF::dotProduct(p - s, se) / len, 0.0, 1.0);
+        const double t = len == 0 ? 0 : std::clamp(QPointF::dotProduct(p - s, se) / len, 0.0, 1.0);
         const QPointF q = s + se * t - p;
         return std::hypot(q.x(), q.y());
     };
@@ -60,9 +57,9 @@ bool Inside(const std::vector<QPointF>& ring, QPointF p)
     bool in = false;
     for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
         if ((ring[i].y() > p.y()) != (ring[j].y() > p.y()) &&
-            p.x() < (ring[j].x() - ring[i].x()) * (p.y() - ring[i].y()) /
-                            (ring[j].y() - ring[i].y()) +
-                        ring[i].x())
+            p.x() <
+                (ring[j].x() - ring[i].x()) * (p.y() - ring[i].y()) / (ring[j].y() - ring[i].y()) +
+                    ring[i].x())
             in = !in;
     return in;
 }
@@ -137,14 +134,13 @@ WorldShape PadShape(const PadSpec& spec, const Placement& at)
         s.radius = spec.w / 2.0;
     } else {
         const double hw = spec.w / 2.0, hh = spec.h / 2.0;
-        for (const QPointF corner : {QPointF(-hw, -hh), QPointF(hw, -hh), QPointF(hw, hh),
-                                     QPointF(-hw, hh)})
+        for (const QPointF corner :
+             {QPointF(-hw, -hh), QPointF(hw, -hh), QPointF(hw, hh), QPointF(-hw, hh)})
             s.core.push_back(at.Place(QPointF(spec.x, spec.y) + corner));
         s.filled = true;
     }
-    s.layers = spec.kind == cPad::kSurfaceMount
-                   ? 1u << (at.bottom ? kLayerBottom : kLayerTop)
-                   : kCopper;
+    s.layers =
+        spec.kind == cPad::kSurfaceMount ? 1u << (at.bottom ? kLayerBottom : kLayerTop) : kCopper;
     return s;
 }
 
@@ -321,8 +317,8 @@ TEST(MarkConnectedTest, MarksWhatASearchOverTheCopperReachesAndNothingElse)
         CRoutedBoard board(seed);
         std::size_t footprintsJoined = 0;
         for (const auto& [pStart, shape] : board.Shapes()) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", start at "
-                                            << shape.core[0].x() << ", " << shape.core[0].y());
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", start at " << shape.core[0].x()
+                                            << ", " << shape.core[0].y());
             const cFootPrint* pFp = board.FootprintOf(pStart);
             board.Doc().MarkConnected(kScratch, pStart, pFp && pFp->IsBottom(),
                                       pFp ? &pFp->GetMatrix() : nullptr);
@@ -377,8 +373,7 @@ TEST(MarkConnectedTest, FollowsALongChainOfTracks)
         const int row = i / 200, col = i % 200;
         const std::int32_t x = (row % 2 ? 199 - col : col) * 1000, y = -row * 1000;
         track->AddPoint({x, y}, nullptr);
-        track->AddPoint(col == 199 ? CPoint{x, y - 1000}
-                                   : CPoint{x + (row % 2 ? -1000 : 1000), y},
+        track->AddPoint(col == 199 ? CPoint{x, y - 1000} : CPoint{x + (row % 2 ? -1000 : 1000), y},
                         nullptr);
         track->RecalcBounds(nullptr);
         objects.push_back(std::move(track));

@@ -1,6 +1,6 @@
+#include "document/CTavopcbDoc.h"
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
-#include "document/CTavopcbDoc.h"
 #include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -137,12 +137,12 @@ TEST_F(PadCheck, LegendToPadLooksAtTheCopperOnTheLegendsOwnSide)
         {true, kLayerBottomOverlay, V{DRCError::kLegendToPad}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "bottom " << c.bottomFootprint << ", legend on "
-                                        << c.legendLayer);
+        SCOPED_TRACE(testing::Message()
+                     << "bottom " << c.bottomFootprint << ", legend on " << c.legendLayer);
         m_doc.DeleteContents();
         auto fp = std::make_unique<cFootPrint>();
-        fp->AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 1000, 0,
-                             kLayerTop));
+        fp->AddChild(
+            MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 1000, 0, kLayerTop));
         fp->RecalcBounds();
         // Turned over: reflected in its own y axis, its pads' layers read through the mirror.
         fp->SetMatrix({c.bottomFootprint ? -1.0 : 1.0, 0, double(kX), 0, 1, double(kY)});
@@ -272,8 +272,8 @@ TEST_F(PadCheck, ShapeBoundsHoldEveryLayersOutlineOrAreRefused)
     placement.tx = -12345;
     placement.ty = 6789;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " shape " << c.shape << " "
-                                        << c.w << " x " << c.h << " hole " << c.hole);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " shape " << c.shape << " " << c.w
+                                        << " x " << c.h << " hole " << c.hole);
         cPad* pPad = Add(MakePad(c.kind, c.shape, kX + 3, kY - 7, c.w, c.h, c.hole, kLayerTop));
         CRect bounds;
         ASSERT_EQ(pPad->GetShapeBounds(bounds, &placement), c.bounded);

@@ -1,5 +1,5 @@
-#include "model/CDRCErrorList.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CDRCErrorList.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/SPoly.h"
 #include "model/ThermalRecord.h"
@@ -9,8 +9,8 @@
 #include "platform/CArchive.h"
 #include "tests/model/PadTestSupport.h"
 
-#include <ctime>
 #include <climits>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,9 +1,10 @@
+#include "document/CTavopcbDoc.h"
 #include "model/CAppSettings.h"
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
-#include "document/CTavopcbDoc.h"
 #include "model/CLinkArray.h"
 #include "model/CRecordingDrawContext.h"
+#include "model/CSnapGrid.h"
 #include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
@@ -14,7 +15,6 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
 #include "tests/model/PixelView.h"
-#include "model/CSnapGrid.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
+#include "model/CDrawContext.h"
 #include "model/LayerTable.h"
 #include "model/SPoly.h"
 #include "model/cNet.h"
@@ -10,10 +11,8 @@
 #include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "platform/CScriptedUiServices.h"
-#include "tests/document/DocumentTestSupport.h"
-
-#include "model/CDrawContext.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/document/DocumentTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -407,7 +406,7 @@ TEST_F(PlaneTest, RenderedFillPicture)
     const auto px = [&image](std::int32_t x, std::int32_t y) {
         return QColor(image.pixel(x / 25, image.height() - 1 - y / 25));
     };
-    EXPECT_EQ(px(1000, 1000), QColor(0, 160, 0));     // copper
+    EXPECT_EQ(px(1000, 1000), QColor(0, 160, 0));      // copper
     EXPECT_EQ(px(4000 + 1200, 9000), QColor(0, 0, 0)); // the other net's clearance
     // A lone pad of the net keeps its orthogonal spokes; in the row, where the neighbours'
     // clearances take the spokes between them, the diagonal ones win. The copper's edges are

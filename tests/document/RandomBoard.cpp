@@ -37,10 +37,9 @@ private:
     CPoint Point() { return {Int(5000, kBoardSize - 5000), Int(5000, kBoardSize - 5000)}; }
     std::int32_t AnyLayer()
     {
-        static constexpr std::int32_t kLayers[] = {kLayerTop,         kLayerBottom,
-                                                   kLayerTopOverlay,  kLayerBottomOverlay,
-                                                   kLayerInner1 + 1,  kLayerDrawing,
-                                                   kLayerMechanical,  kLayerKeepOutTop};
+        static constexpr std::int32_t kLayers[] = {
+            kLayerTop,        kLayerBottom,  kLayerTopOverlay, kLayerBottomOverlay,
+            kLayerInner1 + 1, kLayerDrawing, kLayerMechanical, kLayerKeepOutTop};
         return kLayers[Int(0, std::size(kLayers) - 1)];
     }
 
@@ -170,8 +169,8 @@ void RandomBoardBuilder::AddFootprint(int k)
     m = Matrix::Multiply(Matrix{1, 0, double(at.x), 0, 1, double(at.y)}, m);
     fp->SetMatrix(m);
     if (Chance(20))
-        fp->SetDepth(Int(1, 50) * 100), fp->cPCBObject::SetFlags(cFootPrint::kFlagDepth,
-                                                                 cFootPrint::kFlagDepth);
+        fp->SetDepth(Int(1, 50) * 100),
+            fp->cPCBObject::SetFlags(cFootPrint::kFlagDepth, cFootPrint::kFlagDepth);
     for (int slot = cFootPrint::kLabelId; slot <= cFootPrint::kLabelName; ++slot) {
         if (!Chance(50))
             continue;
@@ -254,9 +253,9 @@ void RandomBoardBuilder::AddNets()
                 taken = taken || static_cast<const cNet&>(*other).FindConnection(
                                      static_cast<const cFootPrint*>(pPad->GetFootprint())->GetId(),
                                      pPad->GetPinName()) >= 0;
-            if (taken || net->FindConnection(
-                             static_cast<const cFootPrint*>(pPad->GetFootprint())->GetId(),
-                             pPad->GetPinName()) >= 0)
+            if (taken ||
+                net->FindConnection(static_cast<const cFootPrint*>(pPad->GetFootprint())->GetId(),
+                                    pPad->GetPinName()) >= 0)
                 continue;
             net->AddConnection(static_cast<const cFootPrint*>(pPad->GetFootprint())->GetId(),
                                pPad->GetPinName());
@@ -323,8 +322,8 @@ void RandomBoardBuilder::AddLooseObjects()
         }
         case 5: {
             auto poly = std::make_unique<cPoly>();
-            const CPoint ring[] = {at, {at.x + 4000, at.y}, {at.x + 5000, at.y + 3000},
-                                   {at.x, at.y + 4000}};
+            const CPoint ring[] = {
+                at, {at.x + 4000, at.y}, {at.x + 5000, at.y + 3000}, {at.x, at.y + 4000}};
             poly->SetPoints(ring);
             poly->SetLayer(Chance(50) ? kLayerTop : kLayerBottom);
             poly->SetWidth(Int(0, 3) * 100);
@@ -337,9 +336,10 @@ void RandomBoardBuilder::AddLooseObjects()
             auto pad = Pad(Chance(50) ? cPad::kVia : cPad::kThroughHole, at, 0);
             if (!m_doc->GetNets().empty() && Chance(70))
                 m_netPads.emplace_back(
-                    pad.get(), static_cast<cNet*>(m_doc->GetNets()
-                                                      [std::size_t(Int(0, int(m_doc->GetNets().size()) - 1))]
-                                                          .get()));
+                    pad.get(),
+                    static_cast<cNet*>(
+                        m_doc->GetNets()[std::size_t(Int(0, int(m_doc->GetNets().size()) - 1))]
+                            .get()));
             m_objects.push_back(std::move(pad));
             break;
         }
@@ -365,8 +365,10 @@ void RandomBoardBuilder::AddPlane()
     plane->SetNetName(m_planeNet);
     plane->SetSpokeWidth(Int(2, 5) * 100);
     plane->SetClearance(Int(3, 8) * 100);
-    const CPoint ring[4] = {{1000, 1000}, {kBoardSize - 1000, 1000},
-                            {kBoardSize - 1000, kBoardSize - 1000}, {1000, kBoardSize - 1000}};
+    const CPoint ring[4] = {{1000, 1000},
+                            {kBoardSize - 1000, 1000},
+                            {kBoardSize - 1000, kBoardSize - 1000},
+                            {1000, kBoardSize - 1000}};
     plane->SetPoints(ring);
     plane->RecalcBounds(nullptr);
     m_objects.push_back(std::move(plane));
@@ -377,9 +379,8 @@ std::unique_ptr<CTavopcbDoc> RandomBoardBuilder::Build()
     m_doc = std::make_unique<CTavopcbDoc>();
     m_doc->SetOutlineRect({0, 0, kBoardSize, kBoardSize});
     m_doc->SetOrigin(0, 0, false);
-    m_doc->SetEnabledLayers(m_doc->GetEnabledLayers() | (1u << kLayerTop) |
-                            (1u << kLayerBottom) | (1u << kLayerInner1) |
-                            (1u << (kLayerInner1 + 1)));
+    m_doc->SetEnabledLayers(m_doc->GetEnabledLayers() | (1u << kLayerTop) | (1u << kLayerBottom) |
+                            (1u << kLayerInner1) | (1u << (kLayerInner1 + 1)));
     const int footprints = Int(1, 6);
     for (int k = 0; k < footprints; ++k)
         AddFootprint(k);

@@ -1,6 +1,6 @@
+#include "document/CTavopcbDoc.h"
 #include "model/CDRCErrorList.h"
 #include "model/CGroup.h"
-#include "document/CTavopcbDoc.h"
 #include "model/DesignRuleValues.h"
 #include "model/LayerTable.h"
 #include "model/cPad.h"
@@ -133,8 +133,8 @@ TEST(RectCheckTest, MergingLooksAtThePartnersCopper)
         {kLayerTopOverlay, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "own layer " << c.ownLayer << ", hole "
-                                        << c.partnerIsHole);
+        SCOPED_TRACE(testing::Message()
+                     << "own layer " << c.ownLayer << ", hole " << c.partnerIsHole);
         CTavopcbDoc doc;
         cRect* own = AddBox(doc, cRect::kRectangle, c.ownLayer, {0, 0, 1000, 1000});
         cPCBObject* partner;
@@ -149,7 +149,6 @@ TEST(RectCheckTest, MergingLooksAtThePartnersCopper)
         CDRCErrorList errors;
         EXPECT_EQ(own->MergeConnectivity(*partner, Rules(), errors), 0);
         EXPECT_EQ(errors.GetCount(), 0u);
-        EXPECT_EQ(own->GetGroup() != nullptr && own->GetGroup() == partner->GetGroup(),
-                  c.merged);
+        EXPECT_EQ(own->GetGroup() != nullptr && own->GetGroup() == partner->GetGroup(), c.merged);
     }
 }

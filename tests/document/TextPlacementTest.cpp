@@ -5,14 +5,13 @@
 #include "model/LayerTable.h"
 #include "model/StrokeFont.h"
 #include "model/cBitmap.h"
-#include "model/cFootPrint.h"
 #include "model/cDimLine.h"
+#include "model/cFootPrint.h"
 #include "model/cText.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/model/FakeFootprint.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -55,8 +54,8 @@ TEST_F(TextPlacementTest, LabelsGoAboveTheirFootprintAndClearTheOtherLabels)
 
     // The name wants the same place and is pushed further up, clear of the identifier.
     cText* name = AddLabel(IFootprint::kLabelName, "DIP8");
-    ASSERT_TRUE(name->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignCentre, cText::kPlaceAbove,
-                                 false));
+    ASSERT_TRUE(
+        name->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignCentre, cText::kPlaceAbove, false));
     const CRect n = name->GetRect().Normalized();
     EXPECT_GE(n.top, id->GetBoundingRect().bottom);
 
@@ -67,8 +66,8 @@ TEST_F(TextPlacementTest, LabelsGoAboveTheirFootprintAndClearTheOtherLabels)
     m_doc.AddObject(std::move(block), CTavopcbDoc::kSetDocument);
     cText* desc = AddLabel(IFootprint::kLabelDescription, "Op amp");
     const CRect before = desc->GetRect();
-    EXPECT_FALSE(desc->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignRight, cText::kPlaceBelow,
-                                  false));
+    EXPECT_FALSE(
+        desc->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignRight, cText::kPlaceBelow, false));
     EXPECT_EQ(desc->GetRect(), before);
     desc->AutoPlaceLabel();
     r = desc->GetRect().Normalized();
@@ -91,16 +90,16 @@ TEST_F(TextPlacementTest, ALabelOfTinyHeightStillEndsItsSearch)
     m_doc.AddObject(std::move(other), CTavopcbDoc::kSetDocument);
     // One micrometre a step through a label 30 mm high: the search gives up, the box stays.
     flat->SetBox({0, 0, 3000, 1});
-    EXPECT_FALSE(flat->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignLeft, cText::kPlaceAbove,
-                                  false));
+    EXPECT_FALSE(
+        flat->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignLeft, cText::kPlaceAbove, false));
     EXPECT_EQ(flat->GetRect(), (CRect{0, 0, 3000, 1}));
     // Automatic placement goes on to the free places below the footprint.
     flat->AutoPlaceLabel();
     EXPECT_EQ(flat->GetRect().Normalized(), (CRect{8500, -1, 11500, 0}));
     // A box without height meets nothing and is placed at once.
     flat->SetBox({0, 0, 3000, 0});
-    EXPECT_TRUE(flat->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignLeft, cText::kPlaceAbove,
-                                 false));
+    EXPECT_TRUE(
+        flat->PlaceLabel(m_fp.GetBoundingRect(), cText::kAlignLeft, cText::kPlaceAbove, false));
 }
 
 TEST_F(TextPlacementTest, CopperTextKeepsClearanceFromObjectsAndFootprintChildren)

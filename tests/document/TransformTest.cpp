@@ -127,12 +127,12 @@ TEST_F(TransformTest, LinkedTracksPolygonsAndPolygonOutlineMatchTheRecordTables)
     w.U32(0xFFFFFFFF).U32(0).I32(0).I32(5);
     for (const CPoint& p : kPentagon)
         w.I32(p.x).I32(p.y);
-    w.U16(4);                  // objects
-    w.NewClass("cPad");        // class 1, the pad is object 2
+    w.U16(4);           // objects
+    w.NewClass("cPad"); // class 1, the pad is object 2
     w.BoxPart(1, 0, {-800, -800, 800, 800}, 0);
     w.U16(0).I32(800).I32(800).U16(0).Str("").U16(0); // stack, hole, footprint, pin, net
-    w.U16(1);                                          // attached tracks
-    w.NewClass("cTrack", 0);                           // class 3, the first track is object 4
+    w.U16(1);                                         // attached tracks
+    w.NewClass("cTrack", 0);                          // class 3, the first track is object 4
     TrackRecord(w, {-250, -250, 10250, 250}, {{0, 0}, {10000, 0}});
     w.U16(2).U16(0); // start: the pad; no end
     w.U16(1).U16(0x8003);
@@ -285,13 +285,21 @@ TEST_F(TransformTest, RubberBandScenarios)
         std::vector<CPoint> expected;
     };
     const Case cases[] = {
-        {"dog-leg between two pads", {{0, 0}, {10000, 0}}, true, {0, 1000},
+        {"dog-leg between two pads",
+         {{0, 0}, {10000, 0}},
+         true,
+         {0, 1000},
          {{0, 1000}, {0, 0}, {10000, 0}}},
-        {"free far end slides", {{0, 0}, {10000, 0}}, false, {0, 1000},
-         {{0, 1000}, {10000, 1000}}},
-        {"free far end slides down", {{0, 0}, {10000, 0}}, false, {0, -1000},
+        {"free far end slides", {{0, 0}, {10000, 0}}, false, {0, 1000}, {{0, 1000}, {10000, 1000}}},
+        {"free far end slides down",
+         {{0, 0}, {10000, 0}},
+         false,
+         {0, -1000},
          {{0, -1000}, {10000, -1000}}},
-        {"L corner slides", {{0, 0}, {10000, 0}, {10000, 10000}}, false, {0, 1000},
+        {"L corner slides",
+         {{0, 0}, {10000, 0}, {10000, 10000}},
+         false,
+         {0, 1000},
          {{0, 1000}, {10000, 1000}, {10000, 10000}}},
     };
     for (const Case& c : cases) {
@@ -401,7 +409,8 @@ TEST_F(TransformTest, ReachesPlanePadOnAGridAgreesWithABreadthFirstSearch)
             for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 if (i + di > kN || j + dj > kN)
                     continue;
-                cTrack* t = Add(doc, Track({{i * 1000, j * 1000}, {(i + di) * 1000, (j + dj) * 1000}}));
+                cTrack* t =
+                    Add(doc, Track({{i * 1000, j * 1000}, {(i + di) * 1000, (j + dj) * 1000}}));
                 tracks.push_back(t);
                 ends.push_back({node(i, j), node(i + di, j + dj)});
                 at[static_cast<std::size_t>(node(i, j))].push_back(t);
@@ -440,8 +449,9 @@ TEST_F(TransformTest, ReachesPlanePadOnAGridAgreesWithABreadthFirstSearch)
     const auto timed = [&](cTrack* t, std::uint32_t bits) {
         const auto start = std::chrono::steady_clock::now();
         const bool reached = t->ReachesPlanePad(bits);
-        slowest = std::max(slowest, std::chrono::duration<double>(
-                                        std::chrono::steady_clock::now() - start).count());
+        slowest = std::max(
+            slowest,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         return reached;
     };
     for (cTrack* t : tracks)
@@ -487,7 +497,9 @@ struct Edit {
 void BuildRandomBoard(CTavopcbDoc& board, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
     std::vector<cFootPrint*> footprints;
     for (int k = 0; k < 3; ++k) {
         auto fp = std::make_unique<cFootPrint>();
@@ -640,7 +652,8 @@ void ExpectLinksHold(const CTavopcbDoc& board)
                 const CPoint c = pad.GetCenter();
                 EXPECT_LE(std::abs(std::int64_t{e.x} - c.x) + std::abs(std::int64_t{e.y} - c.y),
                           CTransformCmd::kAttachTolerance)
-                    << "track end (" << e.x << ", " << e.y << ") pad (" << c.x << ", " << c.y << ")";
+                    << "track end (" << e.x << ", " << e.y << ") pad (" << c.x << ", " << c.y
+                    << ")";
             } else {
                 const auto& list = static_cast<cTrack&>(*pTo).GetAttached();
                 EXPECT_EQ(std::count(list.begin(), list.end(), &track), 1);
@@ -748,17 +761,21 @@ Edit RandomEdit(const CTavopcbDoc& board, const std::function<int(int, int)>& pi
     const int what = pick(0, 9);
     if (what >= 8 && !footprints.empty()) {
         edit.kind = what == 8 ? Edit::kFootprintEditor : Edit::kUngroup;
-        edit.picks.push_back(footprints[static_cast<std::size_t>(pick(0, int(footprints.size()) - 1))]);
+        edit.picks.push_back(
+            footprints[static_cast<std::size_t>(pick(0, int(footprints.size()) - 1))]);
         edit.drags.push_back({{0, pick(-3000, 3000), pick(-3000, 3000), 0}});
         return edit;
     }
-    edit.kind = what < 4 ? Edit::kDrag : what < 6 ? Edit::kShiftMove : what < 7 ? Edit::kClone
-                                                                                : Edit::kGroup;
+    edit.kind = what < 4   ? Edit::kDrag
+                : what < 6 ? Edit::kShiftMove
+                : what < 7 ? Edit::kClone
+                           : Edit::kGroup;
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (pick(0, 3) == 0)
             edit.picks.push_back(i);
     if (edit.picks.empty())
-        edit.picks.push_back(static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
+        edit.picks.push_back(
+            static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
     // The group command leaves footprints out.
     if (edit.kind == Edit::kGroup) {
         std::erase_if(edit.picks, [&](std::size_t i) {
@@ -768,7 +785,8 @@ Edit RandomEdit(const CTavopcbDoc& board, const std::function<int(int, int)>& pi
             edit.kind = Edit::kDrag;
     }
     if (edit.picks.empty())
-        edit.picks.push_back(static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
+        edit.picks.push_back(
+            static_cast<std::size_t>(pick(0, static_cast<int>(objects.size()) - 1)));
     edit.stretchLast = pick(0, 1) == 0;
     for (int d = pick(1, 2); d > 0; --d) {
         std::vector<Step> drag;
@@ -871,7 +889,9 @@ TEST_P(RandomTransactions, KeepLinksAndNetsCancelWithoutTraceAndEqualTheReplayOf
     for (std::uint32_t seed = GetParam() + 1; seed <= GetParam() + kSequencesPerBlock; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
-        const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const auto pick = [&](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
         board.GetHistory().RemoveAll();
         board.DeleteContents();
         BuildRandomBoard(board, seed);
@@ -951,7 +971,9 @@ TEST_F(TransformTest, FootprintPadsTakePartInAttachAndDetach)
         fp->SetMatrix({bottom ? -1.0 : 1.0, 0, 10000, 0, 1, 0});
         fp->SetBottom(bottom);
         cFootPrint* pFootprint = Add(board, std::move(fp));
-        const auto pad = [&](int i) { return static_cast<cPad*>(pFootprint->GetChildren()[i].get()); };
+        const auto pad = [&](int i) {
+            return static_cast<cPad*>(pFootprint->GetChildren()[i].get());
+        };
         const CPoint smdAt = pad(1)->GetCenter();
         cTrack* tht = Add(board, Track({{10000, 0}, {10000, 8000}}, kLayerTop));
         cTrack* onTop = Add(board, Track({smdAt, {smdAt.x, 8000}}, kLayerTop));

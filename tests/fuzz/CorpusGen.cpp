@@ -47,7 +47,8 @@ void WriteSeed(const QString& folder, const char* target, const QString& name,
     const QString dir = folder + QLatin1Char('/') + QLatin1String(target);
     QDir().mkpath(dir);
     QFile file(dir + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "fuzzcorpus: cannot write %s\n", qPrintable(file.fileName()));
         g_failed = true;
     }
@@ -116,7 +117,8 @@ void WritePasteSeeds(const QString& folder)
 QByteArray ItemData(const std::vector<cPCBObject*>& objects)
 {
     const CLinkArray::ScopedBreak cut(objects);
-    return CLibraryFile::MakeItemData(std::vector<const cPCBObject*>(objects.begin(), objects.end()));
+    return CLibraryFile::MakeItemData(
+        std::vector<const cPCBObject*>(objects.begin(), objects.end()));
 }
 
 void WriteLibrarySeed(const QString& folder)
@@ -132,8 +134,8 @@ void WriteLibrarySeed(const QString& folder)
     for (const auto& pObject : pDoc->GetObjects()) {
         if (!dynamic_cast<const cFootPrint*>(pObject.get()))
             continue;
-        CLibraryItemHeader header(QByteArray("FP") + QByteArray::number(++footprints),
-                                  "footprint", kLibraryFootprint);
+        CLibraryItemHeader header(QByteArray("FP") + QByteArray::number(++footprints), "footprint",
+                                  kLibraryFootprint);
         g_failed |= !library.AddItemFromMemFile(header, ItemData({pObject.get()}));
     }
     std::vector<cPCBObject*> loose = LooseObjects(*pDoc);

@@ -129,8 +129,10 @@ std::unique_ptr<CTavopcbDoc> MakeSampleBoard()
     plane->SetNetName(QStringLiteral("GND"));
     plane->SetSpokeWidth(300);
     plane->SetClearance(400);
-    const CPoint ring[4] = {{1000, 1000}, {kSampleSize - 1000, 1000},
-                            {kSampleSize - 1000, kSampleSize - 1000}, {1000, kSampleSize - 1000}};
+    const CPoint ring[4] = {{1000, 1000},
+                            {kSampleSize - 1000, 1000},
+                            {kSampleSize - 1000, kSampleSize - 1000},
+                            {1000, kSampleSize - 1000}};
     plane->SetPoints(ring);
     plane->RecalcBounds(nullptr);
     cPlane* pPlane = plane.get();

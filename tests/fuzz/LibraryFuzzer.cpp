@@ -71,9 +71,9 @@ void PlaceFootprints(const QByteArray& image, const std::vector<CLibraryItemHead
     std::vector<std::unique_ptr<cCompData>> entries;
     std::vector<const cCompData*> components;
     for (const CLibraryItemHeader& header : headers) {
-        entries.push_back(std::make_unique<cCompData>(
-            QStringLiteral("X%1").arg(entries.size() + 1), QString::fromLatin1(header.m_name),
-            QString()));
+        entries.push_back(std::make_unique<cCompData>(QStringLiteral("X%1").arg(entries.size() + 1),
+                                                      QString::fromLatin1(header.m_name),
+                                                      QString()));
         components.push_back(entries.back().get());
     }
     std::unique_ptr<CTavopcbDoc> pDoc = OpenSampleBoard();
@@ -81,7 +81,8 @@ void PlaceFootprints(const QByteArray& image, const std::vector<CLibraryItemHead
     CFootprintPlacement placement(*pDoc, folder, folder, [](const QString&) {});
     placement.PlaceComponents(components);
     if (pDoc->GetObjectCount() == objectCount) {
-        CheckSavesAs(*pDoc, SampleBoardBytes(), "a placement that placed nothing changed the board");
+        CheckSavesAs(*pDoc, SampleBoardBytes(),
+                     "a placement that placed nothing changed the board");
         return;
     }
     CheckSaveReopenSave(*pDoc);

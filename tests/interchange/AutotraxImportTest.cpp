@@ -17,9 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
@@ -51,12 +50,34 @@ std::vector<CPoint> PointsOf(const cTrack& t)
 // merged from two segments between them through a via, a fill and an arc.
 QByteArray SampleBoard(const char* eol)
 {
-    return Lines({"PCB FILE 4", "COMP", "R1", "AXIAL0.3", "10k", "1000 1200 60 0 8 7",
-                  "1000 1100 60 0 8 7", "1000 1000 1 1 0", "CP", "1000 1000 60 60 2 30 0 13",
-                  "1", "CP", "1300 1000 60 60 1 30 0 13", "2", "CT", "1000 1050 1300 1050 10 7 0",
-                  "ENDCOMP", "FT", "1000 1000 1150 1000 12 1 0", "FT", "1150 1000 1300 1000 12 1 0",
-                  "FV", "1150 1000 50 28", "FF", "900 900 1400 950 6", "FA",
-                  "1150 1200 50 15 8 7", "ENDPCB"},
+    return Lines({"PCB FILE 4",
+                  "COMP",
+                  "R1",
+                  "AXIAL0.3",
+                  "10k",
+                  "1000 1200 60 0 8 7",
+                  "1000 1100 60 0 8 7",
+                  "1000 1000 1 1 0",
+                  "CP",
+                  "1000 1000 60 60 2 30 0 13",
+                  "1",
+                  "CP",
+                  "1300 1000 60 60 1 30 0 13",
+                  "2",
+                  "CT",
+                  "1000 1050 1300 1050 10 7 0",
+                  "ENDCOMP",
+                  "FT",
+                  "1000 1000 1150 1000 12 1 0",
+                  "FT",
+                  "1150 1000 1300 1000 12 1 0",
+                  "FV",
+                  "1150 1000 50 28",
+                  "FF",
+                  "900 900 1400 950 6",
+                  "FA",
+                  "1150 1200 50 15 8 7",
+                  "ENDPCB"},
                  eol);
 }
 
@@ -64,15 +85,15 @@ TEST(AutotraxImport, TheMergedTrackOfTheSample)
 {
     // Easytrax files say "PCB FILE 5" and read alike.
     CTavopcbDoc easytrax;
-    EXPECT_TRUE(ReadAutotrax(easytrax, Lines({"PCB FILE 5", "FP", "0 0 60 60 1 0 0 13", "1",
-                                              "ENDPCB"}))
-                    .ok);
+    EXPECT_TRUE(
+        ReadAutotrax(easytrax, Lines({"PCB FILE 5", "FP", "0 0 60 60 1 0 0 13", "1", "ENDPCB"}))
+            .ok);
     ASSERT_EQ(easytrax.GetObjectCount(), 1u);
     EXPECT_EQ(static_cast<const cPad&>(*easytrax.GetObjects().front()).GetHoleWidth(), 762);
     CTavopcbDoc doc;
     const Read r = ReadAutotrax(
-        doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "FT", "100 0 100 100 10 1 0",
-                    "FT", "100 100 200 100 12 1 0", "ENDPCB"}));
+        doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "FT", "100 0 100 100 10 1 0", "FT",
+                    "100 100 200 100 12 1 0", "ENDPCB"}));
     EXPECT_TRUE(r.ok) << r.log;
     const auto tracks = OfType<cTrack>(doc, cPCBObject::kTypeTrack);
     ASSERT_EQ(tracks.size(), 2u);
@@ -87,10 +108,10 @@ TEST(AutotraxImport, TheMergedTrackOfTheSample)
 TEST(AutotraxImport, PadsFillsAndArcsOfThePart)
 {
     CTavopcbDoc doc;
-    const Read r = ReadAutotrax(
-        doc, Lines({"PCB FILE 4", "FP", "0 0 60 60 1 0 0 13", "P1", "FP", "200 0 60 40 2 30 0 1",
-                    "P2", "FF", "110 10 100 0 1", "FF", "100 0 110 10 6", "FA",
-                    "500 500 100 9 10 1", "ENDPCB"}));
+    const Read r =
+        ReadAutotrax(doc, Lines({"PCB FILE 4", "FP", "0 0 60 60 1 0 0 13", "P1", "FP",
+                                 "200 0 60 40 2 30 0 1", "P2", "FF", "110 10 100 0 1", "FF",
+                                 "100 0 110 10 6", "FA", "500 500 100 9 10 1", "ENDPCB"}));
     ASSERT_TRUE(r.ok) << r.log;
     const auto pads = OfType<cPad>(doc, cPCBObject::kTypePad);
     ASSERT_EQ(pads.size(), 3u);
@@ -153,10 +174,10 @@ TEST(AutotraxImport, ComponentsWithLabelsAndAHiddenIdLabel)
 TEST(AutotraxImport, FreeTracksDoNotMergeWithComponentTracks)
 {
     CTavopcbDoc doc;
-    const Read r = ReadAutotrax(
-        doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "COMP", "U1", "DIP8", "", "", "",
-                    "0 0 1 1 0", "CT", "100 0 200 0 10 1 0", "ENDCOMP", "FT",
-                    "200 0 300 0 10 1 0", "ENDPCB"}));
+    const Read r =
+        ReadAutotrax(doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "COMP", "U1", "DIP8", "",
+                                 "", "", "0 0 1 1 0", "CT", "100 0 200 0 10 1 0", "ENDCOMP", "FT",
+                                 "200 0 300 0 10 1 0", "ENDPCB"}));
     ASSERT_TRUE(r.ok) << r.log;
     const auto tracks = OfType<cTrack>(doc, cPCBObject::kTypeTrack);
     ASSERT_EQ(tracks.size(), 2u);
@@ -173,10 +194,10 @@ TEST(AutotraxImport, FreeTracksDoNotMergeWithComponentTracks)
 TEST(AutotraxImport, AComponentWithoutPrimitivesLeavesItsLabelsAsFreeTexts)
 {
     CTavopcbDoc doc;
-    const Read r = ReadAutotrax(
-        doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "COMP", "U7", "SO8", "LM358",
-                    "10 20 60 0 8 7", "10 40 60 0 8 7", "0 0 1 1 0", "ENDCOMP", "FP",
-                    "0 0 60 60 1 0 0 13", "1", "ENDPCB"}));
+    const Read r =
+        ReadAutotrax(doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 1 0", "COMP", "U7", "SO8",
+                                 "LM358", "10 20 60 0 8 7", "10 40 60 0 8 7", "0 0 1 1 0",
+                                 "ENDCOMP", "FP", "0 0 60 60 1 0 0 13", "1", "ENDPCB"}));
     EXPECT_FALSE(r.ok);
     const auto texts = OfType<cText>(doc, cPCBObject::kTypeText);
     ASSERT_EQ(texts.size(), 2u);
@@ -222,10 +243,10 @@ TEST(AutotraxImport, CrLfOneLineRecordsNetdefSectionsAndBlankLines)
 TEST(AutotraxImport, ObjectsOnTheMultiLayerAreDroppedAndCounted)
 {
     CTavopcbDoc doc;
-    const Read r = ReadAutotrax(
-        doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 13 0", "FF", "0 0 10 10 13", "FA",
-                    "0 0 10 15 8 13", "FS", "0 0 60 0 8 13", "TEXT", "FP", "0 0 60 60 1 0 0 13",
-                    "1", "ENDPCB"}));
+    const Read r =
+        ReadAutotrax(doc, Lines({"PCB FILE 4", "FT", "0 0 100 0 10 13 0", "FF", "0 0 10 10 13",
+                                 "FA", "0 0 10 15 8 13", "FS", "0 0 60 0 8 13", "TEXT", "FP",
+                                 "0 0 60 60 1 0 0 13", "1", "ENDPCB"}));
     ASSERT_TRUE(r.ok) << r.log;
     EXPECT_EQ(doc.GetObjectCount(), 1u);
     EXPECT_NE(r.log.find("4 tracks, arcs, fills or strings on layer 13 (all layers) were "
@@ -260,11 +281,16 @@ TEST(AutotraxImport, FilesWithoutABodyAndBadValuesFail)
 TEST(AutotraxImport, NegativeSizesAreRefusedAndCounted)
 {
     const std::initializer_list<const char*> bad[] = {
-        {"FT", "0 0 100 0 -10 1 0"},   {"FA", "0 0 -50 15 8 1"},
-        {"FA", "0 0 50 15 -8 1"},      {"FV", "0 0 -50 28"},
-        {"FV", "0 0 50 -28"},          {"FP", "0 0 -60 60 1 30 0 13", "1"},
-        {"FP", "0 0 60 -60 1 30 0 13", "1"}, {"FP", "0 0 60 60 1 -30 0 13", "1"},
-        {"FS", "0 0 -60 0 10 6", "TEXT"},    {"FS", "0 0 60 0 -10 6", "TEXT"},
+        {"FT", "0 0 100 0 -10 1 0"},
+        {"FA", "0 0 -50 15 8 1"},
+        {"FA", "0 0 50 15 -8 1"},
+        {"FV", "0 0 -50 28"},
+        {"FV", "0 0 50 -28"},
+        {"FP", "0 0 -60 60 1 30 0 13", "1"},
+        {"FP", "0 0 60 -60 1 30 0 13", "1"},
+        {"FP", "0 0 60 60 1 -30 0 13", "1"},
+        {"FS", "0 0 -60 0 10 6", "TEXT"},
+        {"FS", "0 0 60 0 -10 6", "TEXT"},
     };
     for (const auto& record : bad) {
         SCOPED_TRACE(*(record.begin() + 1));
@@ -307,9 +333,8 @@ TEST(AutotraxExport, TheRectangleOfThePartOnFourCrLfLinesReadsBackAsOneFill)
 TEST(AutotraxExport, FillsRoundTripOnTheirLayers)
 {
     CTavopcbDoc doc;
-    ASSERT_TRUE(ReadAutotrax(doc, Lines({"PCB FILE 4", "FF", "0 0 100 50 1", "FF",
-                                         "300 50 200 0 6", "FF", "0 100 30 130 7", "FF",
-                                         "0 200 30 230 0", "ENDPCB"}))
+    ASSERT_TRUE(ReadAutotrax(doc, Lines({"PCB FILE 4", "FF", "0 0 100 50 1", "FF", "300 50 200 0 6",
+                                         "FF", "0 100 30 130 7", "FF", "0 200 30 230 0", "ENDPCB"}))
                     .ok);
     const QByteArray bytes = CAutotraxWriter::FileBytes(doc);
     CTavopcbDoc back;

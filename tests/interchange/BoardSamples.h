@@ -13,14 +13,42 @@
 inline QByteArray AutotraxSample(const char* eol = "\r\n")
 {
     QByteArray text;
-    for (const char* line :
-         {"PCB FILE 4", "COMP", "R1", "AXIAL0.3", "10k", "1000 1200 60 0 8 7", "1000 1100 60 0 8 7",
-          "1000 1000 1 1 0", "CP", "1000 1000 60 60 2 30 0 13", "1", "CP",
-          "1300 1000 60 60 1 30 0 13", "2", "CT", "1000 1050 1300 1050 10 7 0", "CA",
-          "1150 1000 40 15 8 7", "ENDCOMP", "FT", "1000 1000 1150 1000 12 1 0", "FT",
-          "1150 1000 1300 1000 12 1 0", "FV", "1150 1000 50 28", "FP", "2000 2000 60 80 2 20 0 1",
-          "A", "FF", "900 900 1400 950 6", "FA", "1150 1200 50 15 8 7", "FS",
-          "500 500 60 1 8 7", "HELLO", "ENDPCB"}) {
+    for (const char* line : {"PCB FILE 4",
+                             "COMP",
+                             "R1",
+                             "AXIAL0.3",
+                             "10k",
+                             "1000 1200 60 0 8 7",
+                             "1000 1100 60 0 8 7",
+                             "1000 1000 1 1 0",
+                             "CP",
+                             "1000 1000 60 60 2 30 0 13",
+                             "1",
+                             "CP",
+                             "1300 1000 60 60 1 30 0 13",
+                             "2",
+                             "CT",
+                             "1000 1050 1300 1050 10 7 0",
+                             "CA",
+                             "1150 1000 40 15 8 7",
+                             "ENDCOMP",
+                             "FT",
+                             "1000 1000 1150 1000 12 1 0",
+                             "FT",
+                             "1150 1000 1300 1000 12 1 0",
+                             "FV",
+                             "1150 1000 50 28",
+                             "FP",
+                             "2000 2000 60 80 2 20 0 1",
+                             "A",
+                             "FF",
+                             "900 900 1400 950 6",
+                             "FA",
+                             "1150 1200 50 15 8 7",
+                             "FS",
+                             "500 500 60 1 8 7",
+                             "HELLO",
+                             "ENDPCB"}) {
         text += line;
         text += eol;
     }
@@ -77,11 +105,21 @@ inline QByteArray TangoBinarySample()
     }
     // Pads of component 5: two through pads (kind 3) and one surface-mount pad (kind 1) on
     // Bottom with a hole.
-    const auto pad = [&](const char* pin, std::uint8_t shape, std::uint8_t kind,
-                         std::uint8_t layer, std::uint16_t x, std::uint16_t comp, std::uint8_t hole) {
+    const auto pad = [&](const char* pin, std::uint8_t shape, std::uint8_t kind, std::uint8_t layer,
+                         std::uint16_t x, std::uint16_t comp, std::uint8_t hole) {
         w.U8(4).U16(0);
         str(pin);
-        w.U8(shape).U16(60).U16(60).U8(hole).U8(kind).U8(layer).U16(x).U16(1000).U16(0).U16(comp).U8(0);
+        w.U8(shape)
+            .U16(60)
+            .U16(60)
+            .U8(hole)
+            .U8(kind)
+            .U8(layer)
+            .U16(x)
+            .U16(1000)
+            .U16(0)
+            .U16(comp)
+            .U8(0);
     };
     pad("1", 1, 3, 0, 1000, 5, 28);
     pad("2", 2, 3, 0, 1400, 5, 0);

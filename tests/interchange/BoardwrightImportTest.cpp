@@ -16,13 +16,12 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/BoardwrightWriter.h"
 
-#include <gtest/gtest.h>
-
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace boardwright;
@@ -33,8 +32,8 @@ namespace {
 // A design: the object list archive, then the net archive with its trailer (version and
 // origin); trailerBytes cuts the trailer short (-1: whole).
 QByteArray Design(const std::function<int(BoardwrightWriter&)>& objects,
-                  const std::function<int(BoardwrightWriter&)>& nets = {},
-                  float ox = 0, float oy = 0, int trailerBytes = -1)
+                  const std::function<int(BoardwrightWriter&)>& nets = {}, float ox = 0,
+                  float oy = 0, int trailerBytes = -1)
 {
     BoardwrightWriter first;
     first.Count(0);
@@ -137,11 +136,11 @@ TEST(BoardwrightObjects, LengthsRoundHalvesTowardsPositiveInfinity)
 
 TEST(BoardwrightObjects, TheClassesAreKnownOnlyToTheirOwnTable)
 {
-    const char* names[] = {"CFPoint",   "CFRect",    "CDrawObject", "CRectangle", "CArc",
-                           "CPad",      "CSquarePad", "COctPad",    "CSMTPad",    "CDILPad",
-                           "CTrackPin", "CRuler",    "CTextBox",    "CIDBox",     "CComponent",
-                           "CTrackNode", "CTrack",   "CPolygon",    "CCopperFill", "CPolyGrid",
-                           "CGridPlane", "CNetConnection", "CNet"};
+    const char* names[] = {
+        "CFPoint",     "CFRect",    "CDrawObject", "CRectangle",     "CArc",      "CPad",
+        "CSquarePad",  "COctPad",   "CSMTPad",     "CDILPad",        "CTrackPin", "CRuler",
+        "CTextBox",    "CIDBox",    "CComponent",  "CTrackNode",     "CTrack",    "CPolygon",
+        "CCopperFill", "CPolyGrid", "CGridPlane",  "CNetConnection", "CNet"};
     EXPECT_EQ(BoardwrightClasses().Size(), std::size(names));
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -161,8 +160,8 @@ TEST_F(BoardwrightTest, RectangleBecomesAClosedTrackInsideItsBoundsOrAFilledRect
     ASSERT_TRUE(pTrack);
     EXPECT_EQ(pTrack->GetWidth(), 200);
     EXPECT_EQ(pTrack->GetLayer(), 1);
-    const std::vector<CPoint> expected = {{100, 100}, {9900, 100}, {9900, 4900}, {100, 4900},
-                                          {100, 100}};
+    const std::vector<CPoint> expected = {
+        {100, 100}, {9900, 100}, {9900, 4900}, {100, 4900}, {100, 100}};
     EXPECT_EQ(std::vector<CPoint>(pTrack->Points().begin(), pTrack->Points().end()), expected);
 
     out = ConvertOne([](BoardwrightWriter& w) { w.Rectangle({0, 0, 100, 50}, -1, 2); });
@@ -354,7 +353,6 @@ TEST_F(BoardwrightTest, TrackNodesOnPadsTakeThePadOrigin)
     EXPECT_EQ(pTrack->PointAt(1), (CPoint{5000, 1000}));
 }
 
-
 // Records what the import writes to the output window.
 class COutputRecorder : public IDocumentUi {
 public:
@@ -440,8 +438,7 @@ TEST_F(BoardwrightDocumentTest, ImportedBoardSavedAndReopenedGivesTheSameBytes)
             const std::uint32_t pad = w.Pad("CPad", 300, 100, 8, 1);
             w.Track("CTrack", 2, {{300, 100, pad}, {300, 200, 0}, {100, 200, 0}});
             w.TextBox("CTextBox", "BOARD", {0, 0, 80, 20});
-            w.Track("CCopperFill", 3, {{0, 0, 0}, {400, 0, 0}, {400, 300, 0}, {0, 300, 0}},
-                    13);
+            w.Track("CCopperFill", 3, {{0, 0, 0}, {400, 0, 0}, {400, 300, 0}, {0, 300, 0}}, 13);
             w.F(3);
             return 5;
         },
@@ -556,7 +553,8 @@ TEST_F(BoardwrightDocumentTest, ObjectsOnLayersWithoutAnEntryAreSkippedAndCounte
 
 TEST_F(BoardwrightTest, TruncatedDesignIsAnUnexpectedFormat)
 {
-    const QByteArray whole = Design([](BoardwrightWriter& w) { return DipComponent(w, "U1", 0, 0); });
+    const QByteArray whole =
+        Design([](BoardwrightWriter& w) { return DipComponent(w, "U1", 0, 0); });
     QString message;
     EXPECT_FALSE(Loads(whole.left(whole.size() / 2), &message));
     EXPECT_EQ(message, QStringLiteral("Unexpected file format."));
@@ -653,13 +651,13 @@ TEST_F(BoardwrightLibraryTest, ComponentPastTheLimitsIsNotStoredAndIsNamed)
 
 TEST_F(BoardwrightLibraryTest, BadLibraryReportsAndKeepsNothing)
 {
-    const QByteArray whole = Library([](BoardwrightWriter& w) { return DipComponent(w, "A", 0, 0); });
+    const QByteArray whole =
+        Library([](BoardwrightWriter& w) { return DipComponent(w, "A", 0, 0); });
     CBoardwrightLibraryFile file;
     EXPECT_FALSE(file.Load(Write(whole.left(whole.size() - 3), "bad.lbf")));
     EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Unexpected file format."));
     EXPECT_TRUE(file.GetObjects().empty());
 }
-
 
 struct CraftedCase {
     const char* name;
@@ -710,7 +708,8 @@ TEST_F(BoardwrightTest, CraftedDesignsFailCleanly)
         return Design([=](BoardwrightWriter& w) {
             w.Track("CGridPlane", 2, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
             w.F(1).F(1).F(1).F(1).Text("N").W(0).D(skipped);
-            w.Bytes(QByteArray(static_cast<qsizetype>(std::min<std::uint32_t>(skipped, 0x100001)), 'z'));
+            w.Bytes(QByteArray(static_cast<qsizetype>(std::min<std::uint32_t>(skipped, 0x100001)),
+                               'z'));
             w.W(static_cast<std::uint16_t>(pairs));
             for (int i = 0; i < pairs; ++i)
                 w.W(0).W(0);
@@ -783,7 +782,8 @@ TEST_F(BoardwrightTest, CraftedDesignsFailCleanly)
          [] {
              return Design([](BoardwrightWriter& w) {
                  w.Begin("CTextBox");
-                 w.DrawObject({}).FontRecord({}).W(0).Bytes(QByteArray("\xC8" "abc"));
+                 w.DrawObject({}).FontRecord({}).W(0).Bytes(QByteArray("\xC8"
+                                                                       "abc"));
                  return 1;
              });
          },
@@ -804,25 +804,31 @@ TEST_F(BoardwrightTest, CraftedDesignsFailCleanly)
              });
          },
          false},
-        {"float beyond the board", [] {
+        {"float beyond the board",
+         [] {
              return Design([](BoardwrightWriter& w) {
                  w.Rectangle({0, 0, 1.0e8f, 10}, 1);
                  return 1;
              });
-         }, false},
-        {"a board class", [] {
+         },
+         false},
+        {"a board class",
+         [] {
              return Design([](BoardwrightWriter& w) {
                  w.Begin("cPad");
                  w.D(0);
                  return 1;
              });
-         }, false},
-        {"layer 200", [] {
+         },
+         false},
+        {"layer 200",
+         [] {
              return Design([](BoardwrightWriter& w) {
                  w.Rectangle({0, 0, 10, 10}, 1, 200);
                  return 1;
              });
-         }, true},
+         },
+         true},
         {"pin map at its limit", [&] { return pins(4096); }, true},
         {"pin map over its limit", [&] { return pins(4097); }, false},
         {"attributes at their limit", [&] { return attributes(256); }, true},
@@ -919,10 +925,13 @@ TEST_F(BoardwrightTest, TruncationsAndRandomChangesRunClean)
         w.DrawObject({0, 0, 100, 0}, 10, 20, 16).F(110).F(20).FontRecord({}).W(0x11).F(50);
         return 7;
     };
-    const QByteArray design = Design(objects, [](BoardwrightWriter& w) {
-        w.Net("N1", {{"U1", 1, "1"}, {"U2", 3, ""}});
-        return 1;
-    }, 10, 10);
+    const QByteArray design = Design(
+        objects,
+        [](BoardwrightWriter& w) {
+            w.Net("N1", {{"U1", 1, "1"}, {"U2", 3, ""}});
+            return 1;
+        },
+        10, 10);
     const QByteArray library = Library(objects);
     COutputRecorder output;
     IDocumentUi* pPrevious = SetDocumentUi(&output);

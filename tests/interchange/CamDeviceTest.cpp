@@ -21,10 +21,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -74,9 +73,9 @@ TEST_F(CamDeviceTest, RoundPadIsOneFlashAndAnEllipseARegion)
     CCamDevice device;
     SetUpDevice(device);
     const auto lines = Export(device, kLayerTop, "top.g01");
-    EXPECT_EQ(lines.mid(0, 7), (QList<QByteArray>{"%FSLAX34Y34*%", "%MOMM*%", "%INTop*%",
-                                                  "%IPPOS*%", "%ADD10C,1.600*%",
-                                                  "%ADD11C,0.010*%", "G54D10*"}));
+    EXPECT_EQ(lines.mid(0, 7),
+              (QList<QByteArray>{"%FSLAX34Y34*%", "%MOMM*%", "%INTop*%", "%IPPOS*%",
+                                 "%ADD10C,1.600*%", "%ADD11C,0.010*%", "G54D10*"}));
     EXPECT_EQ(lines.at(7), QByteArray("X100000Y50000D03*"));
     EXPECT_EQ(lines.at(8), QByteArray("G54D11*"));
     EXPECT_EQ(lines.at(9), QByteArray("G36*"));
@@ -111,8 +110,7 @@ TEST_F(CamDeviceTest, RotatedRectPadsSwapOrUseTheMacroAndArcsAreStrokes)
     EXPECT_TRUE(lines.contains("%ADD12C,0.300*%"));
     const int g54 = lines.indexOf("G54D12*");
     ASSERT_GT(g54, 0);
-    EXPECT_EQ(lines.mid(g54 + 1, 3),
-              (QList<QByteArray>{"X100000D02*", "G01*", "Y40000D01*"}));
+    EXPECT_EQ(lines.mid(g54 + 1, 3), (QList<QByteArray>{"X100000D02*", "G01*", "Y40000D01*"}));
 }
 
 TEST_F(CamDeviceTest, WholeEllipseArcHas182Points)
@@ -165,9 +163,8 @@ TEST_F(CamDeviceTest, CodesAndToolsContinueFromFileToFile)
     auto plated = Export(device, kLayerPlatedHoles, "a.drl");
     EXPECT_EQ(plated.mid(4, 3), (QList<QByteArray>{"T01C0.800", "T02C1.000", "%"}));
     auto unplated = Export(device, kLayerUnplatedHoles, "a.dru");
-    EXPECT_EQ(unplated.mid(4), (QList<QByteArray>{"T03C3.000", "T04C1.000", "%", "T03",
-                                                  "X90000Y0", "T04",
-                                                  "X90000Y45000G85X90000Y55000", "M30"}));
+    EXPECT_EQ(unplated.mid(4), (QList<QByteArray>{"T03C3.000", "T04C1.000", "%", "T03", "X90000Y0",
+                                                  "T04", "X90000Y45000G85X90000Y55000", "M30"}));
     device.SetOptions(kGerberOptions);
     auto top = Export(device, kLayerTop, "a.g01");
     EXPECT_EQ(top.at(4), QByteArray("%ADD10C,1.600*%"));
@@ -233,7 +230,8 @@ struct FileRegions {
 
 FileRegions ParseRegions(const QList<QByteArray>& lines)
 {
-    static const QRegularExpression coordinate(QStringLiteral("^(?:X(-?\\d+))?(?:Y(-?\\d+))?D0([12])\\*$"));
+    static const QRegularExpression coordinate(
+        QStringLiteral("^(?:X(-?\\d+))?(?:Y(-?\\d+))?D0([12])\\*$"));
     FileRegions out;
     std::int64_t x = 0, y = 0;
     bool inRegion = false;
@@ -333,7 +331,9 @@ TEST_F(CamRegionTest, RegionsCoverExactlyTheSetsCopper)
     const auto uniform = [&](double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(random);
     };
-    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         const double size = round % 10 == 9 ? 900000 : uniform(5000, 200000);

@@ -4,6 +4,8 @@
 #include "model/CDrawContext.h"
 #include "model/FontRecord.h"
 #include "model/LayerTable.h"
+#include "model/SPoly.h"
+#include "model/StrokeFont.h"
 #include "model/cArc.h"
 #include "model/cBitmap.h"
 #include "model/cDimLine.h"
@@ -11,8 +13,6 @@
 #include "model/cPad.h"
 #include "model/cPlane.h"
 #include "model/cPoly.h"
-#include "model/SPoly.h"
-#include "model/StrokeFont.h"
 #include "model/cRect.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
@@ -23,19 +23,18 @@
 #include <QFile>
 #include <QFont>
 #include <QImage>
-#include <QPainterPath>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -99,8 +98,8 @@ void AddPadsAndHoles(CTavopcbDoc& doc)
     auto smdOb = Pad(cPad::kSurfaceMount, cPad::kRound, 35000, 10000, 800, 2000, 0, 0, kLayerTop);
     Rotate(*smdOb, 450, 35000, 10000);
     add(std::move(smdOb));
-    auto octo = Pad(cPad::kSurfaceMount, cPad::kOctagonal, 30000, 10000, 1600, 2400, 0, 0,
-                    kLayerBottom);
+    auto octo =
+        Pad(cPad::kSurfaceMount, cPad::kOctagonal, 30000, 10000, 1600, 2400, 0, 0, kLayerBottom);
     Rotate(*octo, 200, 30000, 10000);
     add(std::move(octo));
     add(Pad(cPad::kHoleOnly, cPad::kRound, 5000, 15000, 3000, 3000, 3000, 3000));
@@ -125,8 +124,7 @@ void FillBoard(CTavopcbDoc& doc)
     add(Shape(cRect::kEllipse, {20000, 16000, 26000, 19000}, kLayerTopOverlay));
     add(Shape(cRect::kEllipse, {28000, 16000, 31000, 19000}, kLayerBottomOverlay));
     add(Shape(cRect::kRectangle, {2000, 22000, 8000, 27000}, kLayerBottom));
-    add(ArcOf({14000, 20000, 22000, 28000}, {22000, 24000}, {18000, 28000}, 300,
-              kLayerTopOverlay));
+    add(ArcOf({14000, 20000, 22000, 28000}, {22000, 24000}, {18000, 28000}, 300, kLayerTopOverlay));
     add(ArcOf({24000, 20000, 30000, 26000}, {30000, 23000}, {30000, 23000}, 250,
               kLayerBottomOverlay));
     add(ArcOf({32000, 20000, 38000, 28000}, {32000, 24000}, {38000, 24000}, 500, kLayerTop));
@@ -293,15 +291,16 @@ TEST_F(CamExportTest, ReportNamesWhatWasWrittenInOrder)
     EXPECT_TRUE(entries[kLayerTopOverlay].IsExported());
     const auto result = Run(entries);
     ASSERT_FALSE(result.refused) << result.error.toStdString();
-    EXPECT_EQ(result.written,
-              (QStringList{Path("Amp.drl"), Path("Amp.dru"), Path("Amp.g01"), Path("Amp.g26"),
-                           Path("Amp.txt")}));
+    EXPECT_EQ(result.written, (QStringList{Path("Amp.drl"), Path("Amp.dru"), Path("Amp.g01"),
+                                           Path("Amp.g26"), Path("Amp.txt")}));
     EXPECT_FALSE(QFile::exists(Path("Amp.g02")));
     EXPECT_FALSE(QFile::exists(Path("Amp.g03")));
     EXPECT_FALSE(QFile::exists(Path("Amp.g23"))); // paste masks start unexported
     const QByteArray expected =
         "Tavo PCB Export Manufacturing Files Report\r\n\r\n"
-        "File: " + QDir::toNativeSeparators(Path("Amp.pcb")).toUtf8() + "\r\n"
+        "File: " +
+        QDir::toNativeSeparators(Path("Amp.pcb")).toUtf8() +
+        "\r\n"
         "Generated: Thursday, March 05, 2026\r\n\r\n"
         "Number Format\r\n------------\r\n"
         "3.4, mm, leading zero suppression\r\n\r\n"
@@ -318,8 +317,8 @@ TEST_F(CamExportTest, ReportNamesWhatWasWrittenInOrder)
     // The outline file holds only the outline, drawn with a 10 micrometre aperture.
     const auto outline = CrLfLines(ReadTestFile(Path("Amp.g26")));
     // D-codes go on from the Gerber files before it.
-    EXPECT_EQ(outline.mid(2, 4), (QList<QByteArray>{"%INBoard*%", "%IPPOS*%", "%ADD11C,0.010*%",
-                                                    "G54D11*"}));
+    EXPECT_EQ(outline.mid(2, 4),
+              (QList<QByteArray>{"%INBoard*%", "%IPPOS*%", "%ADD11C,0.010*%", "G54D11*"}));
     EXPECT_EQ(outline.count("G01*"), 1);
     EXPECT_EQ(outline.size(), 6 + 1 + 1 + 4 + 1);
 }
@@ -419,8 +418,8 @@ TEST_F(CamExportTest, FilesAroundAFilledPlaneAreReportedInOrder)
     auto* plane = static_cast<cPlane*>(m_doc.AddObject(
         PlaneOf(kLayerInner1, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
     for (const std::int32_t x : {6000, 14000}) {
-        auto pad = Pad(cPad::kThroughHole, x < 10000 ? cPad::kRound : cPad::kRectangular, x,
-                       10000, 1600, 1600);
+        auto pad = Pad(cPad::kThroughHole, x < 10000 ? cPad::kRound : cPad::kRectangular, x, 10000,
+                       1600, 1600);
         pad->SetPlaneConnections(cPad::kPlaneInner1);
         m_doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
     }
@@ -438,11 +437,11 @@ TEST_F(CamExportTest, FilesAroundAFilledPlaneAreReportedInOrder)
         if (line.startsWith(QStringLiteral("Could not open the file : ")))
             line = line.left(line.indexOf(QStringLiteral(" (")));
     const QString cannot = QStringLiteral("Could not open the file : ");
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("\fWriting CAM files:\n"),
-                                  Path("P.drl") + "\n", Path("P.dru") + "\n", Path("P.g01") + "\n",
-                                  cannot + Path("P.g01"), Path("P.g05") + "\n",
-                                  Path("P.g06") + "\n", cannot + Path("P.g06"),
-                                  Path("P.g26") + "\n", Path("P.txt") + "\n"}));
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("\fWriting CAM files:\n"), Path("P.drl") + "\n",
+                           Path("P.dru") + "\n", Path("P.g01") + "\n", cannot + Path("P.g01"),
+                           Path("P.g05") + "\n", Path("P.g06") + "\n", cannot + Path("P.g06"),
+                           Path("P.g26") + "\n", Path("P.txt") + "\n"}));
     // The plane's file numbers on from the two pad apertures of the top layer's file, which
     // count although it was not written: the plane's spoke pen, then its own pads.
     const QByteArray inner1 = ReadTestFile(Path("P.g05"));
@@ -721,7 +720,8 @@ void GerbvTest::CoverTheirArea(std::int32_t side)
                   {{4500, 500, 7500, 3500}, double(side) * side - 2 * c * c}};
     for (const auto& shape : shapes) {
         QByteArray errors;
-        const QImage image = RenderWithGerbv(Path(QStringLiteral("A.g01")), {shape.area, dpi}, errors);
+        const QImage image =
+            RenderWithGerbv(Path(QStringLiteral("A.g01")), {shape.area, dpi}, errors);
         EXPECT_FALSE(HasErrors(errors)) << errors.constData();
         const double area = LitCount(image) * pixelArea;
         EXPECT_NEAR(area / shape.geometric, 1.0, 0.02) << area << " vs " << shape.geometric;

@@ -8,9 +8,8 @@
 
 #include <QDir>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <sstream>
 #include <utility>
@@ -43,8 +42,7 @@ std::ostream& operator<<(std::ostream& os, const Track& t)
 }
 
 // The tracks a drawing gives on a board with the origin, and what the output window shows.
-std::vector<Track> Import(const QByteArray& text, std::string* pLog = nullptr,
-                          CPoint origin = {})
+std::vector<Track> Import(const QByteArray& text, std::string* pLog = nullptr, CPoint origin = {})
 {
     std::ostringstream out;
     CDxfImportSink sink(out, origin);
@@ -62,17 +60,30 @@ std::vector<Track> Import(const QByteArray& text, std::string* pLog = nullptr,
 }
 
 const std::initializer_list<Group> kBlockWithPolyline = {
-    {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {0, "POLYLINE"}, {40, "0.01"},
-    {0, "VERTEX"}, {10, "1"}, {20, "0"}, {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"},
-    {0, "ENDBLK"}, {0, "ENDSEC"}};
+    {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"},  {2, "B"},      {0, "POLYLINE"},
+    {40, "0.01"},   {0, "VERTEX"}, {10, "1"},     {20, "0"},     {0, "VERTEX"},
+    {10, "2"},      {20, "0"},     {0, "SEQEND"}, {0, "ENDBLK"}, {0, "ENDSEC"}};
 
 TEST(DxfImport, PolylineWidthAndVerticesInInchesWithTheOrigin)
 {
     std::string log;
-    const auto tracks = Import(Dxf({{0, "POLYLINE"}, {40, "0.01"}, {0, "VERTEX"}, {10, "1"},
-                                    {20, "2"}, {0, "VERTEX"}, {10, "3"}, {20, "2"},
-                                    {0, "SEQEND"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"},
-                                    {20, "0"}, {0, "VERTEX"}, {10, "1"}, {20, "0"}, {0, "EOF"}}),
+    const auto tracks = Import(Dxf({{0, "POLYLINE"},
+                                    {40, "0.01"},
+                                    {0, "VERTEX"},
+                                    {10, "1"},
+                                    {20, "2"},
+                                    {0, "VERTEX"},
+                                    {10, "3"},
+                                    {20, "2"},
+                                    {0, "SEQEND"},
+                                    {0, "POLYLINE"},
+                                    {0, "VERTEX"},
+                                    {10, "0"},
+                                    {20, "0"},
+                                    {0, "VERTEX"},
+                                    {10, "1"},
+                                    {20, "0"},
+                                    {0, "EOF"}}),
                                &log, {1000, 2000});
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0], (Track{254, {{26400, 52800}, {77200, 52800}}}));
@@ -86,9 +97,20 @@ TEST(DxfImport, PolylineWidthAndVerticesInInchesWithTheOrigin)
 TEST(DxfImport, OtherEntitiesOnlyLogAndStrayVerticesAddNothing)
 {
     std::string log;
-    EXPECT_TRUE(Import(Dxf({{999, "a comment"}, {-1, "x"}, {0, "VERTEX"}, {10, "1"},
-                            {20, "1"}, {0, "LINE"}, {10, "0"}, {11, "1"}, {0, "ARC"},
-                            {40, "1"}, {0, "CIRCLE"}, {40, "2"}, {0, "POINT"}, {0, "EOF"}}),
+    EXPECT_TRUE(Import(Dxf({{999, "a comment"},
+                            {-1, "x"},
+                            {0, "VERTEX"},
+                            {10, "1"},
+                            {20, "1"},
+                            {0, "LINE"},
+                            {10, "0"},
+                            {11, "1"},
+                            {0, "ARC"},
+                            {40, "1"},
+                            {0, "CIRCLE"},
+                            {40, "2"},
+                            {0, "POINT"},
+                            {0, "EOF"}}),
                        &log)
                     .empty());
     EXPECT_EQ(log, "vertex (X, Y) 1, 1\nline\narc\ncircle\npoint\n"
@@ -100,10 +122,27 @@ TEST(DxfImport, BlockInsertedTwiceWithItsScalesAndFirstDefinitionKept)
 {
     QByteArray text = Dxf(kBlockWithPolyline);
     // A second definition of B with another polyline is dropped.
-    text += Dxf({{0, "BLOCK"}, {2, "B"}, {0, "POLYLINE"}, {40, "1"}, {0, "VERTEX"}, {10, "9"},
-                 {20, "9"}, {0, "VERTEX"}, {10, "8"}, {20, "9"}, {0, "ENDBLK"}});
-    text += Dxf({{0, "INSERT"}, {2, "B"}, {10, "0"}, {20, "0"}, {0, "INSERT"}, {2, "B"},
-                 {10, "5"}, {20, "0"}, {41, "2"}, {0, "EOF"}});
+    text += Dxf({{0, "BLOCK"},
+                 {2, "B"},
+                 {0, "POLYLINE"},
+                 {40, "1"},
+                 {0, "VERTEX"},
+                 {10, "9"},
+                 {20, "9"},
+                 {0, "VERTEX"},
+                 {10, "8"},
+                 {20, "9"},
+                 {0, "ENDBLK"}});
+    text += Dxf({{0, "INSERT"},
+                 {2, "B"},
+                 {10, "0"},
+                 {20, "0"},
+                 {0, "INSERT"},
+                 {2, "B"},
+                 {10, "5"},
+                 {20, "0"},
+                 {41, "2"},
+                 {0, "EOF"}});
     const auto tracks = Import(text);
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0], (Track{254, {{25400, 0}, {50800, 0}}}));
@@ -115,8 +154,16 @@ TEST(DxfImport, BlockInsertedTwiceWithItsScalesAndFirstDefinitionKept)
 TEST(DxfImport, InsertRotationAndArraysPlacePositions)
 {
     QByteArray text = Dxf(kBlockWithPolyline);
-    text += Dxf({{0, "INSERT"}, {2, "B"}, {10, "10"}, {20, "0"}, {50, "90"}, {70, "2"},
-                 {71, "2"}, {44, "3"}, {45, "1"}, {0, "EOF"}});
+    text += Dxf({{0, "INSERT"},
+                 {2, "B"},
+                 {10, "10"},
+                 {20, "0"},
+                 {50, "90"},
+                 {70, "2"},
+                 {71, "2"},
+                 {44, "3"},
+                 {45, "1"},
+                 {0, "EOF"}});
     const auto tracks = Import(text);
     ASSERT_EQ(tracks.size(), 4u);
     // Columns run along the turned x axis (up), rows along the turned y axis (left).
@@ -132,10 +179,24 @@ TEST(DxfImport, SelfInsertingBlocksEndWithAMessage)
     for (const bool direct : {true, false}) {
         SCOPED_TRACE(direct);
         QByteArray text = Dxf(kBlockWithPolyline);
-        text += Dxf({{0, "BLOCK"}, {2, "A"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"},
-                     {0, "VERTEX"}, {10, "1"}, {0, "INSERT"}, {2, direct ? "A" : "C"},
-                     {0, "ENDBLK"}, {0, "BLOCK"}, {2, "C"}, {0, "INSERT"}, {2, "A"},
-                     {0, "ENDBLK"}, {0, "INSERT"}, {2, "A"}, {0, "EOF"}});
+        text += Dxf({{0, "BLOCK"},
+                     {2, "A"},
+                     {0, "POLYLINE"},
+                     {0, "VERTEX"},
+                     {10, "0"},
+                     {0, "VERTEX"},
+                     {10, "1"},
+                     {0, "INSERT"},
+                     {2, direct ? "A" : "C"},
+                     {0, "ENDBLK"},
+                     {0, "BLOCK"},
+                     {2, "C"},
+                     {0, "INSERT"},
+                     {2, "A"},
+                     {0, "ENDBLK"},
+                     {0, "INSERT"},
+                     {2, "A"},
+                     {0, "EOF"}});
         std::string log;
         const auto tracks = Import(text, &log);
         EXPECT_EQ(tracks.size(), 1u);
@@ -149,11 +210,25 @@ TEST(DxfImport, SelfInsertingBlocksEndWithAMessage)
 // block: the replay stops at its bound with a message instead of running for days.
 TEST(DxfImport, HugeInsertionArraysAreBounded)
 {
-    const QByteArray text =
-        Dxf({{0, "BLOCK"}, {2, "Z"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "E"}, {0, "INSERT"},
-             {2, "Z"}, {70, "30000"}, {71, "30000"}, {44, "1"}, {45, "1"}, {0, "ENDBLK"},
-             {0, "INSERT"}, {2, "E"}, {70, "30000"}, {71, "30000"}, {44, "1"}, {45, "1"},
-             {0, "EOF"}});
+    const QByteArray text = Dxf({{0, "BLOCK"},
+                                 {2, "Z"},
+                                 {0, "ENDBLK"},
+                                 {0, "BLOCK"},
+                                 {2, "E"},
+                                 {0, "INSERT"},
+                                 {2, "Z"},
+                                 {70, "30000"},
+                                 {71, "30000"},
+                                 {44, "1"},
+                                 {45, "1"},
+                                 {0, "ENDBLK"},
+                                 {0, "INSERT"},
+                                 {2, "E"},
+                                 {70, "30000"},
+                                 {71, "30000"},
+                                 {44, "1"},
+                                 {45, "1"},
+                                 {0, "EOF"}});
     std::string log;
     EXPECT_TRUE(Import(text, &log).empty());
     EXPECT_NE(log.find("Error : the block insertions give more than 2000000 entities; the rest "
@@ -191,15 +266,15 @@ TEST(DxfImport, LightweightClosedPolylinesInTheDrawingUnits)
         SCOPED_TRACE(c.units);
         std::string log;
         const auto tracks =
-            Import(Dxf({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
-                        {9, "$INSUNITS"}, {70, c.units}, {9, "$MEASUREMENT"}, {70, "0"},
-                        {0, "ENDSEC"}, {0, "LWPOLYLINE"}, {90, "3"}, {70, "1"}, {43, "0.5"},
-                        {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"},
-                        {0, "LWPOLYLINE"}, {10, "7"}, {20, "7"}, {0, "EOF"}}),
+            Import(Dxf({{0, "SECTION"},   {2, "HEADER"},     {9, "$ACADVER"},     {1, "AC1015"},
+                        {9, "$INSUNITS"}, {70, c.units},     {9, "$MEASUREMENT"}, {70, "0"},
+                        {0, "ENDSEC"},    {0, "LWPOLYLINE"}, {90, "3"},           {70, "1"},
+                        {43, "0.5"},      {10, "0"},         {20, "0"},           {10, "1"},
+                        {20, "0"},        {10, "1"},         {20, "1"},           {0, "LWPOLYLINE"},
+                        {10, "7"},        {20, "7"},         {0, "EOF"}}),
                    &log);
         const std::int32_t f = c.factor;
-        EXPECT_EQ(tracks,
-                  (std::vector<Track>{{f / 2, {{0, 0}, {f, 0}, {f, f}, {0, 0}}}}));
+        EXPECT_EQ(tracks, (std::vector<Track>{{f / 2, {{0, 0}, {f, 0}, {f, f}, {0, 0}}}}));
         EXPECT_NE(log.find(c.line), std::string::npos) << log;
         // The one-vertex polyline is dropped and said so.
         EXPECT_NE(log.find("1 polyline of fewer than 2 vertices dropped.\n"), std::string::npos);
@@ -210,11 +285,11 @@ TEST(DxfImport, LightweightClosedPolylinesInTheDrawingUnits)
 // 41) instead gave tracks of width 0: a 0.01 in track with per-vertex widths, then one with 43.
 TEST(DxfImport, LightweightPolylineVertexWidthsGiveTheTrackWidth)
 {
-    const auto tracks = Import(Dxf({{0, "LWPOLYLINE"}, {90, "2"}, {70, "0"}, {10, "0"},
-                                    {20, "0"}, {40, "0.01"}, {41, "0.01"}, {10, "1"},
-                                    {20, "0"}, {40, "0.02"}, {41, "0.02"}, {0, "LWPOLYLINE"},
-                                    {90, "2"}, {43, "0.03"}, {10, "0"}, {20, "1"}, {40, "0.01"},
-                                    {10, "1"}, {20, "1"}, {0, "EOF"}}));
+    const auto tracks =
+        Import(Dxf({{0, "LWPOLYLINE"}, {90, "2"},         {70, "0"}, {10, "0"},    {20, "0"},
+                    {40, "0.01"},      {41, "0.01"},      {10, "1"}, {20, "0"},    {40, "0.02"},
+                    {41, "0.02"},      {0, "LWPOLYLINE"}, {90, "2"}, {43, "0.03"}, {10, "0"},
+                    {20, "1"},         {40, "0.01"},      {10, "1"}, {20, "1"},    {0, "EOF"}}));
     EXPECT_EQ(tracks, (std::vector<Track>{{254, {{0, 0}, {25400, 0}}},
                                           {762, {{0, 25400}, {25400, 25400}}}}));
 }
@@ -224,13 +299,38 @@ TEST(DxfImport, LightweightPolylineVertexWidthsGiveTheTrackWidth)
 // (1, 0) and a 0.01 in polyline from (1, 0) to (2, 0).
 TEST(DxfImport, MirroredInsertKeepsTheWidthAndTheBasePointLandsOnTheInsertionPoint)
 {
-    QByteArray text = Dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, "1"},
-                           {20, "0"}, {0, "POLYLINE"}, {40, "0.01"}, {0, "VERTEX"}, {10, "1"},
-                           {20, "0"}, {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"},
-                           {0, "ENDBLK"}, {0, "ENDSEC"}});
-    text += Dxf({{0, "INSERT"}, {2, "B"}, {10, "5"}, {20, "1"}, {0, "INSERT"}, {2, "B"},
-                 {10, "5"}, {20, "2"}, {41, "-1"}, {0, "INSERT"}, {2, "B"}, {10, "5"},
-                 {20, "3"}, {50, "90"}, {0, "EOF"}});
+    QByteArray text = Dxf({{0, "SECTION"},
+                           {2, "BLOCKS"},
+                           {0, "BLOCK"},
+                           {2, "B"},
+                           {10, "1"},
+                           {20, "0"},
+                           {0, "POLYLINE"},
+                           {40, "0.01"},
+                           {0, "VERTEX"},
+                           {10, "1"},
+                           {20, "0"},
+                           {0, "VERTEX"},
+                           {10, "2"},
+                           {20, "0"},
+                           {0, "SEQEND"},
+                           {0, "ENDBLK"},
+                           {0, "ENDSEC"}});
+    text += Dxf({{0, "INSERT"},
+                 {2, "B"},
+                 {10, "5"},
+                 {20, "1"},
+                 {0, "INSERT"},
+                 {2, "B"},
+                 {10, "5"},
+                 {20, "2"},
+                 {41, "-1"},
+                 {0, "INSERT"},
+                 {2, "B"},
+                 {10, "5"},
+                 {20, "3"},
+                 {50, "90"},
+                 {0, "EOF"}});
     std::string log;
     const auto tracks = Import(text, &log);
     EXPECT_EQ(tracks, (std::vector<Track>{{254, {{127000, 25400}, {152400, 25400}}},
@@ -251,18 +351,52 @@ TEST(DxfImport, BulgesExtrusionFaceRecordsAndFeetReadAsTheFileMeans)
     };
     const Case cases[] = {
         {"seen from below",
-         Dxf({{0, "POLYLINE"}, {230, "-1"}, {0, "VERTEX"}, {10, "1"}, {20, "1"}, {0, "VERTEX"},
-              {10, "2"}, {20, "1"}, {0, "SEQEND"}, {0, "LWPOLYLINE"}, {210, "0"}, {220, "0"},
-              {230, "-1"}, {10, "3"}, {20, "0"}, {10, "4"}, {20, "0"}, {0, "EOF"}}),
+         Dxf({{0, "POLYLINE"},
+              {230, "-1"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {20, "1"},
+              {0, "VERTEX"},
+              {10, "2"},
+              {20, "1"},
+              {0, "SEQEND"},
+              {0, "LWPOLYLINE"},
+              {210, "0"},
+              {220, "0"},
+              {230, "-1"},
+              {10, "3"},
+              {20, "0"},
+              {10, "4"},
+              {20, "0"},
+              {0, "EOF"}}),
          {{-25400, 25400}, {-50800, 25400}}},
         {"polyface mesh",
-         Dxf({{0, "POLYLINE"}, {70, "64"}, {0, "VERTEX"}, {70, "192"}, {10, "1"}, {20, "1"},
-              {0, "VERTEX"}, {70, "192"}, {10, "2"}, {20, "1"}, {0, "VERTEX"}, {70, "128"},
-              {71, "1"}, {72, "2"}, {0, "SEQEND"}, {0, "EOF"}}),
+         Dxf({{0, "POLYLINE"},
+              {70, "64"},
+              {0, "VERTEX"},
+              {70, "192"},
+              {10, "1"},
+              {20, "1"},
+              {0, "VERTEX"},
+              {70, "192"},
+              {10, "2"},
+              {20, "1"},
+              {0, "VERTEX"},
+              {70, "128"},
+              {71, "1"},
+              {72, "2"},
+              {0, "SEQEND"},
+              {0, "EOF"}}),
          {{25400, 25400}, {50800, 25400}}},
         {"feet",
-         Dxf({{9, "$INSUNITS"}, {70, "2"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"},
-              {0, "VERTEX"}, {10, "2"}, {0, "EOF"}}),
+         Dxf({{9, "$INSUNITS"},
+              {70, "2"},
+              {0, "POLYLINE"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "VERTEX"},
+              {10, "2"},
+              {0, "EOF"}}),
          {{304800, 0}, {609600, 0}}},
     };
     for (const Case& c : cases) {
@@ -275,8 +409,8 @@ TEST(DxfImport, BulgesExtrusionFaceRecordsAndFeetReadAsTheFileMeans)
     // A half circle of bulge 1 from (0, 0) to (1, 0), anticlockwise and so below the chord, in
     // pieces that keep within the board's resolution: every point on the circle of radius 0.5
     // about (0.5, 0), and each piece's middle no more than 1 um inside it.
-    const auto tracks = Import(Dxf({{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "1"},
-                                    {10, "1"}, {20, "0"}, {0, "EOF"}}));
+    const auto tracks = Import(Dxf(
+        {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "1"}, {20, "0"}, {0, "EOF"}}));
     ASSERT_EQ(tracks.size(), 1u);
     const std::vector<CPoint>& points = tracks[0].points;
     ASSERT_GT(points.size(), 100u);
@@ -299,11 +433,11 @@ TEST(DxfImport, EntitiesNotImportedAreCountedByKind)
 {
     std::string log;
     const QByteArray text =
-        Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"},
-             {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},
-             {0, "HATCH"}, {0, "LINE"}, {0, "ARC"}, {0, "TEXT"}, {0, "HATCH"}, {0, "LINE"},
-             {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {0, "ENDSEC"},
-             {0, "EOF"}});
+        Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"},   {2, "LTYPE"},    {0, "LTYPE"},
+             {0, "ENDTAB"},  {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},
+             {0, "HATCH"},   {0, "LINE"},   {0, "ARC"},     {0, "TEXT"},     {0, "HATCH"},
+             {0, "LINE"},    {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"},  {0, "DICTIONARY"},
+             {0, "ENDSEC"},  {0, "EOF"}});
     EXPECT_TRUE(Import(text, &log).empty());
     EXPECT_NE(log.find("3 LINE, 2 HATCH, 1 ARC, 1 TEXT entities are not imported.\n"),
               std::string::npos)
@@ -314,13 +448,20 @@ TEST(DxfImport, EntitiesNotImportedAreCountedByKind)
 // array of spacing 0 stacked identical tracks. Block A holds a polyline and inserts itself.
 TEST(DxfImport, SelfInsertionsAreReportedOnceAndCoincidingCellsPlacedOnce)
 {
-    const QByteArray block =
-        Dxf({{0, "BLOCK"}, {2, "A"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "0"}, {0, "VERTEX"},
-             {10, "0.001"}, {0, "SEQEND"}, {0, "INSERT"}, {2, "A"}, {0, "ENDBLK"}});
+    const QByteArray block = Dxf({{0, "BLOCK"},
+                                  {2, "A"},
+                                  {0, "POLYLINE"},
+                                  {0, "VERTEX"},
+                                  {10, "0"},
+                                  {0, "VERTEX"},
+                                  {10, "0.001"},
+                                  {0, "SEQEND"},
+                                  {0, "INSERT"},
+                                  {2, "A"},
+                                  {0, "ENDBLK"}});
     std::string log;
-    auto tracks = Import(block + Dxf({{0, "INSERT"}, {2, "A"}, {70, "200"}, {71, "200"},
-                                      {0, "EOF"}}),
-                         &log);
+    auto tracks =
+        Import(block + Dxf({{0, "INSERT"}, {2, "A"}, {70, "200"}, {71, "200"}, {0, "EOF"}}), &log);
     EXPECT_EQ(tracks.size(), 1u);
     EXPECT_NE(log.find("Error : block \"A\" inserts itself; the insertion is skipped.\n"),
               std::string::npos)
@@ -329,8 +470,13 @@ TEST(DxfImport, SelfInsertionsAreReportedOnceAndCoincidingCellsPlacedOnce)
               std::string::npos)
         << log;
 
-    tracks = Import(block + Dxf({{0, "INSERT"}, {2, "A"}, {70, "100"}, {71, "30"}, {44, "0.01"},
-                                 {45, "0.01"}, {0, "EOF"}}),
+    tracks = Import(block + Dxf({{0, "INSERT"},
+                                 {2, "A"},
+                                 {70, "100"},
+                                 {71, "30"},
+                                 {44, "0.01"},
+                                 {45, "0.01"},
+                                 {0, "EOF"}}),
                     &log);
     EXPECT_EQ(tracks.size(), 3000u);
     std::size_t reports = 0;
@@ -351,9 +497,16 @@ TEST(DxfImport, BinaryFilesAndValuesBeyondTheBoardAreRefused)
     EXPECT_EQ(reader.ReadDxfText(QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk", sink),
               CDxfReader::Result::kBinary);
     std::string log;
-    const auto tracks = Import(Dxf({{0, "POLYLINE"}, {0, "VERTEX"}, {10, "1e9"}, {0, "VERTEX"},
-                                    {10, "nan"}, {0, "VERTEX"}, {10, "1"}, {0, "VERTEX"},
-                                    {10, "2"}, {0, "EOF"}}),
+    const auto tracks = Import(Dxf({{0, "POLYLINE"},
+                                    {0, "VERTEX"},
+                                    {10, "1e9"},
+                                    {0, "VERTEX"},
+                                    {10, "nan"},
+                                    {0, "VERTEX"},
+                                    {10, "1"},
+                                    {0, "VERTEX"},
+                                    {10, "2"},
+                                    {0, "EOF"}}),
                                &log);
     EXPECT_EQ(tracks, (std::vector<Track>{{0, {{25400, 0}, {50800, 0}}}}));
     EXPECT_NE(log.find("2 values outside the board's limits dropped.\n"), std::string::npos);
@@ -380,8 +533,7 @@ TEST(DxfImport, EzdxfFilesGiveTheSameTracksInEveryVersionAndUnit)
         {254, {{0, 0}, {25400, 0}, {25400, 12700}}},
         {254, {{50800, 0}, {76200, 0}, {76200, 25400}, {50800, 25400}, {50800, 0}}},
         {254, {{101600, 12700}, {101600, 19050}}}};
-    for (const char* name :
-         {"ezdxf_r12_inch.dxf", "ezdxf_r2000_inch.dxf", "ezdxf_r2000_mm.dxf"}) {
+    for (const char* name : {"ezdxf_r12_inch.dxf", "ezdxf_r2000_inch.dxf", "ezdxf_r2000_mm.dxf"}) {
         SCOPED_TRACE(name);
         const QByteArray text = ReadTestFile(QDir(ImportDataDir()).filePath(name));
         ASSERT_FALSE(text.isEmpty());
@@ -398,13 +550,15 @@ TEST(DxfImport, TheImportIsOneUndoStepOnTheBoard)
     CTavopcbDoc doc;
     doc.SetOrigin(500, 0, false);
     const QString path = QDir(TestSettingsDir()).filePath(QStringLiteral("two.dxf"));
-    ASSERT_TRUE(WriteTestFile(path, ReadTestFile(QDir(ImportDataDir()).filePath(
-                                        QStringLiteral("ezdxf_r2000_mm.dxf")))));
+    ASSERT_TRUE(WriteTestFile(
+        path, ReadTestFile(QDir(ImportDataDir()).filePath(QStringLiteral("ezdxf_r2000_mm.dxf")))));
     ASSERT_TRUE(CDxfImportSink::ImportDxfFile(doc, path));
     EXPECT_EQ(doc.GetObjectCount(), 3u);
     EXPECT_EQ(static_cast<const cTrack&>(*doc.GetObjects().front()).PointAt(0), (CPoint{500, 0}));
     const std::string log = host.Text();
-    EXPECT_EQ(log.rfind("\nReading file " + path.toStdString() + " ...\nUnits : millimetre ($INSUNITS 4)\npolyline\n", 0),
+    EXPECT_EQ(log.rfind("\nReading file " + path.toStdString() +
+                            " ...\nUnits : millimetre ($INSUNITS 4)\npolyline\n",
+                        0),
               0u);
     EXPECT_EQ(log.substr(log.size() - 5), "\nOK.\n");
     ASSERT_TRUE(doc.GetHistory().CanUndo());

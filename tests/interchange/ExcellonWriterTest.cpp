@@ -52,9 +52,8 @@ TEST_F(ExcellonWriterTest, ToolsInOrderOfFirstUseWithUnitsAndZerosInTheHeader)
     Hole(*w, 1000, 10000, 15000);
     Hole(*w, 800, 20000, 5000); // the same place again: still a written coordinate
     EXPECT_EQ(Lines(*w), (QList<QByteArray>{"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71",
-                                            "T01C1.000", "T02C0.800", "%", "T01",
-                                            "X100000Y50000", "Y150000", "T02", "X200000Y50000",
-                                            "X200000", "M30"}));
+                                            "T01C1.000", "T02C0.800", "%", "T01", "X100000Y50000",
+                                            "Y150000", "T02", "X200000Y50000", "X200000", "M30"}));
 }
 
 TEST_F(ExcellonWriterTest, UnitsAndZeroSuppressionTable)
@@ -66,11 +65,14 @@ TEST_F(ExcellonWriterTest, UnitsAndZeroSuppressionTable)
     } cases[] = {
         {kMetricOptions, {"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "T01C0.800"}, "X123400Y0"},
         {(kMetricOptions & ~CGerberWriter::kLeadingZeros) | CGerberWriter::kTrailingZeros,
-         {"M48", ";FILE_FORMAT=3:4", "METRIC,LZ", "M71", "T01C0.800"}, "X012.34Y000.0"},
+         {"M48", ";FILE_FORMAT=3:4", "METRIC,LZ", "M71", "T01C0.800"},
+         "X012.34Y000.0"},
         {kMetricOptions & ~CGerberWriter::kLeadingZeros,
-         {"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "T01C0.800"}, "X0123400Y0000000"},
+         {"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "T01C0.800"},
+         "X0123400Y0000000"},
         {kMetricOptions & ~CGerberWriter::kMetric,
-         {"M48", ";FILE_FORMAT=3:4", "INCH,TZ", "M72", "T01C0.0315"}, "X4858Y0"},
+         {"M48", ";FILE_FORMAT=3:4", "INCH,TZ", "M72", "T01C0.0315"},
+         "X4858Y0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hit);
@@ -91,18 +93,17 @@ TEST_F(ExcellonWriterTest, ElongatedHolesAreSlotsSharingToolsWithRoundHoles)
     w->GetAperture(2, 1000, 2000, &r90);
     w->Plot(20000, 10000, CGerberWriter::kFlash);
     Hole(*w, 1000, 30000, 10000);
-    EXPECT_EQ(Lines(*w).mid(4), (QList<QByteArray>{"T01C1.000", "%", "T01",
-                                                   "X100000Y95000G85X100000Y105000",
-                                                   "X205000Y100000G85X195000Y100000",
-                                                   "X300000", "M30"}));
+    EXPECT_EQ(Lines(*w).mid(4),
+              (QList<QByteArray>{"T01C1.000", "%", "T01", "X100000Y95000G85X100000Y105000",
+                                 "X205000Y100000G85X195000Y100000", "X300000", "M30"}));
 }
 
 TEST_F(ExcellonWriterTest, EmptyFileAndHolesOfNoDiameter)
 {
     auto w = Make();
     Hole(*w, 0, 1000, 1000);
-    EXPECT_EQ(Lines(*w), (QList<QByteArray>{"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "%",
-                                            "M30"}));
+    EXPECT_EQ(Lines(*w),
+              (QList<QByteArray>{"M48", ";FILE_FORMAT=3:4", "METRIC,TZ", "M71", "%", "M30"}));
     EXPECT_TRUE(m_messages.All().contains("1 hole(s) of diameter 0 left out"));
 }
 

@@ -4,9 +4,8 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/CamTestSupport.h"
 
-#include <QTemporaryDir>
-
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <random>
@@ -57,8 +56,8 @@ TEST_F(GerberWriterTest, OneRoundFlashIsTheDocumentedFileByteForByte)
 TEST_F(GerberWriterTest, EmptyFileHoldsHeaderAndEnd)
 {
     auto w = Make(kDefaultOptions & ~CGerberWriter::kMetric);
-    EXPECT_EQ(Lines(*w), (QList<QByteArray>{"%FSLAX34Y34*%", "%MOIN*%", "%INTop*%", "%IPPOS*%",
-                                            "M02*"}));
+    EXPECT_EQ(Lines(*w),
+              (QList<QByteArray>{"%FSLAX34Y34*%", "%MOIN*%", "%INTop*%", "%IPPOS*%", "M02*"}));
 }
 
 TEST_F(GerberWriterTest, RepeatedFlashModalDrawsAndLinearModeBeforeFirstDraw)
@@ -71,9 +70,9 @@ TEST_F(GerberWriterTest, RepeatedFlashModalDrawsAndLinearModeBeforeFirstDraw)
     w->Plot(5000, 2000, CGerberWriter::kDraw); // nothing: no movement
     w->Plot(5000, 3000, CGerberWriter::kMove);
     const auto lines = Lines(*w);
-    EXPECT_EQ(lines.mid(4), (QList<QByteArray>{"%ADD10C,0.250*%", "G54D10*", "X10000Y20000D03*",
-                                               "D03*", "G01*", "X50000D01*", "Y30000D02*",
-                                               "M02*"}));
+    EXPECT_EQ(lines.mid(4),
+              (QList<QByteArray>{"%ADD10C,0.250*%", "G54D10*", "X10000Y20000D03*", "D03*", "G01*",
+                                 "X50000D01*", "Y30000D02*", "M02*"}));
 
     auto full = Make(kDefaultOptions & ~CGerberWriter::kModal);
     full->GetAperture(0, 250, 0, nullptr);
@@ -90,10 +89,14 @@ TEST_F(GerberWriterTest, CoordinateNumberFormats)
         std::int32_t value; // micrometres from the origin
         const char* text;
     } cases[] = {
-        {CGerberWriter::kTrailingZeros, 1500, "015"}, {CGerberWriter::kLeadingZeros, 1500, "150"},
-        {0, 1500, "0150"},                             {CGerberWriter::kTrailingZeros, 0, "0"},
-        {CGerberWriter::kLeadingZeros, 0, "0"},        {0, 0, "0000"},
-        {CGerberWriter::kTrailingZeros, -1500, "-015"}, {CGerberWriter::kLeadingZeros, -20, "-2"},
+        {CGerberWriter::kTrailingZeros, 1500, "015"},
+        {CGerberWriter::kLeadingZeros, 1500, "150"},
+        {0, 1500, "0150"},
+        {CGerberWriter::kTrailingZeros, 0, "0"},
+        {CGerberWriter::kLeadingZeros, 0, "0"},
+        {0, 0, "0000"},
+        {CGerberWriter::kTrailingZeros, -1500, "-015"},
+        {CGerberWriter::kLeadingZeros, -20, "-2"},
         {0, -1500, "-0150"},
         // Both bits: leading-zero suppression wins.
         {CGerberWriter::kLeadingZeros | CGerberWriter::kTrailingZeros, 1500, "150"},
@@ -143,18 +146,18 @@ TEST_F(GerberWriterTest, ApertureDefinitionsTable)
     const Matrix r30 = Matrix::Rotation(300), r90 = Matrix::Rotation(900),
                  r180 = Matrix::Rotation(1800), r270 = Matrix::Rotation(2700);
     auto w = Make();
-    w->GetAperture(1, 1000, 2000, nullptr);    // D10 R
-    w->GetAperture(1, 1000, 2000, &r90);       // D11 R swapped
-    w->GetAperture(1, 1000, 2000, &r270);      // D11 again
-    w->GetAperture(1, 1000, 2000, &r180);      // D10 again
-    w->GetAperture(1, 1000, 2000, &r30);       // D12 RECT with the macro
-    w->GetAperture(1, 3000, 2000, &r30);       // D13 RECT, no second macro
-    w->GetAperture(1, 1000, 1000, &r30);       // D14 P
-    w->GetAperture(2, 1000, 2000, nullptr);    // D15 O
-    w->GetAperture(2, 1000, 2000, &r90);       // D16 O swapped
-    w->GetAperture(2, 1000, 2000, &r30);       // D17 C of the smaller side
-    w->GetAperture(3, 1500, 1500, nullptr);    // D18: polygon octagon, no definition
-    w->GetAperture(0, 1600, 999, &r30);        // D19 round: no rotation, no height
+    w->GetAperture(1, 1000, 2000, nullptr); // D10 R
+    w->GetAperture(1, 1000, 2000, &r90);    // D11 R swapped
+    w->GetAperture(1, 1000, 2000, &r270);   // D11 again
+    w->GetAperture(1, 1000, 2000, &r180);   // D10 again
+    w->GetAperture(1, 1000, 2000, &r30);    // D12 RECT with the macro
+    w->GetAperture(1, 3000, 2000, &r30);    // D13 RECT, no second macro
+    w->GetAperture(1, 1000, 1000, &r30);    // D14 P
+    w->GetAperture(2, 1000, 2000, nullptr); // D15 O
+    w->GetAperture(2, 1000, 2000, &r90);    // D16 O swapped
+    w->GetAperture(2, 1000, 2000, &r30);    // D17 C of the smaller side
+    w->GetAperture(3, 1500, 1500, nullptr); // D18: polygon octagon, no definition
+    w->GetAperture(0, 1600, 999, &r30);     // D19 round: no rotation, no height
     const auto lines = Lines(*w);
     const QList<QByteArray> defs = {"%ADD10R,1.000X2.000*%",
                                     "%ADD11R,2.000X1.000*%",
@@ -191,8 +194,7 @@ TEST_F(GerberWriterTest, OctagonFlashIsAFilledPolygonInsideThePad)
     // corners lie half its width inside the pad's 1 mm half side.
     EXPECT_EQ(lines.at(4), QByteArray("%ADD11C,0.100*%"));
     EXPECT_TRUE(lines.contains("G36*"));
-    EXPECT_TRUE(lines.contains("X-9500Y-3940D02*"))
-        << lines.join("|").constData();
+    EXPECT_TRUE(lines.contains("X-9500Y-3940D02*")) << lines.join("|").constData();
 }
 
 TEST_F(GerberWriterTest, RotatedObroundFlashIsAStroke)
@@ -219,7 +221,8 @@ TEST_F(GerberWriterTest, ShapesOfNoSizeAndDegenerateFillsAreSkippedAndReported)
     w->Polygon(line, 4, CGerberWriter::kFill);
     const auto lines = Lines(*w);
     EXPECT_EQ(lines.mid(4), (QList<QByteArray>{"%ADD10C,0.100*%", "G54D10*", "M02*"}));
-    EXPECT_TRUE(m_messages.All().contains("2 shape(s) of zero size")) << m_messages.All().toStdString();
+    EXPECT_TRUE(m_messages.All().contains("2 shape(s) of zero size"))
+        << m_messages.All().toStdString();
     EXPECT_TRUE(m_messages.All().contains("1 fill(s) with fewer than three distinct points"));
 }
 
@@ -373,7 +376,8 @@ TEST_F(GerberWriterTest, StrokeFillOfAnOutlineWithAHoleHatchesAroundTheHole)
     EXPECT_TRUE(m_messages.lines.isEmpty()) << m_messages.All().toStdString();
     const QByteArray all = lines.join("|");
     // The scan line through the hole: two pieces, left and right of it.
-    EXPECT_TRUE(all.contains("|X1250Y10000D02*|X6750D01*|X13250D02*|X18750D01*|")) << all.constData();
+    EXPECT_TRUE(all.contains("|X1250Y10000D02*|X6750D01*|X13250D02*|X18750D01*|"))
+        << all.constData();
     // Below the hole one piece across.
     EXPECT_TRUE(all.contains("|X1250Y4000D02*|X18750D01*|")) << all.constData();
     // The inset outline and the grown hole, each closed.
@@ -387,7 +391,7 @@ TEST_F(GerberWriterTest, BoardBeyondTheNumberFormatIsRefusedNotWrittenWrong)
 {
     auto w = Make(kDefaultOptions, 3, 4);
     w->GetAperture(0, 100, 0, nullptr);
-    w->Plot(999999, 0, CGerberWriter::kFlash); // 999.999 mm fits
+    w->Plot(999999, 0, CGerberWriter::kFlash);  // 999.999 mm fits
     w->Plot(1000000, 0, CGerberWriter::kFlash); // 1000 mm does not
     EXPECT_FALSE(w->Close());
     EXPECT_FALSE(QFile::exists(Path()));

@@ -3,9 +3,8 @@
 #include "interchange/ImportNumbers.h"
 #include "model/LayerTable.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
 #include <vector>

@@ -13,9 +13,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 

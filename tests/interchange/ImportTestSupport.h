@@ -12,7 +12,6 @@
 #include <sstream>
 #include <vector>
 
-
 // The output window of the import tests: collects what the imports write.
 class CImportOutputHost : public INetlistHost {
 public:

@@ -2,19 +2,18 @@
 #include "interchange/CNetlistImport.h"
 #include "interchange/INetlistHost.h"
 #include "library/CFootprintPlacement.h"
-#include "model/cFootPrint.h"
-#include "model/cPad.h"
 #include "model/cCompData.h"
+#include "model/cFootPrint.h"
 #include "model/cNet.h"
+#include "model/cPad.h"
 #include "model/cRect.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {

@@ -9,9 +9,8 @@
 #include "tests/interchange/BoardSamples.h"
 #include "tests/interchange/ImportTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <sstream>
 

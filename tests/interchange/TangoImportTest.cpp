@@ -14,9 +14,8 @@
 #include "tests/interchange/BoardSamples.h"
 #include "tests/interchange/ImportTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace {
@@ -130,7 +129,8 @@ TEST(TangoImport, BadPadLayerAndShapeCodesAreRefusedWithAMessage)
                                   "TR 12 29 1000 1000 1400 1000 0 0 0\n"
                                   "TR 12 0 1000 1000 1400 1000 0 0 0\n");
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.log.find("Error : pad layer code \"ML\" is not AL, TL or BL.\n"), std::string::npos);
+    EXPECT_NE(r.log.find("Error : pad layer code \"ML\" is not AL, TL or BL.\n"),
+              std::string::npos);
     EXPECT_NE(r.log.find("Error reading line 1 : PAD EL"), std::string::npos);
     EXPECT_NE(r.log.find("1 objects on layer 29 (all layers) were dropped.\n"), std::string::npos);
     EXPECT_EQ(doc.GetObjectCount(), 1u);
@@ -141,7 +141,9 @@ TEST(TangoImport, BadPadLayerAndShapeCodesAreRefusedWithAMessage)
         SCOPED_TRACE(message);
         QByteArray bytes = TangoBinarySample();
         // The first surface-mount pad record: type 4, WORD, string "3", then the 17 bytes.
-        const qsizetype at = bytes.indexOf(QByteArray("\x04\0\0\x01\0" "3", 6));
+        const qsizetype at = bytes.indexOf(QByteArray("\x04\0\0\x01\0"
+                                                      "3",
+                                                      6));
         ASSERT_GT(at, 0);
         bytes[at + offset] = static_cast<char>(value);
         if (offset == 13)
@@ -197,17 +199,20 @@ TEST(TangoImport, BinaryPadsFindAComponentNumberedPast16Bits)
 TEST(TangoImport, NegativeSizesAreRefusedAndCountedAndViaHolesStandAsGiven)
 {
     const char* const bad[] = {
-        "TR -12 0 1000 1000 1400 1000 0 0 0",      "PAD EL -60 60 28 AL x 1 1000 1000 0 0 0",
-        "PAD EL 60 60 -28 AL x 1 1000 1000 0 0 0", "VIA x -50 28 x 1200 1200 0 0",
-        "VIA x 50 -28 x 1200 1200 0 0",            "ARC -50 0 90 8 8 2000 2000 0 0 0",
-        "ARC 50 0 90 -8 8 2000 2000 0 0 0",        "STR \"t\" -60 0 8 8 200 200 0 0 0 0 0 0",
+        "TR -12 0 1000 1000 1400 1000 0 0 0",
+        "PAD EL -60 60 28 AL x 1 1000 1000 0 0 0",
+        "PAD EL 60 60 -28 AL x 1 1000 1000 0 0 0",
+        "VIA x -50 28 x 1200 1200 0 0",
+        "VIA x 50 -28 x 1200 1200 0 0",
+        "ARC -50 0 90 8 8 2000 2000 0 0 0",
+        "ARC 50 0 90 -8 8 2000 2000 0 0 0",
+        "STR \"t\" -60 0 8 8 200 200 0 0 0 0 0 0",
         "POLY 0 2 0 0 -10\nPNT 0 0\nPNT 100 0",
     };
     for (const char* record : bad) {
         SCOPED_TRACE(record);
         CTavopcbDoc doc;
-        const Read r =
-            ReadTango(doc, QByteArray(record) + "\nTR 12 0 1000 1000 1400 1000 0 0 0\n");
+        const Read r = ReadTango(doc, QByteArray(record) + "\nTR 12 0 1000 1000 1400 1000 0 0 0\n");
         EXPECT_EQ(doc.GetObjectCount(), 1u);
         EXPECT_NE(r.log.find("1 record with values outside the board's limits was dropped."),
                   std::string::npos)

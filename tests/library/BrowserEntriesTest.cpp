@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 namespace {
@@ -20,10 +19,10 @@ struct WildcardCase {
 TEST(BrowserEntries, WildcardsStopAtTheStarAndTakeOneCharacterPerQuestionMark)
 {
     const WildcardCase cases[] = {
-        {"RES", "R*X", true},  {"RES", "R?S", true},     {"RS", "R?S", false},
+        {"RES", "R*X", true},     {"RES", "R?S", true},   {"RS", "R?S", false},
         {"RES10", "res*", false}, {"", "", true},         {"", "*", true},
-        {"A", "", false},      {"", "?", false},         {"RES", "RES", true},
-        {"RES", "RESX", false}, {"RESX", "RES", false},
+        {"A", "", false},         {"", "?", false},       {"RES", "RES", true},
+        {"RES", "RESX", false},   {"RESX", "RES", false},
     };
     for (const WildcardCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
@@ -31,8 +30,8 @@ TEST(BrowserEntries, WildcardsStopAtTheStarAndTakeOneCharacterPerQuestionMark)
                   c.matches);
     }
     // Item names match the upper-cased item filter whatever their case.
-    EXPECT_TRUE(MatchWildcard(QStringLiteral("res10"), QStringLiteral("RES*"),
-                              Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        MatchWildcard(QStringLiteral("res10"), QStringLiteral("RES*"), Qt::CaseInsensitive));
 }
 
 TEST(BrowserEntries, FileFiltersSplitAtTheLastDotAndAreUpperCased)
@@ -42,8 +41,8 @@ TEST(BrowserEntries, FileFiltersSplitAtTheLastDotAndAreUpperCased)
         const char* name;
         const char* extension;
     } cases[] = {
-        {"*.vlb", "*", "VLB"}, {"res", "RES", "*"}, {"a.b.c", "A.B", "C"}, {"", "", "*"},
-        {".pcb", "", "PCB"},
+        {"*.vlb", "*", "VLB"}, {"res", "RES", "*"}, {"a.b.c", "A.B", "C"},
+        {"", "", "*"},         {".pcb", "", "PCB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,8 +70,8 @@ TEST(BrowserEntries, KindsComeFromTheUpperCasedExtensionOfRegularFilesWithoutOpe
         const char* name;
         BrowserKind kind;
     } cases[] = {
-        {"x.vlb", kBrowserLibrary}, {"y.VLB", kBrowserLibrary}, {"z.Pcb", kBrowserBoard},
-        {"notes.txt", kBrowserFile}, {"folder", kBrowserFolder}, {"link", kBrowserFolder},
+        {"x.vlb", kBrowserLibrary},   {"y.VLB", kBrowserLibrary}, {"z.Pcb", kBrowserBoard},
+        {"notes.txt", kBrowserFile},  {"folder", kBrowserFolder}, {"link", kBrowserFolder},
         {"broken.vlb", kBrowserFile}, {"pipe.vlb", kBrowserFile},
     };
     for (const auto& c : cases) {

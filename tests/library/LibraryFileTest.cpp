@@ -1,6 +1,5 @@
-#include "library/CLibraryFile.h"
-
 #include "document/CTavopcbDoc.h"
+#include "library/CLibraryFile.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
@@ -16,9 +15,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sys/resource.h>
 
@@ -280,8 +278,7 @@ TEST_F(LibraryFileTest, CorruptLibrariesAreRefusedWithoutHangingOrOverreading)
         {"huge description length",
          header + good + RecordBytes("B", "", 6, data, {.descriptionLength = 0x7FFFFFF0}), true},
         {"lengths past the record",
-         header + good + RecordBytes("B", "", 6, data, {.nameLength = 2 + int(data.size())}),
-         true},
+         header + good + RecordBytes("B", "", 6, data, {.nameLength = 2 + int(data.size())}), true},
         {"record checksum", header + good + RecordBytes("B", "", 6, data, {.breakChecksum = true}),
          true},
         {"short record header", header + good + RecordBytes("B", "", 6, data).left(12), true},
@@ -458,7 +455,8 @@ TEST_F(LibraryFileTest, ItemsLinkedOutsideTheirListAreCutOrRefused)
         {"a footprint whose net reaches another footprint", {footprints[0], labels[0]}, false},
         {"a label whose footprint is outside", {labels[1]}, false},
         {"a track ending on pads outside", {pTrack}, false},
-        {"the whole board", {labels[0], footprints[0], labels[1], footprints[1], pTrack, pVia},
+        {"the whole board",
+         {labels[0], footprints[0], labels[1], footprints[1], pTrack, pVia},
          true},
     };
     for (const Case& c : cases) {
@@ -467,7 +465,8 @@ TEST_F(LibraryFileTest, ItemsLinkedOutsideTheirListAreCutOrRefused)
         out.WriteCount(static_cast<std::uint32_t>(c.objects.size()));
         for (const cPCBObject* p : c.objects)
             out.WriteObject(p);
-        ASSERT_TRUE(WriteTestFile(Path(), HeaderBytes("L", 1) + RecordBytes("X", "", 6, out.Buffer())));
+        ASSERT_TRUE(
+            WriteTestFile(Path(), HeaderBytes("L", 1) + RecordBytes("X", "", 6, out.Buffer())));
         CTavopcbDoc target;
         CLibraryFile lib;
         ASSERT_TRUE(lib.Open(Path(), CLibraryFile::kModeRead));

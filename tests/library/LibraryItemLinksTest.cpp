@@ -6,9 +6,8 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/document/DocumentTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 // A library item whose links are recorded on one side only (a track end on a pad that does
 // not list the track, a pad listing a track that does not name it) was placed as it stood:

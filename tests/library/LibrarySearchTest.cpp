@@ -1,6 +1,5 @@
-#include "library/CLibrarySearch.h"
-
 #include "library/CLibraryFile.h"
+#include "library/CLibrarySearch.h"
 #include "model/CAppSettings.h"
 #include "model/cPad.h"
 #include "tests/common/TestEnvironment.h"
@@ -131,9 +130,8 @@ TEST_F(LibrarySearchWalk, TypedStandardLibrariesNeedsTheLowerCaseL)
                                                QStringLiteral("/u"), record),
               m_root);
     EXPECT_FALSE(record);
-    const QString typed =
-        CLibrarySearch::ResolveTypedPath(QStringLiteral("Standard Libraries"), m_root,
-                                         QStringLiteral("/u"), record);
+    const QString typed = CLibrarySearch::ResolveTypedPath(QStringLiteral("Standard Libraries"),
+                                                           m_root, QStringLiteral("/u"), record);
     EXPECT_TRUE(record);
     EXPECT_EQ(typed, QDir::current().filePath(QStringLiteral("Standard Libraries")));
     EXPECT_TRUE(Search(typed, true).empty());

@@ -49,8 +49,8 @@ protected:
             auto pFootprint = BoxFootprint(size.right, size.bottom);
             pFootprint->SetName(QString::fromLatin1(name));
             CLibraryItemHeader header(name, "", kLibraryFootprint);
-            ASSERT_TRUE(lib.AddItemFromMemFile(header,
-                                               CLibraryFile::MakeItemData({pFootprint.get()})));
+            ASSERT_TRUE(
+                lib.AddItemFromMemFile(header, CLibraryFile::MakeItemData({pFootprint.get()})));
         }
     }
     std::vector<const cCompData*> Components(std::vector<cCompData>& entries)
@@ -89,9 +89,8 @@ TEST_F(PlacementTest, FootprintsStackInColumnsFromTheBoardTopAndMissingOnesAreRe
     WriteLibrary(m_dir.filePath(QStringLiteral("std/sub/parts.vlb")),
                  {{"R0805", {0, 0, 3000, 1500}}, {"DIP8", {0, 0, 10000, 9000}}});
     std::vector<cCompData> entries{
-        {"R1", "R0805", "10k"}, {"R2", "R0805", "1k"}, {"U1", "DIP8", "NE555"},
-        {"R3", "R0805", ""},    {"X1", "MISSING", ""}, {"X2", "MISSING", ""},
-        {"J1", "", ""}};
+        {"R1", "R0805", "10k"}, {"R2", "R0805", "1k"}, {"U1", "DIP8", "NE555"}, {"R3", "R0805", ""},
+        {"X1", "MISSING", ""},  {"X2", "MISSING", ""}, {"J1", "", ""}};
     ASSERT_TRUE(Placement().PlaceComponents(Components(entries)));
     const CRect& board = m_doc.GetBoardRect();
     const auto placed = Placed();

@@ -1,7 +1,6 @@
 #include "librarypane/CFileListCtrl.h"
-#include "tests/librarypane/FolderFixture.h"
-
 #include "tests/common/TestEnvironment.h"
+#include "tests/librarypane/FolderFixture.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -92,7 +91,8 @@ TEST_F(FileList, RefreshInsertsAnotherProgramsFileInOrderAndKeepsSelectionAndScr
     ASSERT_TRUE(QFile::remove(Path(QStringLiteral("f00.txt"))));
     EXPECT_TRUE(m_pList->Refresh(m_pList->GetSource()));
     const QStringList texts = ListTexts(*m_pList);
-    EXPECT_EQ(texts.indexOf(QStringLiteral("f57.txt")), texts.indexOf(QStringLiteral("f56.txt")) + 1);
+    EXPECT_EQ(texts.indexOf(QStringLiteral("f57.txt")),
+              texts.indexOf(QStringLiteral("f56.txt")) + 1);
     EXPECT_FALSE(texts.contains(QStringLiteral("f00.txt")));
     ASSERT_EQ(m_pList->SelectedRows().size(), 1u);
     EXPECT_EQ(m_pList->item(m_pList->SelectedRows().front())->text(), selected);
@@ -114,7 +114,8 @@ TEST_F(FileList, RenamesThatWouldLeaveTheFolderAreRefusedAndTheFileStays)
         SCOPED_TRACE(name);
         m_ui.ClearRecord();
         EXPECT_FALSE(m_pList->OnEndLabelEdit(row, QString::fromLatin1(name)));
-        EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Cannot rename part.txt\nReason: ")));
+        EXPECT_TRUE(
+            m_ui.LastMessage().startsWith(QStringLiteral("Cannot rename part.txt\nReason: ")));
         EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/part.txt")));
     }
     EXPECT_EQ(QDir(m_root).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"work"});

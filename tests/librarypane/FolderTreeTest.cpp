@@ -177,7 +177,8 @@ TEST_F(FolderTreeKeys, DeleteRemovesAFolderAfterAskingAndRootsHaveNoMenu)
     tree.Populate(m_root, m_root);
     QTreeWidgetItem* pRoot = tree.topLevelItem(1);
     const QPoint rootAt = tree.visualItemRect(pRoot).center();
-    QContextMenuEvent onRoot(QContextMenuEvent::Mouse, rootAt, tree.viewport()->mapToGlobal(rootAt));
+    QContextMenuEvent onRoot(QContextMenuEvent::Mouse, rootAt,
+                             tree.viewport()->mapToGlobal(rootAt));
     QApplication::sendEvent(tree.viewport(), &onRoot);
     EXPECT_TRUE(MenuScript::Shown().isEmpty());
     EXPECT_EQ(tree.currentItem(), pRoot);

@@ -10,8 +10,8 @@
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -25,8 +25,8 @@ protected:
     {
         std::vector<TestItem> items;
         for (int i = 0; i < 7; ++i)
-            items.push_back(FootprintItem(QStringLiteral("P%1").arg(i).toLatin1().constData(),
-                                          2 + i));
+            items.push_back(
+                FootprintItem(QStringLiteral("P%1").arg(i).toLatin1().constData(), 2 + i));
         const QString lib = Path(QStringLiteral("seven.vlb"));
         EXPECT_TRUE(WriteTestLibrary(lib, std::move(items)));
         ShowInPane(lib);
@@ -249,8 +249,8 @@ TEST_F(LibraryBar, MenusFollowWhatTheListShowsAndFiltersComeFromTheDialog)
     ShowInPane(Path(QStringLiteral("res.vlb")));
     m_pBar->OnListRClick(QPoint(), -1);
     EXPECT_EQ(MenuScript::Shown().back(),
-              (QStringList{"Paste", "-", "Filter Items", "Set Filter...", "-", "Pads",
-                           "Footprints", "Fragments"}));
+              (QStringList{"Paste", "-", "Filter Items", "Set Filter...", "-", "Pads", "Footprints",
+                           "Fragments"}));
     MenuScript::Choice() = QStringLiteral("Paste");
     EXPECT_EQ(m_pBar->OpenSelectedLibrary(nullptr, CLibraryFile::kModeRead), 1);
 }
@@ -292,9 +292,8 @@ TEST_F(LibraryBarMenus, FilesOpenWithTheDesktopAndGoToTheTrashAfterAsking)
     const int row = ListTexts(m_pBar->List()).indexOf(QStringLiteral("notes.txt"));
     MenuScript::Choice() = QStringLiteral("Open");
     RightClick(row);
-    EXPECT_EQ(MenuScript::Shown().back(),
-              (QStringList{"Open", "-", "New Folder", "New Library", "Rename Item", "-",
-                           "Delete"}));
+    EXPECT_EQ(MenuScript::Shown().back(), (QStringList{"Open", "-", "New Folder", "New Library",
+                                                       "Rename Item", "-", "Delete"}));
     EXPECT_EQ(m_ui.OpenedWithDefaultProgram(), QStringList{Path(QStringLiteral("notes.txt"))});
 
     MenuScript::Choice() = QStringLiteral("Delete");

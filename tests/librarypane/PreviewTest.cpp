@@ -1,5 +1,4 @@
 #include "librarypane/CPreviewWnd.h"
-
 #include "model/cText.h"
 #include "tests/librarypane/FolderFixture.h"
 

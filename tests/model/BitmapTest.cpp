@@ -9,9 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -77,9 +76,10 @@ TEST(BitmapTest, APixelSizeLargerThanTheRecordFailsBeforeAnythingIsAllocated)
         std::int32_t width, height;
         bool fails;
     };
-    const Case cases[] = {{0x7FFFFFFF, 0x7FFFFFFF, true}, {100000, 100000, true},
-                          {32, 2, true},  // 8 bytes needed, 4 given
-                          {0, 5, false},  // no picture, no pixel bytes
+    const Case cases[] = {{0x7FFFFFFF, 0x7FFFFFFF, true},
+                          {100000, 100000, true},
+                          {32, 2, true}, // 8 bytes needed, 4 given
+                          {0, 5, false}, // no picture, no pixel bytes
                           {-3, 7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
@@ -313,7 +313,8 @@ TEST(BitmapTest, TurnedBitmapLandsWhereTheInverseMappingSays)
                 // either way.
                 const double margin = 1.5 / k / cell;
                 const double fc = col - std::floor(col), fr = row - std::floor(row);
-                const bool border = fc < margin || fc > 1 - margin || fr < margin || fr > 1 - margin;
+                const bool border =
+                    fc < margin || fc > 1 - margin || fr < margin || fr > 1 - margin;
                 if (ink != want && !border)
                     ++mismatches;
             }

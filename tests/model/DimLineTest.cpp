@@ -133,9 +133,9 @@ TEST_F(DimLineTest, LabelsInTheLargestFontsKeepTheBoundsAFileMayHold)
         f.lfWeight = (c.flags & cDimLine::kFlagStroke) ? kMost : 400;
         d->SetFont(f);
         d->RecalcBounds(nullptr);
-        EXPECT_TRUE(CCoordinateCheck::InRange(*d)) << d->GetRect().left << " " << d->GetRect().top
-                                                   << " " << d->GetRect().right << " "
-                                                   << d->GetRect().bottom;
+        EXPECT_TRUE(CCoordinateCheck::InRange(*d))
+            << d->GetRect().left << " " << d->GetRect().top << " " << d->GetRect().right << " "
+            << d->GetRect().bottom;
         const QByteArray stored = Store(*d);
         CArchive in(stored);
         auto loaded = in.ReadOwnedObjectT<cDimLine>();
@@ -153,9 +153,8 @@ TEST_F(DimLineTest, LabelsShowTheLengthRoundedToThreeDecimalsInTheUnit)
         std::uint32_t unit;
         const char* label;
     };
-    const Case cases[] = {{12346, 0, "12.346 mm"}, {12345, 0, "12.345 mm"},
-                          {500, 2, "0.02 \""},     {25400, 1, "1000 mil"},
-                          {0, 0, "0 mm"},          {12346, 3, ""}};
+    const Case cases[] = {{12346, 0, "12.346 mm"}, {12345, 0, "12.345 mm"}, {500, 2, "0.02 \""},
+                          {25400, 1, "1000 mil"},  {0, 0, "0 mm"},          {12346, 3, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         for (std::uint32_t style : {cDimLine::kStyleFree, cDimLine::kStyleHorizontal}) {

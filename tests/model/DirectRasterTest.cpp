@@ -1,12 +1,12 @@
 #include "model/DirectRaster.h"
+
 #include "tests/common/ImageCompare.h"
 
 #include <QBitmap>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -35,10 +35,10 @@ TEST(DirectRaster, EllipsesMatchTheRasterEngine)
             const bool tiny = round % 2 == 0;
             const QRect box(pos(rng), pos(rng), tiny ? small(rng) : side(rng),
                             tiny ? small(rng) : side(rng));
-            const QRect clip = round % 3 == 0
-                                   ? QRect(0, 0, 400, 300)
-                                   : QRect(QPoint(pos(rng), pos(rng)), QPoint(pos(rng), pos(rng)))
-                                         .normalized();
+            const QRect clip =
+                round % 3 == 0
+                    ? QRect(0, 0, 400, 300)
+                    : QRect(QPoint(pos(rng), pos(rng)), QPoint(pos(rng), pos(rng))).normalized();
             const int k = kind(rng);
             const std::optional<QRgb> pen =
                 k != 1 ? std::optional<QRgb>(qRgb(0, 0, 0)) : std::nullopt;
@@ -119,9 +119,9 @@ TEST(DirectRaster, MappingAndRoundingAreTheLibraryOnes)
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     for (int i = 0; i < 200000; ++i) {
         const double s = 96.0 / 254.0;
-        const QTransform t = i % 3 == 0 ? QTransform(s, 0, 0, -s, shift(rng), shift(rng))
-                                        : QTransform(scale(rng), 0, 0, scale(rng), shift(rng),
-                                                     shift(rng));
+        const QTransform t = i % 3 == 0
+                                 ? QTransform(s, 0, 0, -s, shift(rng), shift(rng))
+                                 : QTransform(scale(rng), 0, 0, scale(rng), shift(rng), shift(rng));
         const QRectF r(QRect(coord(rng), coord(rng), size(rng), size(rng)));
         const QRectF expected = t.mapRect(r), mapped = DirectRaster::MapScaledRect(t, r);
         ASSERT_TRUE(same(expected.left(), mapped.left()) && same(expected.top(), mapped.top()) &&

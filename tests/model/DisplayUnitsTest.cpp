@@ -2,9 +2,8 @@
 
 #include "model/CAppSettings.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 TEST(DisplayUnits, ConversionsUseTheProgramsOwnFactors)

@@ -521,8 +521,9 @@ TEST(DrawContextTest, FilledBoxesWrittenDirectlyKeepThePaintersPicture)
         const std::int32_t h = std::int32_t(next(i % 5 == 0 ? 20000 : 2500)) + 1;
         box->SetBox(i % 2 ? CRect{x, y, x + w, y + h} : CRect{x + w, y + h, x, y});
         box->SetLayer(kLayerTop);
-        box->SetKind(i % 7 == 3 ? cRect::kEllipse : i % 11 == 5 ? cRect::kObround
-                                                                 : cRect::kRectangle);
+        box->SetKind(i % 7 == 3    ? cRect::kEllipse
+                     : i % 11 == 5 ? cRect::kObround
+                                   : cRect::kRectangle);
         Matrix placement = Matrix::Rotation(angles[i % 7]);
         placement.tx = double(next(3000));
         placement.ty = double(next(3000)) + (i % 4 == 1 ? 0.5 : 0.0);

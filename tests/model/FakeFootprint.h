@@ -47,7 +47,8 @@ public:
         bool first = true;
         for (const auto& c : m_children) {
             CRect b = c->GetBoundingRect();
-            CPoint p[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+            CPoint p[4] = {
+                {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
             TransformPoints(p, 4, &m_placement);
             b = BoundsOf(p, 4);
             m_rect = first ? b : m_rect.United(b);

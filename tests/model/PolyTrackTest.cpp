@@ -4,9 +4,8 @@
 #include "model/cPoly.h"
 #include "model/cTrack.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,15 +74,35 @@ TEST(PolyTest, HandleDrags)
         Points expected;
     };
     const Case cases[] = {
-        {"control inserts before the vertex", kSquare, 1, {-500, 500}, cPoly::kKeyControl,
+        {"control inserts before the vertex",
+         kSquare,
+         1,
+         {-500, 500},
+         cPoly::kKeyControl,
          {{-500, 500}, {0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}},
-        {"control inserts after the vertex", kSquare, 1, {500, -500}, cPoly::kKeyControl,
+        {"control inserts after the vertex",
+         kSquare,
+         1,
+         {500, -500},
+         cPoly::kKeyControl,
          {{0, 0}, {500, -500}, {1000, 0}, {1000, 1000}, {0, 1000}}},
-        {"a vertex dragged onto the next merges", kSquare, 2, {1000, 999}, 0,
+        {"a vertex dragged onto the next merges",
+         kSquare,
+         2,
+         {1000, 999},
+         0,
          {{0, 0}, {1000, 1000}, {0, 1000}}},
-        {"an edge keeps its direction", kSquare, 5, {500, -300}, 0,
+        {"an edge keeps its direction",
+         kSquare,
+         5,
+         {500, -300},
+         0,
          {{0, -300}, {1000, -300}, {1000, 1000}, {0, 1000}}},
-        {"an edge of a two-vertex ring stays", {{0, 0}, {1000, 0}}, 3, {500, 400}, 0,
+        {"an edge of a two-vertex ring stays",
+         {{0, 0}, {1000, 0}},
+         3,
+         {500, 400},
+         0,
          {{0, 0}, {1000, 0}}},
     };
     for (const Case& c : cases) {
@@ -99,13 +118,14 @@ TEST(PolyTest, NearestEdgeAndSelfCrossingOutlineFallsBackToTheRectangle)
     EXPECT_EQ(cPoly().NearestEdge(0, 0), -1);
     EXPECT_EQ(Poly(kSquare)->NearestEdge(-10, 500), 0);
     EXPECT_EQ(Poly(kSquare)->NearestEdge(500, -10), 1);
-    const auto outline = Poly(kSquare, 200)->MakeClearanceOutline(1, cPCBObject::kOutlineGrow, 100, nullptr);
+    const auto outline =
+        Poly(kSquare, 200)->MakeClearanceOutline(1, cPCBObject::kOutlineGrow, 100, nullptr);
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->GetCount(), 4);
     for (const CPoint& p : outline->Points())
         EXPECT_EQ(std::max(std::abs(p.x - 500), std::abs(p.y - 500)), 700);
-    const auto bowTie =
-        Poly({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}, 100)->MakeClearanceOutline(1, 0, 0, nullptr);
+    const auto bowTie = Poly({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}, 100)
+                            ->MakeClearanceOutline(1, 0, 0, nullptr);
     ASSERT_TRUE(bowTie);
     Points corners(bowTie->Points().begin(), bowTie->Points().end());
     std::sort(corners.begin(), corners.end(),
@@ -138,12 +158,26 @@ TEST(TrackTest, SegmentDrags)
         Points expected;
     };
     const Case cases[] = {
-        {"a jog at an attached start", {{0, 0}, {10000, 0}}, true, 1, {5000, 1000}, 0,
+        {"a jog at an attached start",
+         {{0, 0}, {10000, 0}},
+         true,
+         1,
+         {5000, 1000},
+         0,
          {{0, 1}, {0, 1000}, {10000, 1000}}},
-        {"shift slides the attached start", {{0, 0}, {10000, 0}}, true, 1, {5000, 1000},
-         cPoly::kKeyShift, {{0, 1000}, {10000, 1000}}},
+        {"shift slides the attached start",
+         {{0, 0}, {10000, 0}},
+         true,
+         1,
+         {5000, 1000},
+         cPoly::kKeyShift,
+         {{0, 1000}, {10000, 1000}}},
         {"a middle segment keeps its neighbours' directions",
-         {{0, 0}, {5000, 0}, {5000, 5000}, {10000, 5000}}, false, 2, {7000, 2000}, 0,
+         {{0, 0}, {5000, 0}, {5000, 5000}, {10000, 5000}},
+         false,
+         2,
+         {7000, 2000},
+         0,
          {{0, 0}, {7000, 0}, {7000, 5000}, {10000, 5000}}},
     };
     for (const Case& c : cases) {
@@ -161,7 +195,8 @@ TEST(TrackTest, RemoveLoopsKeepsOnlyTheFirstAndLastSegmentsCrossing)
     auto kept = Track({{0, 0}, {10000, 0}, {10000, 5000}, {5000, 5000}, {5000, -5000}});
     kept->RemoveLoops();
     EXPECT_EQ(kept->GetCount(), 5);
-    auto cut = Track({{0, 0}, {10000, 0}, {10000, 5000}, {5000, 5000}, {5000, -5000}, {3000, -5000}});
+    auto cut =
+        Track({{0, 0}, {10000, 0}, {10000, 5000}, {5000, 5000}, {5000, -5000}, {3000, -5000}});
     cut->RemoveLoops();
     EXPECT_EQ(PointsOf(*cut), (Points{{0, 0}, {5000, 0}, {5000, -5000}, {3000, -5000}}));
 }

@@ -131,14 +131,15 @@ TEST(RectTest, BoundingRectHoldsTheFourMappedCorners)
         Matrix::Rotation(900),
         Matrix::Rotation(450),
     };
-    const CRect boxes[] = {{0, 0, 1000, 500}, {1001, 501, -3, -7}, {-5, 5, 5, -5},
+    const CRect boxes[] = {{0, 0, 1000, 500},
+                           {1001, 501, -3, -7},
+                           {-5, 5, 5, -5},
                            {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}};
     for (const Matrix& m : matrices) {
         for (const CRect& box : boxes) {
-            SCOPED_TRACE(testing::Message() << m.a << " " << m.b << " " << m.c << " " << m.d
-                                            << " " << m.tx << " " << m.ty << " / " << box.left
-                                            << " " << box.top << " " << box.right << " "
-                                            << box.bottom);
+            SCOPED_TRACE(testing::Message() << m.a << " " << m.b << " " << m.c << " " << m.d << " "
+                                            << m.tx << " " << m.ty << " / " << box.left << " "
+                                            << box.top << " " << box.right << " " << box.bottom);
             cRect r;
             r.SetBox(box);
             r.SetMatrix(m);

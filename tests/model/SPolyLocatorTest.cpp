@@ -1,9 +1,9 @@
-#include "model/SPoly.h"
 #include "model/SPolyLocator.h"
 
-#include <gtest/gtest.h>
+#include "model/SPoly.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -82,8 +82,10 @@ TEST(SPolyLocatorTest, AgreesWithTheWalkOnRandomSets)
             for (int j = 0; j < n; ++j) {
                 const CPoint c{i * pitch, j * pitch};
                 // Radius of half the pitch: neighbours share vertices or touch.
-                const double radius = round % 3 == 0 ? pitch / 2.0 : pitch * (0.3 + 0.5 * unit(rng));
-                auto cut = Set(Regular(c, radius, 3 + static_cast<int>(rng() % 8), unit(rng) * M_PI));
+                const double radius =
+                    round % 3 == 0 ? pitch / 2.0 : pitch * (0.3 + 0.5 * unit(rng));
+                auto cut =
+                    Set(Regular(c, radius, 3 + static_cast<int>(rng() % 8), unit(rng) * M_PI));
                 plane->Subtract(*cut);
                 if (rng() % 3 == 0) {
                     auto island = Set(Regular(c, radius * 0.4, 4 + static_cast<int>(rng() % 4),
@@ -91,8 +93,10 @@ TEST(SPolyLocatorTest, AgreesWithTheWalkOnRandomSets)
                     plane->Union(*island);
                 }
                 if (rng() % 4 == 0) {
-                    auto spoke = Set({{c.x, c.y - pitch / 20}, {c.x + pitch, c.y - pitch / 20},
-                                      {c.x + pitch, c.y + pitch / 20}, {c.x, c.y + pitch / 20}});
+                    auto spoke = Set({{c.x, c.y - pitch / 20},
+                                      {c.x + pitch, c.y - pitch / 20},
+                                      {c.x + pitch, c.y + pitch / 20},
+                                      {c.x, c.y + pitch / 20}});
                     plane->Union(*spoke);
                 }
             }

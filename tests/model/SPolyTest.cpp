@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <polyclipping/clipper.hpp>
 #include <random>
 
@@ -529,8 +529,8 @@ TEST(SPolyArchiveTest, ManyHolesSaveAndReopenIdentical)
     auto plane = Set(Rect(0, 0, 4000, 4000));
     auto cuts = std::make_unique<SPoly>();
     for (std::int32_t k = 0; k < 400; ++k)
-        cuts->AppendSet(Set(Rect(k % 20 * 200 + 50, k / 20 * 200 + 50, k % 20 * 200 + 90,
-                                 k / 20 * 200 + 120)));
+        cuts->AppendSet(
+            Set(Rect(k % 20 * 200 + 50, k / 20 * 200 + 50, k % 20 * 200 + 90, k / 20 * 200 + 120)));
     ASSERT_TRUE(plane->Subtract(*cuts));
     const QByteArray saved = Store(*plane);
     auto reopened = Load(saved);
@@ -737,12 +737,15 @@ bool IsSimple(const Ring& r)
 // The vertices sorted by angle around a centre (one per angle) make a star-shaped ring.
 Ring AroundCentre(const CPoint& c, Ring pts)
 {
-    const auto angle = [&](const CPoint& p) { return std::atan2(double(p.y - c.y), double(p.x - c.x)); };
+    const auto angle = [&](const CPoint& p) {
+        return std::atan2(double(p.y - c.y), double(p.x - c.x));
+    };
     std::sort(pts.begin(), pts.end(),
               [&](const CPoint& p, const CPoint& q) { return angle(p) < angle(q); });
     Ring out;
     for (const CPoint& p : pts)
-        if (p != c && (out.empty() || (Cross(c, out.back(), p) != 0 || angle(out.back()) != angle(p))))
+        if (p != c &&
+            (out.empty() || (Cross(c, out.back(), p) != 0 || angle(out.back()) != angle(p))))
             if (std::find(out.begin(), out.end(), p) == out.end())
                 out.push_back(p);
     return out;
@@ -787,7 +790,8 @@ Ring SharingShape(std::mt19937& rng, const Ring& other, const CPoint& c, double 
             pts.push_back(p);
         const std::int64_t g = std::gcd(std::int64_t{q.x} - p.x, std::int64_t{q.y} - p.y);
         if (g > 1 && rng() % 3 == 0) {
-            const std::int64_t k = 1 + static_cast<std::int64_t>(rng() % static_cast<unsigned>(g - 1));
+            const std::int64_t k =
+                1 + static_cast<std::int64_t>(rng() % static_cast<unsigned>(g - 1));
             pts.push_back({static_cast<std::int32_t>(p.x + (q.x - std::int64_t{p.x}) / g * k),
                            static_cast<std::int32_t>(p.y + (q.y - std::int64_t{p.y}) / g * k)});
         }
@@ -804,7 +808,8 @@ Ring Wedge(std::mt19937& rng, const CPoint& apex, double radius, std::vector<dou
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (;;) {
-        double a1 = !angles.empty() && rng() % 2 ? angles[rng() % angles.size()] : unit(rng) * 2 * M_PI;
+        double a1 =
+            !angles.empty() && rng() % 2 ? angles[rng() % angles.size()] : unit(rng) * 2 * M_PI;
         double a2 = a1 + (0.05 + unit(rng) * 0.95) * M_PI * 0.95;
         if (!angles.empty() && rng() % 3 == 0)
             a2 = angles[rng() % angles.size()];
@@ -1001,7 +1006,8 @@ void PlaneRounds(std::uint32_t seed, int drawn, int stride)
         const int n = 7;
         const std::int32_t origin = round % 4 < 2 ? 5000 : 1000000;
         const std::int32_t h = pitch / 2;
-        auto plane = Set(Rect(origin - pitch, origin - pitch, origin + n * pitch, origin + n * pitch));
+        auto plane =
+            Set(Rect(origin - pitch, origin - pitch, origin + n * pitch, origin + n * pitch));
         ClipperLib::Paths ref = ToPaths(*plane);
         const auto apply = [&](const Ring& r, bool unite) {
             auto operand = Set(r);

@@ -1,8 +1,8 @@
+#include "model/CSnapGrid.h"
 #include "model/Matrix.h"
 #include "model/cPCBObject.h"
 #include "platform/CProfile.h"
 #include "tests/common/TestEnvironment.h"
-#include "model/CSnapGrid.h"
 
 #include <QImage>
 #include <QPainter>
@@ -78,12 +78,12 @@ TEST_F(SnapGridTest, SnapPointRoundsToTheNearestGridPoint)
         CPoint out;
     };
     const Case cases[] = {
-        {50, 1, {0, 0}, {600, 0}, {0, 0}},        // 23.6 mil is nearer 0
+        {50, 1, {0, 0}, {600, 0}, {0, 0}}, // 23.6 mil is nearer 0
         {50, 1, {0, 0}, {640, 0}, {1270, 0}},
         {50, 1, {0, 0}, {-640, 0}, {-1270, 0}},
         {50, 1, {0, 0}, {-600, 0}, {0, 0}},
         {1, 0, {300, 300}, {0, 0}, {300, 300}},
-        {1, 0, {0, 0}, {500, -500}, {1000, 0}},   // half-way goes to the larger coordinate
+        {1, 0, {0, 0}, {500, -500}, {1000, 0}},       // half-way goes to the larger coordinate
         {0.1, 2, {0, 0}, {1000000, 1}, {1000759, 0}}, // 39.4 inch
         {1, 0, {0, 0}, {2000000, -2000000}, {2000000, -2000000}},
     };
@@ -237,9 +237,9 @@ TEST_F(SnapGridTest, DrawShowsDotsAndMajorLinesOnlyWhenTheyAreFarEnoughApart)
     // 1 mm grid at zoom 1: lines 10 logical units apart: no dots, but major lines every 100.
     grid.SetSpacing(1, 1, 0);
     QImage image = DrawGrid(grid, 1.0);
-    EXPECT_EQ((image.pixel(100, 50) & 0xFFFFFF), (red & 0xFFFFFF)); // the origin line x = 0
+    EXPECT_EQ((image.pixel(100, 50) & 0xFFFFFF), (red & 0xFFFFFF));  // the origin line x = 0
     EXPECT_EQ((image.pixel(150, 100) & 0xFFFFFF), (red & 0xFFFFFF)); // the origin line y = 0
-    EXPECT_EQ((image.pixel(110, 90) & 0xFFFFFF), 0u);                 // no dot
+    EXPECT_EQ((image.pixel(110, 90) & 0xFFFFFF), 0u);                // no dot
     // 0.1 mm: nothing at all.
     grid.SetSpacing(0.1, 0.1, 0);
     EXPECT_EQ(CountColour(DrawGrid(grid, 1.0), red), 0);

@@ -1,4 +1,5 @@
 #include "model/StrokeFont.h"
+
 #include "tests/common/TestEnvironment.h"
 
 #include <QBuffer>

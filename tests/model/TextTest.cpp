@@ -2,10 +2,10 @@
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
+#include "model/CRecordingDrawContext.h"
 #include "model/DesignRuleValues.h"
 #include "model/Geometry.h"
 #include "model/LayerTable.h"
-#include "model/CRecordingDrawContext.h"
 #include "model/StrokeFont.h"
 #include "model/Windows1252.h"
 #include "model/cText.h"
@@ -18,9 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -33,8 +32,8 @@ protected:
 void WriteFont(ByteWriter& w, const FontRecord& f)
 {
     w.I32(f.lfHeight).I32(f.lfWidth).I32(f.lfEscapement).I32(f.lfOrientation).I32(f.lfWeight);
-    for (std::uint8_t b : {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet,
-                           f.lfOutPrecision, f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily})
+    for (std::uint8_t b : {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
+                           f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily})
         w.U8(b);
     for (char c : f.lfFaceName)
         w.U8(static_cast<std::uint8_t>(c));
@@ -164,7 +163,8 @@ Rendered Render(cText& text, double zoom)
             // Pixel centre to logical, then back through the object's Matrix.
             const QPointF l = back.map(QPointF(x + 0.5, y + 0.5));
             const double lx = l.x() - full.tx, ly = l.y() - full.ty;
-            out.ink.push_back({(full.d * lx - full.b * ly) / det, (full.a * ly - full.c * lx) / det});
+            out.ink.push_back(
+                {(full.d * lx - full.b * ly) / det, (full.a * ly - full.c * lx) / det});
         }
     }
     return out;
@@ -379,7 +379,8 @@ TEST_F(TextTest, OverlayTextChecksItsPenAgainstTheLegendWidthRule)
     DesignRuleValues rules;
     rules.m_values[DesignRuleValues::kLineTextWidth] = 200;
     for (const auto& [enable, pen, layer, errors] :
-         {std::tuple{0x20000u, 150, kLayerTopOverlay, 1u}, std::tuple{0u, 150, kLayerTopOverlay, 0u},
+         {std::tuple{0x20000u, 150, kLayerTopOverlay, 1u},
+          std::tuple{0u, 150, kLayerTopOverlay, 0u},
           std::tuple{0x20000u, 200, kLayerTopOverlay, 0u},
           std::tuple{0x20000u, 150, kLayerDrawing, 0u}}) {
         rules.m_enableMask = enable;
@@ -463,10 +464,10 @@ TEST_F(TextTest, MirrorFlagAndMirroringMatrixCancelAndLongTextsStopAt256Characte
     // Characters after the 256th are not drawn.
     const QByteArray first(256, 'W');
     const CRect wide{-19000, -500, 19000, 1500};
-    EXPECT_EQ(Differences(Draw(first, wide, cText::kFlagStroke, stroke, Matrix()),
-                          Draw(first + QByteArray(44, 'W'), wide, cText::kFlagStroke, stroke,
-                               Matrix())),
-              0);
+    EXPECT_EQ(
+        Differences(Draw(first, wide, cText::kFlagStroke, stroke, Matrix()),
+                    Draw(first + QByteArray(44, 'W'), wide, cText::kFlagStroke, stroke, Matrix())),
+        0);
 }
 
 // A property change swaps the text, font and font flags in; a label whose text changes hands

@@ -184,7 +184,8 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
     for (int i = 0; i < 160; ++i)
         for (int j = 0; j < 160; ++j) {
             const std::int32_t x = 200 + i * 1000, y = 500 + j * 1000 + (i % 3) * 7;
-            diamonds->AppendSet(Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
+            diamonds->AppendSet(
+                Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
         }
     e->Subtract(*diamonds);
     sets.push_back(std::move(e));
@@ -199,7 +200,6 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
         EXPECT_TRUE(meshes.adjacencyHolds);
     }
 }
-
 
 // A contour of many rings is checked in pieces and strips of x on several threads: one bad
 // ring anywhere among them still refuses the contour, in both kinds of triangulation.
@@ -262,9 +262,14 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
         auto slivers = std::make_unique<SPoly>();
         for (int i = 0; i < 100; ++i) {
             const std::int32_t x = 1000 + i * 700, y = 1000;
-            slivers->AppendSet(Set({{x, y}, {x + 100, y - 50}, {x + 200, y}, {x + 300, y - 50},
-                                    {x + 20300, y + 90000}, {x + 20200, y + 90050},
-                                    {x + 20100, y + 90000}, {x + 20000, y + 90050}}));
+            slivers->AppendSet(Set({{x, y},
+                                    {x + 100, y - 50},
+                                    {x + 200, y},
+                                    {x + 300, y - 50},
+                                    {x + 20300, y + 90000},
+                                    {x + 20200, y + 90050},
+                                    {x + 20100, y + 90000},
+                                    {x + 20000, y + 90050}}));
         }
         set->Subtract(*slivers);
         if (cross) {

@@ -1,7 +1,6 @@
 #include "platform/CArchive.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -403,7 +402,8 @@ QByteArray NodeClass()
 }
 QByteArray NodeHead()
 {
-    return Hex("00000000" "00"); // value 0, empty name
+    return Hex("00000000"
+               "00"); // value 0, empty name
 }
 
 TEST(Archive, OwnershipCyclesAreRefusedWhereverTheyClose)
@@ -414,19 +414,36 @@ TEST(Archive, OwnershipCyclesAreRefusedWhereverTheyClose)
         QByteArray bytes;
     } kCases[] = {
         // A node whose child list holds a back reference to the node itself.
-        {"node among its own children", NodeClass() + NodeHead() + Hex("0000" "0100" "0200")},
+        {"node among its own children", NodeClass() + NodeHead() +
+                                            Hex("0000"
+                                                "0100"
+                                                "0200")},
         // A owns B, and B, read inside A's child list, names A among its children.
-        {"child owning its parent",
-         NodeClass() + NodeHead() + Hex("0000" "0100") + kNode + NodeHead() +
-             Hex("0000" "0100" "0200")},
+        {"child owning its parent", NodeClass() + NodeHead() +
+                                        Hex("0000"
+                                            "0100") +
+                                        kNode + NodeHead() +
+                                        Hex("0000"
+                                            "0100"
+                                            "0200")},
         // B is read through A's plain link and owns A; A then names B among its children.
-        {"linked node owning its owner",
-         NodeClass() + NodeHead() + kNode + NodeHead() + Hex("0000" "0100" "0200") +
-             Hex("0100" "0300")},
+        {"linked node owning its owner", NodeClass() + NodeHead() + kNode + NodeHead() +
+                                             Hex("0000"
+                                                 "0100"
+                                                 "0200") +
+                                             Hex("0100"
+                                                 "0300")},
         // A owns B owns C owns A.
-        {"three-node ring",
-         NodeClass() + NodeHead() + Hex("0000" "0100") + kNode + NodeHead() + Hex("0000" "0100") +
-             kNode + NodeHead() + Hex("0000" "0100" "0200")},
+        {"three-node ring", NodeClass() + NodeHead() +
+                                Hex("0000"
+                                    "0100") +
+                                kNode + NodeHead() +
+                                Hex("0000"
+                                    "0100") +
+                                kNode + NodeHead() +
+                                Hex("0000"
+                                    "0100"
+                                    "0200")},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -446,7 +463,10 @@ TEST(Archive, AnObjectStillBeingReadCanBeClaimedThroughALink)
     // X links to Y, whose record is written inside X's; Y owns X, as a footprint owns the pad
     // whose track led the writer to it. The outside then claims Y.
     const QByteArray bytes = NodeClass() + NodeHead() + Hex("0180") + NodeHead() +
-                             Hex("0000" "0100" "0200") + Hex("0000") + Hex("0300");
+                             Hex("0000"
+                                 "0100"
+                                 "0200") +
+                             Hex("0000") + Hex("0300");
     CArchive in(bytes);
     auto* pX = in.ReadObjectT<CTestNode>();
     ASSERT_NE(pX, nullptr);

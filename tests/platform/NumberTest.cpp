@@ -1,8 +1,7 @@
 #include "platform/CNumber.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,9 +37,9 @@ TEST(Number, ParsesTheLeadingNumberLikeAtof)
         double value;
         bool ok;
     };
-    for (const Case& c : {Case{"  3.25abc", 3.25, true}, Case{"", 0.0, false},
-                          Case{"x1", 0.0, false}, Case{"-0.5e1", -5.0, true},
-                          Case{"1,5", 1.0, true}}) {
+    for (const Case& c :
+         {Case{"  3.25abc", 3.25, true}, Case{"", 0.0, false}, Case{"x1", 0.0, false},
+          Case{"-0.5e1", -5.0, true}, Case{"1,5", 1.0, true}}) {
         SCOPED_TRACE(c.text);
         bool ok = !c.ok;
         EXPECT_DOUBLE_EQ(ParseDoubleC(QByteArray(c.text), &ok), c.value);

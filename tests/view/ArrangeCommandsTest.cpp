@@ -13,9 +13,8 @@
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

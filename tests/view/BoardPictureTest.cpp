@@ -20,9 +20,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <vector>
@@ -85,8 +84,7 @@ std::unique_ptr<cFootPrint> Footprint(const Matrix& placement, bool bottom)
     fp->AddChild(Pad(cPad::kThroughHoleMinInner, cPad::kOctagonal, {4280, -900, 5880, 900}));
     fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, {6820, -700, 9620, 700}));
     fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRectangular, {-800, 2000, 800, 3000}, kLayerTop));
-    fp->AddChild(
-        Pad(cPad::kSurfaceMount, cPad::kRound, {1740, 2000, 3340, 3000}, kLayerBottom));
+    fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRound, {1740, 2000, 3340, 3000}, kLayerBottom));
     fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRectangular, {4280, 2000, 5880, 3000}, 5));
     fp->AddChild(Pad(cPad::kHoleOnly, cPad::kRound, {6820, 2000, 8020, 3200}, 0, 1200));
     fp->AddChild(Pad(cPad::kVia, cPad::kRound, {-300, -3300, 300, -2700}, 0, 300));
@@ -185,10 +183,10 @@ protected:
         cNet* pNet = net.get();
         m_pDoc->AddNet(std::move(net));
         for (const CPoint at : {CPoint{15000, 10000}, CPoint{45000, 30000}}) {
-            auto* pVia = static_cast<cPad*>(m_pDoc->AddObject(
-                Pad(cPad::kVia, cPad::kRound, {at.x - 600, at.y - 600, at.x + 600, at.y + 600},
-                    0, 500),
-                CTavopcbDoc::kSetDocument));
+            auto* pVia = static_cast<cPad*>(
+                m_pDoc->AddObject(Pad(cPad::kVia, cPad::kRound,
+                                      {at.x - 600, at.y - 600, at.x + 600, at.y + 600}, 0, 500),
+                                  CTavopcbDoc::kSetDocument));
             pVia->SetNet(pNet);
             pNet->AddPad(pVia);
         }
@@ -216,7 +214,6 @@ protected:
         painter.end();
         return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     }
-
 };
 
 // The layer passes skip the objects that paint nothing in them or that a later pass paints
@@ -250,20 +247,28 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
         CRect zoomTo; // empty: the whole board
         std::uint32_t flags;
     };
-    const std::uint32_t base = v.GetViewFlags() & ~(CTavopcbView::kViewPadNames |
-                                                    CTavopcbView::kViewPadNets);
+    const std::uint32_t base =
+        v.GetViewFlags() & ~(CTavopcbView::kViewPadNames | CTavopcbView::kViewPadNets);
     const Case cases[] = {
         {"default order at fit", defaultOrder, {}, base},
         // Pads of a few pixels, holes and vias below one.
         {"smallest zoom", defaultOrder, {-2000000, -2000000, 2000000, 2000000}, base},
         {"reversed order at fit", reversed, {}, base},
-        {"masks last, pad names", masksLast, {3000, 25000, 40000, 36000},
+        {"masks last, pad names",
+         masksLast,
+         {3000, 25000, 40000, 36000},
          base | CTavopcbView::kViewPadNames},
-        {"reversed, close up with pad names", reversed, {5000, 26000, 16000, 34000},
+        {"reversed, close up with pad names",
+         reversed,
+         {5000, 26000, 16000, 34000},
          base | CTavopcbView::kViewPadNames},
-        {"holes first, close up with pad names", holesFirst, {6000, 5000, 14000, 11000},
+        {"holes first, close up with pad names",
+         holesFirst,
+         {6000, 5000, 14000, 11000},
          base | CTavopcbView::kViewPadNames},
-        {"bottom footprint close up, pad names", defaultOrder, {28000, 26000, 36000, 33000},
+        {"bottom footprint close up, pad names",
+         defaultOrder,
+         {28000, 26000, 36000, 33000},
          base | CTavopcbView::kViewPadNames},
     };
     for (const Case& c : cases) {
@@ -300,10 +305,9 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
     AddFilledPlane();
     WriteTextsInTheStrokeFont(true);
     CTavopcbView& v = *m_pView;
-    const std::uint32_t base = v.GetViewFlags() & ~(CTavopcbView::kViewPadNames |
-                                                    CTavopcbView::kViewPadNets |
-                                                    CTavopcbView::kViewRatsNames |
-                                                    CTavopcbView::kViewPlanesMask);
+    const std::uint32_t base =
+        v.GetViewFlags() & ~(CTavopcbView::kViewPadNames | CTavopcbView::kViewPadNets |
+                             CTavopcbView::kViewRatsNames | CTavopcbView::kViewPlanesMask);
     struct Case {
         const char* name;
         CRect zoomTo; // empty: the whole board
@@ -312,15 +316,21 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
     };
     const Case cases[] = {
         {"at fit", {}, base | CTavopcbView::kViewPlanesMask, Case::kNone},
-        {"smallest zoom", {-2000000, -2000000, 2000000, 2000000},
-         base | CTavopcbView::kViewPlanesMask, Case::kNone},
+        {"smallest zoom",
+         {-2000000, -2000000, 2000000, 2000000},
+         base | CTavopcbView::kViewPlanesMask,
+         Case::kNone},
         {"hatched planes, selection", {}, base | CTavopcbView::kViewPlanesHatched, Case::kSome},
         {"everything selected", {}, base | CTavopcbView::kViewPlanesMask, Case::kAll},
         {"planes hidden, grid", {}, base | CTavopcbView::kViewGrid, Case::kNone},
-        {"close up", {3000, 25000, 40000, 36000}, base | CTavopcbView::kViewPlanesMask,
+        {"close up",
+         {3000, 25000, 40000, 36000},
+         base | CTavopcbView::kViewPlanesMask,
          Case::kSome},
-        {"bottom footprint close up", {28000, 26000, 36000, 33000},
-         base | CTavopcbView::kViewPlanesMask, Case::kNone},
+        {"bottom footprint close up",
+         {28000, 26000, 36000, 33000},
+         base | CTavopcbView::kViewPlanesMask,
+         Case::kNone},
     };
     std::vector<cPCBObject*> some, all;
     for (const auto& p : m_pDoc->GetObjects()) {
@@ -363,13 +373,16 @@ TEST_F(BoardPicture, WritingInAFontKeepsThePictureInOnePiece)
         std::uint32_t flags;
         CRect zoomTo; // empty: the whole board
     };
-    const std::uint32_t base = m_pView->GetViewFlags() & ~(CTavopcbView::kViewPadNames |
-                                                           CTavopcbView::kViewPadNets |
-                                                           CTavopcbView::kViewRatsNames);
+    const std::uint32_t base =
+        m_pView->GetViewFlags() &
+        ~(CTavopcbView::kViewPadNames | CTavopcbView::kViewPadNets | CTavopcbView::kViewRatsNames);
     const Case cases[] = {
         {"outline texts", true, false, base, {}},
         {"dimension line", false, true, base, {}},
-        {"pad names close up", false, false, base | CTavopcbView::kViewPadNames,
+        {"pad names close up",
+         false,
+         false,
+         base | CTavopcbView::kViewPadNames,
          {3000, 25000, 40000, 36000}},
     };
     for (const Case& c : cases) {

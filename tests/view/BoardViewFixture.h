@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A real board view on a document of its own, for the tests that drive the view's widget.

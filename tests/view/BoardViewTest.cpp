@@ -1,11 +1,11 @@
-#include "model/CAppSettings.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DisplayUnits.h"
+#include "model/LayerTable.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
-#include "model/LayerTable.h"
 #include "model/cRect.h"
 #include "model/cText.h"
 #include "platform/CNumber.h"
@@ -13,10 +13,10 @@
 #include "tests/common/ImageCompare.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/ViewMapping.h"
-#include "tests/view/BoardViewFixture.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -28,9 +28,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
@@ -59,7 +58,10 @@ public:
         downs.push_back({flags, point});
     }
     void OnLButtonUp(CTavopcbView&, std::uint32_t, QPoint point) override { ups.push_back(point); }
-    void OnMouseMove(CTavopcbView&, std::uint32_t, QPoint point) override { moves.push_back(point); }
+    void OnMouseMove(CTavopcbView&, std::uint32_t, QPoint point) override
+    {
+        moves.push_back(point);
+    }
     struct Down {
         std::uint32_t flags;
         QPoint point;
@@ -86,7 +88,6 @@ protected:
             m_pDoc->AddObject(Box(x1, y1, x2, y2, layer), CTavopcbDoc::kSetDocument));
     }
     QPoint Middle() { return QPoint(Viewport()->width() / 2, Viewport()->height() / 2); }
-
 };
 
 TEST_F(BoardView, MappingTruncatesAndFollowsTheScaledOrigin)
@@ -100,7 +101,8 @@ TEST_F(BoardView, MappingTruncatesAndFollowsTheScaledOrigin)
     v.verticalScrollBar()->setValue(0);
     EXPECT_EQ(v.BoardToDevice({0, 0}), (CPoint{0, 0}));
     // -250 maps to logical -2, not -3.
-    EXPECT_EQ(v.LogicalToDevice({-2, 0}), v.LogicalToDevice(ViewMapping::BoardToLogical(CPoint{-250, 0}, 1.0)));
+    EXPECT_EQ(v.LogicalToDevice({-2, 0}),
+              v.LogicalToDevice(ViewMapping::BoardToLogical(CPoint{-250, 0}, 1.0)));
     // Device and board round trips within a pixel's worth of micrometres.
     for (CPoint b : {CPoint{5000, -5000}, CPoint{105000, -75000}, CPoint{-1234, 5678}}) {
         const CPoint d = v.BoardToDevice(b);
@@ -423,7 +425,8 @@ TEST_F(BoardView, FindObjectAtThroughTheIndexMatchesTheDocumentSearch)
             const CPoint sp = grid.GetSpacing();
             const CRect area{p.x - sp.x, p.y - sp.y, p.x + sp.x, p.y + sp.y};
             std::int64_t best = ((std::int64_t(g.x) - p.x) * (g.x - p.x) +
-                                 (std::int64_t(g.y) - p.y) * (g.y - p.y)) * 12 / 10;
+                                 (std::int64_t(g.y) - p.y) * (g.y - p.y)) *
+                                12 / 10;
             cPCBObject* expected = nullptr;
             CTavopcbDoc::ObjectPos it;
             for (cPCBObject* o = m_pDoc->FindFirstInRect(it, area, mask, types); o;
@@ -523,8 +526,8 @@ TEST_F(BoardView, AddingASelectedFootprintSelectsItsLabelsToo)
     auto fp = std::make_unique<cFootPrint>();
     fp->SetId(QStringLiteral("U1"));
     fp->SetLabel(cFootPrint::kLabelId, pLabel);
-    cPCBObject* pFp = m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSelect |
-                                                           CTavopcbDoc::kSetDocument);
+    cPCBObject* pFp =
+        m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSelect | CTavopcbDoc::kSetDocument);
     EXPECT_EQ(v.GetSelection(), (std::vector<cPCBObject*>{pLabel, pFp}));
     EXPECT_EQ(v.GetDominantObject(), pFp);
 }
@@ -684,7 +687,7 @@ TEST_F(BoardView, RenderedBoardShowsLayersGridAndSelection)
     EXPECT_EQ(at({70000, -45000}), colour(2));  // bottom alone
     EXPECT_EQ(at({17000, -17000}), colour(3));  // top overlay
     EXPECT_EQ(at({101000, -7000}), colour(26)); // board fill
-    EXPECT_EQ(at({50000, -2500}), colour(33)); // background above the board
+    EXPECT_EQ(at({50000, -2500}), colour(33));  // background above the board
 }
 
 // Pad labels on a board: pin names and net names as device text in the view's label font on
@@ -705,8 +708,8 @@ TEST_F(BoardView, PadLabelsAreTextInTheLabelFontOnGrey)
     }
     fp->RecalcBounds();
     fp->SetMatrix({1, 0, 40000, 0, 1, -30000});
-    auto* pFp = static_cast<cFootPrint*>(m_pDoc->AddObject(std::move(fp),
-                                                           CTavopcbDoc::kSetDocument));
+    auto* pFp =
+        static_cast<cFootPrint*>(m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument));
     auto net = std::make_unique<cNet>(QStringLiteral("GND"));
     net->AddConnection(QStringLiteral("U1"), QStringLiteral("2"));
     m_pDoc->AddNet(std::move(net));
@@ -740,8 +743,7 @@ TEST_F(BoardView, PadLabelsAreTextInTheLabelFontOnGrey)
     for (const auto& pChild : pFp->GetChildren()) {
         const auto* pPad = static_cast<const cPad*>(pChild.get());
         SCOPED_TRACE(pPad->GetPinName().toStdString());
-        const auto [grey, inked] =
-            label(pPad, pPad == pMarked ? qRgb(0xFF, 0, 0) : qRgb(0, 0, 0));
+        const auto [grey, inked] = label(pPad, pPad == pMarked ? qRgb(0xFF, 0, 0) : qRgb(0, 0, 0));
         EXPECT_GT(grey, 20);
         EXPECT_GT(inked, 5);
     }
@@ -801,7 +803,8 @@ int PdfPages(const QString& path)
         return -1;
     const QByteArray pdf = file.readAll();
     int n = 0;
-    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
+         at = pdf.indexOf("/Type /Page", at + 1))
         if (pdf.mid(at + 11, 1) != "s")
             ++n;
     return n;
@@ -1017,7 +1020,8 @@ TEST_F(BoardView, ImportNetlistAsksBeforeReplacingAndStoresTheChosenFormat)
     m_pView->OnImportNetlist();
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text,
-              m_pDoc->GetTitle() + QStringLiteral(" already contains netlist data\nOK to replace?"));
+              m_pDoc->GetTitle() +
+                  QStringLiteral(" already contains netlist data\nOK to replace?"));
     EXPECT_EQ(ui.FileDialogs().size(), 1u);
     EXPECT_EQ(formatSetting(), 2);
 

@@ -11,11 +11,11 @@
 #include "view/CTavopcbView.h"
 #include "view/IViewUi.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace {
 

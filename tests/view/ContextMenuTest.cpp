@@ -8,11 +8,11 @@
 #include "platform/CCommandRouter.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 #include "view/IViewUi.h"
-#include "tests/view/BoardViewFixture.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,9 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -62,8 +61,7 @@ void ListItems(const QMenu& menu, const QString& prefix, QStringList& out)
             ListItems(*pSub, prefix + pSub->title() + QLatin1Char('|'), out);
             continue;
         }
-        out << prefix + (pAction->isEnabled() ? QString() : QStringLiteral("-")) +
-                   pAction->text();
+        out << prefix + (pAction->isEnabled() ? QString() : QStringLiteral("-")) + pAction->text();
     }
 }
 
@@ -89,9 +87,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ShowView());
         SnapOff();
         CTool::SetCurrentToolId(CTool::kSelectTool);
-        GetCommandRouter().SetRoute([this] {
-            return std::vector<CCmdTarget*>{m_pView.get()};
-        });
+        GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{m_pView.get()}; });
         m_pPreviousUi = SetViewUi(&m_viewUi);
     }
     void TearDown() override
@@ -204,20 +200,12 @@ TEST_F(ContextMenu, ObjectAndEmptyBoardMenusListTheirCommands)
     const ShownMenu track = OpenMenu({450, 400}, {}, QStringLiteral("context-menu-track"));
     ASSERT_EQ(m_pView->GetSelection().size(), 1u);
     EXPECT_EQ(m_pView->GetDominantObject(), pTrack);
-    const QStringList expected{"Cu&t",
-                               "&Copy",
-                               "&Delete",
-                               "Mirror &Horizontally",
-                               "&Mirror Vertically",
-                               "Rotat&e...",
-                               "Rotate &90 Degrees",
-                               "Rotate 9&0 Clockwise",
-                               "Propertie&s...",
-                               "Track Object|Insert Corner",
-                               "Track Object|Change Segment...",
-                               "Add to &Library...",
-                               // No library is selected in a Files page: the item says so.
-                               "Add to.."};
+    const QStringList expected{
+        "Cu&t", "&Copy", "&Delete", "Mirror &Horizontally", "&Mirror Vertically", "Rotat&e...",
+        "Rotate &90 Degrees", "Rotate 9&0 Clockwise", "Propertie&s...",
+        "Track Object|Insert Corner", "Track Object|Change Segment...", "Add to &Library...",
+        // No library is selected in a Files page: the item says so.
+        "Add to.."};
     // Which of them are enabled, and the Properties item's text, are their update handlers'
     // business.
     QStringList shown = Plain(track.items);
@@ -249,13 +237,11 @@ TEST_F(ContextMenu, InsertCornerPutsTheClickIntoTheNearestEdgeInOneUndoStep)
     const auto polys = ObjectsOf<cPoly>(cPCBObject::kTypePoly);
     ASSERT_EQ(polys.size(), 1u);
     const std::vector<CPoint> expected{before[0], before[1], BoardAt(click), before[2]};
-    EXPECT_EQ(std::vector<CPoint>(polys[0]->Points().begin(), polys[0]->Points().end()),
-              expected);
+    EXPECT_EQ(std::vector<CPoint>(polys[0]->Points().begin(), polys[0]->Points().end()), expected);
     m_pDoc->GetHistory().Undo();
     const auto undone = ObjectsOf<cPoly>(cPCBObject::kTypePoly);
     ASSERT_EQ(undone.size(), 1u);
-    EXPECT_EQ(std::vector<CPoint>(undone[0]->Points().begin(), undone[0]->Points().end()),
-              before);
+    EXPECT_EQ(std::vector<CPoint>(undone[0]->Points().begin(), undone[0]->Points().end()), before);
 }
 
 TEST_F(ContextMenu, LockedObjectIsEditedOnlyAfterYes)
@@ -382,8 +368,7 @@ TEST_F(ContextMenu, OtherCommandsArePostedToTheRoute)
 class ConvertToObjects : public ContextMenu {
 protected:
     // A picture of w x h pixels over the box, with the pixels (column, row from the bottom) set.
-    cBitmap* AddBitmap(std::int32_t w, std::int32_t h, const CRect& box,
-                       std::vector<QPoint> pixels)
+    cBitmap* AddBitmap(std::int32_t w, std::int32_t h, const CRect& box, std::vector<QPoint> pixels)
     {
         auto p = std::make_unique<cBitmap>();
         p->Create(w, h);
@@ -395,8 +380,9 @@ protected:
     }
     bool Enabled()
     {
-        return GetCommandRouter().UpdateCommand(cBitmap::kCmdConvertToObjects).m_enabled.value_or(
-            false);
+        return GetCommandRouter()
+            .UpdateCommand(cBitmap::kCmdConvertToObjects)
+            .m_enabled.value_or(false);
     }
 };
 
@@ -404,8 +390,7 @@ TEST_F(ConvertToObjects, TracesIntoPolygonsOnTheBitmapInOneUndoStep)
 {
     // 10 x 10 pixels over 1 mm x 1 mm: each pixel 100 micrometres.
     const CPoint o = BoardAt({300, 300});
-    cBitmap* pBitmap =
-        AddBitmap(10, 10, {o.x, o.y, o.x + 1000, o.y + 1000}, {{2, 3}, {3, 3}});
+    cBitmap* pBitmap = AddBitmap(10, 10, {o.x, o.y, o.x + 1000, o.y + 1000}, {{2, 3}, {3, 3}});
     m_pView->Select(pBitmap, false);
     ASSERT_TRUE(Enabled());
     const QPoint at = [&] {

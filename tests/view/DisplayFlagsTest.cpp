@@ -9,9 +9,9 @@
 #include "model/cPad.h"
 #include "model/cPlane.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
-#include "tests/view/BoardViewFixture.h"
 
 #include <QImage>
 #include <QTest>
@@ -95,7 +95,6 @@ protected:
         EXPECT_TRUE(image.save(TestOutputPath(QStringLiteral("view-flags-%1.png").arg(name))));
         return image;
     }
-
 };
 
 TEST_F(DisplayFlags, EveryFlagCommandChangesThePicture)

@@ -1,6 +1,6 @@
-#include "model/CAppSettings.h"
 #include "document/CObjectArchive.h"
 #include "document/CTavopcbDoc.h"
+#include "model/CAppSettings.h"
 #include "model/DisplayUnits.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
@@ -20,9 +20,8 @@
 #include <QMimeData>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 
@@ -359,7 +358,8 @@ TEST_F(EditCommands, DamagedClipboardDataAddsNothing)
                 bytes[std::uniform_int_distribution<int>(0, int(bytes.size()) - 1)(random)] =
                     char(random());
         } else {
-            bytes = valid.left(std::uniform_int_distribution<int>(0, int(valid.size()) - 1)(random));
+            bytes =
+                valid.left(std::uniform_int_distribution<int>(0, int(valid.size()) - 1)(random));
         }
         auto* pData = new QMimeData;
         pData->setData(CObjectArchive::kMimeType, bytes);
@@ -406,7 +406,7 @@ TEST_F(EditCommands, ArrayPasteIsOneStepAtTheGridOffsets)
     const std::size_t commands = m_pDoc->GetHistory().GetCount();
     ASSERT_TRUE(m_pView->ArrayPaste(linear));
     EXPECT_EQ(m_pDoc->GetHistory().GetCount(), commands + 1);
-    const std::vector<CPoint> expected{{0, 0},    {5000, 0},     {10000, 0},
+    const std::vector<CPoint> expected{{0, 0},     {5000, 0},     {10000, 0},
                                        {0, 10000}, {5000, 10000}, {10000, 10000}};
     ASSERT_EQ(m_pView->GetSelection().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)

@@ -1,10 +1,9 @@
-#include "view/CFootPrintView.h"
-
 #include "document/CFootPrintDoc.h"
 #include "model/CAppSettings.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/model/PadTestSupport.h"
+#include "view/CFootPrintView.h"
 
 #include <QTest>
 
@@ -34,8 +33,9 @@ protected:
     }
     cPad* AddPad(std::int32_t x, std::int32_t y)
     {
-        return static_cast<cPad*>(m_pDoc->AddObject(
-            MakePad(cPad::kThroughHole, cPad::kRound, x, y, 1500, 1500), CTavopcbDoc::kSetDocument));
+        return static_cast<cPad*>(
+            m_pDoc->AddObject(MakePad(cPad::kThroughHole, cPad::kRound, x, y, 1500, 1500),
+                              CTavopcbDoc::kSetDocument));
     }
     // The pin names of the pads in list order.
     QStringList Names() const
@@ -120,10 +120,12 @@ TEST_F(FootPrintViewTest, GridOfItsOwnAndPadsAlignedToIt)
     m_pView->OnInitialUpdate();
     EXPECT_EQ(m_pView->GetSnapGrid().GetSpacingX(), 25.0);
     m_pView->OnGridChanged({100.0, 100.0, 1});
-    EXPECT_EQ(GetSettings().GetProfileDouble(QStringLiteral("Settings"), QStringLiteral("FPGridX"), 0),
-              100.0);
-    EXPECT_EQ(GetSettings().GetProfileDouble(QStringLiteral("Settings"), QStringLiteral("GridX"), -1),
-              -1.0); // the board views' grid is left alone
+    EXPECT_EQ(
+        GetSettings().GetProfileDouble(QStringLiteral("Settings"), QStringLiteral("FPGridX"), 0),
+        100.0);
+    EXPECT_EQ(
+        GetSettings().GetProfileDouble(QStringLiteral("Settings"), QStringLiteral("GridX"), -1),
+        -1.0); // the board views' grid is left alone
 
     // 100 mil = 2540 um from the origin (0, 0).
     m_pDoc->SetOrigin(0, 0, false);

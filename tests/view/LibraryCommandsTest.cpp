@@ -175,14 +175,16 @@ TEST_F(LibraryCommands, NothingSelectedOrAnExistingNewLibraryLeavesEverythingAlo
 {
     m_ui.AnswerNextFileDialog(Path("empty.vlb"));
     m_pView->OnAddToLibrary();
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("There are no suitable items to add to the library."));
+    EXPECT_EQ(m_ui.LastMessage(),
+              QStringLiteral("There are no suitable items to add to the library."));
     EXPECT_FALSE(Update(32774).m_enabled.value_or(true));
 
     const QString existing = Path("taken.vlb");
     ASSERT_TRUE(WriteTestFile(existing, "not a library"));
     m_ui.AnswerNextFileDialog(existing);
     m_pView->OnLibraryNew();
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Error - Could not create library %1.").arg(existing));
+    EXPECT_EQ(m_ui.LastMessage(),
+              QStringLiteral("Error - Could not create library %1.").arg(existing));
     EXPECT_EQ(ReadTestFile(existing), QByteArray("not a library"));
     EXPECT_TRUE(m_shell.m_shownPaths.isEmpty());
 
@@ -237,8 +239,8 @@ TEST_F(LibraryCommands, SearchResultsComeInOneUndoStepAndStaleOnesAreReported)
     m_ui.AnswerNextFileDialog(Path("two.vlb"));
     m_pView->OnAddToLibrary();
     ASSERT_EQ(Names(Path("one.vlb")), (std::vector<QByteArray>{"A", "B"}));
-    m_viewUi.m_results = {{Path("one.vlb"), "A", 0}, {Path("one.vlb"), "B", 1},
-                          {Path("two.vlb"), "C", 0}};
+    m_viewUi.m_results = {
+        {Path("one.vlb"), "A", 0}, {Path("one.vlb"), "B", 1}, {Path("two.vlb"), "C", 0}};
     const std::size_t before = m_pDoc->GetObjects().size();
     m_pView->OnLibrarySearch();
     EXPECT_EQ(m_pDoc->GetObjects().size(), before + 3);
@@ -250,7 +252,8 @@ TEST_F(LibraryCommands, SearchResultsComeInOneUndoStepAndStaleOnesAreReported)
     {
         CLibraryFile one;
         ASSERT_TRUE(one.Open(Path("one.vlb"), CLibraryFile::kModeReadWrite));
-        ASSERT_EQ(one.ModifyItem(0, CLibraryItemHeader("A", "", 0), CLibraryFile::kModifyDescription), 1);
+        ASSERT_EQ(
+            one.ModifyItem(0, CLibraryItemHeader("A", "", 0), CLibraryFile::kModifyDescription), 1);
         CLibraryItemHeader h("Z", "", kLibraryPad);
         ASSERT_TRUE(one.ReplaceItems(h, CLibraryFile::MakeItemData({m_pPad}), {1}));
         CLibraryFile two;
@@ -259,8 +262,9 @@ TEST_F(LibraryCommands, SearchResultsComeInOneUndoStepAndStaleOnesAreReported)
     }
     ASSERT_EQ(Names(Path("one.vlb")), (std::vector<QByteArray>{"B", "Z"}));
     m_pView->OnLibrarySearch();
-    EXPECT_EQ(m_ui.LastMessage(),
-              QStringLiteral("Error - The item C is no longer in library %1.").arg(Path("two.vlb")));
+    EXPECT_EQ(
+        m_ui.LastMessage(),
+        QStringLiteral("Error - The item C is no longer in library %1.").arg(Path("two.vlb")));
     // B is found again by its name; A is gone and reported; nothing else comes in.
     EXPECT_EQ(m_pDoc->GetObjects().size(), before + 1);
 }

@@ -2,9 +2,8 @@
 
 #include "tests/model/PadTestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -80,15 +79,9 @@ TEST(PadRenumbering, NamesCountDigitsOrStepLetters)
         std::vector<QString> names;
     };
     const Case cases[] = {
-        {"1", {"1", "2", "3"}},
-        {"A1", {"A1", "A2", "A3"}},
-        {"P09", {"P9", "P10", "P11"}},
-        {"A", {"A", "B", "C"}},
-        {"AZ", {"AZ", "BA", "BB"}},
-        {"z", {"z", "a", "b"}},
-        {"Z", {"Z", "A", "B"}},
-        {"ZZ", {"ZZ", "AA", "AB"}},
-        {"a-", {"a-", "a.", "a/"}},
+        {"1", {"1", "2", "3"}}, {"A1", {"A1", "A2", "A3"}}, {"P09", {"P9", "P10", "P11"}},
+        {"A", {"A", "B", "C"}}, {"AZ", {"AZ", "BA", "BB"}}, {"z", {"z", "a", "b"}},
+        {"Z", {"Z", "A", "B"}}, {"ZZ", {"ZZ", "AA", "AB"}}, {"a-", {"a-", "a.", "a/"}},
         {"", {"", "", ""}},
     };
     for (const Case& c : cases) {

@@ -6,16 +6,15 @@
 #include "platform/CArchive.h"
 #include "platform/CCommandRouter.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/COriginTool.h"
 #include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
-#include "tests/view/BoardViewFixture.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -45,7 +44,6 @@ protected:
     std::size_t HistoryCount() { return m_pDoc->GetHistory().GetCount(); }
     QString LastEntry() { return m_pDoc->GetHistory().GetUndoDescription(); }
     CRect BoxOf(const cPCBObject* p) { return p->GetBoundingRect(); }
-
 };
 
 TEST_F(SelectTool, DragStartsBeyondTenPixelsAndMovesThroughOneHistoryEntry)

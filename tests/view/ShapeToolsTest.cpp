@@ -13,6 +13,7 @@
 #include "platform/CCmdUI.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/CPasteTool.h"
 #include "view/CPolygonTool.h"
 #include "view/CShapeTool.h"
@@ -23,7 +24,6 @@
 #include "view/CZoomTool.h"
 #include "view/IToolUi.h"
 #include "view/ToolMenus.h"
-#include "tests/view/BoardViewFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -172,11 +172,11 @@ TEST_P(BoxShapeTools, AClickGivesTheDefaultSizeRightAndDownAndReturnsToSelect)
 
 INSTANTIATE_TEST_SUITE_P(
     ShapeTools, BoxShapeTools,
-    ::testing::Values(
-        BoxShapeCase{"Rectangle", CShapeTool::kRectangleId, cPCBObject::kTypeRectangle},
-        BoxShapeCase{"Obround", CShapeTool::kObroundId, cPCBObject::kTypeObround},
-        BoxShapeCase{"Ellipse", CShapeTool::kEllipseId, cPCBObject::kTypeEllipse},
-        BoxShapeCase{"Arc", CShapeTool::kArcId, cPCBObject::kTypeArc}),
+    ::testing::Values(BoxShapeCase{"Rectangle", CShapeTool::kRectangleId,
+                                   cPCBObject::kTypeRectangle},
+                      BoxShapeCase{"Obround", CShapeTool::kObroundId, cPCBObject::kTypeObround},
+                      BoxShapeCase{"Ellipse", CShapeTool::kEllipseId, cPCBObject::kTypeEllipse},
+                      BoxShapeCase{"Arc", CShapeTool::kArcId, cPCBObject::kTypeArc}),
     CaseName());
 
 TEST_F(ShapeTools, ADragSizesTheShapeAndKeepsTheTool)

@@ -7,15 +7,14 @@
 #include "platform/CArchive.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/view/BoardViewFixture.h"
 #include "view/CTavopcbView.h"
 #include "view/CTrackTool.h"
-#include "tests/view/BoardViewFixture.h"
 
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -69,7 +68,6 @@ protected:
         return std::find(v.begin(), v.end(), t) != v.end();
     }
     CCommandHistory& History() { return m_pDoc->GetHistory(); }
-
 };
 
 // One routing mode of the track type setting.

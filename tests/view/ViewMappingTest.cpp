@@ -1,9 +1,8 @@
 #include "view/ViewMapping.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,17 +16,18 @@ TEST(ViewMapping, BoardToLogicalTruncatesTowardsZeroAfterAddingAHalf)
         std::int32_t logical;
     };
     const Case cases[] = {
-        {-250, 1.0, -2}, {250, 1.0, 3}, {-249, 1.0, -1}, {-350, 1.0, -3}, {149, 1.0, 1},
-        {2000000, 1.0, 20000}, {-2000000, 1.0, -19999}, {-2000000, 0.4, -7999},
-        {2000000, 30.0, 600000}, {123456, 2.5, 3086},
+        {-250, 1.0, -2},         {250, 1.0, 3},          {-249, 1.0, -1},
+        {-350, 1.0, -3},         {149, 1.0, 1},          {2000000, 1.0, 20000},
+        {-2000000, 1.0, -19999}, {-2000000, 0.4, -7999}, {2000000, 30.0, 600000},
+        {123456, 2.5, 3086},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.um << " at " << c.zoom);
         EXPECT_EQ(BoardToLogical(c.um, c.zoom), c.logical);
     }
-    EXPECT_EQ(LogicalToBoard(-3, 1.0), -299);  // trunc(-300 + 0.5)
+    EXPECT_EQ(LogicalToBoard(-3, 1.0), -299); // trunc(-300 + 0.5)
     EXPECT_EQ(LogicalToBoard(3, 1.0), 300);
-    EXPECT_EQ(LogicalToBoard(1, 0.75), 133);   // trunc(133.83)
+    EXPECT_EQ(LogicalToBoard(1, 0.75), 133); // trunc(133.83)
     EXPECT_EQ(LogicalToBoard(-20000, 1.0), -1999999);
     EXPECT_EQ(LogicalToBoard(8000, 0.4), 2000000);
 }

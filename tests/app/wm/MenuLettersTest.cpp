@@ -39,7 +39,7 @@ protected:
     static void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* pTo = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                          : QApplication::focusWidget();
+                                                         : QApplication::focusWidget();
         ASSERT_NE(pTo, nullptr);
         QTest::keyClick(pTo, Qt::Key(key), modifiers);
         QCoreApplication::processEvents();

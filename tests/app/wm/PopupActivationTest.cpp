@@ -31,8 +31,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 

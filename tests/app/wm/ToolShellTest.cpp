@@ -269,9 +269,9 @@ TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
         int key;
         std::int32_t tool;
     };
-    const ToolKey keys[] = {{Qt::Key_R, 1}, {Qt::Key_O, 2}, {Qt::Key_E, 3},  {Qt::Key_L, 4},
-                            {Qt::Key_X, 5}, {Qt::Key_T, 6}, {Qt::Key_A, 8},  {Qt::Key_D, 9},
-                            {Qt::Key_N, 12}};
+    const ToolKey keys[] = {{Qt::Key_R, 1}, {Qt::Key_O, 2}, {Qt::Key_E, 3},
+                            {Qt::Key_L, 4}, {Qt::Key_X, 5}, {Qt::Key_T, 6},
+                            {Qt::Key_A, 8}, {Qt::Key_D, 9}, {Qt::Key_N, 12}};
     for (const ToolKey& k : keys) {
         SCOPED_TRACE(k.tool);
         Key(k.key, Qt::ShiftModifier);

@@ -17,9 +17,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -83,12 +82,9 @@ TEST_F(ZoomHelpLetters, EveryZoomItemWithALetterIsReachedByIt)
         const char* letters;
         std::function<bool(double)> zoomed;
     } cases[] = {
-        {"Z1", [](double z) { return z == 1.0; }},
-        {"Z2", [](double z) { return z == 2.0; }},
-        {"Z4", [](double z) { return z == 4.0; }},
-        {"ZI", [](double z) { return z == 5.0; }},
-        {"ZO", [](double z) { return z == 3.75; }},
-        {"ZB", [](double z) { return z != 3.75; }},
+        {"Z1", [](double z) { return z == 1.0; }},  {"Z2", [](double z) { return z == 2.0; }},
+        {"Z4", [](double z) { return z == 4.0; }},  {"ZI", [](double z) { return z == 5.0; }},
+        {"ZO", [](double z) { return z == 3.75; }}, {"ZB", [](double z) { return z != 3.75; }},
         {"ZJ", [](double z) { return z > 4.0; }},
     };
     for (const auto& c : cases) {
@@ -105,7 +101,8 @@ TEST_F(ZoomHelpLetters, TheHelpMenusPagesAreReachedByTheirLetters)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const QString page = QDir(CTavopcbApp::ProgramDataDir()).absoluteFilePath("help/index.htm");
     const QString contents = QDir(GetApp().GetHelpFolder()).filePath(QStringLiteral("index.htm"));
-    const QString tutorial = QDir(GetApp().GetHelpFolder()).filePath(QStringLiteral("tutorial.htm"));
+    const QString tutorial =
+        QDir(GetApp().GetHelpFolder()).filePath(QStringLiteral("tutorial.htm"));
     for (const char* letter : {"H", "S", "T", "W", "C"}) {
         SCOPED_TRACE(letter);
         ASSERT_NO_FATAL_FAILURE(Type("&Help", letter));
