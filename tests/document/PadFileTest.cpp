@@ -322,8 +322,9 @@ TEST(PadFile, BigNetIsRepairedOnLoadInLinearTime)
     EXPECT_EQ(net.GetPads()[kPads - 3], loadedPads[0]);
     EXPECT_EQ(net.GetPads()[kPads - 2], loadedPads[kPads - 2]);
     EXPECT_EQ(net.GetPads().back(), loadedPads[kPads - 1]);
-#ifdef NDEBUG
-    // A search per pad takes seconds here; the linear repair a few tenths.
+#if defined(NDEBUG) && !defined(__SANITIZE_THREAD__)
+    // A search per pad takes seconds here; the linear repair a few tenths. A build under the
+    // thread checker runs many times slower and counts its own threads' time.
     EXPECT_LT(seconds, 1.0);
 #endif
     (void)seconds;
