@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -250,8 +251,9 @@ TEST_F(MenuLetters, AltTAndAltVOpenTheTrackWidthAndCurrentViaDialogs)
     SetViewUi(pPrevious);
 }
 
-// Alt pressed and released alone, or F10, puts the keyboard on the menu bar; then T opens Tools
-// (not the Top layer key) and V opens View. Esc, and F10 again, give the keyboard back.
+// Alt pressed and released alone, or F10, puts the keyboard on the menu bar, its first title
+// highlighted; then T opens Tools (not the Top layer key) and V opens View. Esc, and F10 again,
+// give the keyboard back.
 TEST_F(MenuLetters, AltAloneOrF10ThenTheLetterOpensToolsOrView)
 {
     GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
@@ -267,9 +269,13 @@ TEST_F(MenuLetters, AltAloneOrF10ThenTheLetterOpensToolsOrView)
             m_recorder.m_ids.clear();
             Frame()->activateWindow();
             m_pView->setFocus();
+            const QRect first = pBar->actionGeometry(pBar->actions().front());
+            const QImage plain = pBar->grab(first).toImage();
             Press(enter);
             ASSERT_EQ(KeyboardOnMenuBar(), pBar);
+            // The first title shows highlighted where the keyboard went.
             EXPECT_EQ(pBar->activeAction(), pBar->actions().front());
+            EXPECT_NE(pBar->grab(first).toImage(), plain);
             EXPECT_EQ(OpenMenu(), nullptr);
             Press(title[1]);
             EXPECT_EQ(OpenMenu(), pMenu);
