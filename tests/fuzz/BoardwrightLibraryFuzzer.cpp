@@ -2,7 +2,6 @@
 #include "interchange/CBoardwrightLibraryFile.h"
 #include "library/CLibraryFile.h"
 #include "library/CLibraryItem.h"
-#include "platform/CArchive.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -30,13 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool added = false;
     for (int index = 0; index < library.GetItemCount(); ++index) {
         CLibraryItem item;
-        bool loaded = false;
-        try {
-            loaded = library.LoadItem(pDoc.get(), index, item);
-        } catch (const CArchiveException&) {
-            loaded = false;
-        }
-        if (!loaded)
+        if (!library.LoadItem(pDoc.get(), index, item).isEmpty())
             FuzzFailure("an item the import stored does not load");
         CTavopcbDoc::OwnedObjects objects = item.Detach();
         if (objects.empty() || !pDoc->AddWithUndo(objects))
