@@ -605,7 +605,9 @@ TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutThreadsSavesAndOpensWholeOrFail
     } else {
         EXPECT_EQ(ReadTestFile(target), old);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
-        EXPECT_EQ(m_ui.Messages()[0].text, QStringLiteral("Failed to save document."));
+        // The short message, then where reading or writing stopped.
+        EXPECT_EQ(m_ui.Messages()[0].text.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Failed to save document."));
     }
     m_ui.ClearRecord();
     CTavopcbDoc reopened;
@@ -615,7 +617,8 @@ TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutThreadsSavesAndOpensWholeOrFail
     } else {
         EXPECT_EQ(reopened.GetObjectCount(), 0u);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
-        EXPECT_EQ(m_ui.Messages()[0].text, QStringLiteral("Failed to open document."));
+        EXPECT_EQ(m_ui.Messages()[0].text.section(QLatin1Char('\n'), 0, 0),
+                  QStringLiteral("Failed to open document."));
     }
     EXPECT_EQ(ReadTestFile(path), bytes);
 }
