@@ -102,7 +102,7 @@ void CDlgPad::InitFromSelection(const std::vector<cPad*>& pads, std::int32_t ori
         g.m_hasHoleX = g.m_hasHoleX && p->GetHoleWidth() == g.m_holeX;
         g.m_hasHoleY = g.m_hasHoleY && p->GetHoleHeight() == g.m_holeY;
         if (ShapeEntryOf(*p) != g.m_shape)
-            g.m_shape = -1;
+            g.m_shape = PadShapeList::kNone;
         if (holeShape != g.m_holeShape)
             g.m_holeShape = -1;
     }
