@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CLibraryItem item;
         bool loaded = false;
         try {
-            loaded = library.LoadItem(pDoc.get(), index, item);
+            loaded = library.LoadItem(pDoc.get(), index, item).isEmpty();
         } catch (const CArchiveException&) {
             loaded = false;
         }
