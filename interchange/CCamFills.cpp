@@ -16,7 +16,7 @@ void CCamFills::Expect(const std::vector<const SPoly*>& sets, bool regions,
         CFillShapes* pReady = i < ready.size() ? ready[i] : nullptr;
         if (pReady && (pReady->GetFill() != sets[i] || pReady->GetRegions() != regions))
             pReady = nullptr;
-        m_entries.push_back({sets[i], pReady, std::nullopt, false});
+        m_entries.push_back({sets[i], pReady, std::nullopt, nullptr, false});
     }
 }
 
@@ -25,9 +25,15 @@ void CCamFills::Prepare()
     std::size_t next = 0;
     try {
         for (; next < m_entries.size(); ++next) {
-            const Entry& entry = m_entries[next];
-            const Shapes* pReady = entry.ready ? entry.ready->Wait() : nullptr;
-            Shapes shapes = pReady ? *pReady : Compute(*entry.set, m_regions);
+            Entry& entry = m_entries[next];
+            if (const Shapes* pKept = entry.ready ? entry.ready->Wait() : nullptr) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                entry.kept = pKept;
+                entry.done = true;
+                m_done.notify_all();
+                continue;
+            }
+            Shapes shapes = Compute(*entry.set, m_regions);
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_entries[next].shapes = std::move(shapes);
             m_entries[next].done = true;
@@ -42,18 +48,25 @@ void CCamFills::Prepare()
     }
 }
 
-std::optional<CCamFills::Shapes> CCamFills::Take(const SPoly* pSet, bool regions)
+const CCamFills::Shapes* CCamFills::Take(const SPoly* pSet, bool regions,
+                                         std::optional<Shapes>& owned)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (regions != m_regions)
-        return std::nullopt;
+        return nullptr;
     for (Entry& entry : m_entries) {
-        if (entry.set != pSet || (entry.done && !entry.shapes))
+        if (entry.set != pSet || (entry.done && !entry.shapes && !entry.kept))
             continue;
         m_done.wait(lock, [&] { return entry.done; });
-        std::optional<Shapes> shapes = std::move(entry.shapes);
+        const Shapes* pKept = entry.kept;
+        entry.kept = nullptr;
+        if (pKept)
+            return pKept;
+        if (!entry.shapes)
+            return nullptr;
+        owned = std::move(entry.shapes);
         entry.shapes.reset();
-        return shapes;
+        return &*owned;
     }
-    return std::nullopt;
+    return nullptr;
 }

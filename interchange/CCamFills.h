@@ -36,16 +36,18 @@ public:
     // for it as soon as it is there. Should a computation fail, the Takes still to come get
     // nothing, and the failure is thrown on.
     void Prepare();
-    // The shapes of an expected set, handed over once, when they are there; nothing for any
+    // The shapes of an expected set, handed over once, when they are there: moved into owned
+    // when computed here, else those kept with the set's plane, which stay there; null for any
     // other set or mode.
-    std::optional<Shapes> Take(const SPoly* pSet, bool regions);
+    const Shapes* Take(const SPoly* pSet, bool regions, std::optional<Shapes>& owned);
 
 private:
     struct Entry {
         const SPoly* set = nullptr;
         CFillShapes* ready = nullptr;
         std::optional<Shapes> shapes;
-        bool done = false; // computed, or given up
+        const Shapes* kept = nullptr; // the ready shapes, when there were
+        bool done = false;            // computed, or given up
     };
     std::vector<Entry> m_entries;
     bool m_regions = true;
