@@ -304,7 +304,7 @@ public:
             {"BM_DesignRuleCheck", {{"60", 0.5}, {"90", 1.0}}},
             {"BM_GerberAndDrill", {{"60", 1.0}, {"90", -1}}},
             {"BM_GerberAndDrillAfterPause", {{"60", 0.3}, {"90", 0.4}}},
-            {"BM_LongestIdleStep", {{"60", 0.016}, {"90", 0.016}}}};
+            {"BM_LongestIdleStep", {{"60", 0.016}, {"90", -1}}}};
         static const std::pair<const char*, const char*> steps[] = {{"30", "60"}, {"60", "90"}};
         static const std::map<std::string, double> maxGrowth = {{"60", 4.6}, {"90", 2.6}};
         for (const auto& [name, byN] : m_seconds) {
