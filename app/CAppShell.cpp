@@ -38,7 +38,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -87,8 +89,9 @@ protected:
         if (type == QEvent::ShortcutOverride)
             RefreshAccelerator(*pKey);
         if (const std::uint32_t id = AltAccelerator(*pKey)) {
-            // Alt+key accelerators come before the menu bar's mnemonics (the command tables
-            // give none a menu title's letter): the key press comes to us instead of a
+            // Alt+key accelerators come before the menu bar's mnemonics (Alt+T is also the
+            // Tools menu, Alt+V the View menu; those open from the menu bar once Alt alone or
+            // F10 has put the keyboard there): the key press comes to us instead of a
             // shortcut.
             if (type == QEvent::ShortcutOverride) {
                 pEvent->accept();
@@ -103,8 +106,16 @@ protected:
         const std::int32_t command = m_app.FunctionKeyCommand(
             pKey->key() - Qt::Key_F1 + 1, modifiers.testFlag(Qt::ControlModifier),
             modifiers.testFlag(Qt::ShiftModifier));
-        if (command == 0)
+        if (command == 0) {
+            if (pKey->key() == Qt::Key_F10 && modifiers == Qt::NoModifier)
+                if (QMenuBar* pBar = ActiveMenuBar()) {
+                    if (type == QEvent::KeyPress)
+                        TapAlt(*pBar);
+                    pEvent->accept();
+                    return true;
+                }
             return QObject::eventFilter(pWatched, pEvent);
+        }
         if (type == QEvent::ShortcutOverride) {
             pEvent->accept(); // the key press comes to us instead of a shortcut
             return true;
@@ -168,6 +179,25 @@ private:
         for (const AcceleratorEntry& accelerator : Accelerators())
             if (accelerator.key == combination)
                 m_frame->Commands().UpdateAction(accelerator.id);
+    }
+
+    // The menu bar of the window that has the keyboard, when it shows.
+    static QMenuBar* ActiveMenuBar()
+    {
+        auto* pWindow = qobject_cast<QMainWindow*>(QApplication::activeWindow());
+        auto* pBar = pWindow ? qobject_cast<QMenuBar*>(pWindow->menuWidget()) : nullptr;
+        return pBar && pBar->isVisible() ? pBar : nullptr;
+    }
+    // F10 does what a press and release of Alt alone does: the menu bar takes the keyboard,
+    // its first title highlighted, or gives it back. The bar watches its window for that key.
+    static void TapAlt(QMenuBar& bar)
+    {
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar.window(), &override);
+        QCoreApplication::sendEvent(bar.window(), &press);
+        QCoreApplication::sendEvent(bar.window(), &release);
     }
 
     // The command of an Alt+key accelerator that something on the route handles now, or 0.

@@ -50,8 +50,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyleOptionMenuItem>
 #include <QToolBar>
 #include <QUrl>
 
@@ -98,6 +100,26 @@ CMainFrame::LayerMenu KindOfFirstId(std::uint32_t id)
     return CMainFrame::kNotLayerMenu;
 }
 
+// While the menu bar has the keyboard (after Alt alone or F10) its current title shows
+// highlighted, as it does while that title's menu is open: the base style marks it only then,
+// and the user would not see where the keyboard went.
+class CMenuBarKeyboardStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* pOption, QPainter* pPainter,
+                     const QWidget* pWidget) const override
+    {
+        const auto* pItem = qstyleoption_cast<const QStyleOptionMenuItem*>(pOption);
+        if (element == CE_MenuBarItem && pItem && (pItem->state & State_Selected) && pWidget &&
+            pWidget->hasFocus()) {
+            QStyleOptionMenuItem shown = *pItem;
+            shown.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &shown, pPainter, pWidget);
+            return;
+        }
+        QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
+    }
+};
+
 } // namespace
 
 CMainFrame::CMainFrame(CTavopcbApp& app)
@@ -123,6 +145,9 @@ bool CMainFrame::Create()
         return false;
     CreateStatusBar();
     CreateBars();
+    auto* pMenuBarStyle = new CMenuBarKeyboardStyle;
+    pMenuBarStyle->setParent(menuBar());
+    menuBar()->setStyle(pMenuBarStyle);
     SetMenuResource(128);
     // Every key of the accelerator table works whether or not a menu shows its command (Esc
     // has no menu item; the layer menus are filled only when they open): the frame carries

@@ -7,6 +7,7 @@
 #include "dialogs/CDlgPadPopup.h"
 #include "dialogs/CDlgPagePad.h"
 #include "dialogs/CPropertySheet.h"
+#include "dialogs/PadShapeList.h"
 #include "model/cPad.h"
 #include "resources/ToolBitmaps.h"
 #include "view/CTavopcbView.h"
@@ -26,14 +27,14 @@ std::int32_t Setting(const char* entry, std::int32_t def)
     return GetApp().GetProfileInt(kSettings, QString::fromLatin1(entry), def);
 }
 
-std::uint32_t PadPicture(std::int32_t shape)
+std::uint32_t PadPicture(PadShape shape)
 {
     switch (shape) {
-    case cPad::kRound:
+    case PadShape::kRound:
         return 206;
-    case cPad::kRectangular:
+    case PadShape::kRectangular:
         return 208;
-    case cPad::kOctagonal:
+    case PadShape::kOctagonal:
         return 207;
     default:
         return 0;
@@ -58,9 +59,10 @@ QString SizeText(std::int32_t x, std::int32_t y)
 
 CPadButton::CPadButton(QWidget* pParent)
     : CDropButton(kId, pParent), m_nPadType(Setting("PadType", 2)),
-      m_nPadShape(Setting("PadShape", 0)), m_nPadHoleShape(Setting("PadHoleShape", 0)),
-      m_nPadX(Setting("PadX", 1500)), m_nPadY(Setting("PadY", 1500)),
-      m_nPadHoleX(Setting("PadHoleX", 800)), m_nPadHoleY(Setting("PadHoleY", 800))
+      m_nPadShape(static_cast<PadShape>(Setting("PadShape", 0))),
+      m_nPadHoleShape(Setting("PadHoleShape", 0)), m_nPadX(Setting("PadX", 1500)),
+      m_nPadY(Setting("PadY", 1500)), m_nPadHoleX(Setting("PadHoleX", 800)),
+      m_nPadHoleY(Setting("PadHoleY", 800))
 {
 }
 
@@ -75,7 +77,7 @@ QSize CPadButton::sizeHint() const
     return {face + kArrowWidth, 22};
 }
 
-void CPadButton::GetPadSettings(std::int32_t& kind, std::int32_t& shape, std::int32_t& holeShape,
+void CPadButton::GetPadSettings(std::int32_t& kind, PadShape& shape, std::int32_t& holeShape,
                                 std::int32_t& padX, std::int32_t& padY, std::int32_t& holeX,
                                 std::int32_t& holeY) const
 {
@@ -88,7 +90,7 @@ void CPadButton::GetPadSettings(std::int32_t& kind, std::int32_t& shape, std::in
     holeY = m_nPadHoleY;
 }
 
-void CPadButton::SetPadSettings(std::int32_t kind, std::int32_t shape, std::int32_t holeShape,
+void CPadButton::SetPadSettings(std::int32_t kind, PadShape shape, std::int32_t holeShape,
                                 std::int32_t padX, std::int32_t padY, std::int32_t holeX,
                                 std::int32_t holeY)
 {
@@ -112,7 +114,8 @@ void CPadButton::WriteSettings()
     app.WriteProfileInt(kSettings, QStringLiteral("PadX"), m_nPadX);
     app.WriteProfileInt(kSettings, QStringLiteral("PadY"), m_nPadY);
     app.WriteProfileInt(kSettings, QStringLiteral("PadType"), m_nPadType);
-    app.WriteProfileInt(kSettings, QStringLiteral("PadShape"), m_nPadShape);
+    app.WriteProfileInt(kSettings, QStringLiteral("PadShape"),
+                        static_cast<std::int32_t>(m_nPadShape));
     app.WriteProfileInt(kSettings, QStringLiteral("PadHoleShape"), m_nPadHoleShape);
 }
 
@@ -168,7 +171,7 @@ void CPadButton::PlacePad()
     const std::int32_t w = holeOnly ? m_nPadHoleX : m_nPadX;
     const std::int32_t h = holeOnly ? m_nPadHoleY : m_nPadY;
     pad.SetBox({kCorner, -kCorner, kCorner + w, -kCorner + h});
-    pad.SetKind(m_nPadShape);
+    pad.SetShape(m_nPadShape);
     pad.SetHoleSize(m_nPadHoleX, m_nPadHoleY);
     pView->OnPlaceObjects(nullptr, &pad);
 }
@@ -203,10 +206,7 @@ void CPadButton::EditCurrentPad()
     CDlgPagePad page;
     CPropertySheet sheet(QStringLiteral("Current Pad"), window());
     page.m_kind = m_nPadType;
-    page.m_shape = m_nPadShape == cPad::kRectangular ? 2
-                   : m_nPadShape == cPad::kOctagonal ? 3
-                   : m_nPadX == m_nPadY              ? 0
-                                                     : 1;
+    page.m_shape = PadShapeList::EntryOf(m_nPadShape, m_nPadX == m_nPadY);
     page.m_holeShape = m_nPadHoleX != m_nPadHoleY ? 1 : 0;
     page.m_padX = m_nPadX;
     page.m_padY = m_nPadY;
@@ -216,17 +216,13 @@ void CPadButton::EditCurrentPad()
     sheet.AddPage(&page);
     if (sheet.exec() != QDialog::Accepted)
         return;
-    std::int32_t shape = m_nPadShape;
-    if (page.m_shape >= 0)
-        shape = page.m_shape <= 1   ? cPad::kRound
-                : page.m_shape == 2 ? cPad::kRectangular
-                                    : cPad::kOctagonal;
+    const PadShape shape = PadShapeList::ShapeOf(page.m_shape).value_or(m_nPadShape);
     const std::int32_t kind = page.m_kind >= 0 ? page.m_kind : m_nPadType;
     std::int32_t padX = page.m_hasPadX ? page.m_padX : m_nPadX;
     std::int32_t padY = page.m_hasPadY ? page.m_padY : m_nPadY;
     std::int32_t holeX = page.m_hasHoleX ? page.m_holeX : m_nPadHoleX;
     std::int32_t holeY = page.m_hasHoleY ? page.m_holeY : m_nPadHoleY;
-    if (page.m_shape == 0)
+    if (page.m_shape == PadShapeList::kRound)
         padY = padX;
     std::int32_t holeShape = m_nPadHoleShape;
     if (page.m_holeShape == 0 || page.m_holeShape == 1) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CDropButton.h"
+#include "model/PadShape.h"
 #include "resources/CommandIds.h"
 
 #include <cstdint>
@@ -16,11 +17,11 @@ public:
 
     explicit CPadButton(QWidget* pParent = nullptr);
 
-    void GetPadSettings(std::int32_t& kind, std::int32_t& shape, std::int32_t& holeShape,
+    void GetPadSettings(std::int32_t& kind, PadShape& shape, std::int32_t& holeShape,
                         std::int32_t& padX, std::int32_t& padY, std::int32_t& holeX,
                         std::int32_t& holeY) const;
     // Stores the current pad and writes all seven settings.
-    void SetPadSettings(std::int32_t kind, std::int32_t shape, std::int32_t holeShape,
+    void SetPadSettings(std::int32_t kind, PadShape shape, std::int32_t holeShape,
                         std::int32_t padX, std::int32_t padY, std::int32_t holeX,
                         std::int32_t holeY);
     // The face texts in the application's units.
@@ -37,8 +38,8 @@ public:
     void OnDropDown() override;
     QSize sizeHint() const override;
 
-    std::int32_t m_nPadType;      // 0 hole only, 1 through, 2 through minimum inners, 3 SMD, 4 via
-    std::int32_t m_nPadShape;     // 0 round (obround when the sides differ), 1 rect, 2 octagon
+    std::int32_t m_nPadType; // 0 hole only, 1 through, 2 through minimum inners, 3 SMD, 4 via
+    PadShape m_nPadShape;
     std::int32_t m_nPadHoleShape; // 0 round, 1 slot
     std::int32_t m_nPadX;         // micrometres
     std::int32_t m_nPadY;

@@ -30,7 +30,7 @@ std::unique_ptr<cPad> RoundPad(std::int32_t kind, std::int32_t x, std::int32_t y
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(kind);
-    pad->SetKind(cPad::kRound);
+    pad->SetShape(PadShape::kRound);
     pad->SetBox({x - size / 2, y - size / 2, x + size / 2, y + size / 2});
     pad->SetHoleSize(hole, hole);
     return pad;

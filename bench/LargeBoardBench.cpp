@@ -1,12 +1,15 @@
 // Every step a user waits for on a large board, each on the benchmark board opened from its
 // file as the program opens it: load, save, the ground plane's fill, the full design-rule
-// check, Gerber and drill output, and the longest connectivity idle step of a full regroup.
+// check, Gerber and drill output (right after the fill, and after an idle pause in which the
+// fill's shapes were worked out in the background), and the longest connectivity idle step of
+// a full regroup.
 // Each timed step runs on a board just opened (with the steps it needs first, untimed), as the
 // user meets it, and every size is timed that way, so the figures of the sizes compare: a step
 // repeated on one board runs warm, and a size that fits few iterations in the time would be
 // timed colder than one that fits many. Timed at N = 30, 60 and 90 (14,400, 57,600 and 129,600
-// pads); after the runs each step's time at N = 60 (the median of the repetitions) and its growth
-// from N = 30 to N = 60 are printed (4 times the pads; n log n growth stays within 4.6).
+// pads); after the runs each step's time at N = 60 and N = 90 (the median of the repetitions)
+// against its target and its growth from the size before are printed (N = 30 to 60 is 4 times
+// the pads, n log n growth stays within 4.6; N = 60 to 90 is 2.25 times, within 2.6).
 //
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
@@ -24,6 +27,7 @@
 #include "interchange/CCamExport.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
+#include "model/CFillShapes.h"
 #include "model/CGroup.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
@@ -221,21 +225,35 @@ void BM_DesignRuleCheck(benchmark::State& state)
     state.counters["errors"] = static_cast<double>(errors);
 }
 
-void BM_GerberAndDrill(benchmark::State& state)
+void GerberAndDrill(benchmark::State& state, bool pause)
 {
     QTemporaryDir dir;
     std::size_t files = 0;
     TimeOnOpenedBoard(
         state,
-        [](CTavopcbDoc& doc) {
+        [pause](CTavopcbDoc& doc) {
             Regroup(doc);
-            return Fill(doc);
+            if (!Fill(doc))
+                return false;
+            // The pause lasts until the fill's shapes are there, as after a user's idle time.
+            CFillShapes* pShapes = BenchBoardPlane(doc).GetFillShapes();
+            return !pause || (pShapes && pShapes->Wait());
         },
         [&](CTavopcbDoc& doc) {
             files = WriteCam(doc, dir.path());
             return files > 0;
         });
     state.counters["files"] = static_cast<double>(files);
+}
+
+void BM_GerberAndDrill(benchmark::State& state)
+{
+    GerberAndDrill(state, false);
+}
+
+void BM_GerberAndDrillAfterPause(benchmark::State& state)
+{
+    GerberAndDrill(state, true);
 }
 
 // The figure is the longest step of each regroup (manual time).
@@ -252,6 +270,7 @@ BENCHMARK(BM_Save)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaneFill)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DesignRuleCheck)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GerberAndDrill)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GerberAndDrillAfterPause)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestIdleStep)
     ->Arg(30)
     ->Arg(60)
@@ -259,8 +278,9 @@ BENCHMARK(BM_LongestIdleStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The console output, then each step's time at N = 60 against its target and its growth
-// from N = 30.
+// The console output, then each step's time at N = 60 and 90 against its target and its growth
+// from the size before. Right after a fill, Gerber and drill wait for the fill's triangulation,
+// which no target bounds by itself.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -274,24 +294,36 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        static const std::map<std::string, double> targets = {
-            {"BM_Load", 0.3},           {"BM_Save", 0.3},
-            {"BM_PlaneFill", 1.0},      {"BM_DesignRuleCheck", 0.5},
-            {"BM_GerberAndDrill", 1.0}, {"BM_LongestIdleStep", 0.016}};
+        // Seconds by step and N; a negative target means none.
+        static const std::map<std::string, std::map<std::string, double>> targets = {
+            {"BM_Load", {{"60", 0.3}, {"90", 1.0}}},
+            {"BM_Save", {{"60", 0.3}, {"90", 1.0}}},
+            {"BM_PlaneFill", {{"60", 1.0}, {"90", 1.0}}},
+            {"BM_DesignRuleCheck", {{"60", 0.5}, {"90", 1.0}}},
+            {"BM_GerberAndDrill", {{"60", 1.0}, {"90", -1}}},
+            {"BM_GerberAndDrillAfterPause", {{"60", 0.3}, {"90", 0.4}}},
+            {"BM_LongestIdleStep", {{"60", 0.016}, {"90", -1}}}};
+        static const std::pair<const char*, const char*> steps[] = {{"30", "60"}, {"60", "90"}};
+        static const std::map<std::string, double> maxGrowth = {{"60", 4.6}, {"90", 2.6}};
         for (const auto& [name, byN] : m_seconds) {
-            const auto small = byN.find("30"), large = byN.find("60");
-            if (large == byN.end())
-                continue;
-            const auto target = targets.find(name);
-            const double seconds = Median(large->second);
-            std::printf("%-20s N = 60: %8.1f ms (target %6.1f ms, %s)", name.c_str(), seconds * 1e3,
-                        target->second * 1e3, seconds < target->second ? "met" : "NOT met");
-            if (small != byN.end() && Median(small->second) > 0) {
-                const double growth = seconds / Median(small->second);
-                std::printf("; N = 30 -> 60: %.2f times (%s)", growth,
-                            growth <= 4.6 ? "met" : "NOT met");
+            for (const auto& [from, to] : steps) {
+                const auto small = byN.find(from), large = byN.find(to);
+                if (large == byN.end())
+                    continue;
+                const double seconds = Median(large->second);
+                const double target = targets.at(name).at(to);
+                std::printf("%-28s N = %s: %8.1f ms", name.c_str(), to, seconds * 1e3);
+                if (target > 0)
+                    std::printf(" (target %6.1f ms, %s)", target * 1e3,
+                                seconds <= target ? "met" : "NOT met");
+                if (small != byN.end() && Median(small->second) > 0) {
+                    const double growth = seconds / Median(small->second);
+                    const double most = maxGrowth.at(to);
+                    std::printf("; N = %s -> %s: %.2f times (%s)", from, to, growth,
+                                growth <= most ? "met" : "NOT met");
+                }
+                std::printf("\n");
             }
-            std::printf("\n");
         }
     }
 

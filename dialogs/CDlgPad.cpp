@@ -1,5 +1,6 @@
 #include "dialogs/CDlgPad.h"
 
+#include "dialogs/PadShapeList.h"
 #include "model/Geometry.h"
 #include "model/Matrix.h"
 #include "model/cPad.h"
@@ -9,27 +10,14 @@
 
 namespace {
 
-// The page's shape list: Round, Obround, Rectangle, Octagon.
-constexpr std::int32_t kShapeRound = 0;
-constexpr std::int32_t kShapeObround = 1;
-constexpr std::int32_t kShapeRectangle = 2;
-constexpr std::int32_t kShapeOctagon = 3;
 // The page's hole shapes: Round, Obround (Slot).
 constexpr std::int32_t kHoleRound = 0;
 
-std::int32_t ShapeOf(const cPad& pad)
+// No outline has no entry: the page then leaves the shape alone.
+std::int32_t ShapeEntryOf(const cPad& pad)
 {
     const CRect r = pad.GetRect().Normalized();
-    switch (pad.GetKind()) {
-    case cPad::kRound:
-        return r.Width() == r.Height() ? kShapeRound : kShapeObround;
-    case cPad::kRectangular:
-        return kShapeRectangle;
-    case cPad::kOctagonal:
-        return kShapeOctagon;
-    default:
-        return -1; // no outline: the page offers no choice for it
-    }
+    return PadShapeList::EntryOf(pad.GetShape(), r.Width() == r.Height());
 }
 
 QByteArray RecordOf(cPCBObject& object)
@@ -95,7 +83,7 @@ void CDlgPad::InitFromSelection(const std::vector<cPad*>& pads, std::int32_t ori
             g.m_padY = r.Height();
             g.m_holeX = p->GetHoleWidth();
             g.m_holeY = p->GetHoleHeight();
-            g.m_shape = ShapeOf(*p);
+            g.m_shape = ShapeEntryOf(*p);
             g.m_holeShape = holeShape;
             first = false;
             continue;
@@ -113,8 +101,8 @@ void CDlgPad::InitFromSelection(const std::vector<cPad*>& pads, std::int32_t ori
         g.m_hasPadY = g.m_hasPadY && r.Height() == g.m_padY;
         g.m_hasHoleX = g.m_hasHoleX && p->GetHoleWidth() == g.m_holeX;
         g.m_hasHoleY = g.m_hasHoleY && p->GetHoleHeight() == g.m_holeY;
-        if (ShapeOf(*p) != g.m_shape)
-            g.m_shape = -1;
+        if (ShapeEntryOf(*p) != g.m_shape)
+            g.m_shape = PadShapeList::kNone;
         if (holeShape != g.m_holeShape)
             g.m_holeShape = -1;
     }
@@ -127,12 +115,8 @@ void CDlgPad::Apply(cPad& copy) const
     copy.SetFlags(0, cPCBObject::kFlagLocked);
     if (!m_several || !g.m_identifier.isEmpty())
         copy.SetPinName(g.m_identifier);
-    if (g.m_shape == kShapeRound || g.m_shape == kShapeObround)
-        copy.SetKind(cPad::kRound);
-    else if (g.m_shape == kShapeRectangle)
-        copy.SetKind(cPad::kRectangular);
-    else if (g.m_shape == kShapeOctagon)
-        copy.SetKind(cPad::kOctagonal);
+    if (const std::optional<PadShape> shape = PadShapeList::ShapeOf(g.m_shape))
+        copy.SetShape(*shape);
     if (g.m_kind != -1)
         copy.SetPadKind(g.m_kind);
     if (pos.m_layer != -1)
@@ -143,7 +127,7 @@ void CDlgPad::Apply(cPad& copy) const
     const bool roundHole = g.m_holeShape == kHoleRound;
     std::int32_t w = g.m_hasPadX ? g.m_padX : r.Width();
     std::int32_t h = g.m_hasPadY ? g.m_padY : r.Height();
-    if (g.m_shape == kShapeRound)
+    if (g.m_shape == PadShapeList::kRound)
         h = w;
     if (g.m_kind == cPad::kHoleOnly) {
         w = g.m_hasHoleX ? g.m_holeX : copy.GetHoleWidth();

@@ -1,6 +1,7 @@
 #include "dialogs/CDlgPadPopup.h"
 
 #include "dialogs/CUnitFields.h"
+#include "dialogs/PadShapeList.h"
 #include "dialogs/PadSizeRules.h"
 #include "dialogs/StepSpin.h"
 #include "dialogs/ui_CDlgPadPopup.h"
@@ -53,8 +54,7 @@ void CDlgPadPopup::OnInitDialog()
     m_pFields->Load();
     if (m_holeX != m_holeY)
         m_holeShape = 1;
-    if (m_shape == 0 && m_padX != m_padY)
-        m_shape = kObround;
+    m_shapeEntry = PadShapeList::EntryOf(m_shape, m_padX == m_padY);
 
     auto choose = [this](CHotBitmapButton* pButton, std::int32_t* pValue, std::int32_t value) {
         connect(pButton, &QAbstractButton::clicked, this, [this, pValue, value] {
@@ -67,10 +67,10 @@ void CDlgPadPopup::OnInitDialog()
     choose(ui.throughButton, &m_type, 1);
     choose(ui.throughMinButton, &m_type, 2);
     choose(ui.smdButton, &m_type, 3);
-    choose(ui.roundButton, &m_shape, 0);
-    choose(ui.rectButton, &m_shape, 1);
-    choose(ui.octagonButton, &m_shape, 2);
-    choose(ui.obroundButton, &m_shape, kObround);
+    choose(ui.roundButton, &m_shapeEntry, PadShapeList::kRound);
+    choose(ui.rectButton, &m_shapeEntry, PadShapeList::kRectangle);
+    choose(ui.octagonButton, &m_shapeEntry, PadShapeList::kOctagon);
+    choose(ui.obroundButton, &m_shapeEntry, PadShapeList::kObround);
     choose(ui.holeRoundButton, &m_holeShape, 0);
     choose(ui.slotButton, &m_holeShape, 1);
     connect(ui.padXSpin, &CUpDown::Stepped, this,
@@ -94,13 +94,13 @@ void CDlgPadPopup::UpdateButtons()
     ui.throughButton->SetCheck(m_type == 1);
     ui.throughMinButton->SetCheck(m_type == 2);
     ui.smdButton->SetCheck(m_type == 3);
-    ui.roundButton->SetCheck(m_shape == 0);
-    ui.rectButton->SetCheck(m_shape == 1);
-    ui.octagonButton->SetCheck(m_shape == 2);
-    ui.obroundButton->SetCheck(m_shape == kObround);
+    ui.roundButton->SetCheck(m_shapeEntry == PadShapeList::kRound);
+    ui.rectButton->SetCheck(m_shapeEntry == PadShapeList::kRectangle);
+    ui.octagonButton->SetCheck(m_shapeEntry == PadShapeList::kOctagon);
+    ui.obroundButton->SetCheck(m_shapeEntry == PadShapeList::kObround);
     ui.holeRoundButton->SetCheck(m_holeShape == 0);
     ui.slotButton->SetCheck(m_holeShape == 1);
-    ui.padYEdit->setEnabled(m_type != 0 && m_shape != 0);
+    ui.padYEdit->setEnabled(m_type != 0 && m_shapeEntry != PadShapeList::kRound);
     ui.holeYEdit->setEnabled(m_type != 3 && m_holeShape == 1);
 }
 
@@ -118,7 +118,7 @@ void CDlgPadPopup::EnableControls()
          {static_cast<QWidget*>(ui.holeXEdit), static_cast<QWidget*>(ui.holeRoundButton),
           static_cast<QWidget*>(ui.slotButton)})
         p->setEnabled(hole);
-    ui.padYEdit->setEnabled(pad && m_shape != 0);
+    ui.padYEdit->setEnabled(pad && m_shapeEntry != PadShapeList::kRound);
     ui.holeYEdit->setEnabled(hole && m_holeShape == 1);
 }
 
@@ -156,13 +156,14 @@ bool CDlgPadPopup::Validate()
     // and the sizes as the user left them, for the next Enter.
     std::int32_t padY = m_padY;
     std::int32_t holeY = m_holeY;
-    const PadSizeRefusal refusal = CheckPadSizes(m_type, m_shape == 0, m_holeShape == 0, m_padX,
-                                                 padY, m_holeX, holeY, Units());
+    const PadSizeRefusal refusal =
+        CheckPadSizes(m_type, m_shapeEntry == PadShapeList::kRound, m_holeShape == 0, m_padX, padY,
+                      m_holeX, holeY, Units());
     QLineEdit* const fields[] = {nullptr, ui.padXEdit, ui.padYEdit, ui.holeXEdit, ui.holeYEdit};
     if (refusal.field != PadSizeRefusal::kNone)
         return Fail(fields[refusal.field], refusal.message);
-    if (m_shape == kObround)
-        m_shape = 0;
+    if (const std::optional<PadShape> shape = PadShapeList::ShapeOf(m_shapeEntry))
+        m_shape = *shape;
     m_padY = padY;
     m_holeY = holeY;
     m_holeShape = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/CToolPopupDlg.h"
+#include "model/PadShape.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,15 +13,13 @@ class CDlgPadPopup;
 }
 
 // The pad button's drop-down: type, shape, hole shape and the pad and hole sizes of the next
-// pad. Inside the popup an obround is shape 3 and a slot hole shape 1; Validate returns an
-// obround as round with its sides differing and always a round hole shape (a slot being a hole
-// whose sides differ).
+// pad. Its shape buttons are the PadShapeList entries and a slot is hole shape 1 inside the
+// popup; Validate returns an obround as round with its sides differing and always a round hole
+// shape (a slot being a hole whose sides differ).
 class CDlgPadPopup : public CToolPopupDlg {
     Q_OBJECT
 
 public:
-    static constexpr std::int32_t kObround = 3;
-
     explicit CDlgPadPopup(QWidget* pParent = nullptr);
     ~CDlgPadPopup() override;
 
@@ -29,8 +28,8 @@ public:
     Ui::CDlgPadPopup& Form() { return *m_pUi; }
     std::int32_t Units() const;
 
-    std::int32_t m_type = 2;      // 0 hole only, 1 through, 2 through minimum inners, 3 SMD
-    std::int32_t m_shape = 0;     // 0 round, 1 rectangular, 2 octagonal, 3 obround
+    std::int32_t m_type = 2; // 0 hole only, 1 through, 2 through minimum inners, 3 SMD
+    PadShape m_shape = PadShape::kRound;
     std::int32_t m_holeShape = 0; // 0 round, 1 slot
     std::int32_t m_padX = 1500;   // micrometres
     std::int32_t m_padY = 2500;
@@ -40,6 +39,7 @@ public:
 private:
     std::unique_ptr<Ui::CDlgPadPopup> m_pUi;
     CUnitFields* m_pFields = nullptr;
+    std::int32_t m_shapeEntry = 0; // the checked shape button, a PadShapeList entry
 
     void UpdateButtons();
     void EnableControls();

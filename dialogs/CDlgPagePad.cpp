@@ -1,6 +1,7 @@
 #include "dialogs/CDlgPagePad.h"
 
 #include "dialogs/CUnitFields.h"
+#include "dialogs/PadShapeList.h"
 #include "dialogs/PadSizeRules.h"
 #include "dialogs/StepSpin.h"
 #include "dialogs/ui_CDlgPagePad.h"
@@ -74,7 +75,7 @@ void CDlgPagePad::EnableControls()
     // shape as a slot.
     const bool pad = m_kind != kHoleOnly;
     const bool hole = m_kind != kSurfaceMount;
-    const bool round = m_shape == 0;
+    const bool round = m_shape == PadShapeList::kRound;
     const bool slot = m_holeShape != 0;
     for (QWidget* p :
          {static_cast<QWidget*>(ui.shapeLabel), static_cast<QWidget*>(ui.shapeCombo),
@@ -126,8 +127,9 @@ bool CDlgPagePad::OnKillActive()
     Ui::CDlgPagePad& ui = *m_pUi;
     std::int32_t padY = m_padY;
     std::int32_t holeY = m_holeY;
-    const PadSizeRefusal refusal = CheckPadSizes(m_kind, m_shape == 0, m_holeShape == 0, m_padX,
-                                                 padY, m_holeX, holeY, m_pFields->Units());
+    const PadSizeRefusal refusal =
+        CheckPadSizes(m_kind, m_shape == PadShapeList::kRound, m_holeShape == 0, m_padX, padY,
+                      m_holeX, holeY, m_pFields->Units());
     QLineEdit* const fields[] = {nullptr, ui.padWidthEdit, ui.padHeightEdit, ui.holeWidthEdit,
                                  ui.holeHeightEdit};
     if (refusal.field == PadSizeRefusal::kNone)

@@ -30,7 +30,7 @@ public:
 
     QString m_identifier;
     std::int32_t m_kind = 2;      // 0..4, -1 mixed
-    std::int32_t m_shape = 0;     // 0 round, 1 obround, 2 rectangle, 3 octagon, -1 mixed
+    std::int32_t m_shape = 0;     // a PadShapeList entry, kNone mixed
     std::int32_t m_holeShape = 0; // 0 round, 1 slot, -1 mixed
     std::int32_t m_padX = 1500;   // micrometres
     std::int32_t m_padY = 2500;

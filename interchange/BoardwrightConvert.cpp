@@ -151,7 +151,7 @@ std::unique_ptr<cPad> CPad::MakePad() const
 {
     auto p = std::make_unique<cPad>();
     p->SetBox(BoardRect().Normalized());
-    p->SetKind(cPad::kRound);
+    p->SetShape(PadShape::kRound);
     const std::int32_t hole = ToMicrons(m_hole);
     if (hole <= 0) {
         p->SetHoleSize(kNoHoleSize, kNoHoleSize);
@@ -163,14 +163,14 @@ std::unique_ptr<cPad> CPad::MakePad() const
     return p;
 }
 
-void CPad::ConvertPads(ConvertedObjects& out, std::int32_t shape, bool surfaceMountAlways) const
+void CPad::ConvertPads(ConvertedObjects& out, PadShape shape, bool surfaceMountAlways) const
 {
     if (!surfaceMountAlways && m_hole > 0) {
         auto p = MakePad();
         p->SetPadKind(m_plating > 0 ? cPad::kThroughHole : cPad::kHoleOnly);
         if (m_plane != 0)
             p->SetPlaneConnections(cPad::kPlaneMask);
-        p->SetKind(shape);
+        p->SetShape(shape);
         p->SetLayer(MappedLayer());
         out.objects.push_back(std::move(p));
         return;
@@ -180,7 +180,7 @@ void CPad::ConvertPads(ConvertedObjects& out, std::int32_t shape, bool surfaceMo
             continue;
         auto p = MakePad();
         p->SetPadKind(cPad::kSurfaceMount);
-        p->SetKind(shape);
+        p->SetShape(shape);
         p->SetLayer(kLayerMap[bit]);
         out.objects.push_back(std::move(p));
     }
@@ -188,22 +188,22 @@ void CPad::ConvertPads(ConvertedObjects& out, std::int32_t shape, bool surfaceMo
 
 void CPad::ConvertTo(ConvertedObjects& out)
 {
-    ConvertPads(out, cPad::kRound, false);
+    ConvertPads(out, PadShape::kRound, false);
 }
 
 void CSquarePad::ConvertTo(ConvertedObjects& out)
 {
-    ConvertPads(out, cPad::kRectangular, false);
+    ConvertPads(out, PadShape::kRectangular, false);
 }
 
 void COctPad::ConvertTo(ConvertedObjects& out)
 {
-    ConvertPads(out, cPad::kOctagonal, false);
+    ConvertPads(out, PadShape::kOctagonal, false);
 }
 
 void CSMTPad::ConvertTo(ConvertedObjects& out)
 {
-    ConvertPads(out, cPad::kRectangular, true);
+    ConvertPads(out, PadShape::kRectangular, true);
 }
 
 void CTrackPin::ConvertTo(ConvertedObjects&) {}

@@ -2,6 +2,7 @@
 
 #include "model/BoardCoord.h"
 #include "model/FontRecord.h"
+#include "model/PadShape.h"
 #include "platform/CArchive.h"
 
 #include <QByteArray>
@@ -132,7 +133,7 @@ public:
 
 protected:
     // The pads of this pad: shape as given; surfaceMountAlways for CSMTPad.
-    void ConvertPads(ConvertedObjects& out, std::int32_t shape, bool surfaceMountAlways) const;
+    void ConvertPads(ConvertedObjects& out, PadShape shape, bool surfaceMountAlways) const;
     std::unique_ptr<cPad> MakePad() const;
     void SerializeTrackList(CArchive& ar);
 };

@@ -296,7 +296,7 @@ std::unique_ptr<cPad> CAutotraxReader::ReadAutotraxVia(const QByteArray& data)
     }
     auto pVia = std::make_unique<cPad>();
     pVia->SetPadKind(cPad::kVia);
-    pVia->SetKind(cPad::kRound);
+    pVia->SetShape(PadShape::kRound);
     pVia->SetBox({p1.x, p1.y, p2.x, p2.y});
     pVia->SetHoleSize(hole, hole);
     return pVia;
@@ -384,7 +384,9 @@ bool CAutotraxReader::ReadAutotraxPad(CTextLineReader& lines, const QByteArray& 
     pPad->SetFootprint(pOwner);
     pPad->SetBox({p1.x, p1.y, p2.x, p2.y});
     pPad->SetPinName(QString::fromLatin1(name));
-    pPad->SetKind(v[4] == 2 ? cPad::kRectangular : v[4] == 3 ? cPad::kOctagonal : cPad::kRound);
+    pPad->SetShape(v[4] == 2   ? PadShape::kRectangular
+                   : v[4] == 3 ? PadShape::kOctagonal
+                               : PadShape::kRound);
     std::unique_ptr<cPad> pHole;
     if (v[7] == kMultiLayer) {
         pPad->SetPadKind(cPad::kThroughHole);
@@ -396,7 +398,7 @@ bool CAutotraxReader::ReadAutotraxPad(CTextLineReader& lines, const QByteArray& 
         if (hole > 0) {
             pHole = std::make_unique<cPad>();
             pHole->SetPadKind(cPad::kHoleOnly);
-            pHole->SetKind(cPad::kRound);
+            pHole->SetShape(PadShape::kRound);
             pHole->SetPinName(pPad->GetPinName());
             pHole->SetHoleSize(hole, hole);
             pHole->SetBox({h1.x, h1.y, h2.x, h2.y});

@@ -268,15 +268,20 @@ void CCamDevice::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
         return;
     // Regions, or, as stroke fills hatch each triangle on its own, single triangles.
     const bool regions = (m_options & CGerberWriter::kRegions) != 0;
-    std::optional<CCamFills::Shapes> shapes;
-    if (m_pFills)
-        shapes = m_pFills->Take(pPoly, regions);
-    if (!shapes)
-        shapes = CCamFills::Compute(*pPoly, regions);
-    TransformPoints(shapes->points.data(), static_cast<std::int32_t>(shapes->points.size()),
-                    pMatrix);
-    m_pWriter->Polygons(shapes->points.data(), shapes->counts.data(), shapes->flags.data(),
-                        shapes->counts.size());
+    std::optional<CCamFills::Shapes> owned;
+    const CCamFills::Shapes* pShapes = m_pFills ? m_pFills->Take(pPoly, regions, owned) : nullptr;
+    if (!pShapes) {
+        owned = CCamFills::Compute(*pPoly, regions);
+        pShapes = &*owned;
+    }
+    // Shapes kept with their plane stay as they are: their points are placed in a copy.
+    std::vector<CPoint> placed;
+    if (!owned)
+        placed = pShapes->points;
+    std::vector<CPoint>& points = owned ? owned->points : placed;
+    TransformPoints(points.data(), static_cast<std::int32_t>(points.size()), pMatrix);
+    m_pWriter->Polygons(points.data(), pShapes->counts.data(), pShapes->flags.data(),
+                        pShapes->counts.size());
 }
 
 int CCamDevice::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix)

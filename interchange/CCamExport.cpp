@@ -83,7 +83,7 @@ std::vector<CamFile> FilesOf(const CTavopcbDoc& doc, const CCamExport::Entries& 
 // The fills of the planes on the files' layers, in the order of the files and of the board;
 // the mask of the layers that have one.
 std::uint32_t FillsOf(const CTavopcbDoc& doc, const std::vector<CamFile>& files,
-                      std::vector<const SPoly*>& sets)
+                      std::vector<const SPoly*>& sets, std::vector<CFillShapes*>& ready)
 {
     std::vector<const cPlane*> planes;
     auto pos = doc.GetFirstObjectPosition();
@@ -98,6 +98,7 @@ std::uint32_t FillsOf(const CTavopcbDoc& doc, const std::vector<CamFile>& files,
             if (plane->GetLayer() != file.layer || plane->GetFill()->IsEmpty())
                 continue;
             sets.push_back(plane->GetFill());
+            ready.push_back(plane->GetFillShapes());
             layers |= 1u << file.layer;
         }
     }
@@ -245,7 +246,13 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
 
     const bool regions = (word & CGerberWriter::kRegions) != 0;
     std::vector<const SPoly*> sets;
-    const std::uint32_t fillLayers = FillsOf(doc, files, sets);
+    std::vector<CFillShapes*> ready;
+    const std::uint32_t fillLayers = FillsOf(doc, files, sets, ready);
+    // Shapes under way in the other mode are given up; the next fills are shaped in this one.
+    CFillShapes::SetPreferredRegions(regions);
+    for (CFillShapes* pReady : ready)
+        if (pReady && pReady->GetRegions() != regions)
+            pReady->Cancel();
     const auto hasFill = [&](const CamFile& file) {
         return !file.drill && (fillLayers >> file.layer & 1) != 0;
     };
@@ -341,7 +348,7 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         // its fill for the shapes. Nothing else draws meanwhile, and the worker reports only
         // into its files' message lists. Without a free worker the files are drawn here once
         // every fill is ready.
-        fills.Expect(sets, regions);
+        fills.Expect(sets, regions, ready);
         CWorkerPool::Task drawing = CWorkerPool::Instance().Submit([&] {
             for (std::size_t k = 0; k < files.size(); ++k) {
                 if (!hasFill(files[k]))

@@ -1,188 +1,23 @@
 #include "interchange/CCamFills.h"
 
 #include "interchange/CGerberWriter.h"
-#include "model/RunPieces.h"
 #include "model/SPoly.h"
-#include "model/Triangulate.h"
 
-namespace {
+static_assert(CFillShapes::kFill == CGerberWriter::kFill &&
+              CFillShapes::kOutline == CGerberWriter::kOutline);
 
-void AddShape(CCamFills::Shapes& shapes, const CPoint* pPoints, std::size_t count, int flags)
-{
-    shapes.points.insert(shapes.points.end(), pPoints, pPoints + count);
-    shapes.counts.push_back(static_cast<std::uint32_t>(count));
-    shapes.flags.push_back(flags);
-}
-
-void OnTriangle(const CPoint* pTriangle, void* pUserData)
-{
-    AddShape(*static_cast<CCamFills::Shapes*>(pUserData), pTriangle, 3,
-             CGerberWriter::kFill | CGerberWriter::kOutline);
-}
-
-// Triangles of one region at most: readers handle regions of a few thousand vertices well,
-// and the walk round a region gives about one vertex per triangle.
-constexpr std::size_t kRegionTriangles = 4000;
-
-// A contour's triangles as regions, each the union of triangles grown across shared edges
-// from a seed: the walk round such a group of triangles is one closed contour, with the edges
-// between its triangles that the group does not cross as cut-ins (coincident there and back),
-// so the holes stay open without bridges of their own. Then the set's rings are outlined with
-// the current aperture, which is what outlining every triangle adds to their union.
-void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
-{
-    auto& shapes = *static_cast<CCamFills::Shapes*>(pUserData);
-    const std::size_t n = mesh.corners.size() / 3;
-    // The regions are grown one after another, each from the first triangle not yet taken:
-    // members holds the triangles of region r, in the order they were taken, from
-    // starts[r] to starts[r + 1] - 1; tree[3t + k] marks the edge opposite corner k as
-    // crossed inside the region.
-    std::vector<std::uint8_t> taken(n, 0);
-    std::vector<std::uint8_t> tree(3 * n, 0);
-    std::vector<std::size_t> members;
-    members.reserve(n);
-    std::vector<std::size_t> starts;
-    const auto other = [&](std::size_t u, std::size_t t) {
-        for (std::size_t j = 0; j < 3; ++j)
-            if (mesh.neighbours[3 * u + j] == static_cast<int>(t))
-                return j;
-        return std::size_t(3);
-    };
-    for (std::size_t seed = 0; seed < n; ++seed) {
-        if (taken[seed])
-            continue;
-        const std::size_t start = members.size();
-        starts.push_back(start);
-        members.push_back(seed);
-        taken[seed] = 1;
-        const auto size = [&] { return members.size() - start; };
-        for (std::size_t q = start; q < members.size() && size() < kRegionTriangles; ++q) {
-            const std::size_t t = members[q];
-            for (std::size_t k = 0; k < 3 && size() < kRegionTriangles; ++k) {
-                const int u = mesh.neighbours[3 * t + k];
-                if (u < 0 || taken[std::size_t(u)])
-                    continue;
-                const std::size_t j = other(std::size_t(u), t);
-                if (j > 2)
-                    continue;
-                taken[std::size_t(u)] = 1;
-                tree[3 * t + k] = 1;
-                tree[3 * std::size_t(u) + j] = 1;
-                members.push_back(std::size_t(u));
-            }
-        }
-    }
-    starts.push_back(members.size());
-    // The walk round a region reads only its own triangles' marks, so the regions are
-    // walked in parts on several threads, each part's outlines kept apart and joined in order.
-    const std::size_t regions = starts.size() - 1;
-    const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
-    const std::vector<std::size_t> firstRegion =
-        polymath::PieceFirsts(starts.data(), regions, n, parts);
-    std::vector<CCamFills::Shapes> partShapes(parts);
-    polymath::RunPieces(int(parts), [&](int piece) {
-        CCamFills::Shapes& partOut = partShapes[std::size_t(piece)];
-        std::vector<CPoint> out;
-        for (std::size_t r = firstRegion[std::size_t(piece)];
-             r < firstRegion[std::size_t(piece) + 1]; ++r) {
-            const std::size_t seed = members[starts[r]];
-            // Round the region from an edge it does not cross: the seed's, or, when the
-            // region crosses all three of those, one of another of its triangles.
-            std::size_t t0 = seed, k0 = 0;
-            while (k0 < 3 && tree[3 * t0 + k0])
-                ++k0;
-            if (k0 == 3) {
-                for (std::size_t m = starts[r]; m < starts[r + 1]; ++m) {
-                    const std::size_t t = members[m];
-                    std::size_t k = 0;
-                    while (k < 3 && tree[3 * t + k])
-                        ++k;
-                    if (k < 3) {
-                        t0 = t;
-                        k0 = k;
-                        break;
-                    }
-                }
-                if (k0 == 3)
-                    continue;
-            }
-            out.clear();
-            std::size_t t = t0, k = k0;
-            // Each edge is passed once in each direction at most, so the walk ends.
-            for (std::size_t steps = 0; steps <= 6 * (starts[r + 1] - starts[r]); ++steps) {
-                // Edge k runs from corner k + 1 to corner k + 2; its start is the next vertex.
-                const CPoint p = mesh.points[std::size_t(mesh.corners[3 * t + (k + 1) % 3])];
-                // A cut-in that ends where it began (there and straight back) is left out.
-                if (out.size() >= 2 && out[out.size() - 2] == p)
-                    out.pop_back();
-                else
-                    out.push_back(p);
-                k = (k + 1) % 3;
-                while (tree[3 * t + k]) {
-                    const std::size_t u = std::size_t(mesh.neighbours[3 * t + k]);
-                    const std::size_t j = other(u, t);
-                    t = u;
-                    k = (j + 1) % 3;
-                }
-                if (t == t0 && k == k0)
-                    break;
-            }
-            while (out.size() >= 3 && out[out.size() - 2] == out.front())
-                out.pop_back();
-            if (out.size() >= 3)
-                AddShape(partOut, out.data(), out.size(), CGerberWriter::kFill);
-        }
-    });
-    // The parts follow each other in the shapes, each copied by a thread of its own.
-    std::vector<std::size_t> pointAt(parts + 1, shapes.points.size());
-    std::vector<std::size_t> shapeAt(parts + 1, shapes.counts.size());
-    for (std::size_t k = 0; k < parts; ++k) {
-        pointAt[k + 1] = pointAt[k] + partShapes[k].points.size();
-        shapeAt[k + 1] = shapeAt[k] + partShapes[k].counts.size();
-    }
-    shapes.points.resize(pointAt[parts]);
-    shapes.counts.resize(shapeAt[parts]);
-    shapes.flags.resize(shapeAt[parts]);
-    polymath::RunPieces(int(parts), [&](int piece) {
-        const std::size_t k = std::size_t(piece);
-        CCamFills::Shapes& part = partShapes[k];
-        std::copy(part.points.begin(), part.points.end(),
-                  shapes.points.begin() + std::ptrdiff_t(pointAt[k]));
-        std::copy(part.counts.begin(), part.counts.end(),
-                  shapes.counts.begin() + std::ptrdiff_t(shapeAt[k]));
-        std::copy(part.flags.begin(), part.flags.end(),
-                  shapes.flags.begin() + std::ptrdiff_t(shapeAt[k]));
-        part = {};
-    });
-    const auto outline = [&](const SPoly& c) {
-        const auto pts = c.Points();
-        if (!pts.empty())
-            AddShape(shapes, pts.data(), pts.size(), CGerberWriter::kOutline);
-    };
-    outline(ring);
-    for (const SPoly* hole = ring.FirstChild(); hole; hole = hole->Next())
-        outline(*hole);
-}
-
-} // namespace
-
-CCamFills::Shapes CCamFills::Compute(const SPoly& set, bool regions)
-{
-    Shapes shapes;
-    if (regions)
-        TriangulateMeshes(set, &OnMesh, &shapes);
-    else
-        TriangulatePolygons(set, &OnTriangle, &shapes);
-    return shapes;
-}
-
-void CCamFills::Expect(const std::vector<const SPoly*>& sets, bool regions)
+void CCamFills::Expect(const std::vector<const SPoly*>& sets, bool regions,
+                       const std::vector<CFillShapes*>& ready)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_regions = regions;
     m_entries.clear();
-    for (const SPoly* pSet : sets)
-        m_entries.push_back({pSet, std::nullopt, false});
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        CFillShapes* pReady = i < ready.size() ? ready[i] : nullptr;
+        if (pReady && (pReady->GetFill() != sets[i] || pReady->GetRegions() != regions))
+            pReady = nullptr;
+        m_entries.push_back({sets[i], pReady, std::nullopt, nullptr, false});
+    }
 }
 
 void CCamFills::Prepare()
@@ -190,7 +25,15 @@ void CCamFills::Prepare()
     std::size_t next = 0;
     try {
         for (; next < m_entries.size(); ++next) {
-            Shapes shapes = Compute(*m_entries[next].set, m_regions);
+            Entry& entry = m_entries[next];
+            if (const Shapes* pKept = entry.ready ? entry.ready->Wait() : nullptr) {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                entry.kept = pKept;
+                entry.done = true;
+                m_done.notify_all();
+                continue;
+            }
+            Shapes shapes = Compute(*entry.set, m_regions);
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_entries[next].shapes = std::move(shapes);
             m_entries[next].done = true;
@@ -205,18 +48,25 @@ void CCamFills::Prepare()
     }
 }
 
-std::optional<CCamFills::Shapes> CCamFills::Take(const SPoly* pSet, bool regions)
+const CCamFills::Shapes* CCamFills::Take(const SPoly* pSet, bool regions,
+                                         std::optional<Shapes>& owned)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (regions != m_regions)
-        return std::nullopt;
+        return nullptr;
     for (Entry& entry : m_entries) {
-        if (entry.set != pSet || (entry.done && !entry.shapes))
+        if (entry.set != pSet || (entry.done && !entry.shapes && !entry.kept))
             continue;
         m_done.wait(lock, [&] { return entry.done; });
-        std::optional<Shapes> shapes = std::move(entry.shapes);
+        const Shapes* pKept = entry.kept;
+        entry.kept = nullptr;
+        if (pKept)
+            return pKept;
+        if (!entry.shapes)
+            return nullptr;
+        owned = std::move(entry.shapes);
         entry.shapes.reset();
-        return shapes;
+        return &*owned;
     }
-    return std::nullopt;
+    return nullptr;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BoardCoord.h"
+#include "model/CFillShapes.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -18,34 +18,36 @@ public:
     // The writer's Polygon calls of one set, in order: shape i has counts[i] points, taken
     // one after another from points (micrometres in the set's own coordinates, before the
     // draw's matrix), and the writer's polygon flags flags[i].
-    struct Shapes {
-        std::vector<CPoint> points;
-        std::vector<std::uint32_t> counts;
-        std::vector<int> flags;
-    };
+    using Shapes = CFillShapes::Shapes;
 
-    // With regions each contour's triangles are joined into regions and its rings outlined
-    // (fill flags, then outline flags); without, every triangle is a filled and outlined
-    // polygon of its own. Contours the triangulator refuses give nothing.
-    static Shapes Compute(const SPoly& set, bool regions);
+    // See CFillShapes::Compute.
+    static Shapes Compute(const SPoly& set, bool regions)
+    {
+        return CFillShapes::Compute(set, regions);
+    }
 
     // The sets whose shapes Prepare computes, in this order: a Take of one of them in the
     // same mode waits until its shapes are there. The sets must stay unchanged until their
-    // shapes are taken.
-    void Expect(const std::vector<const SPoly*>& sets, bool regions);
+    // shapes are taken. ready[i], when given, holds shapes already under way for sets[i]:
+    // those of the same set and mode are waited for instead of computed.
+    void Expect(const std::vector<const SPoly*>& sets, bool regions,
+                const std::vector<CFillShapes*>& ready = {});
     // Computes the expected sets' shapes one after another, each handed to a Take waiting
     // for it as soon as it is there. Should a computation fail, the Takes still to come get
     // nothing, and the failure is thrown on.
     void Prepare();
-    // The shapes of an expected set, handed over once, when they are there; nothing for any
+    // The shapes of an expected set, handed over once, when they are there: moved into owned
+    // when computed here, else those kept with the set's plane, which stay there; null for any
     // other set or mode.
-    std::optional<Shapes> Take(const SPoly* pSet, bool regions);
+    const Shapes* Take(const SPoly* pSet, bool regions, std::optional<Shapes>& owned);
 
 private:
     struct Entry {
         const SPoly* set = nullptr;
+        CFillShapes* ready = nullptr;
         std::optional<Shapes> shapes;
-        bool done = false; // computed, or given up
+        const Shapes* kept = nullptr; // the ready shapes, when there were
+        bool done = false;            // computed, or given up
     };
     std::vector<Entry> m_entries;
     bool m_regions = true;

@@ -293,7 +293,7 @@ bool CTangoReader::ReadComp(const QByteArray& rest)
 }
 
 bool CTangoReader::MakePad(double x, double y, double xSize, double ySize, std::int32_t kind,
-                           std::int32_t shape, double hole, std::int32_t layer, const QString& pin,
+                           PadShape shape, double hole, std::int32_t layer, const QString& pin,
                            std::uint32_t component, bool holeOnlyPad)
 {
     CPoint p1, p2, h1, h2;
@@ -310,7 +310,7 @@ bool CTangoReader::MakePad(double x, double y, double xSize, double ySize, std::
     }
     auto pPad = std::make_unique<cPad>();
     pPad->SetPadKind(kind);
-    pPad->SetKind(shape);
+    pPad->SetShape(shape);
     pPad->SetBox({p1.x, p1.y, p2.x, p2.y});
     pPad->SetPinName(pin);
     if (kind == cPad::kSurfaceMount) {
@@ -326,7 +326,7 @@ bool CTangoReader::MakePad(double x, double y, double xSize, double ySize, std::
     if (kind == cPad::kSurfaceMount && h > 0) {
         pHole = std::make_unique<cPad>();
         pHole->SetPadKind(cPad::kHoleOnly);
-        pHole->SetKind(cPad::kRound);
+        pHole->SetShape(PadShape::kRound);
         pHole->SetPinName(pin);
         pHole->SetHoleSize(h, h);
         pHole->SetBox({h1.x, h1.y, h2.x, h2.y});
@@ -354,13 +354,13 @@ bool CTangoReader::ReadPad(const QByteArray& rest)
         return false;
     }
     const QByteArray& shapeCode = tokens[0];
-    std::int32_t shape = cPad::kRound;
+    PadShape shape = PadShape::kRound;
     if (shapeCode == "MH")
         kind = cPad::kHoleOnly;
     else if (shapeCode == "SQ" || shapeCode == "RR")
-        shape = cPad::kRectangular;
+        shape = PadShape::kRectangular;
     else if (shapeCode == "TG")
-        shape = cPad::kOctagonal;
+        shape = PadShape::kOctagonal;
     // v: x size, y size, hole, x, y, net number, component number, one not used.
     const std::int32_t component = v[6];
     const QString pin = QString::fromLatin1(tokens[6]);
@@ -376,7 +376,7 @@ bool CTangoReader::ReadVia(const QByteArray& rest)
     std::int32_t v[4];
     if (tokens.size() < 8 || !IntTokens(tokens, {2, 3, 5, 6}, v))
         return false;
-    return MakePad(v[2], v[3], v[0], v[0], cPad::kVia, cPad::kRound, v[1], 0, {}, 0, false);
+    return MakePad(v[2], v[3], v[0], v[0], cPad::kVia, PadShape::kRound, v[1], 0, {}, 0, false);
 }
 
 bool CTangoReader::ReadNet(const QByteArray& rest)
@@ -642,12 +642,13 @@ bool CTangoReader::ReadBinaryPad(CBinary& in)
     QByteArrayView b;
     if (!in.Word(word) || !in.String(pin) || !in.Block(b, 17))
         return false;
-    const std::int32_t shape = CBinary::ByteAt(b, 0) - 1;
+    // Shape bytes 1..3 are round, rectangular and octagonal.
+    const std::int32_t shapeByte = CBinary::ByteAt(b, 0);
     const std::uint8_t kindByte = CBinary::ByteAt(b, 6);
     const std::int32_t layer = CBinary::ByteAt(b, 7);
-    if (shape < cPad::kRound || shape > cPad::kOctagonal) {
+    if (shapeByte < 1 || shapeByte > 3) {
         Problem("Error : binary pad \"" + pin.toStdString() + "\" has shape byte " +
-                std::to_string(shape + 1) + "; the pad is skipped.\n");
+                std::to_string(shapeByte) + "; the pad is skipped.\n");
         return true;
     }
     std::int32_t kind = cPad::kHoleOnly;
@@ -665,8 +666,9 @@ bool CTangoReader::ReadBinaryPad(CBinary& in)
     }
     const std::uint32_t component = CBinary::UWordAt(b, 14);
     return MakePad(CBinary::WordAt(b, 8), CBinary::WordAt(b, 10), CBinary::WordAt(b, 1),
-                   CBinary::WordAt(b, 3), kind, shape, CBinary::ByteAt(b, 5), layer,
-                   QString::fromLatin1(pin), component, kindByte != 2 && kindByte != 3);
+                   CBinary::WordAt(b, 3), kind, static_cast<PadShape>(shapeByte - 1),
+                   CBinary::ByteAt(b, 5), layer, QString::fromLatin1(pin), component,
+                   kindByte != 2 && kindByte != 3);
 }
 
 bool CTangoReader::ReadBinaryVia(CBinary& in)
@@ -676,7 +678,7 @@ bool CTangoReader::ReadBinaryVia(CBinary& in)
         return false;
     const double size = CBinary::ByteAt(b, 3);
     return MakePad(CBinary::WordAt(b, 6), CBinary::WordAt(b, 8), size, size, cPad::kVia,
-                   cPad::kRound, CBinary::ByteAt(b, 4), 0, {}, 0, false);
+                   PadShape::kRound, CBinary::ByteAt(b, 4), 0, {}, 0, false);
 }
 
 bool CTangoReader::ReadBinaryArc(CBinary& in)

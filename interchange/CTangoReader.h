@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interchange/CBoardConversion.h"
+#include "model/PadShape.h"
 
 #include <QByteArray>
 #include <QString>
@@ -83,10 +84,10 @@ private:
     Net& NetByNumber(std::int32_t number);
     // The board layer of a record layer, or false (counted) for All Layers.
     bool ObjectLayer(std::int32_t recordLayer, std::int32_t& layer);
-    // A pad or via: box of the size around the centre, kind, shape word and hole.
-    bool MakePad(double x, double y, double xSize, double ySize, std::int32_t kind,
-                 std::int32_t shape, double hole, std::int32_t layer, const QString& pin,
-                 std::uint32_t component, bool holeOnlyPad);
+    // A pad or via: box of the size around the centre, kind, shape and hole.
+    bool MakePad(double x, double y, double xSize, double ySize, std::int32_t kind, PadShape shape,
+                 double hole, std::int32_t layer, const QString& pin, std::uint32_t component,
+                 bool holeOnlyPad);
     bool MakeText(const QByteArray& text, double height, std::int32_t flags, double pen,
                   std::int32_t recordLayer, double x, double y, std::uint32_t component,
                   bool textRules);

@@ -291,6 +291,16 @@ std::mutex g_triangulatorMutex;
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
 // inside holes stay, the adjacency of the triangles is added, and pSegments receives the
 // rings' edges as pairs of point indices, each in its ring's direction.
+// Frees a triangulator structure's arrays however the scope is left, so that none of the
+// triangulator's memory outlives the call that asked for it.
+struct IOFreer {
+    explicit IOFreer(triangulateio& owned) : io(owned) {}
+    IOFreer(const IOFreer&) = delete;
+    IOFreer& operator=(const IOFreer&) = delete;
+    ~IOFreer() { FreeTriangulateIO(&io); }
+    triangulateio& io;
+};
+
 bool RunTriangulator(const SPoly& contour, triangulateio& out,
                      std::vector<int>* pSegments = nullptr)
 {
@@ -405,6 +415,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
             in.holelist[2 * i + 1] = seeds[i].y;
         }
     }
+    const IOFreer freeIn(in);
     char plain[] = "Qpz";
     char withNeighbours[] = "Qpzn";
     out = triangulateio{};
@@ -417,7 +428,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         out.holelist = nullptr;
     if (pSegments)
         pSegments->assign(in.segmentlist, in.segmentlist + 2 * std::size_t(in.numberofsegments));
-    FreeTriangulateIO(&in);
     return true;
 }
 
@@ -437,6 +447,7 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
             if (TriangulatePolygon(*island, pfnCallback, pUserData) < 0)
                 result = -1;
     triangulateio out{};
+    const IOFreer freeOut(out);
     if (!RunTriangulator(contour, out))
         return -1;
     for (int t = 0; t < out.numberoftriangles; ++t) {
@@ -445,7 +456,6 @@ int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void*
             tri[c] = OutputPoint(out, out.trianglelist[t * out.numberofcorners + c]);
         pfnCallback(tri, pUserData);
     }
-    FreeTriangulateIO(&out);
     return result;
 }
 
@@ -457,6 +467,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             if (TriangulateMesh(*island, pfnCallback, pUserData) < 0)
                 result = -1;
     triangulateio out{};
+    const IOFreer freeOut(out);
     std::vector<int> segments;
     if (!RunTriangulator(contour, out, &segments))
         return -1;

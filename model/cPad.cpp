@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 TAVO_IMPLEMENT_SERIAL(cPad, cRect, 1)
 
@@ -29,6 +30,14 @@ bool IsBoardLayer(std::int32_t layer)
 }
 
 constexpr std::size_t kMinReferenceBytes = 2;
+
+// Files and the pad button's setting hold the shape as the box kind word: every stored word
+// is a PadShape, and the names keep the stored numbers.
+static_assert(std::is_same_v<std::underlying_type_t<PadShape>, std::int32_t>);
+static_assert(static_cast<std::int32_t>(PadShape::kRound) == 0 &&
+              static_cast<std::int32_t>(PadShape::kRectangular) == 1 &&
+              static_cast<std::int32_t>(PadShape::kOctagonal) == 2 &&
+              static_cast<std::int32_t>(PadShape::kNoOutline) == 3);
 
 } // namespace
 
@@ -366,14 +375,15 @@ std::int32_t cPad::Rule(int index, std::int32_t fallback) const
 cPad::LayerShape cPad::GetLayerShape(std::int32_t layer, bool hole) const
 {
     const CRect box = m_rect.Normalized();
-    LayerShape s{std::int64_t(box.right) - box.left, std::int64_t(box.bottom) - box.top, m_kind};
+    LayerShape s{std::int64_t(box.right) - box.left, std::int64_t(box.bottom) - box.top,
+                 GetShape()};
     if (hole) {
-        s = {m_holeWidth, m_holeHeight, kRound};
+        s = {m_holeWidth, m_holeHeight, PadShape::kRound};
     } else if (GetPadKind() == kThroughHoleMinInner && IsBoardLayer(layer) &&
                ((1u << layer) & kInnerLayerMask)) {
         const std::int64_t ring =
             2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
-        s = {m_holeWidth + ring, m_holeHeight + ring, kRound};
+        s = {m_holeWidth + ring, m_holeHeight + ring, PadShape::kRound};
     } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
         const std::int64_t grow =
             2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
@@ -394,12 +404,12 @@ bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Mat
     const auto [w, h, shape] = GetLayerShape(layer, layer == kLayerHoles);
     const std::int64_t cx = (std::int64_t(box.left) + box.right) / 2;
     const std::int64_t cy = (std::int64_t(box.top) + box.bottom) / 2;
-    if (shape == kRound) {
+    geometry.shape = shape;
+    if (shape == PadShape::kRound) {
         const std::int64_t hw = (w + 1) / 2, hh = (h + 1) / 2;
         const auto pt = [](std::int64_t x, std::int64_t y) {
             return CPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
         };
-        geometry.kind = PadGeometry::kCapsule;
         geometry.count = 2;
         if (h < w) {
             geometry.points[0] = pt(cx - hw + hh, cy);
@@ -414,7 +424,6 @@ bool cPad::GetShapeGeometry(PadGeometry& geometry, std::int32_t layer, const Mat
         geometry.count = OutlinePoints(geometry.points, shape, cx, cy, w, h);
         if (geometry.count == 0)
             return false;
-        geometry.kind = shape == kRectangular ? PadGeometry::kRectangle : PadGeometry::kOctagon;
         geometry.radius = 0.0;
     }
     LocalToWorld(geometry.points, geometry.count);
@@ -482,7 +491,7 @@ bool cPad::GetShapeBoundsMoved(CRect& bounds, const Matrix* pMatrix) const
     return true;
 }
 
-int cPad::OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx, std::int64_t cy,
+int cPad::OutlinePoints(CPoint points[8], PadShape shape, std::int64_t cx, std::int64_t cy,
                         std::int64_t w, std::int64_t h)
 {
     const std::int64_t hw = (w + 1) / 2, hh = (h + 1) / 2;
@@ -491,14 +500,14 @@ int cPad::OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx, s
         return CPoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
     };
     switch (shape) {
-    case kRectangular:
+    case PadShape::kRectangular:
         points[0] = pt(x1, y1);
         points[1] = pt(x2, y1);
         points[2] = pt(x2, y2);
         points[3] = pt(x1, y2);
         return 4;
-    case kRound: // round outlines are cut out as the circumscribed octagon
-    case kOctagonal: {
+    case PadShape::kRound: // round outlines are cut out as the circumscribed octagon
+    case PadShape::kOctagonal: {
         const auto c = static_cast<std::int64_t>(
             std::floor(static_cast<double>(std::min(w, h)) * 0.292893218 + 0.5));
         points[0] = pt(x1, y1 + c);
@@ -549,9 +558,9 @@ QString cPad::GetShapeDescription() const
                        : kind == kBlindVia  ? "blind via"
                        : kind == kBuriedVia ? "buried via"
                                             : "pad";
-    const char* shape = m_kind == kRectangular ? " rectangular "
-                        : m_kind == kOctagonal ? " octagonal "
-                                               : " ";
+    const char* shape = GetShape() == PadShape::kRectangular ? " rectangular "
+                        : GetShape() == PadShape::kOctagonal ? " octagonal "
+                                                             : " ";
     const CRect box = m_rect.Normalized();
     const QString size =
         FormatSizePair(std::int64_t(box.right) - box.left, std::int64_t(box.bottom) - box.top) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PadShape.h"
 #include "model/cRect.h"
 
 #include <QString>
@@ -10,15 +11,11 @@
 class cNet;
 class cPadStack;
 
-// The copper shape of a pad on one layer, in board coordinates: a capsule (an axis of one or
-// two points and a radius; a round pad's axis is one point given twice), a rectangle (4
-// corners) or an octagon (8 corners).
+// The copper shape of a pad on one layer, in board coordinates: a capsule (kRound: an axis of
+// one or two points and a radius; a round pad's axis is one point given twice), a rectangle
+// (4 corners) or an octagon (8 corners).
 struct PadGeometry {
-    static constexpr std::int32_t kCapsule = 0;
-    static constexpr std::int32_t kRectangle = 1;
-    static constexpr std::int32_t kOctagon = 2;
-
-    std::int32_t kind = kCapsule;
+    PadShape shape = PadShape::kRound;
     double radius = 0.0; // micrometres, capsules only
     CPoint points[8];
     int count = 0; // 2 for a capsule's axis ends
@@ -44,12 +41,6 @@ public:
     static constexpr std::int32_t kBlindVia = 5;  // named by the description only
     static constexpr std::int32_t kBuriedVia = 6; // named by the description only
     static constexpr std::uint32_t kKindMask = 0x7;
-
-    // Shapes (the box kind word).
-    static constexpr std::int32_t kRound = 0; // circle when square, else obround
-    static constexpr std::int32_t kRectangular = 1;
-    static constexpr std::int32_t kOctagonal = 2;
-    static constexpr std::int32_t kNoOutline = 3;
 
     // Plane-connection flag bits.
     static constexpr std::uint32_t kPlaneTop = 0x8;
@@ -134,6 +125,12 @@ public:
     // Replaces the kind bits; returns the old flags word.
     virtual std::uint32_t SetPadKind(std::int32_t kind);
 
+    // The box kind word is the shape and is read and set as one; a cRect kind is no shape.
+    PadShape GetShape() const { return static_cast<PadShape>(m_kind); }
+    void SetShape(PadShape shape) { m_kind = static_cast<std::int32_t>(shape); }
+    std::int32_t GetKind() const = delete;
+    void SetKind(std::int32_t kind) = delete;
+
     // Pad centre on the board: box centre through the pad's Matrix and the footprint's.
     CPoint GetCenter() const;
     std::uint32_t GetPlaneConnections() const { return m_flags & kPlaneMask; }
@@ -217,7 +214,7 @@ private:
     struct LayerShape {
         std::int64_t w;
         std::int64_t h;
-        std::int32_t shape;
+        PadShape shape;
     };
     LayerShape GetLayerShape(std::int32_t layer, bool hole) const;
     // Through the footprint's Matrix (its LocalToWorld); nothing for a free pad.
@@ -229,7 +226,7 @@ private:
                                      const Matrix* pOtherPlacement, std::int32_t otherLayer);
     // The corners of a rectangle (4) or octagon (8) of the given size about the centre;
     // 0 for a shape without an outline.
-    static int OutlinePoints(CPoint points[8], std::int32_t shape, std::int64_t cx, std::int64_t cy,
+    static int OutlinePoints(CPoint points[8], PadShape shape, std::int64_t cx, std::int64_t cy,
                              std::int64_t w, std::int64_t h);
     // The pad's copper on the layer, placed by pPlacement, against the other; -1 when either
     // has no copper to measure.

@@ -123,8 +123,8 @@ int cPad::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t cle
     record.ay = p[1].y - p[0].y;
     record.bx = p[2].x - p[0].x;
     record.by = p[2].y - p[0].y;
-    record.mask =
-        m_kind == kRectangular ? ThermalRecord::kRectangularMask : ThermalRecord::kDefaultMask;
+    record.mask = GetShape() == PadShape::kRectangular ? ThermalRecord::kRectangularMask
+                                                       : ThermalRecord::kDefaultMask;
     if (!IsSquareBox(box))
         record.mask &= ~ThermalRecord::kDiagonal;
     list.push_back(record);
@@ -137,7 +137,7 @@ double cPad::DistanceToSegment(std::int32_t x1, std::int32_t y1, std::int32_t x2
     PadGeometry g;
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
         return -1.0;
-    if (g.kind == PadGeometry::kCapsule)
+    if (g.shape == PadShape::kRound)
         return Distance(SegmentSegmentDistSq(x1, y1, x2, y2, g.points[0].x, g.points[0].y,
                                              g.points[1].x, g.points[1].y),
                         g.radius);
@@ -150,7 +150,7 @@ double cPad::DistanceToPolygon(const CPoint* points, int n, std::int32_t layer,
     PadGeometry g;
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
         return -1.0;
-    if (g.kind == PadGeometry::kCapsule)
+    if (g.shape == PadShape::kRound)
         return Distance(PolygonSegmentDistSq(points, n, insideTest, g.points[0].x, g.points[0].y,
                                              g.points[1].x, g.points[1].y),
                         g.radius);
@@ -163,7 +163,7 @@ double cPad::DistanceToPolyline(const CPoint* points, int n, std::int32_t layer,
     PadGeometry g;
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
         return -1.0;
-    if (g.kind == PadGeometry::kCapsule)
+    if (g.shape == PadShape::kRound)
         return Distance(PolylineSegmentDistSq(points, n, g.points[0].x, g.points[0].y,
                                               g.points[1].x, g.points[1].y),
                         g.radius);
@@ -176,7 +176,7 @@ double cPad::DistanceToArc(const CRect& box, CPoint start, CPoint end, const Mat
     PadGeometry g;
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
         return -1.0;
-    if (g.kind == PadGeometry::kCapsule)
+    if (g.shape == PadShape::kRound)
         return Distance(ArcSegmentDistSq(box, start, end, &arcMatrix, g.points[0].x, g.points[0].y,
                                          g.points[1].x, g.points[1].y),
                         g.radius);
@@ -189,7 +189,7 @@ double cPad::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std:
     PadGeometry g;
     if (!IsOnLayer(layer) || !GetShapeGeometry(g, layer, pPlacement))
         return -1.0;
-    if (g.kind == PadGeometry::kCapsule)
+    if (g.shape == PadShape::kRound)
         return Distance(EllipseSegmentDistSq(g.points[0].x, g.points[0].y, g.points[1].x,
                                              g.points[1].y, box, &ellipseMatrix),
                         g.radius);
@@ -199,7 +199,7 @@ double cPad::DistanceToShape(const CRect& box, const Matrix& ellipseMatrix, std:
 double cPad::DistanceOfGeometry(const PadGeometry& geometry, const cPCBObject& other,
                                 const Matrix* pOtherPlacement, std::int32_t otherLayer)
 {
-    if (geometry.kind == PadGeometry::kCapsule) {
+    if (geometry.shape == PadShape::kRound) {
         const double d = other.DistanceToSegment(geometry.points[0].x, geometry.points[0].y,
                                                  geometry.points[1].x, geometry.points[1].y,
                                                  otherLayer, pOtherPlacement);

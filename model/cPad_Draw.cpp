@@ -206,13 +206,13 @@ void cPad::Draw(CDrawContext& dc)
         return;
 
     CRect box = m_rect.Normalized();
-    std::int32_t shape = m_kind;
+    PadShape shape = GetShape();
     if (kind == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
         const std::int64_t ring = Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
         box = CentredBox((std::int64_t(box.left) + box.right) / 2,
                          (std::int64_t(box.top) + box.bottom) / 2, 2 * ring + m_holeWidth,
                          2 * ring + m_holeHeight);
-        shape = kRound;
+        shape = PadShape::kRound;
     } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
         box = box.Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
     } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
@@ -227,13 +227,13 @@ void cPad::Draw(CDrawContext& dc)
     if (highlight)
         dc.BeginHighlight();
     switch (shape) {
-    case kRound:
+    case PadShape::kRound:
         DrawRound(dc, box, m);
         break;
-    case kRectangular:
+    case PadShape::kRectangular:
         dc.FillRect(box, &m);
         break;
-    case kOctagonal:
+    case PadShape::kOctagonal:
         dc.Octagon(box, &m);
         break;
     default:

@@ -73,6 +73,7 @@ void cPlane::Serialize(CArchive& ar)
         return;
     }
     ar >> m_spokeWidth >> m_clearance;
+    m_pShapes.reset();
     m_pFill = ar.ReadOwnedObjectT<SPoly>();
     ar >> m_netName;
     std::int32_t count = 0;
@@ -283,6 +284,7 @@ cPlane::UpdateResult cPlane::Update()
         return UpdateResult::NetNotFound;
     }
     CWaitCursor wait;
+    m_pShapes.reset();
     ComputeFill(pNet);
     m_fillKey = CopperKey(pNet);
     m_fillKeyKnown = true;
@@ -293,6 +295,8 @@ cPlane::UpdateResult cPlane::Update()
         // Nothing to store or draw: the plane shows as needing an update.
         m_pFill.reset();
         result = UpdateResult::AllCopperRemoved;
+    } else {
+        m_pShapes = std::make_unique<CFillShapes>(m_pFill, CFillShapes::PreferredRegions());
     }
     Invalidate(nullptr);
     if (result == UpdateResult::AllCopperRemoved)
@@ -303,10 +307,7 @@ cPlane::UpdateResult cPlane::Update()
 
 void cPlane::ComputeFill(const cNet* pNet)
 {
-    if (!m_pFill)
-        m_pFill = std::make_unique<SPoly>();
-    else
-        m_pFill->Clear();
+    m_pFill = std::make_shared<SPoly>();
     m_pFill->SetPoints(m_points);
     m_pFill->Orient(1);
 

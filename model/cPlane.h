@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CFillShapes.h"
 #include "model/ThermalRecord.h"
 #include "model/cPoly.h"
 
@@ -89,13 +90,19 @@ public:
     const SPoly* GetFill() const { return m_pFill.get(); }
     // Whether the plane has no fill and must be updated before it means anything.
     bool NeedsUpdate() const { return !m_pFill; }
+    // The photoplot shapes of the fill, started on the worker pool by the Update that made it;
+    // none before an Update or when it left no copper.
+    CFillShapes* GetFillShapes() const { return m_pShapes.get(); }
 
 private:
     std::int32_t m_spokeWidth = kDefaultSpokeWidth;
     std::int32_t m_clearance = kDefaultClearance;
     QString m_netName;
     std::vector<ThermalRecord> m_thermals;
-    std::unique_ptr<SPoly> m_pFill;
+    // Shared with the shapes computed from it; a changed fill is a new set, so that they can
+    // read theirs on a worker thread meanwhile.
+    std::shared_ptr<SPoly> m_pFill;
+    std::unique_ptr<CFillShapes> m_pShapes;
     // What the fill was computed from (CopperKey); not stored.
     std::uint64_t m_fillKey = 0;
     bool m_fillKeyKnown = false;

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <exception>
@@ -99,10 +100,12 @@ void CArchive::SerializeNested(CObject* pObject)
     const std::uintptr_t savedBase = m_stackBase;
     const std::size_t savedBudget = m_stackBudget;
     std::exception_ptr error;
-    bool ran = false;
+    // Set last on the segment's thread and read after the wait: besides telling that the
+    // record ran, it orders the segment's writes before what follows here for tools that do
+    // not see inside the thread library's own wait.
+    std::atomic<bool> ran = false;
     {
         std::unique_ptr<QThread> segment(QThread::create([&] {
-            ran = true;
             m_stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
             m_stackBudget = kSegmentStackSize - kSegmentMargin;
             try {
@@ -110,6 +113,7 @@ void CArchive::SerializeNested(CObject* pObject)
             } catch (...) {
                 error = std::current_exception();
             }
+            ran.store(true, std::memory_order_release);
         }));
         segment->setStackSize(static_cast<uint>(kSegmentStackSize));
         ++m_stackSegments;
@@ -117,13 +121,14 @@ void CArchive::SerializeNested(CObject* pObject)
         segment->wait();
         --m_stackSegments;
     }
+    const bool finished = ran.load(std::memory_order_acquire);
     m_stackBase = savedBase;
     m_stackBudget = savedBudget;
     if (error)
         std::rethrow_exception(error);
     // A thread the system refused (memory or process limits) never ran the record: what
     // follows would be read or written without it.
-    if (!ran)
+    if (!finished)
         ThrowError(CArchiveException::generic, "no thread for a deeply nested record");
 }
 

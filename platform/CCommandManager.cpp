@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 
 namespace {
@@ -50,8 +51,10 @@ CCommandManager::CCommandManager(CCommandRouter& router, QObject* pParent)
 bool CCommandManager::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     // An accepted override keeps the shortcut map from taking the key; the menu then gets it
-    // as a key press.
-    if (pEvent->type() == QEvent::ShortcutOverride && qobject_cast<QMenu*>(pWatched)) {
+    // as a key press. So does the menu bar while it has the keyboard (after Alt alone or F10):
+    // its letters open its menus before the accelerators of the same keys (T is also a layer).
+    if (pEvent->type() == QEvent::ShortcutOverride &&
+        (qobject_cast<QMenu*>(pWatched) || qobject_cast<QMenuBar*>(pWatched))) {
         pEvent->accept();
         return true;
     }

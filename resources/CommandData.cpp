@@ -35,6 +35,8 @@ constexpr AcceleratorEntry kAccelerators[] = {
     {32857, Qt::SHIFT | Qt::Key_N},             // power plane
     {32785, Qt::ALT | Qt::Key_Return},          // properties
     {32858, Qt::SHIFT | Qt::Key_V},             // via
+    {32864, Qt::ALT | Qt::Key_T},               // select track
+    {32899, Qt::ALT | Qt::Key_V},               // current via
     {32906, QKeyCombination(Qt::Key_Space)},    // rotate 90 degrees
     {32908, Qt::CTRL | Qt::Key_R},              // rotate...
     {32909, QKeyCombination(Qt::Key_X)},        // mirror horizontally
@@ -274,7 +276,7 @@ constexpr MenuEntry kBoardMenu[] = {
         {1, 32810, "&Pad"},
         {1, 32897, "Current Pad..."},
         {1, 32858, "&Via\tShift+V"},
-        {1, 32899, "C&urrent Via..."},
+        {1, 32899, "C&urrent Via...\tAlt+V"},
         {1, 0, nullptr},
         {1, 0, "Track &Mode"},
             {2, 32860, "Free Route"},
@@ -282,7 +284,7 @@ constexpr MenuEntry kBoardMenu[] = {
             {2, 32862, "90 Degree"},
             {2, 32863, "Guided"},
         {1, 0, "Track &Width"},
-            {2, 32864, "Select..."},
+            {2, 32864, "Select...\tAlt+T"},
             {2, 0, nullptr},
             {2, 32866, "0.2 mm"},
             {2, 32867, "0.3 mm"},

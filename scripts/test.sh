@@ -22,7 +22,8 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest --test-dir build-asan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 || rc=1
 
 # The layers whose work runs on several threads, under ThreadSanitizer: only their tests are
-# built, and the tests of the folders above them (not built) are left out.
+# built, and the tests of the folders above them (not built) and the fuzz targets' replays of
+# their kept inputs (run under the other two builds) are left out.
 tsan_tests=(test_platform test_model test_document test_interchange test_view)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=thread \
     -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=OFF >/dev/null || exit 1
@@ -30,7 +31,7 @@ cmake --build build-tsan --parallel "$jobs" --target "${tsan_tests[@]}" || exit 
 echo "== platform, model, document, interchange and view tests under ThreadSanitizer"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 \
-    -E '_NOT_BUILT$' || rc=1
+    -E '(_NOT_BUILT|^fuzz_replay_.*)$' || rc=1
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=OFF -DTAVO_WERROR=ON \
     -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=ON || exit 1

@@ -244,7 +244,7 @@ void CTrackTool::PlaceViaOrPad(CTavopcbView& view, std::int32_t layer, bool pad)
                       ClampToInt32(std::int64_t{e.x} - w / 2 + w),
                       ClampToInt32(std::int64_t{e.y} - h / 2 + h)});
         pVia->SetHoleSize(current.holeX, current.holeY);
-        pVia->SetKind(current.shape);
+        pVia->SetShape(current.shape);
         pVia->SetPadKind(current.kind);
         // A current pad with a hole shape other than round gets flag 8, as the pad button's
         // own placing gives it.

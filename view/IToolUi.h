@@ -2,6 +2,7 @@
 
 #include "model/BoardCoord.h"
 #include "model/FontRecord.h"
+#include "model/PadShape.h"
 
 #include <QString>
 
@@ -22,11 +23,10 @@ struct NewTextValues {
 };
 
 // The current pad of the Drawing toolbar's pad button: pad kind (cPad::kHoleOnly ..
-// cPad::kVia), pad shape (the box kind word), hole shape (0 round, 1 slot), pad and hole
-// sizes in micrometres.
+// cPad::kVia), pad shape, hole shape (0 round, 1 slot), pad and hole sizes in micrometres.
 struct CurrentPadValues {
     std::int32_t kind = 1;
-    std::int32_t shape = 0;
+    PadShape shape = PadShape::kRound;
     std::int32_t holeShape = 0;
     std::int32_t padX = 1500;
     std::int32_t padY = 1500;

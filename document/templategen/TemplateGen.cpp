@@ -35,7 +35,7 @@ std::unique_ptr<cPad> MountingHole(std::int32_t x, std::int32_t y)
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(cPad::kThroughHole);
-    pad->SetKind(cPad::kRound);
+    pad->SetShape(PadShape::kRound);
     pad->SetBox(
         {x - kMountingPad / 2, y - kMountingPad / 2, x + kMountingPad / 2, y + kMountingPad / 2});
     pad->SetHoleSize(kMountingHole, kMountingHole);

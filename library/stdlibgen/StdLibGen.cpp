@@ -36,11 +36,11 @@ struct Footprint {
 };
 
 void AddPad(cFootPrint& fp, const QString& pin, std::int32_t cx, std::int32_t cy, std::int32_t w,
-            std::int32_t h, std::int32_t hole, std::int32_t shape)
+            std::int32_t h, std::int32_t hole, PadShape shape)
 {
     auto pPad = std::make_unique<cPad>();
     pPad->SetPadKind(hole > 0 ? cPad::kThroughHole : cPad::kSurfaceMount);
-    pPad->SetKind(shape);
+    pPad->SetShape(shape);
     pPad->SetLayer(hole > 0 ? kLayerHoles : kLayerTop);
     pPad->SetBox({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h});
     if (hole > 0)
@@ -91,9 +91,10 @@ Footprint DualRow(const QString& name, const QString& description, int pins, std
     for (int i = 0; i < perSide; ++i) {
         const std::int32_t y = top - i * pitch;
         AddPad(fp, QString::number(i + 1), -rowSpan / 2, y, padW, padH, hole,
-               i == 0 ? cPad::kRectangular : (hole > 0 ? cPad::kRound : cPad::kRectangular));
+               i == 0 ? PadShape::kRectangular
+                      : (hole > 0 ? PadShape::kRound : PadShape::kRectangular));
         AddPad(fp, QString::number(pins - i), rowSpan / 2, y, padW, padH, hole,
-               hole > 0 ? cPad::kRound : cPad::kRectangular);
+               hole > 0 ? PadShape::kRound : PadShape::kRectangular);
     }
     const std::int32_t bodyTop = top + pitch / 2 + 300;
     // The outline's sides run between the pad rows, clear of the pads' inner edges.
@@ -139,8 +140,10 @@ Footprint Chip(const char* prefix, const char* kind, const ChipSize& size)
         QStringLiteral("%1%2").arg(QLatin1String(prefix), QLatin1String(size.code)),
         QStringLiteral("Chip %1, %2 size").arg(QLatin1String(kind), QLatin1String(size.code))};
     cFootPrint& fp = *f.pFootprint;
-    AddPad(fp, QStringLiteral("1"), -size.span / 2, 0, size.padW, size.padH, 0, cPad::kRectangular);
-    AddPad(fp, QStringLiteral("2"), size.span / 2, 0, size.padW, size.padH, 0, cPad::kRectangular);
+    AddPad(fp, QStringLiteral("1"), -size.span / 2, 0, size.padW, size.padH, 0,
+           PadShape::kRectangular);
+    AddPad(fp, QStringLiteral("2"), size.span / 2, 0, size.padW, size.padH, 0,
+           PadShape::kRectangular);
     const std::int32_t y = size.padH / 2 + kSilkWidth / 2 + kLegendClearance;
     const std::int32_t x = size.span / 2 - size.padW / 2;
     if (x > 250) {
@@ -157,7 +160,7 @@ Footprint To92()
     cFootPrint& fp = *f.pFootprint;
     for (int i = 0; i < 3; ++i)
         AddPad(fp, QString::number(i + 1), (i - 1) * 1270, 0, 1050, 1500, 750,
-               i == 0 ? cPad::kRectangular : cPad::kRound);
+               i == 0 ? PadShape::kRectangular : PadShape::kRound);
     AddSilkLine(fp, -2400, -1700, 2400, -1700);
     AddSilkBox(fp, -2400, -1700, 2400, 2600);
     return f;
@@ -172,7 +175,7 @@ Footprint Header(int pins)
     const std::int32_t left = -(pins - 1) * kPitch100 / 2;
     for (int i = 0; i < pins; ++i)
         AddPad(fp, QString::number(i + 1), left + i * kPitch100, 0, 1700, 1700, 1000,
-               i == 0 ? cPad::kRectangular : cPad::kRound);
+               i == 0 ? PadShape::kRectangular : PadShape::kRound);
     AddSilkBox(fp, left - kPitch100 / 2, -kPitch100 / 2, -left + kPitch100 / 2, kPitch100 / 2);
     return f;
 }

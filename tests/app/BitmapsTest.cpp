@@ -69,7 +69,7 @@ TEST_F(Bitmaps, EveryBitmapTheProgramLoadsIsDrawn)
             Q_EMIT pMenu->aboutToShow();
     auto* pPadButton = Frame()->findChild<CPadButton*>();
     ASSERT_NE(pPadButton, nullptr);
-    for (const std::int32_t shape : {0, 1, 2})
+    for (const PadShape shape : {PadShape::kRound, PadShape::kRectangular, PadShape::kOctagonal})
         for (const std::int32_t hole : {0, 1}) {
             pPadButton->SetPadSettings(2, shape, hole, 1500, 1500, 800, 800);
             pPadButton->grab();

@@ -70,7 +70,7 @@ protected:
         for (const CPoint at : {CPoint{20000, 20000}, CPoint{26000, 20000}, CPoint{80000, 60000}}) {
             for (const std::int32_t dx : {0, 1200}) {
                 auto pad =
-                    MakePad(cPad::kThroughHole, cPad::kRound, at.x + dx, at.y, 1000, 1000, 500);
+                    MakePad(cPad::kThroughHole, PadShape::kRound, at.x + dx, at.y, 1000, 1000, 500);
                 m_pads.push_back(pad.get());
                 m_pBoard->AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
             }

@@ -440,7 +440,7 @@ TEST_F(DisplayCommands, TrackModeAndWidthAreRadioChoicesStoredInTheSettings)
     ASSERT_TRUE(GetCommandRouter().SendCommand(32882));
     EXPECT_EQ(m_app->m_nTrackWidth, 1500);
 
-    // Select... opens Track Width at the current width; 250 matches no preset.
+    // Select... (Alt+T) opens Track Width at the current width; 250 matches no preset.
     std::int32_t shown = -1;
     m_runDialog = [&](QDialog& dlg) {
         auto& widthDlg = static_cast<CDlgTrackWidth&>(dlg);
@@ -450,14 +450,14 @@ TEST_F(DisplayCommands, TrackModeAndWidthAreRadioChoicesStoredInTheSettings)
         widthDlg.accept();
         return dlg.result();
     };
-    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...")));
+    Key(Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(shown, 1500);
     EXPECT_EQ(m_app->m_nTrackWidth, 250);
     for (std::uint32_t id = 32865; id <= 32887; ++id)
         EXPECT_FALSE(State(id).m_radio.value_or(true)) << id;
     // Cancelled: the width stays.
     m_runDialog = [](QDialog&) { return int(QDialog::Rejected); };
-    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...")));
+    ASSERT_TRUE(Choose(kTrackWidth, QStringLiteral("Select...\tAlt+T")));
     EXPECT_EQ(m_app->m_nTrackWidth, 250);
 }
 

@@ -109,7 +109,7 @@ protected:
         pFootprint->SetName(QStringLiteral("DIP2"));
         pFootprint->SetId(QStringLiteral("U1"));
         for (std::int32_t x : {2540, 0}) {
-            auto pPad = MakePad(cPad::kThroughHole, cPad::kRound, x, 0, 1500, 1500);
+            auto pPad = MakePad(cPad::kThroughHole, PadShape::kRound, x, 0, 1500, 1500);
             pPad->SetPinName(x == 0 ? QStringLiteral("1") : QStringLiteral("2"));
             pFootprint->AddChild(std::move(pPad));
         }
@@ -143,7 +143,8 @@ protected:
         auto pFootprint = std::make_unique<cFootPrint>();
         pFootprint->SetName(QString::fromLatin1(name));
         for (std::int32_t x : {0, width}) {
-            auto pPad = MakePad(cPad::kSurfaceMount, cPad::kRectangle, x, 0, 1000, 1000, 0, 1);
+            auto pPad =
+                MakePad(cPad::kSurfaceMount, PadShape::kRectangular, x, 0, 1000, 1000, 0, 1);
             pPad->SetPinName(x == 0 ? QStringLiteral("1") : QStringLiteral("2"));
             pFootprint->AddChild(std::move(pPad));
         }

@@ -51,7 +51,7 @@ std::unique_ptr<cPad> MakePad(std::int32_t size, std::int32_t x = 0, std::int32_
     pPad->SetPadKind(cPad::kThroughHole);
     pPad->SetLayer(1);
     pPad->SetBox({x - size / 2, y - size / 2, x + size / 2, y + size / 2});
-    pPad->SetKind(cPad::kRound);
+    pPad->SetShape(PadShape::kRound);
     pPad->SetHoleSize(size / 2, size / 2);
     return pPad;
 }

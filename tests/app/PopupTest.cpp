@@ -220,7 +220,7 @@ TEST_F(Popups, PadPopupRefusalKeepsItOpenUntilTheValuesAreSound)
 TEST_F(Popups, PadPopupRefusalKeepsAnObroundPadAndASlotHole)
 {
     CPadButton* pButton = Frame()->GetPadButton();
-    pButton->SetPadSettings(2, 0, 0, 1500, 2500, 800, 1200);
+    pButton->SetPadSettings(2, PadShape::kRound, 0, 1500, 2500, 800, 1200);
     WithPopup(
         [&] {
             CDlgPadPopup* p = ShownPopup<CDlgPadPopup>();
@@ -493,7 +493,7 @@ TEST_F(Popups, ToolbarFacesShowTheirWholeValuesOnTheBarsAtTheDefaultSize)
     GetIdleScheduler().RunUntilIdle();
     EXPECT_TRUE(Frame()->GetPadButton()->isEnabled());
     EXPECT_TRUE(Frame()->GetGridButton()->IsChecked()); // snapping is on by default
-    Frame()->GetPadButton()->SetPadSettings(2, 1, 1, 1500, 2540, 800, 1270);
+    Frame()->GetPadButton()->SetPadSettings(2, PadShape::kRectangular, 1, 1500, 2540, 800, 1270);
     m_app->m_nTrackWidth = 254;
     Frame()->resize(1024, 768);
     Frame()->show();
@@ -529,7 +529,7 @@ TEST_F(Popups, CurrentPadSheetEditsTheCurrentPadAndASlotStaysASlot)
 {
     // A round pad 1.5 x 2.5 mm opens as obround with its height; the hole is round.
     CProfile::WriteInt(kSettings, QStringLiteral("PadY"), 2500);
-    Frame()->GetPadButton()->SetPadSettings(2, 0, 0, 1500, 2500, 800, 800);
+    Frame()->GetPadButton()->SetPadSettings(2, PadShape::kRound, 0, 1500, 2500, 800, 800);
     QTimer::singleShot(0, [this] {
         auto* pSheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget());
         ASSERT_NE(pSheet, nullptr);
@@ -824,7 +824,8 @@ TEST(HotTrackedButton, StoresItsStyleWithoutTheHotBitAndLoadsItCleared)
 TEST_F(Popups, PlacePadFloatsAPadOfTheCurrentSettingsInTheActiveView)
 {
     // A slotted surface-mount pad, rectangular, 2 x 1 mm.
-    Frame()->GetPadButton()->SetPadSettings(cPad::kSurfaceMount, 1, 1, 2000, 1000, 600, 900);
+    Frame()->GetPadButton()->SetPadSettings(cPad::kSurfaceMount, PadShape::kRectangular, 1, 2000,
+                                            1000, 600, 900);
     CAppToolUi toolUi;
     CurrentPadValues current;
     ASSERT_TRUE(toolUi.GetCurrentPad(current));
@@ -840,7 +841,7 @@ TEST_F(Popups, PlacePadFloatsAPadOfTheCurrentSettingsInTheActiveView)
     ASSERT_NE(pPad, nullptr);
     EXPECT_EQ(pPad->GetPadKind(), cPad::kSurfaceMount);
     EXPECT_EQ(pPad->GetFlags() & cPad::kPlaneTop, cPad::kPlaneTop);
-    EXPECT_EQ(pPad->GetKind(), 1);
+    EXPECT_EQ(pPad->GetShape(), PadShape::kRectangular);
     EXPECT_EQ(pPad->GetRect(), (CRect{20000, -20000, 22000, -19000}));
     EXPECT_EQ(pPad->GetLayer(), 1);
     EXPECT_EQ(m_pView->GetSelection(),

@@ -75,8 +75,8 @@ protected:
             pFootprint->SetId(QString::fromLatin1(id));
             pFootprint->SetName(QStringLiteral("PAIR"));
             for (int pin = 0; pin < 2; ++pin) {
-                auto pPad =
-                    MakePad(cPad::kThroughHole, cPad::kRound, 0, -pin * kPinPitch, 2000, 2000, 900);
+                auto pPad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, -pin * kPinPitch, 2000,
+                                    2000, 900);
                 pPad->SetPinName(QString::number(pin + 1));
                 pFootprint->AddChild(std::move(pPad));
             }
@@ -87,7 +87,7 @@ protected:
             m_pDoc->AddComponent(std::make_unique<cCompData>(QString::fromLatin1(id),
                                                              QStringLiteral("PAIR"), QString()));
         }
-        auto pVia = MakePad(cPad::kVia, cPad::kRound, kViaX, kRowY, 1200, 1200, 600);
+        auto pVia = MakePad(cPad::kVia, PadShape::kRound, kViaX, kRowY, 1200, 1200, 600);
         m_pVia = pVia.get();
         m_pTopTrack = AddTrack(objects, kLayerTop, kU1X, kViaX, *Pin(m_pU1, 1), *m_pVia);
         m_pBottomTrack = AddTrack(objects, kLayerBottom, kViaX, kU2X, *m_pVia, *Pin(m_pU2, 1));

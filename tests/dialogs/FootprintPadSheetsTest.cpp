@@ -4,6 +4,7 @@
 #include "dialogs/CDlgPagePad.h"
 #include "dialogs/CPagePadPP.h"
 #include "dialogs/CPagePosition.h"
+#include "dialogs/PadShapeList.h"
 #include "dialogs/ui_CDlgPageFootprint.h"
 #include "dialogs/ui_CDlgPagePad.h"
 #include "dialogs/ui_CPagePadPP.h"
@@ -133,6 +134,37 @@ protected:
         return nullptr;
     }
 };
+
+TEST(PadShapeList, EachEntryOfTheShapeBoxSetsAShapeThatShowsAsTheSameEntry)
+{
+    // The Shape box numbers its entries apart from the pad's stored shape; Round and Obround
+    // are one shape told apart by the sides, and a shape without an entry shows none.
+    CDlgPagePad page;
+    const QComboBox& box = *page.Form().shapeCombo;
+    ASSERT_EQ(box.count(), PadShapeList::kCount);
+    const struct {
+        std::int32_t entry;
+        const char* text;
+        PadShape shape;
+        bool equalSides;
+    } entries[] = {
+        {PadShapeList::kRound, "Round", PadShape::kRound, true},
+        {PadShapeList::kObround, "Obround", PadShape::kRound, false},
+        {PadShapeList::kRectangle, "Rectangle", PadShape::kRectangular, false},
+        {PadShapeList::kOctagon, "Octagon", PadShape::kOctagonal, true},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(box.itemText(e.entry), QLatin1String(e.text));
+        EXPECT_EQ(PadShapeList::ShapeOf(e.entry), e.shape);
+        EXPECT_EQ(PadShapeList::EntryOf(e.shape, e.equalSides), e.entry);
+    }
+    EXPECT_EQ(PadShapeList::EntryOf(PadShape::kRectangular, true), PadShapeList::kRectangle);
+    EXPECT_EQ(PadShapeList::EntryOf(PadShape::kNoOutline, true), PadShapeList::kNone);
+    EXPECT_EQ(PadShapeList::EntryOf(static_cast<PadShape>(7), true), PadShapeList::kNone);
+    EXPECT_EQ(PadShapeList::ShapeOf(PadShapeList::kNone), std::nullopt);
+    EXPECT_EQ(PadShapeList::ShapeOf(PadShapeList::kCount), std::nullopt);
+}
 
 TEST_F(FootprintPadSheets, PropertiesOpensTheDominantKindsSheetOverThatKindOnly)
 {

@@ -42,9 +42,9 @@ protected:
 
 TEST_F(LibraryDialogsTest, ItemTypeIsProposedFromTheObjects)
 {
-    auto pad1 = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1524, 1524, 800);
-    auto pad2 = MakePad(cPad::kThroughHole, cPad::kRound, 2540, 0, 1524, 1524, 800);
-    auto pad3 = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 5080, 0, 1524, 2000, 800, 1);
+    auto pad1 = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1524, 1524, 800);
+    auto pad2 = MakePad(cPad::kThroughHole, PadShape::kRound, 2540, 0, 1524, 1524, 800);
+    auto pad3 = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 5080, 0, 1524, 2000, 800, 1);
     cFootPrint footprint1;
     footprint1.SetName(QStringLiteral("DIP8"));
     footprint1.SetDescription(QStringLiteral("8 pin DIL"));
@@ -340,7 +340,7 @@ TEST_F(LibraryDialogsTest, ViewCommandRunsTheFoldersDialogOverTheHostsFolders)
 
 TEST_F(LibraryDialogsTest, Screenshots)
 {
-    auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1524, 1524, 800);
+    auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1524, 1524, 800);
     CDlgLibraryItemProps item;
     item.m_objects = {pad.get()};
     item.m_name = QStringLiteral("PAD60");

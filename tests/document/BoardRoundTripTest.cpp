@@ -324,7 +324,7 @@ TEST(BoardFile, CraftedOwnershipCyclesAreRefusedAsDamagedFiles)
         CTavopcbDoc doc;
         auto first = std::make_unique<cFootPrint>();
         if (padInFirst)
-            first->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600));
+            first->AddChild(MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1600, 1600));
         doc.AddObject(std::move(first), CTavopcbDoc::kSetDocument);
         if (padInFirst)
             doc.AddObject(std::make_unique<cFootPrint>(), CTavopcbDoc::kSetDocument);

@@ -70,7 +70,7 @@ public:
 
     cPad* AddPad(std::int32_t x, std::int32_t y, std::int32_t size = 1000)
     {
-        auto p = MakePad(cPad::kThroughHole, cPad::kRound, x, y, size, size, 500);
+        auto p = MakePad(cPad::kThroughHole, PadShape::kRound, x, y, size, size, 500);
         cPad* raw = p.get();
         m_pDoc->AddObject(std::move(p), CTavopcbDoc::kSetDocument);
         return raw;
@@ -98,7 +98,7 @@ public:
         auto fp = std::make_unique<cFootPrint>();
         fp->SetId(id);
         for (int p = 0; p < 2; ++p) {
-            auto pad = MakePad(cPad::kThroughHole, cPad::kRound, p * 5000, 0, 1000, 1000, 500);
+            auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, p * 5000, 0, 1000, 1000, 500);
             pad->SetPinName(QString::number(p + 1));
             fp->AddChild(std::move(pad));
         }
@@ -140,8 +140,8 @@ public:
         text.push_back(std::move(pText));
         AddFootprintOf(QStringLiteral("U1"), kX, kY, true, std::move(text));
         std::vector<std::unique_ptr<cPCBObject>> pad;
-        pad.push_back(
-            MakePad(cPad::kSurfaceMount, cPad::kRectangular, 500, 500, 1000, 1000, 0, padLayer));
+        pad.push_back(MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 500, 500, 1000, 1000, 0,
+                              padLayer));
         AddFootprintOf(QStringLiteral("U2"), kX + 300, kY, false, std::move(pad));
     }
 
@@ -322,7 +322,7 @@ TEST_F(DRCTask, SmallBoardsGiveTheirErrors)
          [](DRCTask& t) {
              cFootPrint* u1 = t.AddFootprint(QStringLiteral("U1"), kX, kY);
              cFootPrint* u2 = t.AddFootprint(QStringLiteral("U2"), kX + 20000, kY);
-             auto via = MakePad(cPad::kVia, cPad::kRound, kX + 12500, kY, 1200, 1200, 700);
+             auto via = MakePad(cPad::kVia, PadShape::kRound, kX + 12500, kY, 1200, 1200, 700);
              cPad* v = via.get();
              t.m_pDoc->AddObject(std::move(via), CTavopcbDoc::kSetDocument);
              t.AddTrack(kLayerTop, {kX + 5000, kY}, {kX + 12500, kY}, 250,

@@ -605,6 +605,7 @@ TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutThreadsSavesAndOpensWholeOrFail
     } else {
         EXPECT_EQ(ReadTestFile(target), old);
         ASSERT_EQ(m_ui.Messages().size(), 1u);
+        // The short message, then where reading or writing stopped.
         EXPECT_EQ(m_ui.Messages()[0].text.section(QLatin1Char('\n'), 0, 0),
                   QStringLiteral("Failed to save document."));
     }

@@ -36,7 +36,7 @@ std::unique_ptr<cFootPrint> MakeFootprint()
     fp->SetDescription(QStringLiteral("74HC595"));
     fp->SetName(QStringLiteral("DIP16"));
     fp->SetOrigin({-5, 7});
-    auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600);
+    auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1600, 1600);
     pad->SetPinName(QStringLiteral("1"));
     fp->AddChild(std::move(pad));
     fp->RecalcBounds();
@@ -197,7 +197,7 @@ TEST(FootPrintTest, DeeplyNestedFootprintsLoadAndStoreBack)
 TEST(FootPrintTest, ChildThatIsADocumentObjectFailsTheBoardLoad)
 {
     CTavopcbDoc doc;
-    doc.AddObject(MakePad(cPad::kVia, cPad::kRound, 0, 0, 600, 600, 300), 0);
+    doc.AddObject(MakePad(cPad::kVia, PadShape::kRound, 0, 0, 600, 600, 300), 0);
     auto fp = std::make_unique<cFootPrint>();
     doc.AddObject(std::move(fp), 0);
     CArchive out(&doc);
@@ -227,7 +227,8 @@ TEST(FootPrintTest, ToolTipNamesTheFootprint)
 TEST(FootPrintTest, BottomSideMirrorsTheChildrensLayers)
 {
     cFootPrint fp;
-    fp.AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
+    fp.AddChild(
+        MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
     fp.RecalcBounds();
     EXPECT_TRUE(fp.IsOnLayer(kLayerTop));
     fp.SetBottom(true);
@@ -258,9 +259,10 @@ TEST(FootPrintTest, LayerSearchesMeetTheSameLayersOnEitherSide)
     // must answer as the union of the children's (mirrored) masks does, on both sides and
     // whichever child comes first.
     cFootPrint fp;
-    fp.AddChild(MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
-    fp.AddChild(MakePad(cPad::kHoleOnly, cPad::kRound, 3000, 0, 1000, 1000, 800));
-    fp.AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 6000, 0, 1600, 1600, 800));
+    fp.AddChild(
+        MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 500, 0, kLayerTop));
+    fp.AddChild(MakePad(cPad::kHoleOnly, PadShape::kRound, 3000, 0, 1000, 1000, 800));
+    fp.AddChild(MakePad(cPad::kThroughHole, PadShape::kRound, 6000, 0, 1600, 1600, 800));
     fp.RecalcBounds();
     for (const bool bottom : {false, true}) {
         fp.SetBottom(bottom);
@@ -309,7 +311,7 @@ TEST(FootPrintTest, PlacementAnchorsAndMirror)
     EXPECT_EQ(empty.GetAnchorPoint(10), (CPoint{0, 0}));
 
     auto fp = MakeFootprint();
-    fp->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, -2540, 1600, 1600));
+    fp->AddChild(MakePad(cPad::kThroughHole, PadShape::kRound, 0, -2540, 1600, 1600));
     fp->RecalcBounds();
     EXPECT_EQ(fp->GetAnchorCount(), 3);
     EXPECT_EQ(fp->GetAnchorPoint(1), (CPoint{995, 2007}));
@@ -424,7 +426,7 @@ TEST(FootPrintTest, BoardCopperIsCheckedAgainstFootprintChildrenWhereTheyArePlac
 {
     CTavopcbDoc doc;
     auto fp = std::make_unique<cFootPrint>();
-    fp->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600));
+    fp->AddChild(MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1600, 1600));
     auto box = std::make_unique<cRect>();
     box->SetLayer(kLayerTop);
     box->SetBox({2000, -500, 3000, 500});
@@ -481,7 +483,7 @@ TEST(FootPrintTest, GroupingObjectsNumbersUnnamedPadsAndUndoGivesEverythingBack)
     std::vector<cPCBObject*> objects;
     const char* kNames[] = {"", "A", ""};
     for (int i = 0; i < 3; ++i) {
-        auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 1000 * i, 0, 600, 600, 300);
+        auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 1000 * i, 0, 600, 600, 300);
         pad->SetPinName(QString::fromLatin1(kNames[i]));
         objects.push_back(doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument));
     }

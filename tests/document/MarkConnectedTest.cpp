@@ -115,21 +115,23 @@ struct Placement {
 };
 
 struct PadSpec {
-    std::int32_t kind, shape, x, y, w, h;
+    std::int32_t kind;
+    PadShape shape;
+    std::int32_t x, y, w, h;
 };
 
 // Four pads: two through-hole round lands and two surface-mount rectangles on the top.
 constexpr PadSpec kPads[] = {
-    {cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600},
-    {cPad::kThroughHole, cPad::kRound, 2540, 0, 1600, 1600},
-    {cPad::kSurfaceMount, cPad::kRectangular, 0, 3000, 1200, 800},
-    {cPad::kSurfaceMount, cPad::kRectangular, 2540, 3000, 1200, 800},
+    {cPad::kThroughHole, PadShape::kRound, 0, 0, 1600, 1600},
+    {cPad::kThroughHole, PadShape::kRound, 2540, 0, 1600, 1600},
+    {cPad::kSurfaceMount, PadShape::kRectangular, 0, 3000, 1200, 800},
+    {cPad::kSurfaceMount, PadShape::kRectangular, 2540, 3000, 1200, 800},
 };
 
-WorldShape PadShape(const PadSpec& spec, const Placement& at)
+WorldShape PadOutline(const PadSpec& spec, const Placement& at)
 {
     WorldShape s;
-    if (spec.shape == cPad::kRound) {
+    if (spec.shape == PadShape::kRound) {
         s.core = {at.Place(QPointF(spec.x, spec.y))};
         s.radius = spec.w / 2.0;
     } else {
@@ -228,7 +230,7 @@ private:
         for (const PadSpec& spec : kPads) {
             auto pad = MakePad(spec.kind, spec.shape, spec.x, spec.y, spec.w, spec.h, 800,
                                spec.kind == cPad::kSurfaceMount ? kLayerTop : 0);
-            m_shapes[pad.get()] = PadShape(spec, at);
+            m_shapes[pad.get()] = PadOutline(spec, at);
             m_owner[pad.get()] = fp.get();
             fp->AddChild(std::move(pad));
         }
@@ -255,7 +257,7 @@ private:
     }
     void AddVia(CPoint at)
     {
-        auto via = MakePad(cPad::kVia, cPad::kRound, at.x, at.y, 600, 600, 300);
+        auto via = MakePad(cPad::kVia, PadShape::kRound, at.x, at.y, 600, 600, 300);
         m_shapes[via.get()] = {{QPointF(at.x, at.y)}, false, 300, kCopper};
         m_objects.push_back(std::move(via));
     }
@@ -377,7 +379,7 @@ TEST(MarkConnectedTest, FollowsALongChainOfTracks)
                         nullptr);
         track->RecalcBounds(nullptr);
         objects.push_back(std::move(track));
-        auto via = MakePad(cPad::kVia, cPad::kRound, x, y, 600, 600, 300);
+        auto via = MakePad(cPad::kVia, PadShape::kRound, x, y, 600, 600, 300);
         objects.push_back(std::move(via));
     }
     cPCBObject* pFirst = objects.front().get();

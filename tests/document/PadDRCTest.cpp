@@ -76,8 +76,8 @@ TEST_F(PadCheck, PadToPadReportsBelowTheLimitOnly)
         SCOPED_TRACE(testing::Message() << "clearance " << c.clearance << " gap " << c.gap);
         m_doc.DeleteContents();
         m_rules.m_values[DesignRuleValues::kClearance] = c.clearance;
-        cPad* a = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX, kY, 1000, 1000));
-        Add(MakePad(cPad::kThroughHole, cPad::kRectangular, kX + 1000 + c.gap, kY, 1000, 1000));
+        cPad* a = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX, kY, 1000, 1000));
+        Add(MakePad(cPad::kThroughHole, PadShape::kRectangular, kX + 1000 + c.gap, kY, 1000, 1000));
         Check(*a);
         EXPECT_EQ(Errors(), c.expected);
     }
@@ -88,8 +88,8 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
     using V = std::vector<std::int32_t>;
     // Two unplated holes: pad to pad applies between the holes, and hole to hole.
     m_rules.m_values[DesignRuleValues::kHoleToHole] = 500;
-    cPad* a = Add(MakePad(cPad::kHoleOnly, cPad::kRound, kX, kY, 1000, 1000, 1000));
-    Add(MakePad(cPad::kHoleOnly, cPad::kRound, kX + 1000 + 450, kY, 1000, 1000, 1000));
+    cPad* a = Add(MakePad(cPad::kHoleOnly, PadShape::kRound, kX, kY, 1000, 1000, 1000));
+    Add(MakePad(cPad::kHoleOnly, PadShape::kRound, kX + 1000 + 450, kY, 1000, 1000, 1000));
     Check(*a);
     EXPECT_EQ(Errors(), (V{DRCError::kHoleToHole}));
 
@@ -97,7 +97,7 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
     for (const std::int32_t gap : {199, 200, 201}) {
         SCOPED_TRACE(gap);
         m_doc.DeleteContents();
-        cPad* pad = Add(MakePad(cPad::kVia, cPad::kOctagonal, kX, kY, 1500, 1500, 700));
+        cPad* pad = Add(MakePad(cPad::kVia, PadShape::kOctagonal, kX, kY, 1500, 1500, 700));
         auto box = std::make_unique<cRect>();
         box->SetLayer(kLayerInner1);
         box->SetBox({kX + 750 + gap, kY - 100, kX + 5000, kY + 100});
@@ -110,7 +110,7 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
     m_doc.DeleteContents();
     m_rules.m_values[DesignRuleValues::kOverlayToPad] = 200;
     m_rules.m_values[DesignRuleValues::kOverlayToHole] = 500;
-    cPad* pad = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX, kY, 1000, 1000, 800));
+    cPad* pad = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX, kY, 1000, 1000, 800));
     auto legend = std::make_unique<cRect>();
     legend->SetLayer(kLayerTopOverlay);
     legend->SetBox({kX + 500 + 150, kY - 100, kX + 3000, kY + 100});
@@ -142,7 +142,7 @@ TEST_F(PadCheck, LegendToPadLooksAtTheCopperOnTheLegendsOwnSide)
         m_doc.DeleteContents();
         auto fp = std::make_unique<cFootPrint>();
         fp->AddChild(
-            MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 1000, 0, kLayerTop));
+            MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 1000, 0, kLayerTop));
         fp->RecalcBounds();
         // Turned over: reflected in its own y axis, its pads' layers read through the mirror.
         fp->SetMatrix({c.bottomFootprint ? -1.0 : 1.0, 0, double(kX), 0, 1, double(kY)});
@@ -161,14 +161,14 @@ TEST_F(PadCheck, SelfChecksOfViasAndHoles)
 {
     m_rules.m_values[DesignRuleValues::kViaHole] = 700;
     m_rules.m_values[DesignRuleValues::kViaSize] = 1200;
-    cPad* via = Add(MakePad(cPad::kVia, cPad::kRound, kX, kY, 1199, 1199, 699));
+    cPad* via = Add(MakePad(cPad::kVia, PadShape::kRound, kX, kY, 1199, 1199, 699));
     EXPECT_NE(Check(*via), 0);
     EXPECT_EQ(Errors(), (std::vector<std::int32_t>{DRCError::kViaSize, DRCError::kViaHoleSize}));
 
     // Too near the board edge: reported, but the check alone does not count it.
     m_doc.DeleteContents();
     const CRect board = m_doc.GetBoardRect().Normalized();
-    cPad* edge = Add(MakePad(cPad::kHoleOnly, cPad::kRound, board.left + 1000, kY, 0, 0, 800));
+    cPad* edge = Add(MakePad(cPad::kHoleOnly, PadShape::kRound, board.left + 1000, kY, 0, 0, 800));
     EXPECT_EQ(Check(*edge), 0);
     EXPECT_EQ(Errors(), (std::vector<std::int32_t>{DRCError::kHoleToBoardEdge}));
 }
@@ -176,9 +176,9 @@ TEST_F(PadCheck, SelfChecksOfViasAndHoles)
 TEST_F(PadCheck, TouchingPadsMergeOrShortTheirNets)
 {
     cNet a(QStringLiteral("A")), b(QStringLiteral("B"));
-    cPad* p1 = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX, kY, 1000, 1000));
-    cPad* p2 = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX + 1000, kY, 1000, 1000));
-    cPad* p3 = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX + 2000, kY, 1000, 1000));
+    cPad* p1 = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX, kY, 1000, 1000));
+    cPad* p2 = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX + 1000, kY, 1000, 1000));
+    cPad* p3 = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX + 2000, kY, 1000, 1000));
     p1->SetNet(&a);
     p3->SetNet(&b);
     Check(*p1);
@@ -201,8 +201,9 @@ TEST_F(PadCheck, TouchingPadsMergeOrShortTheirNets)
 TEST_F(PadCheck, APadWithoutOutlineIsNotShortedWithItsNeighbours)
 {
     cNet a(QStringLiteral("A")), b(QStringLiteral("B"));
-    cPad* bare = Add(MakePad(cPad::kThroughHole, cPad::kNoOutline, kX, kY, 1000, 1000));
-    cPad* other = Add(MakePad(cPad::kThroughHole, cPad::kRound, kX + 1000 + 250, kY, 1000, 1000));
+    cPad* bare = Add(MakePad(cPad::kThroughHole, PadShape::kNoOutline, kX, kY, 1000, 1000));
+    cPad* other =
+        Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX + 1000 + 250, kY, 1000, 1000));
     bare->SetNet(&a);
     other->SetNet(&b);
     Check(*bare);
@@ -230,9 +231,9 @@ TEST_F(PadCheck, FootprintPadsAreMeasuredWhereverTheirShapesReach)
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " gap " << c.gap);
         m_doc.DeleteContents();
         auto fp = std::make_unique<cFootPrint>();
-        fp->AddChild(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1000, 1000, 3000));
+        fp->AddChild(MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1000, 1000, 3000));
         fp->AddChild(
-            MakePad(cPad::kThroughHole, cPad::kRound, 1500 + 500 + c.gap, 0, 1000, 1000, 500));
+            MakePad(cPad::kThroughHole, PadShape::kRound, 1500 + 500 + c.gap, 0, 1000, 1000, 500));
         fp->RecalcBounds();
         Matrix placement = Matrix::Rotation(c.angle);
         placement.tx = kX;
@@ -257,23 +258,25 @@ TEST_F(PadCheck, ShapeBoundsHoldEveryLayersOutlineOrAreRefused)
     m_rules.m_values[DesignRuleValues::kHoleToPad] = 700;
     m_doc.SetDesignRules(m_rules);
     const struct {
-        std::int32_t kind, shape, w, h, hole;
+        std::int32_t kind;
+        PadShape shape;
+        std::int32_t w, h, hole;
         bool bounded;
     } cases[] = {
-        {cPad::kThroughHole, cPad::kRound, 1600, 1600, 800, true},
-        {cPad::kThroughHole, cPad::kRectangular, 2400, 1000, 3000, true},
-        {cPad::kThroughHoleMinInner, cPad::kOctagonal, 1200, 1800, 900, true},
-        {cPad::kSurfaceMount, cPad::kRectangular, 1501, 601, 0, true},
-        {cPad::kVia, cPad::kRound, 600, 600, 300, true},
-        {cPad::kHoleOnly, cPad::kRound, 1000, 1000, 1000, true},
-        {cPad::kSurfaceMount, cPad::kRectangular, 1500, 500, 0, false},
+        {cPad::kThroughHole, PadShape::kRound, 1600, 1600, 800, true},
+        {cPad::kThroughHole, PadShape::kRectangular, 2400, 1000, 3000, true},
+        {cPad::kThroughHoleMinInner, PadShape::kOctagonal, 1200, 1800, 900, true},
+        {cPad::kSurfaceMount, PadShape::kRectangular, 1501, 601, 0, true},
+        {cPad::kVia, PadShape::kRound, 600, 600, 300, true},
+        {cPad::kHoleOnly, PadShape::kRound, 1000, 1000, 1000, true},
+        {cPad::kSurfaceMount, PadShape::kRectangular, 1500, 500, 0, false},
     };
     Matrix placement;
     placement.tx = -12345;
     placement.ty = 6789;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " shape " << c.shape << " " << c.w
-                                        << " x " << c.h << " hole " << c.hole);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " shape " << int(c.shape) << " "
+                                        << c.w << " x " << c.h << " hole " << c.hole);
         cPad* pPad = Add(MakePad(c.kind, c.shape, kX + 3, kY - 7, c.w, c.h, c.hole, kLayerTop));
         CRect bounds;
         ASSERT_EQ(pPad->GetShapeBounds(bounds, &placement), c.bounded);

@@ -62,14 +62,14 @@ struct SampleBoard {
 
     SampleBoard()
     {
-        auto pA = MakePad(cPad::kThroughHole, cPad::kRound, 20000, -20000, 1524, 1524, 800);
-        auto pB = MakePad(cPad::kVia, cPad::kRound, 30000, -20000, 1270, 1270, 700);
-        auto pC = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 40000, -20000, 1500, 2000, 800,
-                          kLayerBottom);
-        auto pD = MakePad(cPad::kHoleOnly, cPad::kRound, 50000, -20000, 3000, 3000, 3000);
-        auto pE =
-            MakePad(cPad::kThroughHoleMinInner, cPad::kOctagonal, 20000, -30000, 2000, 2000, 1000);
-        auto pF = MakePad(cPad::kThroughHole, cPad::kNoOutline, 30000, -30000, 2000, 1500);
+        auto pA = MakePad(cPad::kThroughHole, PadShape::kRound, 20000, -20000, 1524, 1524, 800);
+        auto pB = MakePad(cPad::kVia, PadShape::kRound, 30000, -20000, 1270, 1270, 700);
+        auto pC = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 40000, -20000, 1500, 2000,
+                          800, kLayerBottom);
+        auto pD = MakePad(cPad::kHoleOnly, PadShape::kRound, 50000, -20000, 3000, 3000, 3000);
+        auto pE = MakePad(cPad::kThroughHoleMinInner, PadShape::kOctagonal, 20000, -30000, 2000,
+                          2000, 1000);
+        auto pF = MakePad(cPad::kThroughHole, PadShape::kNoOutline, 30000, -30000, 2000, 1500);
         pA->SetPinName(QStringLiteral("1"));
         pC->SetPinName(QStringLiteral("2"));
         pE->SetPinName(QStringLiteral("3"));
@@ -322,8 +322,9 @@ TEST(PadFile, BigNetIsRepairedOnLoadInLinearTime)
     EXPECT_EQ(net.GetPads()[kPads - 3], loadedPads[0]);
     EXPECT_EQ(net.GetPads()[kPads - 2], loadedPads[kPads - 2]);
     EXPECT_EQ(net.GetPads().back(), loadedPads[kPads - 1]);
-#ifdef NDEBUG
-    // A search per pad takes seconds here; the linear repair a few tenths.
+#if defined(NDEBUG) && !defined(__SANITIZE_THREAD__)
+    // A search per pad takes seconds here; the linear repair a few tenths. A build under the
+    // thread checker runs many times slower and counts its own threads' time.
     EXPECT_LT(seconds, 1.0);
 #endif
     (void)seconds;
@@ -385,7 +386,7 @@ TEST(PadFile, ExtremePadValuesDrawAndCheckSafely)
             for (std::int32_t shape = 0; shape < 4; ++shape) {
                 auto pad = std::make_unique<cPad>();
                 pad->SetPadKind(kind);
-                pad->SetKind(shape);
+                pad->SetShape(static_cast<PadShape>(shape));
                 pad->SetBox(box);
                 pad->SetHoleSize(INT32_MAX, INT32_MIN);
                 pad->SetPlaneConnections(cPad::kPlaneMask);

@@ -45,10 +45,10 @@ TEST(Pad, DescriptionsNameKindSizeShapeAndHole)
     EXPECT_EQ(fresh.GetHoleWidth(), 800);
     EXPECT_EQ(fresh.GetShapeDescription(), "0.800mm hole");
 
-    auto th = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1524, 1524, 800);
-    auto smd = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1524, 2000, 800, 1);
-    auto via = MakePad(cPad::kVia, cPad::kOctagonal, 0, 0, 1270, 1270, 700);
-    auto slot = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 2000, 2400);
+    auto th = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1524, 1524, 800);
+    auto smd = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1524, 2000, 800, 1);
+    auto via = MakePad(cPad::kVia, PadShape::kOctagonal, 0, 0, 1270, 1270, 700);
+    auto slot = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 2000, 2400);
     slot->SetHoleSize(800, 1200);
     EXPECT_EQ(th->GetShapeDescription(), "1.524mm pad, 0.800mm hole");
     EXPECT_EQ(smd->GetShapeDescription(), "1.524 x 2.000mm rectangular pad");
@@ -83,7 +83,7 @@ TEST(Pad, LayerMembershipAndMaskFollowTheKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " layer " << c.layer);
-        auto pad = MakePad(c.kind, cPad::kRound, 0, 0, 1500, 1500, 800, c.layer);
+        auto pad = MakePad(c.kind, PadShape::kRound, 0, 0, 1500, 1500, 800, c.layer);
         std::uint32_t on = 0;
         for (std::int32_t code = 0; code < 32; ++code)
             on |= pad->IsOnLayer(code) ? 1u << code : 0;
@@ -98,11 +98,11 @@ TEST(Pad, LayerMembershipAndMaskFollowTheKind)
 
 TEST(Pad, ShapeGeometryOnEachLayer)
 {
-    auto slot = MakePad(cPad::kThroughHole, cPad::kRectangular, 1000, 2000, 2000, 2600);
+    auto slot = MakePad(cPad::kThroughHole, PadShape::kRectangular, 1000, 2000, 2000, 2600);
     slot->SetHoleSize(800, 1200);
     PadGeometry g;
     ASSERT_TRUE(slot->GetShapeGeometry(g, kLayerHoles, nullptr));
-    EXPECT_EQ(g.kind, PadGeometry::kCapsule);
+    EXPECT_EQ(g.shape, PadShape::kRound);
     EXPECT_EQ(g.radius, 400.0);
     EXPECT_EQ(g.points[0], (CPoint{1000, 1800}));
     EXPECT_EQ(g.points[1], (CPoint{1000, 2200}));
@@ -114,17 +114,17 @@ TEST(Pad, ShapeGeometryOnEachLayer)
     EXPECT_EQ(g.points[2], (CPoint{1900, 3200}));
 
     // The minimum inner ring is round whatever the shape: hole + 2 x 250.
-    auto inner = MakePad(cPad::kThroughHoleMinInner, cPad::kOctagonal, 0, 0, 2000, 2000);
+    auto inner = MakePad(cPad::kThroughHoleMinInner, PadShape::kOctagonal, 0, 0, 2000, 2000);
     ASSERT_TRUE(inner->GetShapeGeometry(g, kLayerInner1 + 2, nullptr));
-    EXPECT_EQ(g.kind, PadGeometry::kCapsule);
+    EXPECT_EQ(g.shape, PadShape::kRound);
     EXPECT_EQ(g.radius, 650.0);
     ASSERT_TRUE(inner->GetShapeGeometry(g, kLayerTop, nullptr));
-    EXPECT_EQ(g.kind, PadGeometry::kOctagon);
+    EXPECT_EQ(g.shape, PadShape::kOctagonal);
     EXPECT_EQ(g.points[0], (CPoint{-1000, -414})); // cut floor(2000 x 0.2929 + 0.5) = 586
     EXPECT_EQ(g.points[7], (CPoint{-414, -1000}));
 
     // A capsule runs along the longer side; the pad's Matrix and then the given one apply.
-    auto oblong = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 3000, 1000);
+    auto oblong = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 3000, 1000);
     oblong->SetMatrix(Matrix::Rotation(900));
     Matrix shift;
     shift.tx = 10;
@@ -133,7 +133,7 @@ TEST(Pad, ShapeGeometryOnEachLayer)
     EXPECT_EQ(g.points[0], (CPoint{10, -1000}));
     EXPECT_EQ(g.points[1], (CPoint{10, 1000}));
 
-    oblong->SetKind(cPad::kNoOutline);
+    oblong->SetShape(PadShape::kNoOutline);
     EXPECT_FALSE(oblong->GetShapeGeometry(g, kLayerTop, nullptr));
 }
 
@@ -142,7 +142,7 @@ TEST(Pad, CopiesShareThePadStackButNoLinks)
     cNet net(QStringLiteral("N"));
     auto* pStack = new cPadStack;
     {
-        auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1500, 1500);
+        auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1500, 1500);
         pad->SetPadStack(pStack);
         pad->SetPinName(QStringLiteral("3"));
         pad->SetNet(&net);
@@ -161,7 +161,7 @@ TEST(Pad, CopiesShareThePadStackButNoLinks)
 TEST(Pad, NetLinksAreCollectedBrokenRestoredAndHandedOver)
 {
     cNet net(QStringLiteral("N"));
-    auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1500, 1500);
+    auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1500, 1500);
     pad->SetNet(&net);
     net.AddPad(pad.get());
 
@@ -232,13 +232,13 @@ TEST(Pad, EachKindDrawsOnItsLayersAndPasses)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " layer " << c.layer);
-        auto pad = MakePad(c.kind, cPad::kRound, 0, 0, 1500, 1500, 800, c.layer);
+        auto pad = MakePad(c.kind, PadShape::kRound, 0, 0, 1500, 1500, 800, c.layer);
         EXPECT_EQ(DrawnLayers(*pad), c.drawn);
     }
     // Blind and buried vias have no layer filter; shape 3 draws no copper.
-    auto blind = MakePad(cPad::kBlindVia, cPad::kRound, 0, 0, 1500, 1500);
+    auto blind = MakePad(cPad::kBlindVia, PadShape::kRound, 0, 0, 1500, 1500);
     EXPECT_EQ(DrawnLayers(*blind).size(), 37u); // all but the Drawing layer and pass 37
-    auto bare = MakePad(cPad::kThroughHole, cPad::kNoOutline, 0, 0, 1500, 1500);
+    auto bare = MakePad(cPad::kThroughHole, PadShape::kNoOutline, 0, 0, 1500, 1500);
     EXPECT_EQ(DrawnLayers(*bare), (std::set<std::int32_t>{0, 38}));
 }
 
@@ -256,10 +256,10 @@ RecordedCall DrawOn(cPad& pad, std::int32_t layer, std::uint32_t flags = 0x38)
 
 TEST(Pad, ShapesMaskOpeningsInnerLandsAndHolesAreDrawnAsGiven)
 {
-    auto round = MakePad(cPad::kThroughHoleMinInner, cPad::kRound, 0, 0, 2000, 2000);
-    auto oblong = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 2000, 1000);
-    auto rect = MakePad(cPad::kThroughHole, cPad::kRectangular, 0, 0, 2000, 1000);
-    auto oct = MakePad(cPad::kVia, cPad::kOctagonal, 0, 0, 2000, 2000);
+    auto round = MakePad(cPad::kThroughHoleMinInner, PadShape::kRound, 0, 0, 2000, 2000);
+    auto oblong = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 2000, 1000);
+    auto rect = MakePad(cPad::kThroughHole, PadShape::kRectangular, 0, 0, 2000, 1000);
+    auto oct = MakePad(cPad::kVia, PadShape::kOctagonal, 0, 0, 2000, 2000);
     oblong->SetHoleSize(600, 900);
     const struct {
         cPad* pad;
@@ -297,7 +297,7 @@ TEST(Pad, ADocumentsRulesSizeTheMaskOpenings)
     rules.m_values[DesignRuleValues::kSolderMaskToPad] = 50;
     rules.m_values[DesignRuleValues::kPasteMaskToPad] = 30;
     doc.SetDesignRules(rules);
-    auto pad = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 1000, 800, 1);
+    auto pad = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 1000, 800, 1);
     pad->SetDocument(&doc);
     EXPECT_EQ(DrawOn(*pad, kLayerTopSolderMask).args[0], (CPoint{-550, -550}));
     EXPECT_EQ(DrawOn(*pad, kLayerTopPasteMask).args[0], (CPoint{-470, -470}));
@@ -351,7 +351,7 @@ TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
 {
     CTavopcbDoc doc;
     cNet net(QStringLiteral("VCC"));
-    auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1500, 1500);
+    auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1500, 1500);
     pad->SetDocument(&doc);
     pad->SetPinName(QStringLiteral("7"));
     const QRgb black = qRgb(0, 0, 0), red = qRgb(0xFF, 0, 0);
@@ -386,7 +386,7 @@ TEST(Pad, LabelsShowNetOrPinNameFromZoomThree)
 
 TEST(Pad, SnapsToItsCentreAndRepaintsItsMaskOpening)
 {
-    auto pad = MakePad(cPad::kThroughHole, cPad::kRectangular, 1000, 2000, 1000, 600);
+    auto pad = MakePad(cPad::kThroughHole, PadShape::kRectangular, 1000, 2000, 1000, 600);
     pad->SetMatrix(Matrix::Rotation(900));
     EXPECT_EQ(pad->GetHandleCount(), 0);
     EXPECT_EQ(pad->GetAnchorCount(), 1);
@@ -419,16 +419,16 @@ TEST(Pad, BottomSideMasksMirrorEveryLayerPair)
 TEST(Pad, ThermalRecordsCarryCentreHalfVectorsAndSpokeMask)
 {
     const struct {
-        std::int32_t shape;
+        PadShape shape;
         std::int32_t w, h;
         std::int32_t mask;
     } cases[] = {
-        {cPad::kRound, 1500, 1500, 0x2FF},        {cPad::kRound, 1000, 1500, 0x255},
-        {cPad::kRectangular, 1500, 1500, 0x1255}, {cPad::kRectangular, 1000, 1500, 0x1255},
-        {cPad::kOctagonal, 1500, 1500, 0x2FF},
+        {PadShape::kRound, 1500, 1500, 0x2FF},        {PadShape::kRound, 1000, 1500, 0x255},
+        {PadShape::kRectangular, 1500, 1500, 0x1255}, {PadShape::kRectangular, 1000, 1500, 0x1255},
+        {PadShape::kOctagonal, 1500, 1500, 0x2FF},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " " << c.w << "x" << c.h);
+        SCOPED_TRACE(testing::Message() << "shape " << int(c.shape) << " " << c.w << "x" << c.h);
         auto pad = MakePad(cPad::kThroughHole, c.shape, 5000, 7000, c.w, c.h);
         pad->SetPlaneConnections(cPad::kPlaneTop);
         pad->SetMatrix(Matrix::Rotation(900));
@@ -445,7 +445,7 @@ TEST(Pad, ThermalRecordsCarryCentreHalfVectorsAndSpokeMask)
 
 TEST(Pad, PlaneConnectionsNeedTheLayerBitOrTheNet)
 {
-    auto pad = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1500, 1500);
+    auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1500, 1500);
     std::vector<ThermalRecord> list;
     pad->SetPlaneConnections(cPad::kPlaneInner1 << 3); // Inner 4
     EXPECT_EQ(pad->AddPlaneConnections(list, 0, kLayerInner1 + 3, nullptr), 1);
@@ -461,7 +461,7 @@ TEST(Pad, PlaneConnectionsNeedTheLayerBitOrTheNet)
     EXPECT_EQ(pad->AddPlaneConnections(list, 0, kLayerTop, &vcc), 0);
     pad->SetNet(&vcc);
     EXPECT_EQ(pad->AddPlaneConnections(list, 0, kLayerTop, &gnd), 0);
-    auto smd = MakePad(cPad::kSurfaceMount, cPad::kRound, 0, 0, 1500, 1500, 800, 1);
+    auto smd = MakePad(cPad::kSurfaceMount, PadShape::kRound, 0, 0, 1500, 1500, 800, 1);
     smd->SetPlaneConnections(cPad::kPlaneMask);
     EXPECT_EQ(smd->AddPlaneConnections(list, 0, kLayerBottom, nullptr), 0); // not on it
     EXPECT_EQ(list.size(), 2u);
@@ -470,7 +470,7 @@ TEST(Pad, PlaneConnectionsNeedTheLayerBitOrTheNet)
 TEST(Pad, ClearanceOutlinesCutRoundPadsAsOctagons)
 {
     cNet net(QStringLiteral("N"));
-    auto round = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1000, 1000);
+    auto round = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1000, 1000);
     round->SetNet(&net);
     auto outline = round->MakeClearanceOutline(kLayerTop, cPCBObject::kOutlineGrow, 250, &net);
     ASSERT_TRUE(outline);
@@ -481,27 +481,27 @@ TEST(Pad, ClearanceOutlinesCutRoundPadsAsOctagons)
     EXPECT_GT(outline->Area2(), 0);
     EXPECT_FALSE(round->MakeClearanceOutline(kLayerTop, cPCBObject::kOutlineSkipSameNet, 0, &net));
 
-    auto hole = MakePad(cPad::kHoleOnly, cPad::kRectangular, 0, 0, 3000, 3000, 1000);
+    auto hole = MakePad(cPad::kHoleOnly, PadShape::kRectangular, 0, 0, 3000, 3000, 1000);
     outline = hole->MakeClearanceOutline(kLayerTop, 0, 0, nullptr);
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->GetCount(), 8);
     EXPECT_EQ(outline->GetBox().x2, 500);
 
-    auto rect = MakePad(cPad::kThroughHole, cPad::kRectangular, 0, 0, 1000, 600);
+    auto rect = MakePad(cPad::kThroughHole, PadShape::kRectangular, 0, 0, 1000, 600);
     outline = rect->MakeClearanceOutline(kLayerBottomPasteMask, 0, 0, nullptr);
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->GetCount(), 4);
     EXPECT_EQ(outline->GetBox().x1, -400);
     EXPECT_EQ(outline->GetBox().y1, -200);
 
-    rect->SetKind(cPad::kNoOutline);
+    rect->SetShape(PadShape::kNoOutline);
     EXPECT_FALSE(rect->MakeClearanceOutline(kLayerTop, 0, 0, nullptr));
 }
 
 TEST(Pad, CopperDistancesMeasureTheShapeOnTheLayer)
 {
-    auto round = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1000, 1000);
-    auto rect = MakePad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 1000, 800, 1);
+    auto round = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1000, 1000);
+    auto rect = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 1000, 800, 1);
     EXPECT_EQ(round->DistanceToSegment(1500, -5000, 1500, 5000, kLayerTop, nullptr), 1000.0);
     EXPECT_EQ(round->DistanceToSegment(0, 0, 10, 0, kLayerTopOverlay, nullptr), -1.0);
     EXPECT_EQ(rect->DistanceToSegment(1500, -5000, 1500, 5000, kLayerTop, nullptr), 1000.0);
@@ -514,24 +514,25 @@ TEST(Pad, CopperDistancesMeasureTheShapeOnTheLayer)
         round->DistanceToShape(CRect{2000, -500, 3000, 500}, Matrix(), kLayerInner1, nullptr),
         1500.0, 1.0);
     // A pad without an outline has no copper anywhere.
-    round->SetKind(cPad::kNoOutline);
+    round->SetShape(PadShape::kNoOutline);
     EXPECT_EQ(round->DistanceToSegment(0, 0, 10, 0, kLayerTop, nullptr), -1.0);
 }
 
 TEST(Pad, ConnectionTestPicksTheLayerByKind)
 {
-    auto th = MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1000, 1000);
-    auto via = MakePad(cPad::kVia, cPad::kRound, 1000, 0, 1000, 1000);
-    auto smdTop = MakePad(cPad::kSurfaceMount, cPad::kRectangular, -1000, 0, 1000, 1000, 0, 1);
-    auto smdBottom = MakePad(cPad::kSurfaceMount, cPad::kRectangular, -1000, 0, 1000, 1000, 0, 2);
-    auto far = MakePad(cPad::kVia, cPad::kRound, 1001 + 1000, 0, 1000, 1000);
+    auto th = MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1000, 1000);
+    auto via = MakePad(cPad::kVia, PadShape::kRound, 1000, 0, 1000, 1000);
+    auto smdTop = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, -1000, 0, 1000, 1000, 0, 1);
+    auto smdBottom =
+        MakePad(cPad::kSurfaceMount, PadShape::kRectangular, -1000, 0, 1000, 1000, 0, 2);
+    auto far = MakePad(cPad::kVia, PadShape::kRound, 1001 + 1000, 0, 1000, 1000);
     EXPECT_TRUE(th->IsConnectedTo(*via, nullptr, nullptr, false));
     EXPECT_FALSE(via->IsConnectedTo(*far, nullptr, nullptr, false));
     EXPECT_TRUE(th->IsConnectedTo(*smdTop, nullptr, nullptr, false));
     EXPECT_TRUE(smdTop->IsConnectedTo(*th, nullptr, nullptr, false));
     EXPECT_FALSE(smdTop->IsConnectedTo(*smdBottom, nullptr, nullptr, false));
     EXPECT_TRUE(smdTop->IsConnectedTo(*smdBottom, nullptr, nullptr, true));
-    auto hole = MakePad(cPad::kHoleOnly, cPad::kRound, 0, 0, 1000, 1000);
+    auto hole = MakePad(cPad::kHoleOnly, PadShape::kRound, 0, 0, 1000, 1000);
     EXPECT_FALSE(th->IsConnectedTo(*hole, nullptr, nullptr, false)); // no copper
 }
 
@@ -546,20 +547,22 @@ TEST(Pad, SamplerRendersEachKindAndShape)
     SetStrokeFontFolder(QStringLiteral(TAVO_BUILD_DIR));
     CTavopcbDoc doc;
     struct Sample {
-        std::int32_t kind, shape, w, h, holeW, holeH, layer;
+        std::int32_t kind;
+        PadShape shape;
+        std::int32_t w, h, holeW, holeH, layer;
         const char* pin;
     };
     const Sample samples[] = {
-        {cPad::kThroughHole, cPad::kRound, 2000, 2000, 800, 800, 0, "1"},
-        {cPad::kThroughHole, cPad::kRound, 3000, 1600, 800, 800, 0, "2"},
-        {cPad::kThroughHole, cPad::kRectangular, 2000, 2000, 800, 800, 0, "3"},
-        {cPad::kThroughHole, cPad::kOctagonal, 2000, 2000, 800, 800, 0, "4"},
-        {cPad::kThroughHole, cPad::kRound, 2400, 3200, 800, 1600, 0, "slot"},
-        {cPad::kSurfaceMount, cPad::kRectangular, 1500, 2500, 0, 0, 1, "6"},
-        {cPad::kSurfaceMount, cPad::kRound, 2000, 2000, 0, 0, 2, "7"},
-        {cPad::kVia, cPad::kRound, 1270, 1270, 700, 700, 0, ""},
-        {cPad::kHoleOnly, cPad::kRound, 2000, 2000, 2000, 2000, 0, ""},
-        {cPad::kThroughHole, cPad::kNoOutline, 2000, 2000, 800, 800, 0, "10"},
+        {cPad::kThroughHole, PadShape::kRound, 2000, 2000, 800, 800, 0, "1"},
+        {cPad::kThroughHole, PadShape::kRound, 3000, 1600, 800, 800, 0, "2"},
+        {cPad::kThroughHole, PadShape::kRectangular, 2000, 2000, 800, 800, 0, "3"},
+        {cPad::kThroughHole, PadShape::kOctagonal, 2000, 2000, 800, 800, 0, "4"},
+        {cPad::kThroughHole, PadShape::kRound, 2400, 3200, 800, 1600, 0, "slot"},
+        {cPad::kSurfaceMount, PadShape::kRectangular, 1500, 2500, 0, 0, 1, "6"},
+        {cPad::kSurfaceMount, PadShape::kRound, 2000, 2000, 0, 0, 2, "7"},
+        {cPad::kVia, PadShape::kRound, 1270, 1270, 700, 700, 0, ""},
+        {cPad::kHoleOnly, PadShape::kRound, 2000, 2000, 2000, 2000, 0, ""},
+        {cPad::kThroughHole, PadShape::kNoOutline, 2000, 2000, 800, 800, 0, "10"},
     };
     std::vector<std::unique_ptr<cPad>> pads;
     for (std::size_t i = 0; i < std::size(samples); ++i) {

@@ -30,7 +30,7 @@ inline std::unique_ptr<cPad> Pad(std::int32_t kind, std::int32_t layer, std::int
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(kind);
-    pad->SetKind(cPad::kRound);
+    pad->SetShape(PadShape::kRound);
     pad->SetBox({x - w / 2, y - h / 2, x + w / 2, y + h / 2});
     if (kind != cPad::kSurfaceMount)
         pad->SetHoleSize(w / 2, w / 2);

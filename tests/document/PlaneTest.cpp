@@ -57,7 +57,7 @@ protected:
     {
         auto pad = std::make_unique<cPad>();
         pad->SetPadKind(kind);
-        pad->SetKind(cPad::kRound);
+        pad->SetShape(PadShape::kRound);
         pad->SetBox({x - size / 2, y - size / 2, x + size / 2, y + size / 2});
         pad->SetHoleSize(size / 2, size / 2);
         auto* p = static_cast<cPad*>(doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument));

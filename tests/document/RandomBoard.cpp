@@ -68,7 +68,7 @@ std::unique_ptr<cPad> RandomBoardBuilder::Pad(std::int32_t kind, CPoint c, std::
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(kind);
-    pad->SetKind(Int(cPad::kRound, cPad::kOctagonal));
+    pad->SetShape(static_cast<PadShape>(Int(0, 2)));
     const std::int32_t w = Int(4, 16) * 100;
     const std::int32_t h = Chance(60) ? w : Int(4, 16) * 100;
     pad->SetBox({c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2});

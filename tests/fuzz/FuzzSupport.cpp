@@ -39,7 +39,7 @@ std::unique_ptr<cPad> ThroughHolePad(CPoint c, std::int32_t kind)
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(kind);
-    pad->SetKind(cPad::kRound);
+    pad->SetShape(PadShape::kRound);
     pad->SetBox({c.x - 700, c.y - 700, c.x + 700, c.y + 700});
     pad->SetHoleSize(400, 400);
     pad->SetLayer(0);

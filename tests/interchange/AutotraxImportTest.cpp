@@ -120,7 +120,7 @@ TEST(AutotraxImport, PadsFillsAndArcsOfThePart)
     EXPECT_EQ(pads[0]->GetPinName(), "P1");
     EXPECT_EQ(pads[1]->GetPadKind(), cPad::kSurfaceMount);
     EXPECT_EQ(pads[1]->GetLayer(), kLayerTop);
-    EXPECT_EQ(pads[1]->GetKind(), cPad::kRectangular);
+    EXPECT_EQ(pads[1]->GetShape(), PadShape::kRectangular);
     EXPECT_EQ(pads[2]->GetPadKind(), cPad::kHoleOnly);
     EXPECT_EQ(pads[2]->GetHoleWidth(), 762);
     EXPECT_EQ(pads[2]->GetPinName(), "P2");

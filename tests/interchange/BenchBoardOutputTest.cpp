@@ -6,6 +6,7 @@
 #include "bench/BenchBoard.h"
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamExport.h"
+#include "model/CFillShapes.h"
 #include "model/SPoly.h"
 #include "model/cPlane.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,6 +44,45 @@ std::string Sha256(const QByteArray& bytes)
 
 class BenchBoardOutput : public ::testing::TestWithParam<OutputCase> {};
 
+std::unique_ptr<CTavopcbDoc> RegroupedBoard(std::int32_t n)
+{
+    std::unique_ptr<CTavopcbDoc> doc = MakeBenchBoard(n);
+    doc->MarkConnectivityDirty();
+    while (doc->ConnectivityIdleStep()) {
+    }
+    return doc;
+}
+
+// The name and SHA-256 of each file the export writes, in the order of writing.
+std::vector<std::pair<std::string, std::string>> ExportedFiles(const CTavopcbDoc& doc,
+                                                               const OutputCase& c)
+{
+    CCamOptions options;
+    options.strokePolygons = c.strokePolygons;
+    options.integerDigitsIndex = c.integerDigitsIndex;
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const CCamExport::Result result =
+        CCamExport::Run(doc, dir.path(), CCamExport::DefaultEntries(QStringLiteral("bench")),
+                        options, {}, QDate(2024, 3, 1));
+    EXPECT_TRUE(result.failed.isEmpty());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const QString& path : result.written) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        files.emplace_back(QFileInfo(path).fileName().toStdString(), Sha256(f.readAll()));
+    }
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> ExpectedFiles(const OutputCase& c)
+{
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& [name, hash] : c.files)
+        expected.emplace_back(name, hash);
+    return expected;
+}
+
 } // namespace
 
 TEST_P(BenchBoardOutput, FillAndFilesAreByteIdentical)
@@ -54,24 +95,77 @@ TEST_P(BenchBoardOutput, FillAndFilesAreByteIdentical)
     ASSERT_EQ(BenchBoardPlane(*doc).Update(), cPlane::UpdateResult::Filled);
     EXPECT_EQ(Sha256(doc->StoreToBytes()), c.board);
 
-    CCamOptions options;
-    options.strokePolygons = c.strokePolygons;
-    options.integerDigitsIndex = c.integerDigitsIndex;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const CCamExport::Result result =
-        CCamExport::Run(*doc, dir.path(), CCamExport::DefaultEntries(QStringLiteral("bench")),
-                        options, {}, QDate(2024, 3, 1));
-    EXPECT_TRUE(result.failed.isEmpty());
-    std::vector<std::pair<std::string, std::string>> files, expected;
-    for (const QString& path : result.written) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-        files.emplace_back(QFileInfo(path).fileName().toStdString(), Sha256(f.readAll()));
+    EXPECT_EQ(ExportedFiles(*doc, c), ExpectedFiles(c));
+}
+
+// The plane's shapes are worked out on a worker after its fill and taken by the export: the
+// files are those of shapes computed by the export itself, whether it comes at once, after
+// the shapes are done, after a new fill, after shapes of the other mode, or after the plane's
+// removal is undone, and the shapes stay for a second export.
+TEST_P(BenchBoardOutput, FilesFromShapesMadeAfterTheFillAreByteIdentical)
+{
+    const OutputCase& c = GetParam();
+    const bool regions = !c.strokePolygons;
+    const auto waitForShapes = [](cPlane& plane) {
+        ASSERT_NE(plane.GetFillShapes(), nullptr);
+        ASSERT_NE(plane.GetFillShapes()->Wait(), nullptr);
+    };
+    struct Situation {
+        const char* name;
+        std::function<void(CTavopcbDoc&)> before;
+    };
+    const Situation situations[] = {
+        {"right after the fill", [](CTavopcbDoc&) {}},
+        {"after an idle pause", [&](CTavopcbDoc& doc) { waitForShapes(BenchBoardPlane(doc)); }},
+        {"after a new fill",
+         [&](CTavopcbDoc& doc) {
+             waitForShapes(BenchBoardPlane(doc));
+             ASSERT_EQ(BenchBoardPlane(doc).Update(), cPlane::UpdateResult::Filled);
+         }},
+        {"with shapes of the other mode",
+         [&](CTavopcbDoc& doc) {
+             CFillShapes::SetPreferredRegions(!regions);
+             ASSERT_EQ(BenchBoardPlane(doc).Update(), cPlane::UpdateResult::Filled);
+             CFillShapes::SetPreferredRegions(regions);
+             EXPECT_EQ(BenchBoardPlane(doc).GetFillShapes()->GetRegions(), !regions);
+         }},
+        {"after the plane's removal and its undo",
+         [&](CTavopcbDoc& doc) {
+             cPlane& plane = BenchBoardPlane(doc);
+             ASSERT_TRUE(doc.RemoveWithUndo({&plane}));
+             ASSERT_TRUE(doc.GetHistory().Undo());
+             waitForShapes(BenchBoardPlane(doc));
+         }},
+        {"a second time",
+         [&](CTavopcbDoc& doc) {
+             EXPECT_EQ(ExportedFiles(doc, GetParam()), ExpectedFiles(GetParam()));
+         }},
+    };
+    for (const Situation& situation : situations) {
+        SCOPED_TRACE(situation.name);
+        const std::unique_ptr<CTavopcbDoc> doc = RegroupedBoard(c.n);
+        CFillShapes::SetPreferredRegions(regions);
+        ASSERT_EQ(BenchBoardPlane(*doc).Update(), cPlane::UpdateResult::Filled);
+        situation.before(*doc);
+        EXPECT_EQ(Sha256(doc->StoreToBytes()), c.board);
+        EXPECT_EQ(ExportedFiles(*doc, c), ExpectedFiles(c));
     }
-    for (const auto& [name, hash] : c.files)
-        expected.emplace_back(name, hash);
-    EXPECT_EQ(files, expected);
+}
+
+// A board closed, or filled again, while the plane's shapes are being worked out: the worker
+// keeps what it reads alive and its shapes are dropped.
+TEST(BenchBoardShapes, BoardClosedOrRefilledWhileShapesAreWorkedOut)
+{
+    for (int refills = 0; refills < 3; ++refills) {
+        SCOPED_TRACE(refills);
+        std::unique_ptr<CTavopcbDoc> doc = RegroupedBoard(8);
+        for (int k = 0; k <= refills; ++k)
+            ASSERT_EQ(BenchBoardPlane(*doc).Update(), cPlane::UpdateResult::Filled);
+        ASSERT_NE(BenchBoardPlane(*doc).GetFillShapes(), nullptr);
+        EXPECT_EQ(BenchBoardPlane(*doc).GetFillShapes()->GetFill(),
+                  BenchBoardPlane(*doc).GetFill());
+        doc.reset();
+    }
 }
 
 // Every polygon operation of the fill shared out in pieces on threads, as on a large board:

@@ -189,7 +189,7 @@ TEST_F(BoardwrightTest, PadsBecomeSurfaceMountPadsPerLayerOrHoles)
     ASSERT_TRUE(pHole);
     EXPECT_EQ(pHole->GetPadKind(), cPad::kHoleOnly);
     EXPECT_EQ(pHole->GetHoleWidth(), 800);
-    EXPECT_EQ(pHole->GetKind(), cPad::kOctagonal);
+    EXPECT_EQ(pHole->GetShape(), PadShape::kOctagonal);
     EXPECT_EQ(pHole->GetRect(), (CRect{200, 200, 1800, 1800}));
 }
 

@@ -64,7 +64,7 @@ protected:
 
 TEST_F(CamDeviceTest, RoundPadIsOneFlashAndAnEllipseARegion)
 {
-    Add(Pad(cPad::kThroughHole, cPad::kRound, 10000, 5000, 1600, 1600));
+    Add(Pad(cPad::kThroughHole, PadShape::kRound, 10000, 5000, 1600, 1600));
     auto e = std::make_unique<cRect>();
     e->SetKind(cRect::kEllipse);
     e->SetLayer(kLayerTop);
@@ -89,10 +89,11 @@ TEST_F(CamDeviceTest, RoundPadIsOneFlashAndAnEllipseARegion)
 
 TEST_F(CamDeviceTest, RotatedRectPadsSwapOrUseTheMacroAndArcsAreStrokes)
 {
-    auto r90 = Pad(cPad::kSurfaceMount, cPad::kRectangular, 0, 0, 1000, 2000, 0, 0, kLayerTop);
+    auto r90 = Pad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 2000, 0, 0, kLayerTop);
     r90->SetMatrix(RotationAbout(900, 0, 0));
     Add(std::move(r90));
-    auto r30 = Pad(cPad::kSurfaceMount, cPad::kRectangular, 5000, 0, 1000, 2000, 0, 0, kLayerTop);
+    auto r30 =
+        Pad(cPad::kSurfaceMount, PadShape::kRectangular, 5000, 0, 1000, 2000, 0, 0, kLayerTop);
     r30->SetMatrix(RotationAbout(300, 5000, 0));
     Add(std::move(r30));
     auto flat = std::make_unique<cArc>(); // a rect of no width: a straight stroke
@@ -154,10 +155,10 @@ TEST_F(CamDeviceTest, BitmapPixelsAreFlashesOfOneCell)
 
 TEST_F(CamDeviceTest, CodesAndToolsContinueFromFileToFile)
 {
-    Add(Pad(cPad::kThroughHole, cPad::kRound, 0, 0, 1600, 1600, 800, 800));
-    Add(Pad(cPad::kThroughHole, cPad::kRectangular, 5000, 0, 1600, 1600, 1000, 1000));
-    Add(Pad(cPad::kHoleOnly, cPad::kRound, 9000, 0, 3000, 3000, 3000, 3000));
-    Add(Pad(cPad::kHoleOnly, cPad::kRound, 9000, 5000, 3000, 3000, 1000, 2000)); // a slot
+    Add(Pad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1600, 1600, 800, 800));
+    Add(Pad(cPad::kThroughHole, PadShape::kRectangular, 5000, 0, 1600, 1600, 1000, 1000));
+    Add(Pad(cPad::kHoleOnly, PadShape::kRound, 9000, 0, 3000, 3000, 3000, 3000));
+    Add(Pad(cPad::kHoleOnly, PadShape::kRound, 9000, 5000, 3000, 3000, 1000, 2000)); // a slot
     CCamDevice device;
     SetUpDevice(device, kGerberOptions | CGerberWriter::kDrill);
     auto plated = Export(device, kLayerPlatedHoles, "a.drl");

@@ -84,30 +84,33 @@ void AddPadsAndHoles(CTavopcbDoc& doc)
     const auto add = [&](std::unique_ptr<cPCBObject> p) {
         doc.AddObject(std::move(p), CTavopcbDoc::kSetDocument);
     };
-    add(Pad(cPad::kThroughHole, cPad::kRound, 5000, 5000, 1600, 1600));
-    auto rect30 = Pad(cPad::kThroughHole, cPad::kRectangular, 10000, 5000, 1800, 1200);
+    add(Pad(cPad::kThroughHole, PadShape::kRound, 5000, 5000, 1600, 1600));
+    auto rect30 = Pad(cPad::kThroughHole, PadShape::kRectangular, 10000, 5000, 1800, 1200);
     Rotate(*rect30, 300, 10000, 5000);
     add(std::move(rect30));
-    add(Pad(cPad::kThroughHole, cPad::kOctagonal, 15000, 5000, 2000, 2000, 1000, 1000));
-    add(Pad(cPad::kThroughHole, cPad::kRound, 20000, 5000, 1200, 2400, 700, 700));
-    auto rect90 = Pad(cPad::kThroughHole, cPad::kRectangular, 25000, 5000, 1000, 2000, 600, 600);
+    add(Pad(cPad::kThroughHole, PadShape::kOctagonal, 15000, 5000, 2000, 2000, 1000, 1000));
+    add(Pad(cPad::kThroughHole, PadShape::kRound, 20000, 5000, 1200, 2400, 700, 700));
+    auto rect90 =
+        Pad(cPad::kThroughHole, PadShape::kRectangular, 25000, 5000, 1000, 2000, 600, 600);
     Rotate(*rect90, 900, 25000, 5000);
     add(std::move(rect90));
-    add(Pad(cPad::kVia, cPad::kRound, 30000, 5000, 600, 600, 300, 300));
-    add(Pad(cPad::kSurfaceMount, cPad::kRectangular, 35000, 5000, 1500, 800, 0, 0, kLayerTop));
-    auto smdOb = Pad(cPad::kSurfaceMount, cPad::kRound, 35000, 10000, 800, 2000, 0, 0, kLayerTop);
+    add(Pad(cPad::kVia, PadShape::kRound, 30000, 5000, 600, 600, 300, 300));
+    add(Pad(cPad::kSurfaceMount, PadShape::kRectangular, 35000, 5000, 1500, 800, 0, 0, kLayerTop));
+    auto smdOb =
+        Pad(cPad::kSurfaceMount, PadShape::kRound, 35000, 10000, 800, 2000, 0, 0, kLayerTop);
     Rotate(*smdOb, 450, 35000, 10000);
     add(std::move(smdOb));
-    auto octo =
-        Pad(cPad::kSurfaceMount, cPad::kOctagonal, 30000, 10000, 1600, 2400, 0, 0, kLayerBottom);
+    auto octo = Pad(cPad::kSurfaceMount, PadShape::kOctagonal, 30000, 10000, 1600, 2400, 0, 0,
+                    kLayerBottom);
     Rotate(*octo, 200, 30000, 10000);
     add(std::move(octo));
-    add(Pad(cPad::kHoleOnly, cPad::kRound, 5000, 15000, 3000, 3000, 3000, 3000));
-    add(Pad(cPad::kHoleOnly, cPad::kRound, 10000, 15000, 1000, 2500, 1000, 2500)); // slot
-    auto slot90 = Pad(cPad::kHoleOnly, cPad::kRound, 10000, 20000, 1000, 2500, 1000, 2500);
+    add(Pad(cPad::kHoleOnly, PadShape::kRound, 5000, 15000, 3000, 3000, 3000, 3000));
+    add(Pad(cPad::kHoleOnly, PadShape::kRound, 10000, 15000, 1000, 2500, 1000, 2500)); // slot
+    auto slot90 = Pad(cPad::kHoleOnly, PadShape::kRound, 10000, 20000, 1000, 2500, 1000, 2500);
     Rotate(*slot90, 900, 10000, 20000);
     add(std::move(slot90));
-    add(Pad(cPad::kThroughHole, cPad::kRound, 15000, 15000, 1500, 3000, 800, 2000)); // plated slot
+    add(Pad(cPad::kThroughHole, PadShape::kRound, 15000, 15000, 1500, 3000, 800,
+            2000)); // plated slot
 }
 
 // The pads and holes, boxes and arcs, then every other kind of object.
@@ -227,10 +230,10 @@ void AddEveryOtherKind(CTavopcbDoc& doc)
 
     auto fp = std::make_unique<cFootPrint>();
     fp->SetId(QStringLiteral("U1"));
-    auto fpPad = Pad(cPad::kThroughHole, cPad::kRectangular, -1500, 0, 1400, 1000, 700, 700);
+    auto fpPad = Pad(cPad::kThroughHole, PadShape::kRectangular, -1500, 0, 1400, 1000, 700, 700);
     fpPad->SetPlaneConnections(cPad::kPlaneInner1);
     fp->AddChild(std::move(fpPad));
-    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, 1500, 0, 1400, 1400, 700, 700));
+    fp->AddChild(Pad(cPad::kThroughHole, PadShape::kRound, 1500, 0, 1400, 1400, 700, 700));
     fp->AddChild(Shape(cRect::kRectangle, {-2800, -1200, 2800, 1200}, kLayerTopOverlay));
     fp->RecalcBounds();
     fp->SetMatrix(RotationAbout(300, 0, 0));
@@ -251,10 +254,10 @@ void AddEveryOtherKind(CTavopcbDoc& doc)
     // The plane over the whole board: clearances round every other pad and hole, spokes to
     // the pads that connect to it.
     auto* pPlane = static_cast<cPlane*>(add(PlaneOf(kLayerInner1, {1000, 1000, 39000, 27500})));
-    auto thermal = Pad(cPad::kThroughHole, cPad::kRound, 20000, 22000, 1600, 1600);
+    auto thermal = Pad(cPad::kThroughHole, PadShape::kRound, 20000, 22000, 1600, 1600);
     thermal->SetPlaneConnections(cPad::kPlaneInner1);
     add(std::move(thermal));
-    auto square = Pad(cPad::kThroughHole, cPad::kRectangular, 5000, 9000, 1600, 1600);
+    auto square = Pad(cPad::kThroughHole, PadShape::kRectangular, 5000, 9000, 1600, 1600);
     square->SetPlaneConnections(cPad::kPlaneInner1);
     add(std::move(square));
     ASSERT_EQ(pPlane->Update(), cPlane::UpdateResult::Filled);
@@ -282,7 +285,7 @@ TEST_F(CamExportTest, ReportNamesWhatWasWrittenInOrder)
     m_doc.SetEnabledLayers((1u << kLayerTop) | (1u << kLayerBottom) | (1u << kLayerTopPasteMask) |
                            (1u << kLayerBoard));
     m_doc.SetPathName(m_dir.filePath(QStringLiteral("Amp.pcb")), false);
-    m_doc.AddObject(Pad(cPad::kThroughHole, cPad::kRound, 5000, 5000, 1600, 1600),
+    m_doc.AddObject(Pad(cPad::kThroughHole, PadShape::kRound, 5000, 5000, 1600, 1600),
                     CTavopcbDoc::kSetDocument);
     auto entries = CCamExport::DefaultEntries(CCamExport::BaseName(m_doc));
     EXPECT_EQ(entries[1].name, QStringLiteral("Amp.g01"));
@@ -382,7 +385,7 @@ TEST_F(CamExportTest, PlanesThatPlotNoCopperAreWarnedOf)
         planes[layer == kLayerInner1 ? 0 : 1] = static_cast<cPlane*>(
             m_doc.AddObject(PlaneOf(layer, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
     }
-    auto pad = Pad(cPad::kThroughHole, cPad::kRound, 10000, 10000, 1600, 1600);
+    auto pad = Pad(cPad::kThroughHole, PadShape::kRound, 10000, 10000, 1600, 1600);
     pad->SetPlaneConnections(cPad::kPlaneInner1 | (cPad::kPlaneInner1 << 1));
     m_doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
     ASSERT_EQ(planes[0]->Update(), cPlane::UpdateResult::Filled);
@@ -418,8 +421,8 @@ TEST_F(CamExportTest, FilesAroundAFilledPlaneAreReportedInOrder)
     auto* plane = static_cast<cPlane*>(m_doc.AddObject(
         PlaneOf(kLayerInner1, {1000, 1000, 19000, 19000}), CTavopcbDoc::kSetDocument));
     for (const std::int32_t x : {6000, 14000}) {
-        auto pad = Pad(cPad::kThroughHole, x < 10000 ? cPad::kRound : cPad::kRectangular, x, 10000,
-                       1600, 1600);
+        auto pad = Pad(cPad::kThroughHole, x < 10000 ? PadShape::kRound : PadShape::kRectangular, x,
+                       10000, 1600, 1600);
         pad->SetPlaneConnections(cPad::kPlaneInner1);
         m_doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
     }
@@ -682,10 +685,11 @@ TEST_F(GerbvTest, RoundAndOctagonalPadsCoverTheirArea)
     const std::int32_t side = 2000;
     m_doc.SetEnabledLayers(1u << kLayerTop);
     m_doc.SetOrigin(0, 0, false);
-    m_doc.AddObject(Pad(cPad::kSurfaceMount, cPad::kRound, 2000, 2000, side, side, 0, 0, kLayerTop),
-                    CTavopcbDoc::kSetDocument);
     m_doc.AddObject(
-        Pad(cPad::kSurfaceMount, cPad::kOctagonal, 6000, 2000, side, side, 0, 0, kLayerTop),
+        Pad(cPad::kSurfaceMount, PadShape::kRound, 2000, 2000, side, side, 0, 0, kLayerTop),
+        CTavopcbDoc::kSetDocument);
+    m_doc.AddObject(
+        Pad(cPad::kSurfaceMount, PadShape::kOctagonal, 6000, 2000, side, side, 0, 0, kLayerTop),
         CTavopcbDoc::kSetDocument);
     auto entries = CCamExport::DefaultEntries(QStringLiteral("A"));
     ASSERT_FALSE(Run(entries).refused);

@@ -36,7 +36,7 @@ struct CMessages {
 };
 
 // A pad of the kind and shape centred on (cx, cy), with a hole of its own width and height.
-inline std::unique_ptr<cPad> Pad(std::int32_t kind, std::int32_t shape, std::int32_t cx,
+inline std::unique_ptr<cPad> Pad(std::int32_t kind, PadShape shape, std::int32_t cx,
                                  std::int32_t cy, std::int32_t w, std::int32_t h,
                                  std::int32_t holeW = 800, std::int32_t holeH = 800,
                                  std::int32_t layer = 0)

@@ -52,7 +52,7 @@ TEST(TangoImport, TheTextSampleWithPadsBeforeTheirComponent)
     EXPECT_EQ(first.GetPadKind(), cPad::kThroughHole);
     EXPECT_EQ(first.GetHoleWidth(), 711);
     const auto& second = static_cast<const cPad&>(*fp.GetChildren()[1]);
-    EXPECT_EQ(second.GetKind(), cPad::kRectangular);
+    EXPECT_EQ(second.GetShape(), PadShape::kRectangular);
     EXPECT_EQ(second.GetHoleWidth(), 762); // half the x size without a hole
     const auto& third = static_cast<const cPad&>(*fp.GetChildren()[2]);
     EXPECT_EQ(third.GetPadKind(), cPad::kSurfaceMount);
@@ -93,7 +93,7 @@ TEST(TangoImport, TheBinarySampleWithEveryRecordType)
     const auto& smd = static_cast<const cPad&>(*fp.GetChildren()[2]);
     EXPECT_EQ(smd.GetPadKind(), cPad::kSurfaceMount);
     EXPECT_EQ(smd.GetLayer(), kLayerBottom);
-    EXPECT_EQ(smd.GetKind(), cPad::kOctagonal);
+    EXPECT_EQ(smd.GetShape(), PadShape::kOctagonal);
     EXPECT_EQ(static_cast<const cPad&>(*fp.GetChildren()[3]).GetPadKind(), cPad::kHoleOnly);
     EXPECT_EQ(fp.GetChildren()[4]->GetType(), cPCBObject::kTypeArc);
     ASSERT_NE(fp.GetLabel(cFootPrint::kLabelId), nullptr);

@@ -464,7 +464,7 @@ TEST(DrawContextTest, HeldLinesAndDirectWritesKeepThePaintersPicture)
     };
     auto pad = [&](std::int32_t kind, std::int32_t cx, std::int32_t cy, std::int32_t size,
                    bool error) {
-        auto p = MakePad(kind, cPad::kRound, cx, cy, size, size, size / 2, kLayerTop);
+        auto p = MakePad(kind, PadShape::kRound, cx, cy, size, size, size / 2, kLayerTop);
         if (error)
             p->SetFlags(cPCBObject::kFlagDRCError, cPCBObject::kFlagDRCError);
         layer.objects.push_back(std::move(p));
@@ -601,7 +601,7 @@ TEST(DrawContextTest, DamagedMatricesDrawIntoAnImageSafely)
         arc->SetWidth(200);
         objects.push_back(std::move(arc));
         for (std::int32_t shape = 0; shape < 4; ++shape) {
-            auto pad = MakePad(0, shape, 0, 0, 1000, 600);
+            auto pad = MakePad(0, static_cast<PadShape>(shape), 0, 0, 1000, 600);
             pad->SetBox(box);
             objects.push_back(std::move(pad));
         }

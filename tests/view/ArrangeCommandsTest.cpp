@@ -65,7 +65,7 @@ protected:
     {
         auto p = std::make_unique<cPad>();
         p->SetPadKind(cPad::kSurfaceMount);
-        p->SetKind(cPad::kRectangular);
+        p->SetShape(PadShape::kRectangular);
         p->SetBox(box);
         p->SetMatrix(m);
         p->SetLayer(1);

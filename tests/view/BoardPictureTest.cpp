@@ -28,12 +28,12 @@
 
 namespace {
 
-std::unique_ptr<cPad> Pad(std::int32_t padKind, std::int32_t shape, CRect box,
-                          std::int32_t layer = 0, std::int32_t hole = 800)
+std::unique_ptr<cPad> Pad(std::int32_t padKind, PadShape shape, CRect box, std::int32_t layer = 0,
+                          std::int32_t hole = 800)
 {
     auto pad = std::make_unique<cPad>();
     pad->SetPadKind(padKind);
-    pad->SetKind(shape);
+    pad->SetShape(shape);
     pad->SetBox(box);
     pad->SetLayer(layer);
     pad->SetHoleSize(hole, hole);
@@ -79,16 +79,18 @@ std::unique_ptr<cFootPrint> Footprint(const Matrix& placement, bool bottom)
     auto fp = std::make_unique<cFootPrint>();
     fp->SetId(QStringLiteral("U1"));
     fp->SetName(QStringLiteral("MIX"));
-    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, {-800, -800, 800, 800}));
-    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRectangular, {1740, -800, 3340, 800}));
-    fp->AddChild(Pad(cPad::kThroughHoleMinInner, cPad::kOctagonal, {4280, -900, 5880, 900}));
-    fp->AddChild(Pad(cPad::kThroughHole, cPad::kRound, {6820, -700, 9620, 700}));
-    fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRectangular, {-800, 2000, 800, 3000}, kLayerTop));
-    fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRound, {1740, 2000, 3340, 3000}, kLayerBottom));
-    fp->AddChild(Pad(cPad::kSurfaceMount, cPad::kRectangular, {4280, 2000, 5880, 3000}, 5));
-    fp->AddChild(Pad(cPad::kHoleOnly, cPad::kRound, {6820, 2000, 8020, 3200}, 0, 1200));
-    fp->AddChild(Pad(cPad::kVia, cPad::kRound, {-300, -3300, 300, -2700}, 0, 300));
-    fp->AddChild(Pad(cPad::kBlindVia, cPad::kRound, {1740, -3300, 2340, -2700}, 0, 300));
+    fp->AddChild(Pad(cPad::kThroughHole, PadShape::kRound, {-800, -800, 800, 800}));
+    fp->AddChild(Pad(cPad::kThroughHole, PadShape::kRectangular, {1740, -800, 3340, 800}));
+    fp->AddChild(Pad(cPad::kThroughHoleMinInner, PadShape::kOctagonal, {4280, -900, 5880, 900}));
+    fp->AddChild(Pad(cPad::kThroughHole, PadShape::kRound, {6820, -700, 9620, 700}));
+    fp->AddChild(
+        Pad(cPad::kSurfaceMount, PadShape::kRectangular, {-800, 2000, 800, 3000}, kLayerTop));
+    fp->AddChild(
+        Pad(cPad::kSurfaceMount, PadShape::kRound, {1740, 2000, 3340, 3000}, kLayerBottom));
+    fp->AddChild(Pad(cPad::kSurfaceMount, PadShape::kRectangular, {4280, 2000, 5880, 3000}, 5));
+    fp->AddChild(Pad(cPad::kHoleOnly, PadShape::kRound, {6820, 2000, 8020, 3200}, 0, 1200));
+    fp->AddChild(Pad(cPad::kVia, PadShape::kRound, {-300, -3300, 300, -2700}, 0, 300));
+    fp->AddChild(Pad(cPad::kBlindVia, PadShape::kRound, {1740, -3300, 2340, -2700}, 0, 300));
     fp->AddChild(Text("U1", kLayerTopOverlay, {-1000, 4000}));
     fp->AddChild(Poly(kLayerTopOverlay, {{-1500, -4000}, {10500, -4000}, {10500, 3800}}, 200));
     fp->AddChild(Poly(kLayerDrawing, {{-1200, -1200}, {0, 1500}, {1200, -1200}}, 0));
@@ -130,9 +132,9 @@ protected:
         Add(Track(kLayerTop, {{4000, 20000}, {50000, 20000}, {50000, 5000}}));
         Add(Track(kLayerBottom, {{10000, 32000}, {10000, 8000}, {56000, 8000}}));
         Add(Track(5, {{2000, 12000}, {58000, 26000}}));
-        Add(Pad(cPad::kVia, cPad::kRound, {49500, 19500, 50500, 20500}, 0, 400));
-        Add(Pad(cPad::kVia, cPad::kRound, {9500, 7500, 10500, 8500}, 0, 400));
-        Add(Pad(cPad::kSurfaceMount, cPad::kRectangular, {40000, 30000, 42000, 33000},
+        Add(Pad(cPad::kVia, PadShape::kRound, {49500, 19500, 50500, 20500}, 0, 400));
+        Add(Pad(cPad::kVia, PadShape::kRound, {9500, 7500, 10500, 8500}, 0, 400));
+        Add(Pad(cPad::kSurfaceMount, PadShape::kRectangular, {40000, 30000, 42000, 33000},
                 kLayerBottom));
         Add(Text("TOP", kLayerTopOverlay, {36000, 12000}));
         Add(Text("BOT", kLayerBottomOverlay, {36000, 10000}));
@@ -184,7 +186,7 @@ protected:
         m_pDoc->AddNet(std::move(net));
         for (const CPoint at : {CPoint{15000, 10000}, CPoint{45000, 30000}}) {
             auto* pVia = static_cast<cPad*>(
-                m_pDoc->AddObject(Pad(cPad::kVia, cPad::kRound,
+                m_pDoc->AddObject(Pad(cPad::kVia, PadShape::kRound,
                                       {at.x - 600, at.y - 600, at.x + 600, at.y + 600}, 0, 500),
                                   CTavopcbDoc::kSetDocument));
             pVia->SetNet(pNet);

@@ -197,7 +197,7 @@ protected:
     {
         auto pPad = std::make_unique<cPad>();
         pPad->SetPadKind(cPad::kThroughHole);
-        pPad->SetKind(cPad::kRound);
+        pPad->SetShape(PadShape::kRound);
         pPad->SetBox({x - 800, y - 800, x + 800, y + 800});
         pPad->SetHoleSize(800, 800);
         pPad->SetPinName(pin);

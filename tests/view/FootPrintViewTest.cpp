@@ -34,7 +34,7 @@ protected:
     cPad* AddPad(std::int32_t x, std::int32_t y)
     {
         return static_cast<cPad*>(
-            m_pDoc->AddObject(MakePad(cPad::kThroughHole, cPad::kRound, x, y, 1500, 1500),
+            m_pDoc->AddObject(MakePad(cPad::kThroughHole, PadShape::kRound, x, y, 1500, 1500),
                               CTavopcbDoc::kSetDocument));
     }
     // The pin names of the pads in list order.

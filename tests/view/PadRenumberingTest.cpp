@@ -13,7 +13,7 @@ public:
     explicit PadRow(std::initializer_list<CPoint> centres)
     {
         for (const CPoint& c : centres) {
-            m_pads.push_back(MakePad(cPad::kThroughHole, cPad::kRound, c.x, c.y, 600, 600));
+            m_pads.push_back(MakePad(cPad::kThroughHole, PadShape::kRound, c.x, c.y, 600, 600));
             m_pads.back()->SetPinName(QString::number(m_pads.size() - 1));
         }
     }

@@ -553,7 +553,7 @@ TEST_F(ShapeTools, TextToolTurnsTheBoxAboutTheBaseLineStart)
 
 TEST_F(ShapeTools, PlacePadWhileRoutingAddsTheCurrentPadWithTheTrack)
 {
-    m_ui.pad = {cPad::kSurfaceMount, 1, 0, 2000, 1000, 0, 0};
+    m_ui.pad = {cPad::kSurfaceMount, PadShape::kRectangular, 0, 2000, 1000, 0, 0};
     CTool::SetCurrentToolId(CTrackTool::kId);
     Click({200, 300});
     QTest::mouseMove(Viewport(), {400, 300});
@@ -562,7 +562,7 @@ TEST_F(ShapeTools, PlacePadWhileRoutingAddsTheCurrentPadWithTheTrack)
     const std::vector<cPad*> pads = ObjectsOf<cPad>();
     ASSERT_EQ(pads.size(), 1u);
     EXPECT_EQ(pads[0]->GetPadKind(), cPad::kSurfaceMount);
-    EXPECT_EQ(pads[0]->GetKind(), 1);
+    EXPECT_EQ(pads[0]->GetShape(), PadShape::kRectangular);
     EXPECT_EQ(pads[0]->GetRect().Normalized(),
               (CRect{end.x - 1000, end.y - 500, end.x + 1000, end.y + 500}));
     EXPECT_EQ(ObjectsOf<cTrack>().size(), 1u);

@@ -141,15 +141,15 @@ protected:
         if (lib.Create(path) != 0)
             return false;
         std::vector<std::unique_ptr<cPCBObject>> pad, footprint, fragment;
-        pad.push_back(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 2000, 2000, 900));
+        pad.push_back(MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 2000, 2000, 900));
         auto pFootprint = std::make_unique<cFootPrint>();
         for (int pin = 0; pin < 4; ++pin)
             pFootprint->AddChild(
-                MakePad(cPad::kThroughHole, cPad::kRound, pin * 2540, 0, 1600, 1600, 800));
+                MakePad(cPad::kThroughHole, PadShape::kRound, pin * 2540, 0, 1600, 1600, 800));
         pFootprint->RecalcBounds();
         footprint.push_back(std::move(pFootprint));
-        fragment.push_back(MakePad(cPad::kThroughHole, cPad::kRound, 0, 0, 1500, 1500, 700));
-        fragment.push_back(MakePad(cPad::kThroughHole, cPad::kRound, 8000, 0, 1500, 1500, 700));
+        fragment.push_back(MakePad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1500, 1500, 700));
+        fragment.push_back(MakePad(cPad::kThroughHole, PadShape::kRound, 8000, 0, 1500, 1500, 700));
         const std::pair<std::int32_t, std::vector<std::unique_ptr<cPCBObject>>*> items[] = {
             {kLibraryPad, &pad}, {kLibraryFootprint, &footprint}, {kLibraryFragment, &fragment}};
         for (std::size_t i = 0; i < 3; ++i) {

@@ -1,3 +1,7 @@
+#include "dialogs/CDlgCurrentVia.h"
+#include "dialogs/CDlgTrackWidth.h"
+#include "dialogs/CViewDialogs.h"
+#include "dialogs/ui_CDlgTrackWidth.h"
 #include "platform/CCmdTarget.h"
 #include "platform/CCmdUI.h"
 #include "platform/CCommandManager.h"
@@ -6,9 +10,15 @@
 #include "tests/app/ToolShellFixture.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -24,6 +34,38 @@ public:
     }
     std::vector<std::uint32_t> m_ids;
 };
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Runs the answer on the next modal window of the type once it is active; a window that never
+// comes fails the test, another one is closed.
+template <class T> void WhenModal(std::function<void(T&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        T* pModal = nullptr;
+        if (!WaitFor([&] {
+                pModal = qobject_cast<T*>(QApplication::activeModalWidget());
+                return pModal && pModal->isActiveWindow();
+            })) {
+            QWidget* pOther = QApplication::activeModalWidget();
+            ADD_FAILURE() << "no active " << T::staticMetaObject.className() << " but "
+                          << (pOther ? pOther->metaObject()->className() : "nothing");
+            if (pOther)
+                pOther->close();
+            return;
+        }
+        answer(*pModal);
+    });
+}
 
 class MenuLetters : public ToolShellFixture {
 protected:
@@ -44,6 +86,17 @@ protected:
         QTest::keyClick(pTo, Qt::Key(key), modifiers);
         QCoreApplication::processEvents();
     }
+    // Whether Alt and the letter is an accelerator of the board window.
+    static bool AltAccelerator(QChar letter)
+    {
+        const QKeyCombination alt(Qt::AltModifier, Qt::Key(letter.unicode()));
+        return std::any_of(Accelerators().begin(), Accelerators().end(),
+                           [&](const AcceleratorEntry& entry) { return entry.key == alt; });
+    }
+    static QMenuBar* KeyboardOnMenuBar()
+    {
+        return qobject_cast<QMenuBar*>(QApplication::focusWidget());
+    }
     static void CloseMenus()
     {
         for (int i = 0; i < 4 && QApplication::activePopupWidget(); ++i)
@@ -62,11 +115,18 @@ TEST_F(MenuLetters, EveryUnderlinedLetterOfEveryMenuReachesItsItem)
     ASSERT_FALSE(tops.empty());
     GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
     int reached = 0;
-    // A menu opens with Alt and its letter, from the board view.
+    // A menu opens with Alt and its letter, from the board view; where Alt and the letter is
+    // an accelerator (Alt+T, Alt+V), Alt alone puts the keyboard on the menu bar first.
     auto open = [&](int index) {
         Frame()->activateWindow();
         m_pView->setFocus();
-        Press(Letter(tops[index]->text()).unicode(), Qt::AltModifier);
+        const QChar letter = Letter(tops[index]->text());
+        if (AltAccelerator(letter)) {
+            Press(Qt::Key_Alt);
+            Press(letter.unicode());
+        } else {
+            Press(letter.unicode(), Qt::AltModifier);
+        }
     };
     for (int index = 0; index < tops.size(); ++index) {
         QAction* pTop = tops[index];
@@ -114,8 +174,8 @@ TEST_F(MenuLetters, EveryUnderlinedLetterOfEveryMenuReachesItsItem)
     EXPECT_GT(reached, 60);
 }
 
-// Alt+T and Alt+V opened dialogs, so Tools and View could not be opened with their letters, and
-// File held two items with T. Fixture: the board window's menu bar and all its menus.
+// "New from &Template..." and "Save As &Template..." shared T in the File menu. Fixture: the
+// board window's menu bar and all its menus.
 TEST_F(MenuLetters, NoTwoItemsOfAMenuShareALetter)
 {
     const QList<QAction*> tops = Frame()->menuBar()->actions();
@@ -125,9 +185,6 @@ TEST_F(MenuLetters, NoTwoItemsOfAMenuShareALetter)
         ASSERT_FALSE(c.isNull()) << pTop->text().toStdString();
         EXPECT_TRUE(bar.emplace(c, pTop->text()).second)
             << pTop->text().toStdString() << " and " << bar[c].toStdString();
-        const QKeyCombination alt(Qt::AltModifier, Qt::Key(c.unicode()));
-        for (const AcceleratorEntry& entry : Accelerators())
-            EXPECT_NE(entry.key, alt) << pTop->text().toStdString() << " is taken by " << entry.id;
     }
     // The Rats Nest menu's two net-name items keep their given texts, both with M; the letter
     // moves from one to the other.
@@ -153,21 +210,89 @@ TEST_F(MenuLetters, NoTwoItemsOfAMenuShareALetter)
     }
 }
 
-TEST_F(MenuLetters, AltAndTheLetterOfToolsOrViewOpensThatMenu)
+// Alt+T and Alt+V run the track width and current via commands of the board window, before
+// the Tools and View menus' letters; the dialogs take the keyboard.
+TEST_F(MenuLetters, AltTAndAltVOpenTheTrackWidthAndCurrentViaDialogs)
 {
-    for (const char* title : {"&Tools", "&View"}) {
-        SCOPED_TRACE(title);
-        QMenu* pMenu = nullptr;
-        for (QAction* pTop : Frame()->menuBar()->actions())
-            if (pTop->text() == QLatin1String(title))
-                pMenu = pTop->menu();
-        ASSERT_NE(pMenu, nullptr);
-        GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
-        Frame()->activateWindow();
-        m_pView->setFocus();
-        Press(title[1], Qt::AltModifier);
-        EXPECT_EQ(OpenMenu(), pMenu);
-        EXPECT_TRUE(m_recorder.m_ids.empty());
-        CloseMenus();
+    CViewDialogs dialogs;
+    IViewUi* pPrevious = SetViewUi(&dialogs);
+    const std::int32_t width = GetSettings().m_nTrackWidth;
+    const std::int32_t via = GetSettings().m_nVia;
+    const std::int32_t hole = GetSettings().m_nViaHole;
+
+    // Track Width answered with a width typed and Enter.
+    bool answered = false;
+    WhenModal<CDlgTrackWidth>([&](CDlgTrackWidth& dlg) {
+        QLineEdit* pEdit = dlg.Form().widthEdit;
+        pEdit->setFocus();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, QStringLiteral("0.55"));
+        QTest::keyClick(pEdit, Qt::Key_Return);
+        answered = true;
+    });
+    Press(Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(GetSettings().m_nTrackWidth, 550);
+    EXPECT_NE(width, 550);
+    EXPECT_EQ(OpenMenu(), nullptr);
+
+    // Current Via closed with Esc: the via stays.
+    answered = false;
+    WhenModal<CDlgCurrentVia>([&](CDlgCurrentVia& dlg) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dlg,
+                        Qt::Key_Escape);
+        answered = true;
+    });
+    Press(Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(GetSettings().m_nVia, via);
+    EXPECT_EQ(GetSettings().m_nViaHole, hole);
+    EXPECT_EQ(OpenMenu(), nullptr);
+    SetViewUi(pPrevious);
+}
+
+// Alt pressed and released alone, or F10, puts the keyboard on the menu bar, its first title
+// highlighted; then T opens Tools (not the Top layer key) and V opens View. Esc, and F10 again,
+// give the keyboard back.
+TEST_F(MenuLetters, AltAloneOrF10ThenTheLetterOpensToolsOrView)
+{
+    GetCommandRouter().SetRoute([this] { return std::vector<CCmdTarget*>{&m_recorder}; });
+    QMenuBar* pBar = Frame()->menuBar();
+    for (const Qt::Key enter : {Qt::Key_Alt, Qt::Key_F10}) {
+        for (const char* title : {"&Tools", "&View"}) {
+            SCOPED_TRACE(std::string(enter == Qt::Key_Alt ? "Alt, " : "F10, ") + title);
+            QMenu* pMenu = nullptr;
+            for (QAction* pTop : pBar->actions())
+                if (pTop->text() == QLatin1String(title))
+                    pMenu = pTop->menu();
+            ASSERT_NE(pMenu, nullptr);
+            m_recorder.m_ids.clear();
+            Frame()->activateWindow();
+            m_pView->setFocus();
+            const QRect first = pBar->actionGeometry(pBar->actions().front());
+            const QImage plain = pBar->grab(first).toImage();
+            Press(enter);
+            ASSERT_EQ(KeyboardOnMenuBar(), pBar);
+            // The first title shows highlighted where the keyboard went.
+            EXPECT_EQ(pBar->activeAction(), pBar->actions().front());
+            EXPECT_NE(pBar->grab(first).toImage(), plain);
+            EXPECT_EQ(OpenMenu(), nullptr);
+            Press(title[1]);
+            EXPECT_EQ(OpenMenu(), pMenu);
+            EXPECT_TRUE(m_recorder.m_ids.empty()) << m_recorder.m_ids.front();
+            // Esc closes the menu, a second Esc leaves the menu bar for the board view.
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(OpenMenu(), nullptr);
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(QApplication::focusWidget(), m_pView);
+            CloseMenus();
+        }
     }
+    // F10 pressed again gives the keyboard back.
+    m_pView->setFocus();
+    Press(Qt::Key_F10);
+    ASSERT_EQ(KeyboardOnMenuBar(), pBar);
+    Press(Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), m_pView);
+    EXPECT_TRUE(m_recorder.m_ids.empty());
 }

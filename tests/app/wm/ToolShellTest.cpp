@@ -712,9 +712,9 @@ TEST_F(ToolShell, ACopperObjectOnAPowerPlaneIsPickedBeforeThePlane)
 // that the window shows more than the extents.
 TEST_F(ToolShell, TheViewStaysStillWhileTheExtentsChange)
 {
-    cPCBObject* pHole =
-        m_pDoc->AddObject(MakePad(cPad::kHoleOnly, cPad::kRound, -8000, -15000, 1500, 1500, 1500),
-                          CTavopcbDoc::kSetDocument);
+    cPCBObject* pHole = m_pDoc->AddObject(
+        MakePad(cPad::kHoleOnly, PadShape::kRound, -8000, -15000, 1500, 1500, 1500),
+        CTavopcbDoc::kSetDocument);
     auto pStrip = std::make_unique<cRect>();
     pStrip->SetLayer(kLayerTopOverlay);
     pStrip->SetBox({38000, -1500, 48000, -500});

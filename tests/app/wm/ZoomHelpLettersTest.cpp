@@ -6,6 +6,7 @@
 #include "model/cRect.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/CommandData.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/WaitUntil.h"
 #include "view/CTavopcbView.h"
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -39,8 +41,9 @@ protected:
         CTool::SetCurrentToolId(CTool::kSelectTool);
         AppShellFixture::TearDown();
     }
-    // Opens the menu bar's menu by Alt and its letter, then types each letter to the menu
-    // that is open.
+    // Opens the menu bar's menu by Alt and its letter or, where that is an accelerator of its
+    // own (Alt+V is the current via), by Alt alone and then the letter; then types each letter
+    // to the menu that is open.
     void Type(const char* title, const char* letters)
     {
         QMenuBar* pBar = Frame()->menuBar();
@@ -51,7 +54,16 @@ protected:
         ASSERT_NE(pMenu, nullptr) << title;
         const int amp = pMenu->text().indexOf(QLatin1Char('&'));
         const QChar letter = pMenu->text().at(amp + 1).toUpper();
-        QTest::keyClick(Frame(), Qt::Key(letter.unicode()), Qt::AltModifier);
+        const QKeyCombination alt(Qt::AltModifier, Qt::Key(letter.unicode()));
+        if (std::any_of(Accelerators().begin(), Accelerators().end(),
+                        [&](const AcceleratorEntry& entry) { return entry.key == alt; })) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+            ASSERT_NE(qobject_cast<QMenuBar*>(QApplication::focusWidget()), nullptr)
+                << "Alt left the keyboard off the menu bar";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter.unicode()));
+        } else {
+            QTest::keyClick(Frame(), alt.key(), Qt::AltModifier);
+        }
         for (const char* p = letters; *p; ++p) {
             ASSERT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }))
                 << "no menu open for '" << *p << "'";
