@@ -2,12 +2,11 @@
 
 #include "app/CTavoPCBAutomation.h"
 #include "app/CTavopcbApp.h"
-#include "platform/CUiServices.h"
+#include "platform/CForwardingUiServices.h"
 
 #include <QApplication>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QMimeData>
 #include <QThread>
 #include <QVariantMap>
 
@@ -19,15 +18,19 @@ const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Proper
 
 // While a call runs: message boxes wait until its reply has gone, answered meanwhile with
 // their first button; everything else goes to the services in use.
-class CDeferredMessages : public CUiServices {
+class CDeferredMessages : public CForwardingUiServices {
 public:
-    explicit CDeferredMessages(CUiServices& next) : m_next(next) {}
+    explicit CDeferredMessages(CUiServices& next) : CForwardingUiServices(next) {}
 
     MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& caption) override
     {
         m_held.push_back({text, buttons, icon, caption});
         return FirstButton(buttons);
+    }
+    void ShowMessage(const QString& text, MsgIcon icon, const QString& caption) override
+    {
+        m_held.push_back({text, MsgButtons::Ok, icon, caption});
     }
     // Passes the held messages on, for information only: the call has already acted on them.
     // A program nobody sees writes them to its output window; a shown one puts up boxes that
@@ -36,44 +39,12 @@ public:
     {
         for (const Held& h : m_held) {
             if (shown)
-                m_next.ShowMessage(h.text, h.icon, h.caption);
+                Next().ShowMessage(h.text, h.icon, h.caption);
             else
-                m_next.OutputMessage(h.text + QLatin1Char('\n'));
+                Next().OutputMessage(h.text + QLatin1Char('\n'));
         }
         m_held.clear();
     }
-
-    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override
-    {
-        return m_next.OpenFileDialog(r);
-    }
-    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override
-    {
-        return m_next.SaveFileDialog(r);
-    }
-    QString BrowseForFolder(const QString& t, const QString& d) override
-    {
-        return m_next.BrowseForFolder(t, d);
-    }
-    QString BrowseForFolderOrFile(const QString& t, const QString& d) override
-    {
-        return m_next.BrowseForFolderOrFile(t, d);
-    }
-    bool ChooseColour(QColor& c) override { return m_next.ChooseColour(c); }
-    bool ChooseFolder(const QString& t, QString& f) override { return m_next.ChooseFolder(t, f); }
-    bool PageSetup(QPageLayout& l) override { return m_next.PageSetup(l); }
-    bool OpenWithDefaultProgram(const QString& f) override
-    {
-        return m_next.OpenWithDefaultProgram(f);
-    }
-    bool OpenInTextEditor(const QString& f) override { return m_next.OpenInTextEditor(f); }
-    bool ShowHelp(const QString& p, bool s) override { return m_next.ShowHelp(p, s); }
-    void SetClipboard(std::unique_ptr<QMimeData> d) override { m_next.SetClipboard(std::move(d)); }
-    const QMimeData* Clipboard() override { return m_next.Clipboard(); }
-    void BeginWaitCursor() override { m_next.BeginWaitCursor(); }
-    void EndWaitCursor() override { m_next.EndWaitCursor(); }
-    void OutputMessage(const QString& t) override { m_next.OutputMessage(t); }
-    void SetStatusPrompt(const QString& t) override { m_next.SetStatusPrompt(t); }
 
 private:
     struct Held {
@@ -82,7 +53,6 @@ private:
         MsgIcon icon;
         QString caption;
     };
-    CUiServices& m_next;
     std::vector<Held> m_held;
 };
 

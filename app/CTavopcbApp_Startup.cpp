@@ -6,12 +6,10 @@
 #include "interchange/CNetlistImport.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
+#include "platform/CForwardingUiServices.h"
 #include "platform/CProfile.h"
-#include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
 #include "resources/CommandIds.h"
-
-#include <QMimeData>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,47 +33,21 @@ constexpr CTavopcbApp::TemplateInfo kTemplateInfo[] = {
 
 // While the boards named on the command line open: each message also goes to the standard
 // error, for the terminal (or the desktop's log) the program was started from.
-class CMessagesToStderr : public CUiServices {
+class CMessagesToStderr : public CForwardingUiServices {
 public:
-    explicit CMessagesToStderr(CUiServices& next) : m_next(next) {}
+    explicit CMessagesToStderr(CUiServices& next) : CForwardingUiServices(next) {}
 
     MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const QString& caption) override
     {
         std::fprintf(stderr, "tavopcb: %s\n", text.toLocal8Bit().constData());
-        return m_next.MessageBox(text, buttons, icon, caption);
+        return Next().MessageBox(text, buttons, icon, caption);
     }
-
-    FileDialogResult OpenFileDialog(const FileDialogRequest& r) override
+    void ShowMessage(const QString& text, MsgIcon icon, const QString& caption) override
     {
-        return m_next.OpenFileDialog(r);
+        std::fprintf(stderr, "tavopcb: %s\n", text.toLocal8Bit().constData());
+        Next().ShowMessage(text, icon, caption);
     }
-    FileDialogResult SaveFileDialog(const FileDialogRequest& r) override
-    {
-        return m_next.SaveFileDialog(r);
-    }
-    QString BrowseForFolder(const QString& t, const QString& d) override
-    {
-        return m_next.BrowseForFolder(t, d);
-    }
-    bool ChooseColour(QColor& c) override { return m_next.ChooseColour(c); }
-    bool ChooseFolder(const QString& t, QString& f) override { return m_next.ChooseFolder(t, f); }
-    bool PageSetup(QPageLayout& l) override { return m_next.PageSetup(l); }
-    bool OpenWithDefaultProgram(const QString& f) override
-    {
-        return m_next.OpenWithDefaultProgram(f);
-    }
-    bool OpenInTextEditor(const QString& f) override { return m_next.OpenInTextEditor(f); }
-    bool ShowHelp(const QString& p, bool s) override { return m_next.ShowHelp(p, s); }
-    void SetClipboard(std::unique_ptr<QMimeData> d) override { m_next.SetClipboard(std::move(d)); }
-    const QMimeData* Clipboard() override { return m_next.Clipboard(); }
-    void BeginWaitCursor() override { m_next.BeginWaitCursor(); }
-    void EndWaitCursor() override { m_next.EndWaitCursor(); }
-    void OutputMessage(const QString& t) override { m_next.OutputMessage(t); }
-    void SetStatusPrompt(const QString& t) override { m_next.SetStatusPrompt(t); }
-
-private:
-    CUiServices& m_next;
 };
 
 } // namespace

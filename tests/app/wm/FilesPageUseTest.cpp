@@ -14,12 +14,12 @@
 #include "platform/MountedVolumes.h"
 #include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
+#include "tests/app/wm/WhenModal.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
 #include "view/IViewUi.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,38 +34,6 @@ namespace {
 
 constexpr std::uint32_t kIdLibrarySearch = 32788;
 constexpr std::uint32_t kIdLibraryListItems = 33099;
-
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// Runs the answer on the next modal window of the type once it is active; a window that
-// never comes fails the test, one left open afterwards is closed.
-template <class T> void WhenModal(std::function<void(T&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        T* pModal = nullptr;
-        if (!WaitFor([&] {
-                pModal = qobject_cast<T*>(QApplication::activeModalWidget());
-                return pModal && pModal->isActiveWindow();
-            })) {
-            QWidget* pOther = QApplication::activeModalWidget();
-            ADD_FAILURE() << "no active " << T::staticMetaObject.className() << " but "
-                          << (pOther ? pOther->metaObject()->className() : "nothing");
-            if (pOther)
-                pOther->close();
-            return;
-        }
-        answer(*pModal);
-    });
-}
 
 // A file dialog answered as the user does: the path typed into its name field, then Enter.
 void TypePathAndEnter(QFileDialog& dialog, const QString& path)
@@ -257,7 +225,7 @@ TEST_P(RenameInTheList, ShowsTheNewNameSelected)
         ASSERT_NO_FATAL_FAILURE(TypeIntoEditor(QString::fromLatin1(c.renamed)));
     }
     const QString renamed = QString::fromLatin1(c.renamed);
-    EXPECT_TRUE(WaitFor([&] { return !List().IsEditingLabel() && ShowsSelected(renamed); }))
+    EXPECT_TRUE(WaitUntil([&] { return !List().IsEditingLabel() && ShowsSelected(renamed); }))
         << ListTexts().join(QLatin1Char(',')).toStdString();
     ExpectTreeOn(shown);
     if (Tree().GetSelectedSource().kind == kBrowserLibrary) {
@@ -272,7 +240,7 @@ TEST_P(RenameInTheList, ShowsTheNewNameSelected)
         }
     }
     // The pane's own refresh after the rename keeps it so.
-    EXPECT_TRUE(WaitFor([&] { return !Pane().IsRefreshPending(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !Pane().IsRefreshPending(); }));
     EXPECT_TRUE(ShowsSelected(renamed));
 }
 
@@ -310,7 +278,7 @@ TEST_F(FilesPageInUse, ASelectionTwoLevelsDownSurvivesAddToLibraryAndChangesFrom
         QTest::keyClick(pName, Qt::Key_Return);
     });
     EXPECT_TRUE(GetCommandRouter().SendCommand(kIdAddToSelectedLibrary));
-    EXPECT_TRUE(WaitFor([&] { return RowOf(QStringLiteral("FAR")) >= 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return RowOf(QStringLiteral("FAR")) >= 0; }));
     ExpectTreeOn(library);
 
     // Its preview draws inside the picture.
@@ -330,12 +298,12 @@ TEST_F(FilesPageInUse, ASelectionTwoLevelsDownSurvivesAddToLibraryAndChangesFrom
     image.save(QStringLiteral("%1/wm-files-far-preview.png").arg(TAVO_BUILD_DIR));
 
     // Another program adds a folder beside the library and writes into the library's folder.
-    ASSERT_TRUE(WaitFor([&] { return !Pane().IsRefreshPending(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Pane().IsRefreshPending(); }));
     ASSERT_TRUE(QDir().mkdir(Libs("parts/made-elsewhere")));
     ASSERT_TRUE(WriteTestFile(Libs("parts/todo.txt"), "todo\n"));
-    EXPECT_TRUE(WaitFor([&] { return Pane().IsRefreshPending(); }))
+    EXPECT_TRUE(WaitUntil([&] { return Pane().IsRefreshPending(); }))
         << "the watcher never saw the change";
-    EXPECT_TRUE(WaitFor([&] { return !Pane().IsRefreshPending(); }, 8000));
+    EXPECT_TRUE(WaitUntil([&] { return !Pane().IsRefreshPending(); }, 8000));
     ExpectTreeOn(library);
     EXPECT_NE(ChildNamed(Tree().currentItem()->parent(), QStringLiteral("made-elsewhere")),
               nullptr);
@@ -352,7 +320,7 @@ TEST_F(FilesPageInUse, ASelectionTwoLevelsDownSurvivesAddToLibraryAndChangesFrom
     Tree().setFocus();
     QTest::keyClick(&Tree(), Qt::Key_F2);
     ASSERT_NO_FATAL_FAILURE(TypeIntoEditor(QStringLiteral("boards")));
-    EXPECT_TRUE(WaitFor([&] { return List().GetSource().path == Libs("boards"); }));
+    EXPECT_TRUE(WaitUntil([&] { return List().GetSource().path == Libs("boards"); }));
     EXPECT_EQ(Tree().currentItem(), pParts);
     EXPECT_EQ(pParts->text(0), QStringLiteral("boards"));
     EXPECT_TRUE(pParts->isExpanded());
@@ -372,12 +340,12 @@ TEST_F(FilesPageInUse, NewFolderInTheTreeStaysInRenameModeThroughTheWatchersRefr
     Pane().OnTreeCode(CBrowserMenuSink::kNewFolder);
     ASSERT_TRUE(Tree().IsEditingLabel());
     EXPECT_EQ(Tree().GetSelectedSource().path, Libs("parts/New Folder"));
-    EXPECT_TRUE(WaitFor([&] { return Pane().IsRefreshPending(); }))
+    EXPECT_TRUE(WaitUntil([&] { return Pane().IsRefreshPending(); }))
         << "the watcher never saw the new folder";
-    EXPECT_TRUE(WaitFor([&] { return !Pane().IsRefreshPending(); }, 8000));
+    EXPECT_TRUE(WaitUntil([&] { return !Pane().IsRefreshPending(); }, 8000));
     ASSERT_TRUE(Tree().IsEditingLabel());
     ASSERT_NO_FATAL_FAILURE(TypeIntoEditor(QStringLiteral("gerbers")));
-    EXPECT_TRUE(WaitFor([&] { return Tree().currentItem()->text(0) == "gerbers"; }));
+    EXPECT_TRUE(WaitUntil([&] { return Tree().currentItem()->text(0) == "gerbers"; }));
     EXPECT_EQ(Tree().currentItem()->parent(), pParts);
     EXPECT_EQ(Tree().GetSelectedSource().path, Libs("parts/gerbers"));
     EXPECT_TRUE(QFileInfo(Libs("parts/gerbers")).isDir());
@@ -432,7 +400,7 @@ TEST_F(FilesPageInUse, ALibraryOnAMountedVolumeIsBrowsedListedAndSearched)
         auto* pResults = dialog.findChild<QTreeWidget*>(QStringLiteral("resultList"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("findNowButton")),
                           Qt::LeftButton);
-        EXPECT_TRUE(WaitFor([&] { return pResults->topLevelItemCount() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return pResults->topLevelItemCount() == 1; }));
         if (QTreeWidgetItem* pRow = pResults->topLevelItem(0)) {
             EXPECT_EQ(pRow->text(0), QStringLiteral("SOIC14"));
             QTest::mouseClick(pResults->viewport(), Qt::LeftButton, {},

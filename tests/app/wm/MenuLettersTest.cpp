@@ -8,9 +8,9 @@
 #include "platform/CCommandRouter.h"
 #include "resources/CommandData.h"
 #include "tests/app/ToolShellFixture.h"
+#include "tests/app/wm/WhenModal.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,38 +34,6 @@ public:
     }
     std::vector<std::uint32_t> m_ids;
 };
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// Runs the answer on the next modal window of the type once it is active; a window that never
-// comes fails the test, another one is closed.
-template <class T> void WhenModal(std::function<void(T&)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        T* pModal = nullptr;
-        if (!WaitFor([&] {
-                pModal = qobject_cast<T*>(QApplication::activeModalWidget());
-                return pModal && pModal->isActiveWindow();
-            })) {
-            QWidget* pOther = QApplication::activeModalWidget();
-            ADD_FAILURE() << "no active " << T::staticMetaObject.className() << " but "
-                          << (pOther ? pOther->metaObject()->className() : "nothing");
-            if (pOther)
-                pOther->close();
-            return;
-        }
-        answer(*pModal);
-    });
-}
 
 class MenuLetters : public ToolShellFixture {
 protected:
