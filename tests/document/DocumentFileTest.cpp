@@ -549,8 +549,14 @@ TEST_F(DocumentFileTest, BoxesOfEveryKindStayBoxes)
 TEST_F(DocumentFileTest, DeeplyNestedFootprintsOpenSaveAndReopen)
 {
     // Footprints nest as deep as a file's size allows: every walk over what was read, the
-    // saving and the emptying of the board take them without running out of stack.
-    for (const int depth : {20, 100000}) {
+    // saving and the emptying of the board take them without running out of stack. Under the
+    // thread checker the archive's stack segments are smaller, and so is the deepest board.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int kDeepest = 10000;
+#else
+    constexpr int kDeepest = 100000;
+#endif
+    for (const int depth : {20, kDeepest}) {
         SCOPED_TRACE(depth);
         const QByteArray bytes = NestedFootprints(depth);
         const QString path = Path(QStringLiteral("nested.pcb"));
