@@ -22,6 +22,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -467,16 +468,6 @@ TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
     }
 }
 
-// Runs the event loop until the condition holds or the time is up; whether it holds.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // Right-presses the row through the main window, as the window system delivers it, and
 // clicks the item of the menu that opens; false when no menu with that item showed.
 bool RightClickAndChoose(CMainFrame* pFrame, CWorkspaceTree* pTree, QTreeWidgetItem* pRow,
@@ -509,7 +500,7 @@ bool RightClickAndChoose(CMainFrame* pFrame, CWorkspaceTree* pTree, QTreeWidgetI
     });
     pTimer->start(10);
     QTest::mousePress(pFrame->windowHandle(), Qt::RightButton, {}, at);
-    return WaitFor([&] { return chosen || !pTimer->isActive(); }, 6000) && chosen;
+    return WaitUntil([&] { return chosen || !pTimer->isActive(); }, 6000) && chosen;
 }
 
 // Driven as a user does: a right click on the Nets folder and a click on Add Net open the new
@@ -534,7 +525,7 @@ TEST_F(NetlistPane, AddNetTypedNameAndAConnectionThroughRealClicks)
     QTreeWidgetItem* pNets = Open({"Target Netlist", "Nets"});
     ASSERT_NE(pNets, nullptr);
     ASSERT_TRUE(RightClickAndChoose(Frame(), Tree(), pNets, QStringLiteral("&Add Net")));
-    ASSERT_TRUE(WaitFor([this] { return ShownEditor(Tree()) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([this] { return ShownEditor(Tree()) != nullptr; }));
     Walk();
     QLineEdit* pEditor = ShownEditor(Tree());
     ASSERT_NE(pEditor, nullptr);

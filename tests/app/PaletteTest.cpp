@@ -94,16 +94,6 @@ void AcceptNextDescription(const QString* pText = nullptr, QString* pProposed = 
     });
 }
 
-// Runs the event loop until the condition holds or the time is up; whether it holds.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 // Answers the menus and dialogs a press opens while their nested loops run: the first popup or
 // modal window to show goes to the check (one of the two may be null), and every one that
 // shows is closed, so that the press returns. Watches for 5 s after the last one closed.
@@ -527,8 +517,8 @@ TEST_F(Palettes, ARightPressOnAnItemOpensItsMenuAndBesideTheItemsTheProperties)
         });
         QTest::mousePress(palette.windowHandle(), Qt::RightButton, {}, at);
         QTest::mouseRelease(palette.windowHandle(), Qt::RightButton, {}, at);
-        EXPECT_TRUE(WaitFor([&closer] { return closer.Checked(); }, 6000));
-        EXPECT_TRUE(WaitFor([] {
+        EXPECT_TRUE(WaitUntil([&closer] { return closer.Checked(); }, 6000));
+        EXPECT_TRUE(WaitUntil([] {
             return !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
         }));
         return shown;

@@ -206,23 +206,6 @@ void WriteBoardImportSeeds(const QString& folder)
     WriteSeed(folder, "tango", QStringLiteral("binary.pcb"), TangoBinarySample());
 }
 
-// A DIP-like component: two through-hole pads and an outline, as the import tests write it.
-int BoardwrightComponent(BoardwrightWriter& w, const char* id, float x, float y)
-{
-    BoardwrightWriter::Component c;
-    c.id = id;
-    c.ox = x;
-    c.oy = y;
-    c.pins = {{2, "A"}};
-    w.ComponentObject(c, [&] {
-        w.Pad("CPad", x, y, 8, 1);
-        w.Pad("CSquarePad", x + 25.4f, y, 8, 1);
-        w.Rectangle({x - 10, y - 10, x + 35, y + 10}, 2, 0);
-        return 3;
-    });
-    return 1;
-}
-
 QByteArray BoardwrightObjects(const std::function<int(BoardwrightWriter&)>& objects)
 {
     BoardwrightWriter body;
@@ -235,8 +218,8 @@ QByteArray BoardwrightObjects(const std::function<int(BoardwrightWriter&)>& obje
 void WriteBoardwrightSeeds(const QString& folder)
 {
     const auto objects = [](BoardwrightWriter& w) {
-        BoardwrightComponent(w, "U1", 100, 100);
-        BoardwrightComponent(w, "U2", 200, 100);
+        DipComponent(w, "U1", 100, 100);
+        DipComponent(w, "U2", 200, 100);
         w.Track("CTrack", 2, {{100, 100, 0}, {200, 100, 0}});
         w.Rectangle({0, 0, 300, 200}, 1, 17);
         return 4;
@@ -249,8 +232,8 @@ void WriteBoardwrightSeeds(const QString& folder)
               BoardwrightObjects(objects) + nets.Bytes() + trailer.Bytes());
     WriteSeed(folder, "boardwright_library", QStringLiteral("library.lbf"),
               BoardwrightObjects([](BoardwrightWriter& w) {
-                  BoardwrightComponent(w, "DIP8", 0, 0);
-                  BoardwrightComponent(w, "DIP8", 100, 0);
+                  DipComponent(w, "DIP8", 0, 0);
+                  DipComponent(w, "DIP8", 100, 0);
                   return 2;
               }));
 }

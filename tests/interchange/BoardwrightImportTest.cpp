@@ -67,24 +67,6 @@ QByteArray Library(const std::function<int(BoardwrightWriter&)>& objects)
     return head.Bytes() + body.Bytes();
 }
 
-// A DIP-like component: through-hole pads on Top (stored layer 2) and an outline on Top
-// Overlay (stored layer 0).
-int DipComponent(BoardwrightWriter& w, const char* id, float x, float y)
-{
-    BoardwrightWriter::Component c;
-    c.id = id;
-    c.ox = x;
-    c.oy = y;
-    c.pins = {{2, "A"}};
-    w.ComponentObject(c, [&] {
-        w.Pad("CPad", x, y, 8, 1);
-        w.Pad("CSquarePad", x + 25.4f, y, 8, 1);
-        w.Rectangle({x - 10, y - 10, x + 35, y + 10}, 2, 0);
-        return 3;
-    });
-    return 1;
-}
-
 class BoardwrightTest : public ::testing::Test {
 protected:
     QString Write(const QByteArray& bytes, const char* name = "design.pcw")
