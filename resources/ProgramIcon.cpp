@@ -6,18 +6,14 @@
 
 namespace {
 
-const QColor kBoard(0x1F, 0x6B, 0x3A);
-const QColor kBoardEdge(0x0F, 0x3D, 0x20);
-const QColor kCopper(0xD9, 0xA4, 0x41);
-const QColor kChip(0x22, 0x22, 0x22);
 const QColor kChipEdge(0x11, 0x11, 0x11);
 const QColor kPinOne(0x88, 0x88, 0x88);
 
 // The picture in the 64 x 64 units of the SVG.
 void PaintIcon(QPainter& p)
 {
-    p.setPen(QPen(kBoardEdge, 2.0));
-    p.setBrush(kBoard);
+    p.setPen(QPen(kIconBoardEdge, 2.0));
+    p.setBrush(kIconBoard);
     p.drawRoundedRect(QRectF(3, 3, 58, 58), 7, 7);
 
     QPainterPath tracks;
@@ -30,37 +26,42 @@ void PaintIcon(QPainter& p)
     track({12, 48}, {22, 48}, {28, 42});
     track({52, 24}, {44, 24}, {40, 28});
     track({52, 44}, {46, 44}, {42, 40});
-    p.setPen(QPen(kCopper, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kIconCopper, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(tracks);
 
     p.setPen(QPen(kChipEdge, 1.0));
-    p.setBrush(kChip);
+    p.setBrush(kIconChip);
     p.drawRoundedRect(QRectF(26, 20, 16, 24), 1.5, 1.5);
     p.setPen(Qt::NoPen);
     p.setBrush(kPinOne);
     p.drawEllipse(QPointF(29.5, 23.5), 1.2, 1.2);
 
     const QPointF pads[] = {{12, 16}, {12, 48}, {52, 24}, {52, 44}};
-    p.setBrush(kCopper);
+    p.setBrush(kIconCopper);
     for (const QPointF& c : pads)
         p.drawEllipse(c, 4, 4);
-    p.setBrush(kBoard);
+    p.setBrush(kIconBoard);
     for (const QPointF& c : pads)
         p.drawEllipse(c, 1.6, 1.6);
 }
 
 } // namespace
 
-QImage ProgramIconImage(int size)
+QImage IconImage(int size, const std::function<void(QPainter&)>& paint)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 64.0, size / 64.0);
-    PaintIcon(painter);
+    paint(painter);
     return image;
+}
+
+QImage ProgramIconImage(int size)
+{
+    return IconImage(size, PaintIcon);
 }
 
 QIcon ProgramIcon()

@@ -3,6 +3,8 @@
 // go to <output folder>/<size>x<size>/mimetypes/<icon name>.png, as the icon theme lays
 // them out.
 
+#include "resources/ProgramIcon.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -11,12 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-// The colours of the program's own icon.
-const QColor kBoard(0x1f, 0x6b, 0x3a);
-const QColor kBoardEdge(0x0f, 0x3d, 0x20);
-const QColor kCopper(0xd9, 0xa4, 0x41);
-const QColor kChip(0x22, 0x22, 0x22);
 
 enum class Content { Board, Template, Library };
 
@@ -45,7 +41,7 @@ void DrawSheet(QPainter& p)
 void DrawPads(QPainter& p, const QPointF (&pads)[4], double radius)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(kCopper);
+    p.setBrush(kIconCopper);
     for (const QPointF& pad : pads)
         p.drawEllipse(pad, radius, radius);
 }
@@ -56,7 +52,7 @@ void DrawBoard(QPainter& p, bool outlineOnly)
     const QRectF board(15, 22, 36, 34);
     const QPointF pads[4] = {{21, 29}, {21, 49}, {45, 29}, {45, 49}};
     if (outlineOnly) {
-        QPen pen(kBoard, 2.5);
+        QPen pen(kIconBoard, 2.5);
         pen.setDashPattern({2.0, 1.5});
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
@@ -64,16 +60,16 @@ void DrawBoard(QPainter& p, bool outlineOnly)
         DrawPads(p, pads, 2.5);
         return;
     }
-    p.setPen(QPen(kBoardEdge, 1.5));
-    p.setBrush(kBoard);
+    p.setPen(QPen(kIconBoardEdge, 1.5));
+    p.setBrush(kIconBoard);
     p.drawRoundedRect(board, 4, 4);
-    p.setPen(QPen(kCopper, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(kIconCopper, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(QPolygonF({pads[0], {28, 29}, {31, 33}}));
     p.drawPolyline(QPolygonF({pads[1], {28, 49}, {31, 45}}));
     p.drawPolyline(QPolygonF({pads[2], {38, 29}, {35, 33}}));
     p.drawPolyline(QPolygonF({pads[3], {38, 49}, {35, 45}}));
     DrawPads(p, pads, 2.5);
-    p.setBrush(kChip);
+    p.setBrush(kIconChip);
     p.drawRect(QRectF(29, 32, 8, 14));
 }
 
@@ -81,13 +77,13 @@ void DrawBoard(QPainter& p, bool outlineOnly)
 void DrawPart(QPainter& p)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(kCopper);
+    p.setBrush(kIconCopper);
     for (int i = 0; i < 4; ++i) {
         p.drawRect(QRectF(17, 27 + i * 8, 8, 3.5));
         p.drawRect(QRectF(41, 27 + i * 8, 8, 3.5));
     }
     p.setPen(QPen(Qt::black, 1));
-    p.setBrush(kChip);
+    p.setBrush(kIconChip);
     p.drawRoundedRect(QRectF(23, 22, 20, 36), 2, 2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x88, 0x88, 0x88));
@@ -96,17 +92,13 @@ void DrawPart(QPainter& p)
 
 QImage Render(Content content, int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    DrawSheet(p);
-    if (content == Content::Library)
-        DrawPart(p);
-    else
-        DrawBoard(p, content == Content::Template);
-    return image;
+    return IconImage(size, [content](QPainter& p) {
+        DrawSheet(p);
+        if (content == Content::Library)
+            DrawPart(p);
+        else
+            DrawBoard(p, content == Content::Template);
+    });
 }
 
 } // namespace
