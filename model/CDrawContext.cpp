@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -559,6 +560,51 @@ void CDrawContext::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
         FlushLines();
         pPoly->Draw(*m_pDevice, pMatrix);
     }
+}
+
+bool CDrawContext::FillInPattern(Qt::BrushStyle style, const QColor& colour, QPoint brushOrigin,
+                                 const std::function<void()>& shape)
+{
+    if (!m_pDevice || m_raster.IsEmpty() || colour.alpha() != 255 ||
+        !DirectRaster::PaintsPlainly(*m_pDevice))
+        return false;
+    const QTransform world = m_pDevice->worldTransform();
+    const std::optional<DirectRaster::Pattern> pattern =
+        DirectRaster::DevicePattern(world, brushOrigin, style);
+    if (!pattern)
+        return false;
+    const QRect clip = m_raster.Clip();
+    // A picture of the picture's own format: the engine fills it on the calling thread.
+    QImage mask(clip.size(), QImage::Format_RGB32);
+    if (mask.isNull())
+        return false;
+    mask.fill(Qt::black);
+    FlushLines();
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setTransform(world * QTransform::fromTranslate(-clip.left(), -clip.top()));
+        maskPainter.setPen(Qt::NoPen);
+        maskPainter.setBrush(Qt::white);
+        // The shape goes to the mask alone, none of it straight into the picture.
+        QPainter* pDevice = std::exchange(m_pDevice, &maskPainter);
+        const DirectRaster::Target raster = std::exchange(m_raster, DirectRaster::Target());
+        const DirectColourMemo memo = std::exchange(m_directMemo, DirectColourMemo());
+        const auto restore = [&] {
+            FlushLines();
+            m_pDevice = pDevice;
+            m_raster = raster;
+            m_directMemo = memo;
+        };
+        try {
+            shape();
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+    }
+    DirectRaster::FillPatternInMask(m_raster, mask, *pattern, colour.rgb());
+    return true;
 }
 
 void CDrawContext::Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix)

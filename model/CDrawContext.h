@@ -100,6 +100,15 @@ public:
     // image.
     virtual int Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix);
     virtual void DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix);
+    // Fills what shape() fills through this context in a hatch pattern style in the colour,
+    // the pattern's origin at brushOrigin (painter coordinates), over what is there: as the
+    // painter's pattern brush does over a transparent background, straight into the picture's
+    // pixels. The raster engine hands tall pattern fills to a thread pool of its own, which
+    // never finishes them when the system refuses it threads; here the shape is filled into
+    // a mask of the clip first, and shape() draws on the mask's painter. False, with nothing
+    // drawn, where the picture does not allow it: the caller fills with the painter.
+    bool FillInPattern(Qt::BrushStyle style, const QColor& colour, QPoint brushOrigin,
+                       const std::function<void()>& shape);
     // A square of 2 x kMarkerHalfSize logical units centred on the mapped point.
     virtual void Marker(std::int32_t x, std::int32_t y, const Matrix* pMatrix);
     // Points already in the shared point buffer are mapped in place; others are left alone.

@@ -201,4 +201,58 @@ void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, Q
     }
 }
 
+std::optional<Pattern> DevicePattern(const QTransform& world, QPoint brushOrigin,
+                                     Qt::BrushStyle style)
+{
+    if (style < Qt::Dense1Pattern || style > Qt::DiagCrossPattern)
+        return std::nullopt;
+    // One repeat, at the device's first pixels, with the painter's transform and origin; the
+    // fill covers 64 pixels in 8 rows, which the engine paints on the calling thread.
+    bool invertible = false;
+    const QTransform inverse = world.inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    QImage repeat(8, 8, QImage::Format_ARGB32_Premultiplied);
+    repeat.fill(Qt::transparent);
+    {
+        QPainter p(&repeat);
+        p.setTransform(world);
+        p.setBrushOrigin(brushOrigin);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QBrush(Qt::black, style));
+        p.drawPolygon(inverse.map(QPolygonF(QRectF(-2, -2, 12, 12))));
+    }
+    Pattern pattern{};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (qAlpha(repeat.pixel(x, y)))
+                pattern.rows[y] |= std::uint8_t(1u << x);
+    pattern.origin = QPoint(0, 0);
+    return pattern;
+}
+
+void FillPatternInMask(const Target& target, const QImage& mask, const Pattern& pattern,
+                       QRgb colour)
+{
+    if (target.IsEmpty())
+        return;
+    const QRect& c = target.Clip();
+    const int rows = std::min(c.height(), mask.height());
+    const int columns = std::min(c.width(), mask.width());
+    for (int j = 0; j < rows; ++j) {
+        const int y = c.top() + j;
+        const std::uint8_t bits = pattern.rows[(y - pattern.origin.y()) & 7];
+        if (!bits)
+            continue;
+        const auto* pMask = reinterpret_cast<const QRgb*>(mask.constScanLine(j));
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!(bits & (1u << bit)))
+                continue;
+            for (int i = (bit - (c.left() - pattern.origin.x())) & 7; i < columns; i += 8)
+                if (pMask[i] & 0xFF)
+                    target.FillRow(y, c.left() + i, c.left() + i + 1, colour);
+        }
+    }
+}
+
 } // namespace DirectRaster

@@ -120,4 +120,17 @@ struct Pattern {
 // background.
 void FillPattern(const Target& target, const QRect& r, const Pattern& pattern, QRgb colour);
 
+// The pattern a brush of one of the fixed pattern styles paints on a device under the
+// painter transform world with the brush origin (in the transform's coordinates), as read
+// from the raster engine's own fill of one repeat of it; nullopt for another style or a
+// singular transform.
+std::optional<Pattern> DevicePattern(const QTransform& world, QPoint brushOrigin,
+                                     Qt::BrushStyle style);
+
+// The set pixels of the pattern where the mask (a 32-bit picture of the clip's size, its
+// first pixel the clip's top-left; black outside the shape, white in it) is white, in the
+// colour.
+void FillPatternInMask(const Target& target, const QImage& mask, const Pattern& pattern,
+                       QRgb colour);
+
 } // namespace DirectRaster

@@ -429,9 +429,15 @@ void cPlane::Draw(CDrawContext& dc)
             oldBrush = pDevice->brush();
             oldOrigin = pDevice->brushOrigin();
             oldMode = pDevice->backgroundMode();
-            pDevice->setBrush(QBrush(colour, Qt::DiagCrossPattern));
-            pDevice->setBrushOrigin(brushOrigin);
-            pDevice->setBackgroundMode(Qt::TransparentMode);
+            // Filled in the picture's pixels where it can be, then only outlined.
+            if (dc.FillInPattern(Qt::DiagCrossPattern, colour, brushOrigin,
+                                 [&] { dc.DrawSPoly(m_pFill.get(), &m); })) {
+                pDevice->setBrush(Qt::NoBrush);
+            } else {
+                pDevice->setBrush(QBrush(colour, Qt::DiagCrossPattern));
+                pDevice->setBrushOrigin(brushOrigin);
+                pDevice->setBackgroundMode(Qt::TransparentMode);
+            }
         }
         dc.DrawSPoly(m_pFill.get(), &m);
         for (const ThermalRecord& r : m_thermals)
@@ -453,9 +459,15 @@ void cPlane::Draw(CDrawContext& dc)
     const QBrush oldBrush = pDevice->brush();
     const QPoint oldOrigin = pDevice->brushOrigin();
     const Qt::BGMode oldMode = pDevice->backgroundMode();
-    pDevice->setBrush(QBrush(colour, Qt::BDiagPattern));
-    pDevice->setBrushOrigin(brushOrigin);
-    pDevice->setBackgroundMode(Qt::TransparentMode);
+    if (dc.FillInPattern(Qt::BDiagPattern, colour, brushOrigin, [&] {
+            dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyFill);
+        })) {
+        pDevice->setBrush(Qt::NoBrush);
+    } else {
+        pDevice->setBrush(QBrush(colour, Qt::BDiagPattern));
+        pDevice->setBrushOrigin(brushOrigin);
+        pDevice->setBackgroundMode(Qt::TransparentMode);
+    }
     dc.SelectPen(0, m_spokeWidth, dc.GetColour());
     dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyBoth);
     dc.RestorePen();

@@ -14,6 +14,7 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 #include "tests/common/ImageCompare.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/view/BoardViewFixture.h"
 #include "view/CTavopcbView.h"
 
@@ -359,6 +360,56 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
             EXPECT_EQ(DifferingPixels(banded, whole), 0) << KeepPictures(banded, whole, "bands");
         }
     }
+    v.SetSelection({});
+}
+
+// When the system refuses threads (an address-space limit leaves no room for a stack), the
+// banded picture and the view's own repaint are drawn by the threads there are, down to the
+// painting thread alone, and come out as the picture drawn in one piece. Qt's painting and
+// image conversions hand work to a thread pool of their own, which waited forever for a
+// thread it could not start.
+TEST_F(BoardPicture, PaintingCompletesWhenNoThreadCanStart)
+{
+    if (!limited::kSupported)
+        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
+    if (!limited::InChild()) {
+        limited::RunInChild();
+        return;
+    }
+    AddFilledPlane();
+    // A plane not filled yet, drawn in a pattern of its own.
+    auto unfilled = std::make_unique<cPlane>();
+    unfilled->SetLayer(6);
+    const CPoint ring[4] = {{5000, 3000}, {52000, 9000}, {47000, 36000}, {8000, 30000}};
+    unfilled->SetPoints(ring);
+    unfilled->RecalcBounds(nullptr);
+    Add(std::move(unfilled));
+    WriteTextsInTheStrokeFont(true);
+    CTavopcbView& v = *m_pView;
+    v.SetViewFlags((v.GetViewFlags() & ~(CTavopcbView::kViewPadNames | CTavopcbView::kViewPadNets |
+                                         CTavopcbView::kViewRatsNames)) |
+                   CTavopcbView::kViewPlanesHatched | CTavopcbView::kViewGrid);
+    v.OnViewBoard();
+    std::vector<cPCBObject*> some;
+    for (const auto& p : m_pDoc->GetObjects())
+        if (some.size() < 3 && p->GetType() != cPCBObject::kTypePlane)
+            some.push_back(p.get());
+    v.SetSelection(some);
+    const QImage whole = Render(true);
+    // The patterns written into the pixels are the painter's own.
+    const QImage painted = RenderByPainter();
+    EXPECT_EQ(DifferingPixels(painted, whole), 0) << KeepPictures(whole, painted, "patterns");
+    limited::LimitAddressSpace(4 * 1024 * 1024);
+
+    bool split = false;
+    const QImage banded = RenderInBands(8, split);
+    EXPECT_TRUE(split);
+    EXPECT_EQ(DifferingPixels(banded, whole), 0) << KeepPictures(banded, whole, "limited");
+    v.Invalidate();
+    v.repaint();
+    EXPECT_EQ(DifferingPixels(v.GetBoardCache(), whole), 0)
+        << KeepPictures(v.GetBoardCache(), whole, "limited-cache");
+    EXPECT_FALSE(v.grab().isNull());
     v.SetSelection({});
 }
 
