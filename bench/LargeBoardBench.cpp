@@ -13,7 +13,8 @@
 //
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
-// --step=<load|save|fill|drc|cam|idle>,<file> runs one step once on the opened board, inside
+// --step=<load|save|fill|drc|cam|campause|idle>,<file> runs one step once on the opened board
+// (campause: Gerber and drill once the fill's shapes are there), inside
 // RunProfiledStep (for callgrind's --toggle-collect). --results=<file> prints what the steps
 // produce on the opened board: a digest of the saved bytes, every object's group, net and
 // ratsnest line after a full regroup and after the check, and the check's records; two builds
@@ -474,6 +475,11 @@ int Step(const std::string& what, const QString& path)
             RunProfiledStep([&] { Fill(*doc); });
         else if (what == "cam" && Fill(*doc))
             RunProfiledStep([&] { WriteCam(*doc, dir.path()); });
+        else if (what == "campause" && Fill(*doc)) {
+            if (CFillShapes* pShapes = BenchBoardPlane(*doc).GetFillShapes())
+                pShapes->Wait();
+            RunProfiledStep([&] { WriteCam(*doc, dir.path()); });
+        }
         else
             return 1;
     }

@@ -2,11 +2,25 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
+namespace {
+
+// The kernel takes a write of tens of megabytes at once many times slower than the same bytes
+// in pieces of this size.
+constexpr qsizetype kWritePiece = qsizetype(1) << 20;
+
+} // namespace
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* pError)
 {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.flush() && file.error() == QFileDevice::NoError;
+    bool written = file.open(QIODevice::WriteOnly);
+    for (qsizetype at = 0; written && at < bytes.size(); at += kWritePiece) {
+        const qsizetype length = std::min(kWritePiece, bytes.size() - at);
+        written = file.write(bytes.constData() + at, length) == length;
+    }
+    written = written && file.flush() && file.error() == QFileDevice::NoError;
     if (written && file.commit())
         return true;
     if (pError)
