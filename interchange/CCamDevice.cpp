@@ -115,13 +115,20 @@ void CCamDevice::SetLayer(std::int32_t layer, COLORREF colour)
         Report(m_outputPath + QStringLiteral("\n"));
 }
 
-void CCamDevice::ExportLayer(const CTavopcbDoc& doc, std::int32_t layer)
+void CCamDevice::ExportLayer(const CTavopcbDoc& doc, std::int32_t layer, std::mutex* pAlone)
 {
     SetLayer(layer, 0);
     auto pos = doc.GetFirstObjectPosition();
     while (pos) {
-        if (cPCBObject* pObject = doc.GetNextObject(pos))
+        cPCBObject* pObject = doc.GetNextObject(pos);
+        if (!pObject)
+            continue;
+        if (pAlone && !pObject->DrawsBesideOthers()) {
+            const std::lock_guard<std::mutex> lock(*pAlone);
             pObject->Draw(*this);
+        } else {
+            pObject->Draw(*this);
+        }
     }
     if (m_pWriter) {
         if (m_options & CGerberWriter::kDrill)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CCamFills;
@@ -46,8 +47,9 @@ public:
     // kDrill in the options, else a Gerber file named after the layer.
     void SetLayer(std::int32_t layer, COLORREF colour) override;
     // SetLayer, then every object of the document draws itself in document order; D-codes
-    // or tool numbers of the next file continue after this one's.
-    void ExportLayer(const CTavopcbDoc& doc, std::int32_t layer);
+    // or tool numbers of the next file continue after this one's. Files drawn side by side
+    // share pAlone: the objects whose Draw may not run beside others draw under it.
+    void ExportLayer(const CTavopcbDoc& doc, std::int32_t layer, std::mutex* pAlone = nullptr);
     // Closes the current file, if any; true when it was written.
     bool CloseFile();
     // The first D-code (Gerber) or tool number (drill) of the open file, which may be set

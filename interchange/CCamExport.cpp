@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <set>
@@ -37,17 +38,26 @@ QByteArray Column(const QString& text)
     return bytes + "\t";
 }
 
+// The board's planes in list order. A walk of a large board's list costs more than the rest
+// of what is asked here, so a run walks it once.
+std::vector<const cPlane*> PlanesOf(const CTavopcbDoc& doc)
+{
+    std::vector<const cPlane*> planes;
+    auto pos = doc.GetFirstObjectPosition();
+    while (const cPCBObject* p = doc.GetNextObject(pos))
+        if (p->ClassType() == cPCBObject::kTypePlane)
+            planes.push_back(static_cast<const cPlane*>(p));
+    return planes;
+}
+
 // The layers of the planes whose fill is missing or out of date, one entry a plane in the
 // order of the board: such a plane plots no copper.
-std::vector<std::int32_t> StalePlaneLayers(const CTavopcbDoc& doc)
+std::vector<std::int32_t> StalePlaneLayers(const std::vector<const cPlane*>& planes)
 {
     std::vector<std::int32_t> layers;
-    auto pos = doc.GetFirstObjectPosition();
-    while (const cPCBObject* p = doc.GetNextObject(pos)) {
-        const auto* plane = dynamic_cast<const cPlane*>(p);
-        if (plane && plane->NeedsUpdate())
+    for (const cPlane* plane : planes)
+        if (plane->NeedsUpdate())
             layers.push_back(plane->GetLayer());
-    }
     return layers;
 }
 
@@ -80,15 +90,18 @@ std::vector<CamFile> FilesOf(const CTavopcbDoc& doc, const CCamExport::Entries& 
     return files;
 }
 
-// The fills of the planes on the files' layers, in the order of the files and of the board;
-// the mask of the layers that have one.
-std::uint32_t FillsOf(const CTavopcbDoc& doc, const std::vector<CamFile>& files,
-                      std::vector<const SPoly*>& sets, std::vector<CFillShapes*>& ready)
+// The fills of the planes on the files' layers, in the order of the files and of the board,
+// with the shapes kept for them; the mask of the layers that have one. waiting gets those
+// of them with a fill whose kept shapes are not there yet in this mode.
+std::uint32_t FillsOf(const std::vector<const cPlane*>& boardPlanes,
+                      const std::vector<CamFile>& files, bool regions,
+                      std::vector<const SPoly*>& sets, std::vector<CFillShapes*>& ready,
+                      std::uint32_t& waiting)
 {
+    waiting = 0;
     std::vector<const cPlane*> planes;
-    auto pos = doc.GetFirstObjectPosition();
-    while (const cPCBObject* p = doc.GetNextObject(pos))
-        if (const auto* plane = dynamic_cast<const cPlane*>(p); plane && plane->GetFill())
+    for (const cPlane* plane : boardPlanes)
+        if (plane->GetFill())
             planes.push_back(plane);
     std::uint32_t layers = 0;
     for (const CamFile& file : files) {
@@ -98,8 +111,12 @@ std::uint32_t FillsOf(const CTavopcbDoc& doc, const std::vector<CamFile>& files,
             if (plane->GetLayer() != file.layer || plane->GetFill()->IsEmpty())
                 continue;
             sets.push_back(plane->GetFill());
-            ready.push_back(plane->GetFillShapes());
+            CFillShapes* pShapes = plane->GetFillShapes();
+            ready.push_back(pShapes);
             layers |= 1u << file.layer;
+            if (!pShapes || pShapes->GetFill() != plane->GetFill() ||
+                pShapes->GetRegions() != regions || !pShapes->IsDone())
+                waiting |= 1u << file.layer;
         }
     }
     return layers;
@@ -172,6 +189,13 @@ QByteArray CCamExport::BuildReport(const CTavopcbDoc& doc, const CCamOptions& op
                                    const Entries& entries, const std::vector<int>& written,
                                    const QDate& date)
 {
+    return ReportText(doc, options, entries, written, date, StalePlaneLayers(PlanesOf(doc)));
+}
+
+QByteArray CCamExport::ReportText(const CTavopcbDoc& doc, const CCamOptions& options,
+                                  const Entries& entries, const std::vector<int>& written,
+                                  const QDate& date, const std::vector<std::int32_t>& stalePlanes)
+{
     const auto has = [&](int entry) {
         return std::find(written.begin(), written.end(), entry) != written.end();
     };
@@ -205,7 +229,7 @@ QByteArray CCamExport::BuildReport(const CTavopcbDoc& doc, const CCamOptions& op
         r += "Board Outline     \tBoard Definition  \tGerber RS274X     \t" +
              entries[kOutlineEntry].name.toUtf8() + "\n";
     bool first = true;
-    for (const std::int32_t layer : StalePlaneLayers(doc)) {
+    for (const std::int32_t layer : stalePlanes) {
         if (layer == kOutlineEntry || !has(layer))
             continue;
         r += (first ? "\n" : "") + QByteArray(kStalePlane) + " (" +
@@ -247,7 +271,10 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
     const bool regions = (word & CGerberWriter::kRegions) != 0;
     std::vector<const SPoly*> sets;
     std::vector<CFillShapes*> ready;
-    const std::uint32_t fillLayers = FillsOf(doc, files, sets, ready);
+    const std::vector<const cPlane*> planes = PlanesOf(doc);
+    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(planes);
+    std::uint32_t waitingLayers = 0;
+    const std::uint32_t fillLayers = FillsOf(planes, files, regions, sets, ready, waitingLayers);
     // Shapes under way in the other mode are given up; the next fills are shaped in this one.
     CFillShapes::SetPreferredRegions(regions);
     for (CFillShapes* pReady : ready)
@@ -256,7 +283,13 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
     const auto hasFill = [&](const CamFile& file) {
         return !file.drill && (fillLayers >> file.layer & 1) != 0;
     };
+    const auto waits = [&](const CamFile& file) {
+        return !file.drill && (waitingLayers >> file.layer & 1) != 0;
+    };
     CCamFills fills;
+    // The files are drawn side by side; the objects that may not draw beside others take
+    // turns.
+    std::mutex alone;
 
     struct Formed {
         std::unique_ptr<CCamDevice> device;
@@ -286,9 +319,31 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
                 device->Polygon(outline.data(), static_cast<std::int32_t>(outline.size()),
                                 &device->GetMatrix(), CGerberWriter::kOutline);
         } else {
-            device->ExportLayer(doc, file.layer);
+            device->ExportLayer(doc, file.layer, &alone);
         }
         formed[k].device = std::move(device);
+    };
+    // The files of the list side by side, those with fills first: as tasks rather than the
+    // items of one run, so that what a file does in parts (a plane's shapes are written so)
+    // is shared by the pool too.
+    const auto formEach = [&](std::vector<std::size_t> list) {
+        std::stable_partition(list.begin(), list.end(),
+                              [&](std::size_t k) { return hasFill(files[k]); });
+        std::vector<CWorkerPool::Task> tasks;
+        tasks.reserve(list.size());
+        for (const std::size_t k : list)
+            tasks.push_back(CWorkerPool::Instance().Submit([&form, k] { form(k); }));
+        std::exception_ptr error;
+        for (CWorkerPool::Task& task : tasks) {
+            try {
+                task.Wait();
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+        if (error)
+            std::rethrow_exception(error);
     };
 
     // Closes the files drawn so far that follow closed ones, up to the first file not drawn
@@ -313,7 +368,6 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         });
     };
     std::vector<int> written;
-    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(doc);
     std::size_t reported = 0;
     const auto reportClosed = [&] {
         for (; reported < closed; ++reported) {
@@ -336,28 +390,25 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         }
     };
 
+    // The files that need not wait for shapes, then those that do.
+    std::vector<std::size_t> first, then;
+    for (std::size_t k = 0; k < files.size(); ++k)
+        (waits(files[k]) ? then : first).push_back(k);
     if (sets.empty()) {
-        for (std::size_t k = 0; k < files.size(); ++k) {
-            form(k);
-            closeDrawn();
-            reportClosed();
-        }
+        formEach(first);
+        closeDrawn();
+        reportClosed();
     } else {
-        // The plane fills are triangulated here while a worker draws the files: those
-        // without fills first, writing those it can, then those with fills, each waiting at
-        // its fill for the shapes. Nothing else draws meanwhile, and the worker reports only
-        // into its files' message lists. Without a free worker the files are drawn here once
-        // every fill is ready.
+        // The plane fills still to be shaped are triangulated here while a task draws the
+        // files: first those that need not wait, writing those it can, then those that wait
+        // at their fill for the shapes. Nothing else draws meanwhile, and the files report
+        // only into their own message lists. Without a free worker the files are drawn here
+        // once every fill is ready.
         fills.Expect(sets, regions, ready);
         CWorkerPool::Task drawing = CWorkerPool::Instance().Submit([&] {
-            for (std::size_t k = 0; k < files.size(); ++k) {
-                if (!hasFill(files[k]))
-                    form(k);
-                closeDrawn();
-            }
-            for (std::size_t k = 0; k < files.size(); ++k)
-                if (hasFill(files[k]))
-                    form(k);
+            formEach(first);
+            closeDrawn();
+            formEach(then);
             closeDrawn();
         });
         std::exception_ptr fillError;
@@ -376,7 +427,8 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
     if (entries[kReportEntry].IsExported()) {
         const QString path = pathOf(kReportEntry);
         QString error;
-        if (WriteFileAtomically(path, BuildReport(doc, options, entries, written, date), &error)) {
+        if (WriteFileAtomically(path, ReportText(doc, options, entries, written, date, stalePlanes),
+                                &error)) {
             result.reportPath = path;
             result.written << path;
             if (sink)

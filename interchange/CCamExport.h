@@ -99,4 +99,10 @@ public:
     static QByteArray BuildReport(const CTavopcbDoc& doc, const CCamOptions& options,
                                   const Entries& entries, const std::vector<int>& writtenEntries,
                                   const QDate& date);
+
+private:
+    // BuildReport with the layers of the planes that plotted nothing, in list order.
+    static QByteArray ReportText(const CTavopcbDoc& doc, const CCamOptions& options,
+                                 const Entries& entries, const std::vector<int>& writtenEntries,
+                                 const QDate& date, const std::vector<std::int32_t>& stalePlanes);
 };

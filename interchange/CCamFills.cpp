@@ -22,10 +22,25 @@ void CCamFills::Expect(const std::vector<const SPoly*>& sets, bool regions,
 
 void CCamFills::Prepare()
 {
+    // Shapes already there are handed over first, so that their files need not wait for
+    // the ones still to be computed.
+    for (Entry& entry : m_entries) {
+        if (!entry.ready || !entry.ready->IsDone())
+            continue;
+        const Shapes* pKept = entry.ready->Wait();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (pKept) {
+            entry.kept = pKept;
+            entry.done = true;
+            m_done.notify_all();
+        }
+    }
     std::size_t next = 0;
     try {
         for (; next < m_entries.size(); ++next) {
             Entry& entry = m_entries[next];
+            if (entry.done)
+                continue;
             if (const Shapes* pKept = entry.ready ? entry.ready->Wait() : nullptr) {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 entry.kept = pKept;

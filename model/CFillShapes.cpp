@@ -183,6 +183,11 @@ CFillShapes::CFillShapes(std::shared_ptr<const SPoly> fill, bool regions)
     m_state->regions = regions;
     // The task holds the state, so that it never reads a fill or writes shapes that are gone.
     m_task = CWorkerPool::Instance().Submit([state = m_state] {
+        // Done however the computation ends, a failure or a cancellation included.
+        struct MarkDone {
+            State& state;
+            ~MarkDone() { state.done.store(true, std::memory_order_release); }
+        } markDone{*state};
         if (!state->cancelled)
             state->shapes = Compute(*state->fill, state->regions);
     });

@@ -51,6 +51,8 @@ public:
     const Shapes* Wait();
     // Gives up the computation when it has not started yet.
     void Cancel() { m_state->cancelled = true; }
+    // Whether the computation has ended, so that Wait returns at once.
+    bool IsDone() const { return m_state->done.load(std::memory_order_acquire); }
 
     // The mode the next fills' shapes are computed in: that of the latest manufacturing
     // output, regions at first.
@@ -62,6 +64,7 @@ private:
         std::shared_ptr<const SPoly> fill;
         bool regions = true;
         std::atomic<bool> cancelled{false};
+        std::atomic<bool> done{false}; // set once shapes is written
         std::optional<Shapes> shapes;
     };
     std::shared_ptr<State> m_state;
