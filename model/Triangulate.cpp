@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #define REAL double
@@ -416,12 +417,27 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         }
     }
     const IOFreer freeIn(in);
-    char plain[] = "Qpz";
-    char withNeighbours[] = "Qpzn";
+    // N, B and P leave out the points and segments, which the triangulator would otherwise
+    // write out while it still holds its whole mesh: its vertices are the input's points in
+    // the same order unless it had to add some, and then the call is made again with them.
+    char plain[] = "QpzNBP";
+    char withNeighbours[] = "QpznNBP";
+    char plainWithPoints[] = "Qpz";
+    char withNeighboursAndPoints[] = "Qpzn";
     out = triangulateio{};
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
         triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
+        if (out.numberofpoints != in.numberofpoints) {
+            if (out.holelist == in.holelist)
+                out.holelist = nullptr;
+            FreeTriangulateIO(&out);
+            out = triangulateio{};
+            triangulate(neighbours ? withNeighboursAndPoints : plainWithPoints, &in, &out,
+                        nullptr);
+        } else {
+            out.pointlist = std::exchange(in.pointlist, nullptr);
+        }
     }
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
