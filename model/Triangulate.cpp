@@ -433,8 +433,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
                 out.holelist = nullptr;
             FreeTriangulateIO(&out);
             out = triangulateio{};
-            triangulate(neighbours ? withNeighboursAndPoints : plainWithPoints, &in, &out,
-                        nullptr);
+            triangulate(neighbours ? withNeighboursAndPoints : plainWithPoints, &in, &out, nullptr);
         } else {
             out.pointlist = std::exchange(in.pointlist, nullptr);
         }
