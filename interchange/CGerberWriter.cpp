@@ -47,6 +47,13 @@ void CGerberWriter::Report(const QString& text) const
 
 bool CGerberWriter::Open(const QString& path)
 {
+    if (m_closed) {
+        // The last file's parts lie over the buffers the next one writes into.
+        GetContents();
+        m_body.clear();
+        m_selectLines.clear();
+        m_closed = false;
+    }
     m_path = path;
     if (!QFileInfo(path).absoluteDir().exists()) {
         Report(QStringLiteral("Could not open the file : ") + path + QStringLiteral("\n"));
@@ -71,6 +78,13 @@ bool CGerberWriter::Open(const QString& path)
 bool CGerberWriter::WriteFile(QByteArray bytes)
 {
     m_file = std::move(bytes);
+    return WriteParts({QByteArrayView(m_file)});
+}
+
+bool CGerberWriter::WriteParts(std::vector<QByteArrayView> parts)
+{
+    m_fileParts = std::move(parts);
+    m_closed = true;
     if (m_overflow) {
         Report(QStringLiteral("Error - the board does not fit the number format %1.%2; the "
                               "file %3 was not written. Choose more integer digits.\n")
@@ -80,7 +94,7 @@ bool CGerberWriter::WriteFile(QByteArray bytes)
         return false;
     }
     QString error;
-    if (!WriteFileAtomically(m_path, m_file, &error)) {
+    if (!WriteFileAtomically(m_path, m_fileParts, &error)) {
         Report(QStringLiteral("Could not open the file : ") + m_path + QStringLiteral(" (") +
                error + QStringLiteral(")\n"));
         return false;
@@ -88,12 +102,18 @@ bool CGerberWriter::WriteFile(QByteArray bytes)
     return true;
 }
 
-namespace {
-
-// Files from this size on are put together in parts on several threads.
-constexpr std::size_t kPartBytes = std::size_t(1) << 20;
-
-} // namespace
+const QByteArray& CGerberWriter::GetContents() const
+{
+    if (m_fileParts.size() > 1 ||
+        (m_fileParts.size() == 1 && m_fileParts[0].data() != m_file.constData())) {
+        QByteArray whole;
+        for (const QByteArrayView part : m_fileParts)
+            whole.append(part);
+        m_file = std::move(whole);
+    }
+    m_fileParts.clear();
+    return m_file;
+}
 
 bool CGerberWriter::Close()
 {
@@ -105,54 +125,29 @@ bool CGerberWriter::Close()
     // until the file is closed.
     for (std::int32_t i = 0; i < GetApertureCount(); ++i)
         m_apertures[std::size_t(i)]->WriteDefinition(*this, m_firstDCode + i);
-    // The file is the header, then the body with the selections let in at their offsets:
-    // runs of bytes, each copied to its place, the places in parts on several threads.
-    struct Run {
-        qsizetype to;
-        qsizetype from; // in the body, or in the selection lines when select
-        qsizetype size;
-        bool select;
-    };
-    QByteArray lines;
-    std::vector<Run> runs;
-    runs.reserve(2 * m_selects.size() + 2);
-    qsizetype size = m_header.size(), from = 0;
-    runs.push_back({0, 0, size, false});
+    // The file is the header, then the body with the selections let in at their offsets,
+    // written as they lie, without being copied together first.
+    m_selectLines.clear();
+    std::vector<qsizetype> lineEnds;
+    lineEnds.reserve(m_selects.size());
     for (const Select& select : m_selects) {
-        runs.push_back({size, from, select.offset - from, false});
-        size += select.offset - from;
         char line[32] = "G54D";
         char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
         std::memcpy(p, "*\r\n", 3);
-        const qsizetype length = qsizetype(p + 3 - line);
-        runs.push_back({size, lines.size(), length, true});
-        lines.append(line, length);
-        size += length;
-        from = select.offset;
+        m_selectLines.append(line, qsizetype(p + 3 - line));
+        lineEnds.push_back(m_selectLines.size());
     }
-    runs.push_back({size, from, m_body.size() - from, false});
-    size += m_body.size() - from;
-    QByteArray file(size, Qt::Uninitialized);
-    char* const out = file.data();
-    const char* const header = m_header.constData();
-    const char* const body = m_body.constData();
-    const int parts = polymath::PiecesFor(std::size_t(size), kPartBytes);
-    polymath::RunPieces(parts, [&](int part) {
-        const qsizetype lo = size * part / parts, hi = size * (part + 1) / parts;
-        auto it = std::upper_bound(runs.begin(), runs.end(), lo,
-                                   [](qsizetype at, const Run& r) { return at < r.to; });
-        for (--it; it != runs.end() && it->to < hi; ++it) {
-            const qsizetype a = std::max(lo, it->to), b = std::min(hi, it->to + it->size);
-            if (a >= b)
-                continue;
-            const char* source = it == runs.begin() ? header
-                                 : it->select       ? lines.constData() + it->from
-                                                    : body + it->from;
-            std::memcpy(out + a, source + (a - it->to), std::size_t(b - a));
-        }
-    });
-    m_header.clear();
-    m_body.clear();
+    std::vector<QByteArrayView> parts;
+    parts.reserve(2 * m_selects.size() + 2);
+    parts.emplace_back(m_header);
+    qsizetype from = 0, lineFrom = 0;
+    for (std::size_t i = 0; i < m_selects.size(); ++i) {
+        parts.emplace_back(m_body.constData() + from, m_selects[i].offset - from);
+        parts.emplace_back(m_selectLines.constData() + lineFrom, lineEnds[i] - lineFrom);
+        from = m_selects[i].offset;
+        lineFrom = lineEnds[i];
+    }
+    parts.emplace_back(m_body.constData() + from, m_body.size() - from);
     m_selects.clear();
     if (m_skippedShapes > 0)
         Report(QStringLiteral("Warning - %1 shape(s) of zero size left out of %2\n")
@@ -163,7 +158,7 @@ bool CGerberWriter::Close()
                               "out of %2\n")
                    .arg(m_skippedRegions)
                    .arg(m_path));
-    return WriteFile(std::move(file));
+    return WriteParts(std::move(parts));
 }
 
 std::int64_t CGerberWriter::ConvertCoordinate(std::int32_t v, std::int32_t origin) const

@@ -4,6 +4,7 @@
 #include "model/BoardCoord.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -78,7 +79,7 @@ public:
     void FillTriangle(const CPoint* pPoints, int flags) { Polygon(pPoints, 3, flags); }
 
     // The file's bytes once Close has built them, whether or not they could be written.
-    const QByteArray& GetContents() const { return m_file; }
+    const QByteArray& GetContents() const;
 
     // The number a design coordinate becomes on the axis with the given origin.
     std::int64_t ConvertCoordinate(std::int32_t v, std::int32_t origin) const;
@@ -121,6 +122,9 @@ protected:
     void CheckRange(std::int64_t value);
     // Keeps the bytes as the file's contents and writes them; the message on failure.
     bool WriteFile(QByteArray bytes);
+    // Writes the file made of the parts, which stay the file's contents; the message on
+    // failure.
+    bool WriteParts(std::vector<QByteArrayView> parts);
 
     std::vector<std::unique_ptr<CGerberAperture>> m_apertures;
     std::int32_t m_integerDigits = 4;
@@ -135,7 +139,12 @@ protected:
     std::uint32_t m_options = 0x2624;
     QByteArray m_header;
     QByteArray m_body;
-    QByteArray m_file;
+    // The closed file: whole, or as the parts it was written from, over the header, the
+    // body and the selection lines, until GetContents joins them.
+    mutable QByteArray m_file;
+    mutable std::vector<QByteArrayView> m_fileParts;
+    QByteArray m_selectLines;
+    bool m_closed = false; // a file was written since the last Open
     QString m_imageName;
     std::int32_t m_firstDCode = 10;
     QString m_path;

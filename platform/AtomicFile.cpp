@@ -14,11 +14,20 @@ constexpr qsizetype kWritePiece = qsizetype(1) << 20;
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* pError)
 {
+    const QByteArrayView whole(bytes);
+    return WriteFileAtomically(path, std::span<const QByteArrayView>(&whole, 1), pError);
+}
+
+bool WriteFileAtomically(const QString& path, std::span<const QByteArrayView> parts,
+                         QString* pError)
+{
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
-    for (qsizetype at = 0; written && at < bytes.size(); at += kWritePiece) {
-        const qsizetype length = std::min(kWritePiece, bytes.size() - at);
-        written = file.write(bytes.constData() + at, length) == length;
+    for (const QByteArrayView part : parts) {
+        for (qsizetype at = 0; written && at < part.size(); at += kWritePiece) {
+            const qsizetype length = std::min(kWritePiece, part.size() - at);
+            written = file.write(part.data() + at, length) == length;
+        }
     }
     written = written && file.flush() && file.error() == QFileDevice::NoError;
     if (written && file.commit())
