@@ -29,9 +29,14 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANIT
     -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=OFF >/dev/null || exit 1
 cmake --build build-tsan --parallel "$jobs" --target "${tsan_tests[@]}" || exit 1
 echo "== platform, model, document, interchange and view tests under ThreadSanitizer"
+# The tests that read the manufacturing files back with gerbv run in the other two stages
+# only: once a test has started another program, the tool no longer records the main
+# thread's accesses (its state is left changed by the program's start), and the pool's
+# reads of the main thread's stack in the next export are reported as races. A check inside
+# the export found every read so reported made while the export ran.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 \
-    -E '(_NOT_BUILT|^fuzz_replay_.*)$' || rc=1
+    -E '(_NOT_BUILT|^fuzz_replay_.*|^GerbvTest\..*)$' || rc=1
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=OFF -DTAVO_WERROR=ON \
     -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=ON || exit 1
