@@ -4,22 +4,18 @@
 
 #include <algorithm>
 
-namespace {
-
-// The kernel takes a write of tens of megabytes at once many times slower than the same bytes
-// in pieces of this size.
-constexpr qsizetype kWritePiece = qsizetype(1) << 20;
-
-} // namespace
-
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* pError)
+bool WriteInPieces(QIODevice& file, const char* data, qsizetype size)
 {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    for (qsizetype at = 0; written && at < bytes.size(); at += kWritePiece) {
-        const qsizetype length = std::min(kWritePiece, bytes.size() - at);
-        written = file.write(bytes.constData() + at, length) == length;
+    for (qsizetype at = 0; at < size; at += kFileWritePiece) {
+        const qsizetype length = std::min(kFileWritePiece, size - at);
+        if (file.write(data + at, length) != length)
+            return false;
     }
+    return true;
+}
+
+bool CommitWrittenFile(QSaveFile& file, bool written, QString* pError)
+{
     written = written && file.flush() && file.error() == QFileDevice::NoError;
     if (written && file.commit())
         return true;
@@ -27,4 +23,12 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         *pError = file.errorString();
     file.cancelWriting();
     return false;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* pError)
+{
+    QSaveFile file(path);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && WriteInPieces(file, bytes.constData(), bytes.size());
+    return CommitWrittenFile(file, written, pError);
 }
