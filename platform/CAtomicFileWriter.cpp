@@ -2,6 +2,10 @@
 
 #include "platform/AtomicFile.h"
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 CAtomicFileWriter::CAtomicFileWriter(const QString& path) : m_file(path) {}
 
 CAtomicFileWriter::~CAtomicFileWriter()
@@ -33,11 +37,23 @@ void CAtomicFileWriter::WritePending()
         if (!m_dropping) {
             lock.unlock();
             const bool written = WriteInPieces(m_file, piece.constData(), piece.size());
+            if (written)
+                StartToDisk(piece.size());
             lock.lock();
             m_dropping = m_dropping || !written;
         }
         m_spare.push_back(std::move(piece));
     }
+}
+
+void CAtomicFileWriter::StartToDisk(qint64 size)
+{
+#ifdef Q_OS_LINUX
+    // Only a start: the commit's own sync still waits until every byte is on the disk.
+    if (m_file.flush())
+        ::sync_file_range(m_file.handle(), m_written, size, SYNC_FILE_RANGE_WRITE);
+#endif
+    m_written += size;
 }
 
 void CAtomicFileWriter::Write(QByteArray& piece)

@@ -44,6 +44,9 @@ private:
     void WritePending();
     // Tells the worker no more pieces come (keep: write those it has) and waits for it.
     void Finish(bool keep);
+    // Has the system start putting the size bytes just written on the disk, so that the commit
+    // waits for the last pieces only instead of the whole file.
+    void StartToDisk(qint64 size);
 
     QSaveFile m_file;
     std::mutex m_mutex;
@@ -53,5 +56,6 @@ private:
     std::vector<QByteArray> m_spare;
     bool m_closed = false;   // no more pieces come
     bool m_dropping = false; // a write failed or the file was given up
+    qint64 m_written = 0;    // the worker's: bytes written so far
     CWorkerPool::Task m_task;
 };
