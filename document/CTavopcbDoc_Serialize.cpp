@@ -223,14 +223,20 @@ void CTavopcbDoc::StoreContents(CArchive& ar)
             records += pFootprint->GetChildren().size();
     ar.ReserveStoreIndex(records);
     ar.WriteCount(static_cast<std::uint32_t>(m_objects.size()));
-    for (const auto& pObject : m_objects)
+    // Each object's own pass, in list order, and its bounds follow its record at once, while
+    // what they read is still in the caches: on a big board a pass after the last record meets
+    // every object again from memory. Once its record is written, an object's record and its
+    // children's are whole, and the pass changes the links of those alone, so the bytes and
+    // the links kept are those of a pass after the last record.
+    CRect extents;
+    for (const auto& pObject : m_objects) {
         ar.WriteObject(pObject.get());
+        pObject->AfterSerialize();
+        extents = extents.United(pObject->GetBoundingRect());
+    }
     StoreArray(ar, m_nets);
     StoreArray(ar, m_components);
-
-    for (const auto& pObject : m_objects)
-        pObject->AfterSerialize();
-    RecalcExtents();
+    SetExtents(OutlineExtents().United(extents));
     ar << std::uint32_t{0};
 }
 

@@ -4,13 +4,26 @@
 
 #include <algorithm>
 
-namespace {
+bool WriteInPieces(QIODevice& file, const char* data, qsizetype size)
+{
+    for (qsizetype at = 0; at < size; at += kFileWritePiece) {
+        const qsizetype length = std::min(kFileWritePiece, size - at);
+        if (file.write(data + at, length) != length)
+            return false;
+    }
+    return true;
+}
 
-// The kernel takes a write of tens of megabytes at once many times slower than the same bytes
-// in pieces of this size.
-constexpr qsizetype kWritePiece = qsizetype(1) << 20;
-
-} // namespace
+bool CommitWrittenFile(QSaveFile& file, bool written, QString* pError)
+{
+    written = written && file.flush() && file.error() == QFileDevice::NoError;
+    if (written && file.commit())
+        return true;
+    if (pError)
+        *pError = file.errorString();
+    file.cancelWriting();
+    return false;
+}
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* pError)
 {
@@ -23,17 +36,7 @@ bool WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pa
 {
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);
-    for (const QByteArrayView part : parts) {
-        for (qsizetype at = 0; written && at < part.size(); at += kWritePiece) {
-            const qsizetype length = std::min(kWritePiece, part.size() - at);
-            written = file.write(part.data() + at, length) == length;
-        }
-    }
-    written = written && file.flush() && file.error() == QFileDevice::NoError;
-    if (written && file.commit())
-        return true;
-    if (pError)
-        *pError = file.errorString();
-    file.cancelWriting();
-    return false;
+    for (const QByteArrayView part : parts)
+        written = written && WriteInPieces(file, part.data(), part.size());
+    return CommitWrittenFile(file, written, pError);
 }

@@ -61,6 +61,13 @@ CArchive::CArchive(CDocument* pDocument)
 {
 }
 
+CArchive::CArchive(CDocument* pDocument, PieceSink sink, qsizetype pieceBytes)
+    : m_pDocument(pDocument), m_mode(store), m_sink(std::move(sink)),
+      m_pieceBytes(std::max<qsizetype>(pieceBytes, 1)), m_maxStackSegments(kMaxStoreSegments)
+{
+    m_buffer.resize(m_pieceBytes);
+}
+
 CArchive::CArchive(const QByteArray& bytes, CDocument* pDocument)
     : m_pDocument(pDocument), m_mode(load), m_buffer(bytes)
 {
@@ -156,9 +163,25 @@ char* CArchive::WriteRoom(std::size_t size)
     if (!IsStoring())
         ThrowError(CArchiveException::readOnly, "write to a loading archive");
     const auto count = static_cast<qsizetype>(size);
+    if (count > m_buffer.size() - m_stored && m_sink && m_stored > 0)
+        HandOverPiece();
     if (count > m_buffer.size() - m_stored)
         m_buffer.resize(std::max(2 * m_buffer.size(), m_stored + count + kMinWriteReserve));
     return m_buffer.data() + m_stored;
+}
+
+void CArchive::HandOverPiece()
+{
+    m_buffer.resize(m_stored);
+    m_sink(m_buffer);
+    m_stored = 0;
+    m_buffer.resize(m_pieceBytes);
+}
+
+void CArchive::Flush()
+{
+    if (m_sink && m_stored > 0)
+        HandOverPiece();
 }
 
 void CArchive::WriteSlow(const void* data, std::size_t size)
@@ -179,7 +202,7 @@ void CArchive::WriteLatin1(const QString& s)
 
 void CArchive::ReserveBytes(std::size_t size)
 {
-    if (IsStoring() && static_cast<qsizetype>(size) > m_buffer.size())
+    if (IsStoring() && !m_sink && static_cast<qsizetype>(size) > m_buffer.size())
         m_buffer.resize(static_cast<qsizetype>(size));
 }
 

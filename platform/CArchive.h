@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,6 +55,14 @@ public:
 
     // Storing archive: appends to an internal buffer, taken with Buffer() / TakeBuffer().
     explicit CArchive(CDocument* pDocument = nullptr);
+    // Takes a piece of a storing archive's bytes (the bytes written since the piece before)
+    // and leaves in the array a buffer for the archive to go on in, whose contents it drops:
+    // one of an earlier piece, so that a big document passes through the same few pages.
+    using PieceSink = std::function<void(QByteArray& piece)>;
+    // Storing archive that hands its bytes to sink in pieces of about pieceBytes (a single
+    // write of more makes a piece of its own size), the last one at Flush. Buffer() and
+    // TakeBuffer() hold only what was not handed over yet.
+    CArchive(CDocument* pDocument, PieceSink sink, qsizetype pieceBytes);
     // Loading archive over a copy of the bytes.
     explicit CArchive(const QByteArray& bytes, CDocument* pDocument = nullptr);
     ~CArchive();
@@ -79,6 +88,8 @@ public:
 
     const QByteArray& Buffer() const;
     QByteArray TakeBuffer();
+    // Storing in pieces: hands what was written since the last piece to the sink.
+    void Flush();
 
     // Loading position and what remains of the input.
     qsizetype Position() const { return m_pos; }
@@ -241,7 +252,7 @@ public:
     void ReserveStoreIndex(std::size_t count);
     // Storing: room for this many bytes in all, so that a document about as big as a file it
     // was read from or saved to is written without the buffer growing (and being copied and
-    // its fresh pages touched again) on the way.
+    // its fresh pages touched again) on the way. Nothing when storing in pieces.
     void ReserveBytes(std::size_t size);
 
     // Object references.
@@ -305,6 +316,9 @@ private:
     mutable QByteArray m_buffer;
     qsizetype m_pos = 0;
     qsizetype m_stored = 0;
+    PieceSink m_sink;
+    qsizetype m_pieceBytes = 0;
+    void HandOverPiece();
 
     // Storing: index of every class and object written so far.
     CPointerIndexTable m_storeMap;

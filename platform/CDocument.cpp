@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CArchive.h"
+#include "platform/CAtomicFileWriter.h"
 #include "platform/CDocManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"
@@ -174,21 +175,36 @@ QByteArray CDocument::StoreToBytes()
 
 bool CDocument::OnSaveDocument(const QString& path)
 {
-    QByteArray bytes;
+    // The file is written piece by piece while the document stores the pieces after it, and
+    // replaces the old file only once every byte reached the disk.
+    CAtomicFileWriter file(path);
+    QString reason;
+    if (!file.Open(&reason)) {
+        ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
+        return false;
+    }
+    std::size_t size = 0;
     try {
-        bytes = StoreToBytes();
+        CArchive ar(
+            this,
+            [&](QByteArray& piece) {
+                size += static_cast<std::size_t>(piece.size());
+                file.Write(piece);
+            },
+            kFileWritePiece);
+        Serialize(ar);
+        ar.Flush();
     } catch (const std::exception& e) {
+        file.Cancel();
         const CArchiveException generic(CArchiveException::generic, e.what());
         ReportSaveLoadException(path, &generic, true, QString());
         return false;
     }
-    // The old file is replaced only once every byte reached the disk.
-    QString reason;
-    if (!WriteFileAtomically(path, bytes, &reason)) {
+    if (!file.Commit(&reason)) {
         ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
         return false;
     }
-    m_fileSize = static_cast<std::size_t>(bytes.size());
+    m_fileSize = size;
     SetModifiedFlag(false);
     return true;
 }

@@ -75,7 +75,8 @@ public:
     virtual bool DoSave(const QString& path, bool replace = true);
     bool DoFileSave();
 
-    // The bytes Serialize stores (used by save, the clipboard and copies).
+    // The bytes Serialize stores (used by the clipboard and copies; save writes them to the
+    // file as they are stored).
     QByteArray StoreToBytes();
 
     // Turns a failed load or store into a message for the user: the short message, then the
@@ -96,7 +97,7 @@ private:
     QString m_strPathName;
     bool m_bModified = false;
     bool m_bClosing = false;
-    // The size of the file last read or written, which the next save's buffer is made for.
+    // The size of the file last read or written, which StoreToBytes's buffer is made for.
     std::size_t m_fileSize = 0;
     CDocTemplate* m_pDocTemplate = nullptr; // set while a template holds the document
     std::vector<CViewBase*> m_views;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -283,6 +284,50 @@ TEST(Archive, ManyWritesGiveTheValuesInOrder)
     }
     EXPECT_EQ(ar.Buffer(), expected);
     EXPECT_EQ(ar.TakeBuffer(), expected);
+}
+
+// A storing archive that hands its bytes over in pieces, as a save writes them to the file,
+// must hand over exactly the bytes it would have kept, whatever buffer the sink hands back
+// (a fresh one, or one still holding an earlier piece) and wherever the pieces are cut.
+TEST(Archive, StoringInPiecesHandsOverTheBytesOfOneBuffer)
+{
+    const auto root = MakeGraph();
+    const auto write = [&](CArchive& ar) {
+        ar.WriteObject(root.get());
+        for (std::uint32_t i = 0; i < 3000; ++i)
+            ar << i << static_cast<std::uint8_t>(i);
+        ar << QByteArray(9000, 'b'); // longer than most pieces
+    };
+    CArchive whole;
+    write(whole);
+    const QByteArray expected = whole.TakeBuffer();
+
+    for (const qsizetype pieceBytes :
+         {qsizetype(1), qsizetype(7), qsizetype(64), qsizetype(4096), qsizetype(1) << 20}) {
+        for (const bool reuse : {false, true}) {
+            SCOPED_TRACE(testing::Message() << pieceBytes << (reuse ? " reused" : " fresh"));
+            QByteArray joined;
+            QByteArray spare;
+            int pieces = 0;
+            CArchive ar(
+                nullptr,
+                [&](QByteArray& piece) {
+                    EXPECT_FALSE(piece.isEmpty());
+                    joined += piece;
+                    ++pieces;
+                    if (reuse)
+                        std::swap(piece, spare);
+                    else
+                        piece = QByteArray();
+                },
+                pieceBytes);
+            write(ar);
+            ar.Flush();
+            EXPECT_EQ(joined, expected);
+            EXPECT_EQ(pieces > 1, pieceBytes < expected.size());
+            EXPECT_TRUE(ar.Buffer().isEmpty());
+        }
+    }
 }
 
 TEST(Archive, ReadsSixteenBitStrings)

@@ -123,6 +123,27 @@ TEST_F(DocumentTest, SaveWritesTheStoredBytesAndOpenReadsThemBack)
     EXPECT_TRUE(m_ui.Messages().empty());
 }
 
+TEST_F(DocumentTest, ADocumentOfManyPiecesSavesAsStoredAndReopens)
+{
+    // A save writes the file in pieces while the document stores the next ones; a record
+    // longer than a piece makes a piece of its own.
+    CTestDoc doc;
+    doc.m_payload.resize(3 * (1 << 20) + 5);
+    for (qsizetype i = 0; i < doc.m_payload.size(); ++i)
+        doc.m_payload[i] = static_cast<char>(i * 7 + i / 4099);
+    doc.SetModifiedFlag();
+    const QString path = Path("big.tbd");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ReadTestFile(path), doc.StoreToBytes());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("big.tbd")});
+
+    CTestDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path));
+    EXPECT_EQ(again.m_payload, doc.m_payload);
+    EXPECT_TRUE(m_ui.Messages().empty());
+}
+
 TEST_F(DocumentTest, FailedOpenReportsAndLeavesNoDocumentOrFrame)
 {
     struct Case {
@@ -173,12 +194,19 @@ TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
 {
     enum Failure { diskFull, folderIsAFile, storeRefused };
     const QByteArray old = TestDocBytes("old contents");
-    for (Failure failure : {diskFull, folderIsAFile, storeRefused}) {
-        SCOPED_TRACE(failure);
+    struct Case {
+        Failure failure;
+        qsizetype size; // more than the limit below allows
+    };
+    // A document of several pieces fails to write in a later piece than the first.
+    const Case cases[] = {
+        {diskFull, 4096}, {folderIsAFile, 4096}, {storeRefused, 4096}, {diskFull, 3 << 20}};
+    for (const auto& [failure, size] : cases) {
+        SCOPED_TRACE(testing::Message() << failure << " " << size);
         m_ui.ClearRecord();
         QTemporaryDir dir;
         CTestDoc doc;
-        doc.m_payload = QByteArray(4096, 'n'); // more than the limit below allows
+        doc.m_payload = QByteArray(size, 'n');
         QString target = dir.filePath("board.tbd");
         ASSERT_TRUE(WriteTestFile(target, old));
         if (failure == folderIsAFile) {
