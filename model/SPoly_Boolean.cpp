@@ -96,8 +96,8 @@ std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf)
     }
     // Range ends at quantiles of a sample of the keys; they only share out the work.
     constexpr std::size_t kRanges = 32;
-    const std::vector<std::uint64_t> bounds = SampleQuantiles<std::uint64_t>(
-        n, kRanges, [&](std::size_t i) { return keyOf(itemAt(i)); });
+    const std::vector<std::uint64_t> bounds =
+        SampleQuantiles<std::uint64_t>(n, kRanges, [&](std::size_t i) { return keyOf(itemAt(i)); });
     std::vector<std::uint8_t> rangeOf(n);
     std::vector<std::size_t> start(kRanges + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -412,6 +412,8 @@ bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals)
         std::vector<char> outDirty;
         std::vector<int> outLineage;
         out.reserve(segs.size() + splits.size());
+        outDirty.reserve(out.capacity());
+        outLineage.reserve(out.capacity());
         std::size_t k = 0;
         std::vector<std::pair<i128, Split>> along;
         for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
@@ -699,11 +701,15 @@ using Status = std::pmr::set<StatusEdge, StatusLess>;
 // its own edges.
 void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
                 const std::vector<std::pair<std::uint64_t, int>>& ends, int type, int begin,
-                int end, std::vector<signed char>& result, std::vector<int>& resultBelow,
-                std::vector<Status::iterator>& where, std::vector<Status::iterator>& whereResult)
+                int end, std::vector<signed char>& result, std::vector<int>& resultBelow)
 {
     if (begin >= end)
         return;
+    // The places of the piece's own edges on the status lines, by index from begin. Made here,
+    // so that the pieces' threads take the fresh memory for them from the system side by side.
+    const std::size_t count = static_cast<std::size_t>(end - begin);
+    std::vector<Status::iterator> where(count), whereResult(count);
+    const auto own = [begin](int i) { return static_cast<std::size_t>(i - begin); };
     // The status lines' nodes come from a pool: each edge enters and leaves once.
     NodePool pool;
     Status status(StatusLess{}, &pool);
@@ -767,8 +773,8 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
             Status::iterator at, atResult;
             bool inResult;
             if (k >= begin) {
-                at = where[static_cast<std::size_t>(k)];
-                atResult = whereResult[static_cast<std::size_t>(k)];
+                at = where[own(k)];
+                atResult = whereResult[own(k)];
                 inResult = result[static_cast<std::size_t>(k)] != 0;
             } else {
                 const Earlier& x =
@@ -786,14 +792,13 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
             }
         }
         if (!hinted && previous >= 0 && edges[static_cast<std::size_t>(previous)].l == s.l)
-            hint = std::next(where[static_cast<std::size_t>(previous)]), hinted = true;
+            hint = std::next(where[own(previous)]), hinted = true;
         if (!resultHinted && previousResult >= 0 &&
             edges[static_cast<std::size_t>(previousResult)].l == s.l)
-            resultHint = std::next(whereResult[static_cast<std::size_t>(previousResult)]),
-            resultHinted = true;
+            resultHint = std::next(whereResult[own(previousResult)]), resultHinted = true;
         StatusEdge edge{s.l, s.r, i, {0, 0}};
         const auto it = insert(status, edge, hinted, hint);
-        where[static_cast<std::size_t>(i)] = it;
+        where[own(i)] = it;
         previous = i;
         int below[2] = {0, 0};
         if (it != status.begin()) {
@@ -809,7 +814,7 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
             edge.w[0] = above[0];
             edge.w[1] = above[1];
             const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
-            whereResult[static_cast<std::size_t>(i)] = rit;
+            whereResult[own(i)] = rit;
             previousResult = i;
             resultBelow[static_cast<std::size_t>(i)] =
                 rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
@@ -834,11 +839,9 @@ void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
             ++b;
         bounds[static_cast<std::size_t>(k)] = b;
     }
-    std::vector<Status::iterator> where(edges.size()), whereResult(edges.size());
     polymath::RunPieces(pieces, [&](int k) {
         SweepPiece(edges, startOrder, ends, type, bounds[static_cast<std::size_t>(k)],
-                   bounds[static_cast<std::size_t>(k) + 1], result, resultBelow, where,
-                   whereResult);
+                   bounds[static_cast<std::size_t>(k) + 1], result, resultBelow);
     });
 }
 
@@ -989,6 +992,9 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         if (result[i])
             resEdges.push_back(i);
     std::vector<CPoint> verts;
+    // Each operand's rings are closed, so every end point is shared by two edges or more and
+    // there are no more points than edges.
+    verts.reserve(static_cast<std::size_t>(ne));
     std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
     {
         const std::size_t count = static_cast<std::size_t>(ne);
