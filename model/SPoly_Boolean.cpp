@@ -78,44 +78,67 @@ std::vector<V> SampleQuantiles(std::size_t n, std::size_t count, ValueOf valueOf
     return bounds;
 }
 
-// Sorts the items stably by an unsigned 64-bit key, as RadixSort does. A large set is sorted
-// in pieces on threads: the items are first dealt out stably into ranges of keys, and each
-// range is then sorted on its own, which gives the same order.
-template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyOf)
+// The items itemAt(0) to itemAt(n - 1), sorted stably by an unsigned 64-bit key as RadixSort
+// sorts them. A large set is sorted in pieces on threads: the items are dealt out stably from
+// their source into ranges of keys, and each range is then sorted on its own, which gives the
+// same order. The set is made once, in its place in the result: an operation's largest arrays
+// take tens of megabytes, and the system hands each new one over page by page.
+template <class T, class ItemAt, class KeyOf>
+std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf)
 {
-    const std::size_t n = items.size();
     if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+        std::vector<T> items;
+        items.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            items.push_back(itemAt(i));
         polymath::RadixSort(items, keyOf);
-        return;
+        return items;
     }
     // Range ends at quantiles of a sample of the keys; they only share out the work.
     constexpr std::size_t kRanges = 32;
     const std::vector<std::uint64_t> bounds =
-        SampleQuantiles<std::uint64_t>(n, kRanges, [&](std::size_t i) { return keyOf(items[i]); });
+        SampleQuantiles<std::uint64_t>(n, kRanges, [&](std::size_t i) { return keyOf(itemAt(i)); });
     std::vector<std::uint8_t> rangeOf(n);
     std::vector<std::size_t> start(kRanges + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         rangeOf[i] = static_cast<std::uint8_t>(
-            std::upper_bound(bounds.begin(), bounds.end(), keyOf(items[i])) - bounds.begin());
+            std::upper_bound(bounds.begin(), bounds.end(), keyOf(itemAt(i))) - bounds.begin());
         ++start[rangeOf[i] + 1u];
     }
     for (std::size_t k = 0; k < kRanges; ++k)
         start[k + 1] += start[k];
-    std::vector<T> dealt(n);
+    std::vector<T> sorted(n);
     {
         std::vector<std::size_t> fill(start.begin(), start.end() - 1);
         for (std::size_t i = 0; i < n; ++i)
-            dealt[fill[rangeOf[i]]++] = std::move(items[i]);
+            sorted[fill[rangeOf[i]]++] = itemAt(i);
     }
     std::vector<std::uint8_t>().swap(rangeOf);
-    // The items' own room serves as each range's scratch.
-    polymath::RunPieces(static_cast<int>(kRanges), [&](int k) {
-        const std::size_t first = start[static_cast<std::size_t>(k)];
-        const std::size_t count = start[static_cast<std::size_t>(k) + 1] - first;
-        polymath::RadixSort(std::span<T>(dealt.data() + first, count),
-                            std::span<T>(items.data() + first, count), keyOf);
+    // Each piece sorts a run of ranges in scratch room for the largest of them.
+    polymath::RunPieces(kPieces, [&](int k) {
+        std::vector<T> scratch;
+        const std::size_t last = kRanges * static_cast<std::size_t>(k + 1) / kPieces;
+        for (std::size_t r = kRanges * static_cast<std::size_t>(k) / kPieces; r < last; ++r) {
+            const std::size_t first = start[r];
+            const std::size_t count = start[r + 1] - first;
+            if (scratch.size() < count)
+                scratch.resize(count);
+            polymath::RadixSort(std::span<T>(sorted.data() + first, count),
+                                std::span<T>(scratch.data(), count), keyOf);
+        }
     });
-    items.swap(dealt);
+    return sorted;
+}
+
+// Sorts the items in place as SortedByKey does.
+template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyOf)
+{
+    if (items.size() < g_pieceEdges.load(std::memory_order_relaxed)) {
+        polymath::RadixSort(items, keyOf);
+        return;
+    }
+    items = SortedByKey<T>(
+        items.size(), [&items](std::size_t i) { return items[i]; }, keyOf);
 }
 
 struct Seg {
@@ -305,8 +328,10 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
 // The first pass finds the candidate pairs with boxes grown by a small slack. Rounding moves
 // a crossing point by at most half a unit, so the pieces of an edge stay near its box: later
 // passes test only moved pieces, and only against the pieces of the original edge's
-// candidates. The edges start as the originals, which stay at hand for those candidates.
-bool SplitByPasses(std::vector<Seg>& segs, const std::vector<Seg>& originals)
+// candidates. The edges start as the originals; once the first pass has split them,
+// originals holds them as they were (taken over, not copied), for those candidates and for
+// the caller.
+bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals)
 {
     // Rounded crossings settle in one or two passes; edges that stay within a unit of each
     // other over a long run can go on crossing again piece by piece.
@@ -387,6 +412,8 @@ bool SplitByPasses(std::vector<Seg>& segs, const std::vector<Seg>& originals)
         std::vector<char> outDirty;
         std::vector<int> outLineage;
         out.reserve(segs.size() + splits.size());
+        outDirty.reserve(out.capacity());
+        outLineage.reserve(out.capacity());
         std::size_t k = 0;
         std::vector<std::pair<i128, Split>> along;
         for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
@@ -426,6 +453,8 @@ bool SplitByPasses(std::vector<Seg>& segs, const std::vector<Seg>& originals)
             }
         }
         segs.swap(out);
+        if (pass == 0)
+            originals.swap(out);
         dirty.swap(outDirty);
         lineage.swap(outLineage);
         if (std::find(dirty.begin(), dirty.end(), 1) == dirty.end())
@@ -533,12 +562,12 @@ void SnapRound(std::vector<Seg>& segs)
 // that cannot be done.
 bool SplitEdges(std::vector<Seg>& segs)
 {
-    const std::vector<Seg> original = segs;
+    std::vector<Seg> original;
     if (SplitByPasses(segs, original))
         return true;
-    segs = original;
+    segs.swap(original);
     SnapRound(segs);
-    const std::vector<Seg> snapped = segs;
+    std::vector<Seg> snapped;
     return SplitByPasses(segs, snapped);
 }
 
@@ -672,11 +701,15 @@ using Status = std::pmr::set<StatusEdge, StatusLess>;
 // its own edges.
 void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
                 const std::vector<std::pair<std::uint64_t, int>>& ends, int type, int begin,
-                int end, std::vector<signed char>& result, std::vector<int>& resultBelow,
-                std::vector<Status::iterator>& where, std::vector<Status::iterator>& whereResult)
+                int end, std::vector<signed char>& result, std::vector<int>& resultBelow)
 {
     if (begin >= end)
         return;
+    // The places of the piece's own edges on the status lines, by index from begin. Made here,
+    // so that the pieces' threads take the fresh memory for them from the system side by side.
+    const std::size_t count = static_cast<std::size_t>(end - begin);
+    std::vector<Status::iterator> where(count), whereResult(count);
+    const auto own = [begin](int i) { return static_cast<std::size_t>(i - begin); };
     // The status lines' nodes come from a pool: each edge enters and leaves once.
     NodePool pool;
     Status status(StatusLess{}, &pool);
@@ -740,8 +773,8 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
             Status::iterator at, atResult;
             bool inResult;
             if (k >= begin) {
-                at = where[static_cast<std::size_t>(k)];
-                atResult = whereResult[static_cast<std::size_t>(k)];
+                at = where[own(k)];
+                atResult = whereResult[own(k)];
                 inResult = result[static_cast<std::size_t>(k)] != 0;
             } else {
                 const Earlier& x =
@@ -759,14 +792,13 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
             }
         }
         if (!hinted && previous >= 0 && edges[static_cast<std::size_t>(previous)].l == s.l)
-            hint = std::next(where[static_cast<std::size_t>(previous)]), hinted = true;
+            hint = std::next(where[own(previous)]), hinted = true;
         if (!resultHinted && previousResult >= 0 &&
             edges[static_cast<std::size_t>(previousResult)].l == s.l)
-            resultHint = std::next(whereResult[static_cast<std::size_t>(previousResult)]),
-            resultHinted = true;
+            resultHint = std::next(whereResult[own(previousResult)]), resultHinted = true;
         StatusEdge edge{s.l, s.r, i, {0, 0}};
         const auto it = insert(status, edge, hinted, hint);
-        where[static_cast<std::size_t>(i)] = it;
+        where[own(i)] = it;
         previous = i;
         int below[2] = {0, 0};
         if (it != status.begin()) {
@@ -782,7 +814,7 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
             edge.w[0] = above[0];
             edge.w[1] = above[1];
             const auto rit = insert(resultStatus, edge, resultHinted, resultHint);
-            whereResult[static_cast<std::size_t>(i)] = rit;
+            whereResult[own(i)] = rit;
             previousResult = i;
             resultBelow[static_cast<std::size_t>(i)] =
                 rit == resultStatus.begin() ? -1 : std::prev(rit)->i;
@@ -807,11 +839,9 @@ void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
             ++b;
         bounds[static_cast<std::size_t>(k)] = b;
     }
-    std::vector<Status::iterator> where(edges.size()), whereResult(edges.size());
     polymath::RunPieces(pieces, [&](int k) {
         SweepPiece(edges, startOrder, ends, type, bounds[static_cast<std::size_t>(k)],
-                   bounds[static_cast<std::size_t>(k) + 1], result, resultBelow, where,
-                   whereResult);
+                   bounds[static_cast<std::size_t>(k) + 1], result, resultBelow);
     });
 }
 
@@ -881,20 +911,20 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         return false;
 
     // Merge coincident edges into one with both operands' winding changes.
-    std::vector<Edge> edges;
-    edges.reserve(segs.size());
-    for (const Seg& s : segs) {
+    const auto edgeOf = [&segs](std::size_t i) {
+        const Seg& s = segs[i];
         Edge e{};
         const bool fwd = LexLess(s.a, s.b);
         e.l = fwd ? s.a : s.b;
         e.r = fwd ? s.b : s.a;
         e.d[s.op] = fwd ? 1 : -1;
-        edges.push_back(e);
-    }
+        return e;
+    };
+    // By left end, then by right end among the few edges that share one.
+    std::vector<Edge> edges =
+        SortedByKey<Edge>(segs.size(), edgeOf, [](const Edge& x) { return PointKey(x.l); });
     segs.clear();
     segs.shrink_to_fit();
-    // By left end, then by right end among the few edges that share one.
-    SortByKey(edges, [](const Edge& x) { return PointKey(x.l); });
     for (std::size_t i = 0; i < edges.size();) {
         std::size_t j = i + 1;
         while (j < edges.size() && edges[j].l == edges[i].l)
@@ -941,13 +971,11 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     }
     // End events by right end; edges ending at one point all leave the status before the
     // next start, so their order among themselves does not matter.
-    std::vector<std::pair<std::uint64_t, int>> ends(static_cast<std::size_t>(ne));
-    {
-        // Stable by right end: edges ending at one point stay in index order.
-        for (int i = 0; i < ne; ++i)
-            ends[static_cast<std::size_t>(i)] = {PointKey(edges[static_cast<std::size_t>(i)].r), i};
-        SortByKey(ends, [](const auto& x) { return x.first; });
-    }
+    // Stable by right end: edges ending at one point stay in index order.
+    std::vector<std::pair<std::uint64_t, int>> ends = SortedByKey<std::pair<std::uint64_t, int>>(
+        static_cast<std::size_t>(ne),
+        [&edges](std::size_t i) { return std::pair(PointKey(edges[i].r), static_cast<int>(i)); },
+        [](const auto& x) { return x.first; });
 
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
@@ -964,6 +992,9 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         if (result[i])
             resEdges.push_back(i);
     std::vector<CPoint> verts;
+    // Each operand's rings are closed, so every end point is shared by two edges or more and
+    // there are no more points than edges.
+    verts.reserve(static_cast<std::size_t>(ne));
     std::vector<int> from(static_cast<std::size_t>(ne)), to(static_cast<std::size_t>(ne));
     {
         const std::size_t count = static_cast<std::size_t>(ne);
