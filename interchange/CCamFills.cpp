@@ -3,6 +3,9 @@
 #include "interchange/CGerberWriter.h"
 #include "model/SPoly.h"
 
+#include <algorithm>
+#include <numeric>
+
 static_assert(CFillShapes::kFill == CGerberWriter::kFill &&
               CFillShapes::kOutline == CGerberWriter::kOutline);
 
@@ -24,23 +27,15 @@ void CCamFills::Prepare()
 {
     // Shapes already there are handed over first, so that their files need not wait for
     // the ones still to be computed.
-    for (Entry& entry : m_entries) {
-        if (!entry.ready || !entry.ready->IsDone())
-            continue;
-        const Shapes* pKept = entry.ready->Wait();
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (pKept) {
-            entry.kept = pKept;
-            entry.done = true;
-            m_done.notify_all();
-        }
-    }
+    std::vector<std::size_t> order(m_entries.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) {
+        return m_entries[i].ready && m_entries[i].ready->IsDone();
+    });
     std::size_t next = 0;
     try {
-        for (; next < m_entries.size(); ++next) {
-            Entry& entry = m_entries[next];
-            if (entry.done)
-                continue;
+        for (; next < order.size(); ++next) {
+            Entry& entry = m_entries[order[next]];
             if (const Shapes* pKept = entry.ready ? entry.ready->Wait() : nullptr) {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 entry.kept = pKept;
@@ -50,14 +45,14 @@ void CCamFills::Prepare()
             }
             Shapes shapes = Compute(*entry.set, m_regions);
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_entries[next].shapes = std::move(shapes);
-            m_entries[next].done = true;
+            entry.shapes = std::move(shapes);
+            entry.done = true;
             m_done.notify_all();
         }
     } catch (...) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        for (; next < m_entries.size(); ++next)
-            m_entries[next].done = true;
+        for (; next < order.size(); ++next)
+            m_entries[order[next]].done = true;
         m_done.notify_all();
         throw;
     }

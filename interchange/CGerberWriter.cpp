@@ -127,25 +127,23 @@ bool CGerberWriter::Close()
         m_apertures[std::size_t(i)]->WriteDefinition(*this, m_firstDCode + i);
     // The file is the header, then the body with the selections let in at their offsets,
     // written as they lie, without being copied together first.
+    // Room for every selection line at once, so that the parts' views of them stay valid.
+    constexpr qsizetype kLineRoom = 32;
     m_selectLines.clear();
-    std::vector<qsizetype> lineEnds;
-    lineEnds.reserve(m_selects.size());
-    for (const Select& select : m_selects) {
-        char line[32] = "G54D";
-        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
-        std::memcpy(p, "*\r\n", 3);
-        m_selectLines.append(line, qsizetype(p + 3 - line));
-        lineEnds.push_back(m_selectLines.size());
-    }
+    m_selectLines.reserve(kLineRoom * qsizetype(m_selects.size()));
     std::vector<QByteArrayView> parts;
     parts.reserve(2 * m_selects.size() + 2);
     parts.emplace_back(m_header);
-    qsizetype from = 0, lineFrom = 0;
-    for (std::size_t i = 0; i < m_selects.size(); ++i) {
-        parts.emplace_back(m_body.constData() + from, m_selects[i].offset - from);
-        parts.emplace_back(m_selectLines.constData() + lineFrom, lineEnds[i] - lineFrom);
-        from = m_selects[i].offset;
-        lineFrom = lineEnds[i];
+    qsizetype from = 0;
+    for (const Select& select : m_selects) {
+        char line[kLineRoom] = "G54D";
+        char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
+        std::memcpy(p, "*\r\n", 3);
+        const qsizetype at = m_selectLines.size();
+        m_selectLines.append(line, qsizetype(p + 3 - line));
+        parts.emplace_back(m_body.constData() + from, select.offset - from);
+        parts.emplace_back(m_selectLines.constData() + at, m_selectLines.size() - at);
+        from = select.offset;
     }
     parts.emplace_back(m_body.constData() + from, m_body.size() - from);
     m_selects.clear();

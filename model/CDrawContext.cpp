@@ -585,23 +585,24 @@ bool CDrawContext::FillInPattern(Qt::BrushStyle style, const QColor& colour, QPo
         maskPainter.setTransform(world * QTransform::fromTranslate(-clip.left(), -clip.top()));
         maskPainter.setPen(Qt::NoPen);
         maskPainter.setBrush(Qt::white);
-        // The shape goes to the mask alone, none of it straight into the picture.
-        QPainter* pDevice = std::exchange(m_pDevice, &maskPainter);
-        const DirectRaster::Target raster = std::exchange(m_raster, DirectRaster::Target());
-        const DirectColourMemo memo = std::exchange(m_directMemo, DirectColourMemo());
-        const auto restore = [&] {
-            FlushLines();
-            m_pDevice = pDevice;
-            m_raster = raster;
-            m_directMemo = memo;
-        };
-        try {
-            shape();
-        } catch (...) {
-            restore();
-            throw;
-        }
-        restore();
+        // The shape goes to the mask alone, none of it straight into the picture; the
+        // picture's painter and target come back however shape() ends.
+        struct Swap {
+            CDrawContext& dc;
+            QPainter* pDevice;
+            DirectRaster::Target raster;
+            DirectColourMemo memo;
+            ~Swap()
+            {
+                dc.FlushLines();
+                dc.m_pDevice = pDevice;
+                dc.m_raster = raster;
+                dc.m_directMemo = memo;
+            }
+        } swap{*this, std::exchange(m_pDevice, &maskPainter),
+               std::exchange(m_raster, DirectRaster::Target()),
+               std::exchange(m_directMemo, DirectColourMemo())};
+        shape();
     }
     DirectRaster::FillPatternInMask(m_raster, mask, *pattern, colour.rgb());
     return true;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 
 TAVO_IMPLEMENT_SERIAL(cPlane, cPoly, 1)
 
@@ -405,6 +406,25 @@ void cPlane::RemoveIslands()
     }
 }
 
+namespace {
+
+// The hatch of the shape fill() draws: filled in the picture's pixels where it can be, the
+// painter's brush then only outlining; else a pattern brush over a transparent background.
+void SelectHatch(CDrawContext& dc, Qt::BrushStyle style, const QColor& colour, QPoint origin,
+                 const std::function<void()>& fill)
+{
+    QPainter* pDevice = dc.GetDevice();
+    if (dc.FillInPattern(style, colour, origin, fill)) {
+        pDevice->setBrush(Qt::NoBrush);
+        return;
+    }
+    pDevice->setBrush(QBrush(colour, style));
+    pDevice->setBrushOrigin(origin);
+    pDevice->setBackgroundMode(Qt::TransparentMode);
+}
+
+} // namespace
+
 void cPlane::Draw(CDrawContext& dc)
 {
     if (dc.GetLayer() != m_layer || (dc.GetFlags() & CDrawContext::kNoPlanes))
@@ -429,15 +449,8 @@ void cPlane::Draw(CDrawContext& dc)
             oldBrush = pDevice->brush();
             oldOrigin = pDevice->brushOrigin();
             oldMode = pDevice->backgroundMode();
-            // Filled in the picture's pixels where it can be, then only outlined.
-            if (dc.FillInPattern(Qt::DiagCrossPattern, colour, brushOrigin,
-                                 [&] { dc.DrawSPoly(m_pFill.get(), &m); })) {
-                pDevice->setBrush(Qt::NoBrush);
-            } else {
-                pDevice->setBrush(QBrush(colour, Qt::DiagCrossPattern));
-                pDevice->setBrushOrigin(brushOrigin);
-                pDevice->setBackgroundMode(Qt::TransparentMode);
-            }
+            SelectHatch(dc, Qt::DiagCrossPattern, colour, brushOrigin,
+                        [&] { dc.DrawSPoly(m_pFill.get(), &m); });
         }
         dc.DrawSPoly(m_pFill.get(), &m);
         for (const ThermalRecord& r : m_thermals)
@@ -459,15 +472,8 @@ void cPlane::Draw(CDrawContext& dc)
     const QBrush oldBrush = pDevice->brush();
     const QPoint oldOrigin = pDevice->brushOrigin();
     const Qt::BGMode oldMode = pDevice->backgroundMode();
-    if (dc.FillInPattern(Qt::BDiagPattern, colour, brushOrigin, [&] {
-            dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyFill);
-        })) {
-        pDevice->setBrush(Qt::NoBrush);
-    } else {
-        pDevice->setBrush(QBrush(colour, Qt::BDiagPattern));
-        pDevice->setBrushOrigin(brushOrigin);
-        pDevice->setBackgroundMode(Qt::TransparentMode);
-    }
+    SelectHatch(dc, Qt::BDiagPattern, colour, brushOrigin,
+                [&] { dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyFill); });
     dc.SelectPen(0, m_spokeWidth, dc.GetColour());
     dc.Polygon(m_points.data(), GetCount(), &m, CDrawContext::kPolyBoth);
     dc.RestorePen();
