@@ -215,7 +215,18 @@ const cNet* cPlane::PlaneNet(bool& missing) const
     return pNet;
 }
 
-std::uint64_t cPlane::CopperKey(const cNet* pNet) const
+std::vector<cPCBObject*> cPlane::FillObjects() const
+{
+    std::vector<cPCBObject*> found;
+    if (!m_pDocument)
+        return found;
+    const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
+    m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu, found);
+    std::erase(found, this);
+    return found;
+}
+
+std::uint64_t cPlane::CopperKey(const cNet* pNet, const std::vector<cPCBObject*>& objects) const
 {
     // splitmix64 steps: a change of any input changes the digest.
     std::uint64_t key = 0;
@@ -227,17 +238,10 @@ std::uint64_t cPlane::CopperKey(const cNet* pNet) const
     };
     mix(GetStamp());
     mix(pNet ? 1 : 0);
-    if (!m_pDocument)
-        return key;
-    const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
-    std::vector<cPCBObject*> found;
-    m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu, found);
     // By stamp, so that the order of the list does not count.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;
-    entries.reserve(found.size());
-    for (const cPCBObject* p : found) {
-        if (p == this)
-            continue;
+    entries.reserve(objects.size());
+    for (const cPCBObject* p : objects) {
         std::uint64_t parts = 0;
         const auto add = [&](const cPCBObject& o) {
             parts =
@@ -264,7 +268,7 @@ bool cPlane::IsFillCurrent() const
     const cNet* pNet = PlaneNet(missing);
     if (!m_pFill || missing)
         return true;
-    return m_fillKeyKnown && m_fillKey == CopperKey(pNet);
+    return m_fillKeyKnown && m_fillKey == CopperKey(pNet, FillObjects());
 }
 
 void cPlane::AdoptFill()
@@ -272,7 +276,7 @@ void cPlane::AdoptFill()
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
     m_fillKeyKnown = m_pFill != nullptr;
-    m_fillKey = m_fillKeyKnown ? CopperKey(pNet) : 0;
+    m_fillKey = m_fillKeyKnown ? CopperKey(pNet, FillObjects()) : 0;
 }
 
 cPlane::UpdateResult cPlane::Update()
@@ -286,8 +290,9 @@ cPlane::UpdateResult cPlane::Update()
     }
     CWaitCursor wait;
     m_pShapes.reset();
-    ComputeFill(pNet);
-    m_fillKey = CopperKey(pNet);
+    const std::vector<cPCBObject*> objects = FillObjects();
+    ComputeFill(pNet, objects);
+    m_fillKey = CopperKey(pNet, objects);
     m_fillKeyKnown = true;
     UpdateResult result = UpdateResult::Filled;
     if (m_flags & kRemoveIslands)
@@ -306,7 +311,7 @@ cPlane::UpdateResult cPlane::Update()
     return result;
 }
 
-void cPlane::ComputeFill(const cNet* pNet)
+void cPlane::ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects)
 {
     m_pFill = std::make_shared<SPoly>();
     m_pFill->SetPoints(m_points);
@@ -314,17 +319,12 @@ void cPlane::ComputeFill(const cNet* pNet)
 
     const std::int32_t c = m_clearance + m_spokeWidth / 2;
     std::vector<ThermalRecord> records;
-    if (m_pDocument) {
-        const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
-        std::vector<cPCBObject*> found;
-        m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu, found);
+    if (!objects.empty()) {
         // Every cut-out is gathered into one set and taken out of the copper in one
         // subtraction: the same copper as cutting them one by one, in one sweep.
         auto pCuts = std::make_unique<SPoly>();
         const std::uint32_t flags = pNet ? kCutByNet : kCutByPads;
-        for (cPCBObject* p : found) {
-            if (p == this)
-                continue;
+        for (cPCBObject* p : objects) {
             p->AddPlaneConnections(records, c + 2, m_layer, pNet);
             if (p->ClassType() == kTypeFootPrint)
                 static_cast<const cFootPrint&>(*p).AppendClearanceOutlines(*pCuts, m_layer, flags,

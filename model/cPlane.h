@@ -107,14 +107,18 @@ private:
     std::uint64_t m_fillKey = 0;
     bool m_fillKeyKnown = false;
 
-    // A digest of the plane's own stamp and, for every object Update would look at, its stamp
-    // and whether each of its pads is of the net: equal exactly when nothing the fill depends
-    // on changed, but for the tracks' connectivity groups, which the board rebuilds by itself.
-    std::uint64_t CopperKey(const cNet* pNet) const;
+    // A digest of the plane's own stamp and, for each of the objects the fill looks at, its
+    // stamp and whether each of its pads is of the net: equal exactly when nothing the fill
+    // depends on changed, but for the tracks' connectivity groups, which the board rebuilds by
+    // itself.
+    std::uint64_t CopperKey(const cNet* pNet, const std::vector<cPCBObject*>& objects) const;
+    // The objects on the board that the fill looks at: those on the plane's layer or drilled,
+    // whose extents meet the plane's, but the plane itself.
+    std::vector<cPCBObject*> FillObjects() const;
     // The net of the net name when the plane connects by net; missing when it has none.
     const cNet* PlaneNet(bool& missing) const;
 
-    void ComputeFill(const cNet* pNet);
+    void ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects);
     void PruneSpokes(std::vector<ThermalRecord>& records);
     void RemoveIslands();
 };
