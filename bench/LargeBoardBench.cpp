@@ -184,6 +184,10 @@ void TimeOnOpenedBoard(benchmark::State& state, Prepare&& prepare, StepFn&& step
         if (!step(*doc))
             state.SkipWithError("the step failed");
         state.PauseTiming();
+        // A closed board's fill shapes are still worked out on the pool when their work has
+        // begun: waited for here, they take no threads from the next step timed.
+        if (CFillShapes* pShapes = BenchBoardPlane(*doc).GetFillShapes())
+            pShapes->Wait();
         doc.reset();
         state.ResumeTiming();
     }
