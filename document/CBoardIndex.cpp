@@ -57,16 +57,14 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
     m_stale = false;
     m_pDocument = &document;
     m_entries.clear();
-    m_entryOf.clear();
     m_large.clear();
     m_entries.reserve(document.GetObjectCount());
-    m_entryOf.reserve(document.GetObjectCount());
     CRect area;
     bool first = true;
     std::uint64_t order = kFirstOrder;
     for (const auto& pObject : document.GetObjects()) {
         const CRect r = pObject->GetBoundingRect().Normalized();
-        m_entryOf.emplace(pObject.get(), std::uint32_t(m_entries.size()));
+        pObject->SetIndexSlot(std::uint32_t(m_entries.size()));
         m_entries.push_back({pObject.get(), r, order});
         order += kOrderStep;
         if (first) {
@@ -103,6 +101,12 @@ void CBoardIndex::Rebuild(const CTavopcbDoc& document)
         File(i);
 }
 
+std::uint32_t CBoardIndex::SlotOf(const cPCBObject* pObject) const
+{
+    const std::uint32_t slot = pObject->GetIndexSlot();
+    return slot < m_entries.size() && m_entries[slot].pObject == pObject ? slot : kNoSlot;
+}
+
 void CBoardIndex::CellRange(const CRect& r, int& x0, int& y0, int& x1, int& y1) const
 {
     auto cell = [](std::int64_t v, std::int64_t origin, std::int64_t size, int count) {
@@ -137,7 +141,7 @@ std::uint32_t CBoardIndex::TakeSlot(cPCBObject* pObject, std::uint64_t order)
         m_inOrder = false;
     m_lastOrder = order;
     m_entries.push_back({pObject, pObject->GetBoundingRect().Normalized(), order});
-    m_entryOf.emplace(pObject, slot);
+    pObject->SetIndexSlot(slot);
     ++m_count;
     File(slot);
     return slot;
@@ -148,15 +152,15 @@ void CBoardIndex::Insert(cPCBObject* pObject, const cPCBObject* pPrevious, const
     if (m_stale || !m_pDocument || m_entries.size() >= std::numeric_limits<std::uint32_t>::max())
         return;
     auto orderOf = [this](const cPCBObject* p, std::uint64_t& order) {
-        const auto found = m_entryOf.find(p);
-        if (found == m_entryOf.end())
+        const std::uint32_t slot = SlotOf(p);
+        if (slot == kNoSlot)
             return false;
-        order = m_entries[found->second].order;
+        order = m_entries[slot].order;
         return true;
     };
     std::uint64_t low = 0, high = std::numeric_limits<std::uint64_t>::max();
     if ((pPrevious && !orderOf(pPrevious, low)) || (pNext && !orderOf(pNext, high)) ||
-        m_entryOf.count(pObject)) {
+        SlotOf(pObject) != kNoSlot) {
         m_stale = true;
         return;
     }
@@ -181,11 +185,9 @@ void CBoardIndex::Remove(const cPCBObject* pObject)
 {
     if (m_stale || !m_pDocument)
         return;
-    const auto found = m_entryOf.find(pObject);
-    if (found == m_entryOf.end())
+    const std::uint32_t slot = SlotOf(pObject);
+    if (slot == kNoSlot)
         return;
-    const std::uint32_t slot = found->second;
-    m_entryOf.erase(found);
     Unfile(slot);
     m_entries[slot].pObject = nullptr;
     --m_count;
@@ -195,32 +197,30 @@ void CBoardIndex::Update(const cPCBObject* pObject)
 {
     if (m_stale || !m_pDocument)
         return;
-    const auto found = m_entryOf.find(pObject);
-    if (found == m_entryOf.end() || !m_pDocument->Contains(pObject)) {
+    const std::uint32_t slot = SlotOf(pObject);
+    if (slot == kNoSlot || !m_pDocument->Contains(pObject)) {
         m_stale = true;
         return;
     }
     const CRect r = pObject->GetBoundingRect().Normalized();
-    Entry& entry = m_entries[found->second];
+    Entry& entry = m_entries[slot];
     if (entry.rect == r)
         return;
-    Unfile(found->second);
+    Unfile(slot);
     entry.rect = r;
-    File(found->second);
+    File(slot);
 }
 
 void CBoardIndex::Replace(const cPCBObject* pOld, cPCBObject* pNew)
 {
     if (m_stale || !m_pDocument)
         return;
-    const auto found = m_entryOf.find(pOld);
-    if (found == m_entryOf.end())
+    const std::uint32_t slot = SlotOf(pOld);
+    if (slot == kNoSlot)
         return;
-    const std::uint32_t slot = found->second;
-    m_entryOf.erase(found);
-    m_entryOf.emplace(pNew, slot);
     Entry& entry = m_entries[slot];
     entry.pObject = pNew;
+    pNew->SetIndexSlot(slot);
     const CRect r = pNew->GetBoundingRect().Normalized();
     if (entry.rect == r)
         return;

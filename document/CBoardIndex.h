@@ -4,7 +4,6 @@
 #include "model/CDrawContext.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CTavopcbDoc;
@@ -61,7 +60,6 @@ private:
     std::size_t m_builtCount = 0; // objects at the last build
     bool m_inOrder = true;
     std::uint64_t m_lastOrder = 0; // of the last slot taken
-    std::unordered_map<const cPCBObject*, std::uint32_t> m_entryOf;
     // A uniform grid of cells over the filed rectangles of the last build (later rectangles
     // outside it go to the border cells); objects that would cover many cells are kept aside
     // and tested on every query.
@@ -74,6 +72,10 @@ private:
     std::vector<std::uint32_t> m_large;
 
     void Rebuild(const CTavopcbDoc& document);
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+    // The object's slot, kNoSlot when the index does not hold it: the slot an object carries
+    // counts only where that slot holds the very object.
+    std::uint32_t SlotOf(const cPCBObject* pObject) const;
     std::uint32_t TakeSlot(cPCBObject* pObject, std::uint64_t order);
     void File(std::uint32_t slot);
     void Unfile(std::uint32_t slot);

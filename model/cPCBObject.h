@@ -230,6 +230,11 @@ public:
     void SetStamp(std::uint64_t stamp) { m_stamp = stamp; }
     void NewStamp() { m_stamp = NextStamp(); }
     static std::uint64_t NextStamp();
+    // Where the document's search index filed the object. The index takes it only where that
+    // slot of its own holds this very object, so a number copied with the object or left from
+    // another document does no harm.
+    std::uint32_t GetIndexSlot() const { return m_indexSlot; }
+    void SetIndexSlot(std::uint32_t slot) { m_indexSlot = slot; }
 
 protected:
     // The net and group steps of MergeConnectivity, shared with pads: different nets are a
@@ -263,6 +268,7 @@ protected:
 
 private:
     std::uint64_t m_stamp = NextStamp();
+    std::uint32_t m_indexSlot = 0xFFFFFFFFu;
     // Hooks into the board document; their bodies live with the document.
     static IBoardDocument* BoardDocumentOf(CArchive& ar);
     void SendObjectHint();

@@ -185,6 +185,46 @@ TEST(BoardIndex, WholeBoardAndSmallSearchesKeepListOrderAfterInsertions)
     }
 }
 
+// Each object carries the slot its board's index filed it in. A copy carries its original's
+// number and an object taken over from another board that board's: each must still be filed
+// on its own, found, moved and removed as the list walk sees it.
+TEST(BoardIndex, CopiesAndObjectsFromAnotherBoardAreFiledOnTheirOwn)
+{
+    CTavopcbDoc a, b;
+    CRectSource source(5);
+    for (CTavopcbDoc* doc : {&a, &b})
+        for (int i = 0; i < 60; ++i) {
+            const CRect r = source.Next();
+            doc->AddObject(MakeBox(r.left, r.top, r.right, r.bottom, source.Draw(1, 4)),
+                           CTavopcbDoc::kSetDocument);
+        }
+    const auto agrees = [&](CTavopcbDoc& doc) {
+        for (int q = 0; q < 20; ++q) {
+            const CRect r = q == 0 ? CRect{-kLimit, -kLimit, kLimit, kLimit} : source.Next();
+            ASSERT_EQ(Find(doc, r, 0xFFFFFFFFu, true), Find(doc, r, 0xFFFFFFFFu, false)) << q;
+        }
+    };
+    agrees(a);
+    agrees(b);
+    const std::vector<cPCBObject*> originals = Pick(source, a, 12);
+    std::vector<cPCBObject*> copies;
+    for (cPCBObject* p : originals)
+        copies.push_back(a.AddObject(p->Clone(&a), CTavopcbDoc::kSetDocument));
+    for (cPCBObject* p : Pick(source, b, 12))
+        a.AddObject(b.RemoveObject(p, 0), CTavopcbDoc::kSetDocument);
+    agrees(a);
+    agrees(b);
+    for (cPCBObject* p : originals)
+        a.RemoveObject(p, 0);
+    for (cPCBObject* p : copies) {
+        p->Invalidate(nullptr);
+        static_cast<cRect&>(*p).SetBox(source.Next());
+        p->Invalidate(nullptr);
+    }
+    agrees(a);
+    agrees(b);
+}
+
 // The design-rule check asks the index from several threads at once: each must get what a
 // lone caller gets, crowded searches (boxes filed in many cells) included.
 TEST(BoardIndex, SeveralThreadsAskingAtOnceGetWhatOneGets)
