@@ -8,11 +8,13 @@
 #include "document/CFootPrintDoc.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTemplateDoc.h"
+#include "platform/HeapSettings.h"
 #include "view/CFootPrintView.h"
 #include "view/CTavopcbView.h"
 
 int main(int argc, char* argv[])
 {
+    ApplyHeapSettings();
     CDocumentKinds kinds;
     kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
     kinds.boardView = [] { return new CTavopcbView; };

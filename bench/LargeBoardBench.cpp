@@ -33,6 +33,7 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPlane.h"
+#include "platform/HeapSettings.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -494,6 +495,8 @@ int Step(const std::string& what, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // The program's own heap settings, so that the steps use memory as they do there.
+    ApplyHeapSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_ALL, "C");

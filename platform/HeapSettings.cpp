@@ -1,0 +1,20 @@
+#include "platform/HeapSettings.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+void ApplyHeapSettings()
+{
+#if defined(__GLIBC__)
+    // A plane fill on a board of about two metres works on arrays of up to some 50 MB, one
+    // after another. Blocks above 32 MB the C library maps afresh each time, and the system
+    // hands them over page by page; with the limit at 64 MB they come from the heap and are used
+    // again. The heap keeps up to 64 MB free at its top, as much as the library's own adaptive
+    // limit reaches, so a closed board still gives its memory back.
+    constexpr int kMapThreshold = 64 * 1024 * 1024;
+    constexpr int kTrimThreshold = 64 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
