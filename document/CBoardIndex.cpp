@@ -17,6 +17,8 @@ constexpr int kMaxCellsPerSide = 1024;
 // used up makes the index stale).
 constexpr std::uint64_t kFirstOrder = std::uint64_t{1} << 62;
 constexpr std::uint64_t kOrderStep = std::uint64_t{1} << 32;
+// What SlotOf gives for an object the index does not hold.
+constexpr std::uint32_t kNoSlot = cPCBObject::kNoIndexSlot;
 // Slots taken since the last build beyond this share of it wear the grid out.
 constexpr std::size_t kRebuildSlack = 1024;
 

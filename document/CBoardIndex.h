@@ -72,9 +72,8 @@ private:
     std::vector<std::uint32_t> m_large;
 
     void Rebuild(const CTavopcbDoc& document);
-    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
-    // The object's slot, kNoSlot when the index does not hold it: the slot an object carries
-    // counts only where that slot holds the very object.
+    // The object's slot, cPCBObject::kNoIndexSlot when the index does not hold it: the slot
+    // an object carries counts only where that slot holds the very object.
     std::uint32_t SlotOf(const cPCBObject* pObject) const;
     std::uint32_t TakeSlot(cPCBObject* pObject, std::uint64_t order);
     void File(std::uint32_t slot);

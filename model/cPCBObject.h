@@ -233,6 +233,7 @@ public:
     // Where the document's search index filed the object. The index takes it only where that
     // slot of its own holds this very object, so a number copied with the object or left from
     // another document does no harm.
+    static constexpr std::uint32_t kNoIndexSlot = 0xFFFFFFFFu;
     std::uint32_t GetIndexSlot() const { return m_indexSlot; }
     void SetIndexSlot(std::uint32_t slot) { m_indexSlot = slot; }
 
@@ -268,7 +269,7 @@ protected:
 
 private:
     std::uint64_t m_stamp = NextStamp();
-    std::uint32_t m_indexSlot = 0xFFFFFFFFu;
+    std::uint32_t m_indexSlot = kNoIndexSlot;
     // Hooks into the board document; their bodies live with the document.
     static IBoardDocument* BoardDocumentOf(CArchive& ar);
     void SendObjectHint();
