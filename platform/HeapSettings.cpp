@@ -1,6 +1,8 @@
 #include "platform/HeapSettings.h"
 
-#if defined(__GLIBC__)
+// The C library's own header says which library it is: tested before it, __GLIBC__ is never
+// defined.
+#if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
 
