@@ -3,6 +3,7 @@
 #include "platform/CDocManager.h"
 #include "platform/CDocument.h"
 #include "platform/CUiServices.h"
+#include "platform/HeapSettings.h"
 
 #include <QFileInfo>
 
@@ -163,4 +164,8 @@ void CDocTemplate::DeleteClosedDocuments()
     // A document's destructor may close others (a preview); take the list first.
     std::vector<std::unique_ptr<CDocument>> closed;
     closed.swap(m_closed);
+    if (closed.empty())
+        return;
+    closed.clear();
+    ReleaseFreeMemory();
 }

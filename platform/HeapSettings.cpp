@@ -13,10 +13,20 @@ void ApplyHeapSettings()
     // after another. Blocks above 32 MB the C library maps afresh each time, and the system
     // hands them over page by page; with the limit at 64 MB they come from the heap and are used
     // again. The heap keeps up to 64 MB free at its top, as much as the library's own adaptive
-    // limit reaches, so a closed board still gives its memory back.
+    // limit reaches; what a closed board leaves free elsewhere goes back by ReleaseFreeMemory.
     constexpr int kMapThreshold = 64 * 1024 * 1024;
     constexpr int kTrimThreshold = 64 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
+void ReleaseFreeMemory()
+{
+#if defined(__GLIBC__)
+    // The heap trims only its top by itself: a board's objects, freed all over the heap and on
+    // the workers' heaps, would otherwise stay with the process (some 340 MB of a closed board
+    // of about two metres).
+    malloc_trim(0);
 #endif
 }

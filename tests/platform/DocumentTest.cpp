@@ -10,8 +10,12 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -380,4 +384,56 @@ TEST_F(DocumentTest, RecentFileListKeepsTheConfiguredSizeMostRecentFirst)
     CDocManager defaults;
     defaults.LoadStdProfileSettings();
     EXPECT_EQ(defaults.GetRecentFileList().Size(), 4);
+}
+
+namespace {
+
+// A document of many small blocks, as a board's objects are.
+class CBlocksDoc : public CTestDoc {
+public:
+    ~CBlocksDoc() override { s_deleted = true; }
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    static inline bool s_deleted = false;
+};
+
+// The process's resident memory in bytes.
+std::size_t ResidentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toULongLong() * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+} // namespace
+
+// The blocks a closed document freed lie between blocks still in use, where the heap does not
+// give them back by itself.
+TEST_F(DocumentTest, AClosedDocumentsMemoryGoesBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' heap keeps memory by its own rules";
+#endif
+    CDocManager manager;
+    CDocTemplate* pTemplate = manager.AddDocTemplate(std::make_unique<CDocTemplate>(
+        129, kBoardString, [] { return std::make_unique<CBlocksDoc>(); },
+        CDocTemplate::FrameFactory{}));
+    auto* pDoc = static_cast<CBlocksDoc*>(pTemplate->OpenDocumentFile(QString()));
+    ASSERT_NE(pDoc, nullptr);
+    constexpr std::size_t kBlocks = 160000, kBlockBytes = 400;
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        pDoc->m_blocks.push_back(std::make_unique<char[]>(kBlockBytes));
+        std::memset(pDoc->m_blocks.back().get(), 1, kBlockBytes);
+        if (i % 1000 == 0)
+            kept.push_back(std::make_unique<char[]>(kBlockBytes));
+    }
+    const std::size_t open = ResidentBytes();
+    pDoc->OnCloseDocument();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(CBlocksDoc::s_deleted);
+    const std::size_t closed = ResidentBytes();
+    EXPECT_GT(open, closed + kBlocks * kBlockBytes / 2)
+        << "resident " << open << " bytes open, " << closed << " closed";
 }
