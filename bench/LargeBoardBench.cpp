@@ -6,10 +6,13 @@
 // Each timed step runs on a board just opened (with the steps it needs first, untimed), as the
 // user meets it, and every size is timed that way, so the figures of the sizes compare: a step
 // repeated on one board runs warm, and a size that fits few iterations in the time would be
-// timed colder than one that fits many. Timed at N = 30, 60 and 90 (14,400, 57,600 and 129,600
-// pads); after the runs each step's time at N = 60 and N = 90 (the median of the repetitions)
-// against its target and its growth from the size before are printed (N = 30 to 60 is 4 times
-// the pads, n log n growth stays within 4.6; N = 60 to 90 is 2.25 times, within 2.6).
+// timed colder than one that fits many; for the same reason a closed board gives its free memory
+// back, as in the program, so no step runs on a heap that the one before grew. Timed at N = 30,
+// 60 and 90 (14,400, 57,600 and 129,600 pads), in nine rounds of every step at each size (with
+// no filter or repetitions given); after the runs each step's time at N = 60 and N = 90 (the
+// median of the nine) against its target and its growth from the size before (the median of
+// the rounds' ratios) are printed (N = 30 to 60 is 4 times the pads, n log n growth stays
+// within 4.6; N = 60 to 90 is 2.25 times, within 2.6).
 //
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
@@ -30,6 +33,7 @@
 #include "model/CDRCErrorList.h"
 #include "model/CFillShapes.h"
 #include "model/CGroup.h"
+#include "model/Triangulate.h"
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPlane.h"
@@ -97,6 +101,14 @@ std::unique_ptr<CTavopcbDoc> Open(const QString& path)
     return doc;
 }
 
+// The board goes, and the heap's free memory with it, as when the program closes a board: each
+// step then starts from the heap that a board just opened meets, whatever ran before it.
+void Close(std::unique_ptr<CTavopcbDoc>& doc)
+{
+    doc.reset();
+    ReleaseFreeMemory();
+}
+
 void Regroup(CTavopcbDoc& doc)
 {
     doc.MarkConnectivityDirty();
@@ -162,7 +174,7 @@ void BM_Load(benchmark::State& state)
         if (!doc)
             state.SkipWithError("load failed");
         state.PauseTiming();
-        doc.reset();
+        Close(doc);
         state.ResumeTiming();
     }
     Counters(state);
@@ -189,7 +201,7 @@ void TimeOnOpenedBoard(benchmark::State& state, Prepare&& prepare, StepFn&& step
         // begun: waited for here, they take no threads from the next step timed.
         if (CFillShapes* pShapes = BenchBoardPlane(*doc).GetFillShapes())
             pShapes->Wait();
-        doc.reset();
+        Close(doc);
         state.ResumeTiming();
     }
     Counters(state);
@@ -235,9 +247,13 @@ void GerberAndDrill(benchmark::State& state, bool pause)
 {
     QTemporaryDir dir;
     std::size_t files = 0;
+    // The triangulator's time for the fill's shapes, which right after the fill is spent
+    // mostly while the output waits.
+    double triangulatorBefore = 0, triangulatorSeconds = 0;
     TimeOnOpenedBoard(
         state,
-        [pause](CTavopcbDoc& doc) {
+        [&, pause](CTavopcbDoc& doc) {
+            triangulatorBefore = TriangulatorSeconds();
             Regroup(doc);
             if (!Fill(doc))
                 return false;
@@ -247,9 +263,12 @@ void GerberAndDrill(benchmark::State& state, bool pause)
         },
         [&](CTavopcbDoc& doc) {
             files = WriteCam(doc, dir.path());
+            triangulatorSeconds += TriangulatorSeconds() - triangulatorBefore;
             return files > 0;
         });
     state.counters["files"] = static_cast<double>(files);
+    state.counters["triangulator_ms"] =
+        benchmark::Counter(triangulatorSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void BM_GerberAndDrill(benchmark::State& state)
@@ -265,18 +284,36 @@ void BM_GerberAndDrillAfterPause(benchmark::State& state)
 // The figure is the longest step of each regroup (manual time).
 void BM_LongestIdleStep(benchmark::State& state)
 {
-    const auto doc = Open(BoardFile(N(state)));
+    auto doc = Open(BoardFile(N(state)));
     for (auto _ : state)
         state.SetIterationTime(LongestIdleStep(*doc));
+    Close(doc);
     Counters(state);
 }
 
-BENCHMARK(BM_Load)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlaneFill)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DesignRuleCheck)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GerberAndDrill)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GerberAndDrillAfterPause)->Arg(30)->Arg(60)->Arg(90)->Unit(benchmark::kMillisecond);
+// The steps work on the worker pool too: the number of iterations goes by the time they take,
+// not by this thread's processor time.
+BENCHMARK(BM_Load)->Arg(30)->Arg(60)->Arg(90)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(30)->Arg(60)->Arg(90)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaneFill)->Arg(30)->Arg(60)->Arg(90)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignRuleCheck)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(90)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GerberAndDrill)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(90)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GerberAndDrillAfterPause)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(90)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestIdleStep)
     ->Arg(30)
     ->Arg(60)
@@ -284,29 +321,44 @@ BENCHMARK(BM_LongestIdleStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The console output, then each step's time at N = 60 and 90 against its target and its growth
-// from the size before. Right after a fill, Gerber and drill wait for the fill's triangulation,
-// which no target bounds by itself.
+// The console output, then each step's time at N = 60 and 90 (the median of its repetitions)
+// against its target and its growth from the size before. Right after a fill, Gerber and drill
+// wait for the fill's triangulation, which no target bounds by itself: the rest of their work
+// is bounded instead, at 40 % of the triangulator's own time in the same repetitions.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
+    // The run's context is shown once, however many times the cases are run.
+    bool ReportContext(const Context& context) override
+    {
+        if (!m_contextShown) {
+            m_contextShown = true;
+            return ConsoleReporter::ReportContext(context);
+        }
+        name_field_width_ = std::max(name_field_width_, context.name_field_width);
+        return true;
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_seconds[run.run_name.function_name][run.run_name.args].push_back(
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                const std::string& name = run.run_name.function_name;
+                const std::string& n = run.run_name.args;
+                m_seconds[name][n].push_back(run.GetAdjustedRealTime() /
+                                             benchmark::GetTimeUnitMultiplier(run.time_unit));
+                if (const auto it = run.counters.find("triangulator_ms"); it != run.counters.end())
+                    m_triangulatorSeconds[name][n].push_back(it->second.value * 1e-3);
+            }
     }
-    void Finalize() override
+    void PrintTargets()
     {
-        ConsoleReporter::Finalize();
-        // Seconds by step and N; a negative target means none.
+        // Seconds by step and N; a negative target means none, 0 the triangulator's time and 40 %.
         static const std::map<std::string, std::map<std::string, double>> targets = {
             {"BM_Load", {{"60", 0.3}, {"90", 1.0}}},
             {"BM_Save", {{"60", 0.3}, {"90", 1.0}}},
             {"BM_PlaneFill", {{"60", 1.0}, {"90", 1.0}}},
             {"BM_DesignRuleCheck", {{"60", 0.5}, {"90", 1.0}}},
-            {"BM_GerberAndDrill", {{"60", 1.0}, {"90", -1}}},
+            {"BM_GerberAndDrill", {{"60", 0}, {"90", 0}}},
             {"BM_GerberAndDrillAfterPause", {{"60", 0.3}, {"90", 0.4}}},
             {"BM_LongestIdleStep", {{"60", 0.016}, {"90", -1}}}};
         static const std::pair<const char*, const char*> steps[] = {{"30", "60"}, {"60", "90"}};
@@ -317,13 +369,19 @@ public:
                 if (large == byN.end())
                     continue;
                 const double seconds = Median(large->second);
-                const double target = targets.at(name).at(to);
+                double target = targets.at(name).at(to);
                 std::printf("%-28s N = %s: %8.1f ms", name.c_str(), to, seconds * 1e3);
+                if (target == 0) {
+                    const std::vector<double>& alone = m_triangulatorSeconds[name][to];
+                    target = alone.empty() ? -1 : 1.4 * Median(alone);
+                    if (!alone.empty())
+                        std::printf(" (triangulator %6.1f ms)", Median(alone) * 1e3);
+                }
                 if (target > 0)
                     std::printf(" (target %6.1f ms, %s)", target * 1e3,
                                 seconds <= target ? "met" : "NOT met");
                 if (small != byN.end() && Median(small->second) > 0) {
-                    const double growth = seconds / Median(small->second);
+                    const double growth = Growth(small->second, large->second);
                     const double most = maxGrowth.at(to);
                     std::printf("; N = %s -> %s: %.2f times (%s)", from, to, growth,
                                 growth <= most ? "met" : "NOT met");
@@ -334,6 +392,18 @@ public:
     }
 
 private:
+    // Repetitions taken in rounds pair up, each size's k-th right after the one before it, and
+    // the growth is the median of the pairs' ratios: the machine's speed changes over seconds,
+    // and what a pair shares cancels out.
+    static double Growth(const std::vector<double>& small, const std::vector<double>& large)
+    {
+        if (small.size() != large.size())
+            return Median(large) / Median(small);
+        std::vector<double> ratios;
+        for (std::size_t k = 0; k < small.size(); ++k)
+            ratios.push_back(large[k] / small[k]);
+        return Median(ratios);
+    }
     static double Median(std::vector<double> values)
     {
         std::sort(values.begin(), values.end());
@@ -341,8 +411,10 @@ private:
         return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     }
 
-    // Each repetition's time, by step and N.
+    // Each repetition's time, by step and N, and the triangulator's share of it.
     std::map<std::string, std::map<std::string, std::vector<double>>> m_seconds;
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_triangulatorSeconds;
+    bool m_contextShown = false;
 };
 
 long PeakKiB()
@@ -523,9 +595,34 @@ int main(int argc, char** argv)
             return Files(QString::fromStdString(files.substr(0, comma)),
                          QString::fromStdString(files.substr(comma + 1)));
     }
-    benchmark::Initialize(&argc, argv);
+    // A short minimum time, a flag given on the command line coming later and winning: one
+    // iteration of a large board's step is enough, and repetitions make the figures.
+    char minTime[] = "--benchmark_min_time=0.1";
+    std::vector<char*> args{argv[0], minTime};
+    args.insert(args.end(), argv + 1, argv + argc);
+    const bool chosen = std::any_of(args.begin(), args.end(), [](const char* p) {
+        return std::strncmp(p, "--benchmark_filter", 18) == 0 ||
+               std::strncmp(p, "--benchmark_repetitions", 23) == 0;
+    });
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (chosen) {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        // Nine rounds, each timing every step at its sizes one right after another: the
+        // machine's speed changes over seconds, so a step's sizes compare within a round, and
+        // the rounds spread each figure over the run.
+        static const char* const steps[] = {"BM_Load",           "BM_Save",
+                                            "BM_PlaneFill",      "BM_DesignRuleCheck",
+                                            "BM_GerberAndDrill", "BM_GerberAndDrillAfterPause",
+                                            "BM_LongestIdleStep"};
+        for (int round = 0; round < 9; ++round)
+            for (const char* step : steps)
+                benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + step + "/");
+    }
+    reporter.PrintTargets();
     benchmark::Shutdown();
     return 0;
 }

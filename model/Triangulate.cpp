@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -286,6 +288,8 @@ namespace {
 // The triangulator keeps its state in globals (its random seed among them), so one call runs
 // at a time in the process.
 std::mutex g_triangulatorMutex;
+// Nanoseconds spent in the triangulator's calls.
+std::atomic<std::int64_t> g_triangulatorNanoseconds{0};
 
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
@@ -427,6 +431,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     out = triangulateio{};
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
+        const auto start = std::chrono::steady_clock::now();
         triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
         if (out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
@@ -437,6 +442,10 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         } else {
             out.pointlist = std::exchange(in.pointlist, nullptr);
         }
+        g_triangulatorNanoseconds.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count(),
+                                            std::memory_order_relaxed);
     }
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
@@ -453,6 +462,11 @@ CPoint OutputPoint(const triangulateio& out, int v)
 }
 
 } // namespace
+
+double TriangulatorSeconds()
+{
+    return static_cast<double>(g_triangulatorNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+}
 
 int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
 {

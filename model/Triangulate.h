@@ -35,5 +35,8 @@ int TriangulateMeshes(const SPoly& set, MeshCallback pfnCallback, void* pUserDat
 int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserData);
 // A point strictly inside a clockwise hole ring; false when none was found.
 bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed);
+// The time the triangulator's own calls have taken, over every thread since the process began:
+// a benchmark sets the rest of the output's work against it.
+double TriangulatorSeconds();
 // Frees every array of a triangulator input or output structure.
 void FreeTriangulateIO(triangulateio* pIO);
