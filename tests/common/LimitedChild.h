@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/Sanitizers.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -20,11 +22,7 @@ namespace limited {
 inline constexpr const char* kChildVariable = "TAVO_LIMITED_CHILD";
 
 // Sanitizers map their shadow memory as they go, which an address-space limit breaks.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kSupported = false;
-#else
-inline constexpr bool kSupported = true;
-#endif
+inline constexpr bool kSupported = !kUnderSanitizer;
 
 inline bool InChild()
 {

@@ -1,6 +1,7 @@
 #include "platform/CDocManager.h"
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/common/Sanitizers.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/platform/TestDocuments.h"
 
@@ -412,9 +413,8 @@ std::size_t ResidentBytes()
 // give them back by itself.
 TEST_F(DocumentTest, AClosedDocumentsMemoryGoesBackToTheSystem)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' heap keeps memory by its own rules";
-#endif
+    if (kUnderSanitizer)
+        GTEST_SKIP() << "the sanitizers' heap keeps memory by its own rules";
     CDocManager manager;
     CDocTemplate* pTemplate = manager.AddDocTemplate(std::make_unique<CDocTemplate>(
         129, kBoardString, [] { return std::make_unique<CBlocksDoc>(); },

@@ -1,5 +1,7 @@
 #include "platform/HeapSettings.h"
 
+#include "tests/common/Sanitizers.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -9,9 +11,8 @@
 // not from a mapping of its own that the system fills page by page each time.
 TEST(HeapSettingsTest, AFillSizedBlockComesFromTheHeap)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers bring their own heap";
-#endif
+    if (kUnderSanitizer)
+        GTEST_SKIP() << "the sanitizers bring their own heap";
     constexpr std::size_t kBytes = 48u << 20;
     const auto mapped = [] { return mallinfo2().hblkhd; };
     void* pBefore = std::malloc(kBytes);
