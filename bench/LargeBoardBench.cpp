@@ -611,16 +611,11 @@ int main(int argc, char** argv)
     if (chosen) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
     } else {
-        // Nine rounds, each timing every step at its sizes one right after another: the
-        // machine's speed changes over seconds, so a step's sizes compare within a round, and
-        // the rounds spread each figure over the run.
-        static const char* const steps[] = {"BM_Load",           "BM_Save",
-                                            "BM_PlaneFill",      "BM_DesignRuleCheck",
-                                            "BM_GerberAndDrill", "BM_GerberAndDrillAfterPause",
-                                            "BM_LongestIdleStep"};
+        // Nine rounds of every case in the order they are registered, a step's sizes one right
+        // after another: the machine's speed changes over seconds, so a step's sizes compare
+        // within a round, and the rounds spread each figure over the run.
         for (int round = 0; round < 9; ++round)
-            for (const char* step : steps)
-                benchmark::RunSpecifiedBenchmarks(&reporter, std::string("^") + step + "/");
+            benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     reporter.PrintTargets();
     benchmark::Shutdown();
