@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -126,10 +127,27 @@ void CPopupFrame::Finish(int result, bool hideFrame)
         m_pLoop->exit(result);
 }
 
+void CPopupFrame::KeepSelection()
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(focusWidget());
+    m_kept = pEdit ? KeptSelection{pEdit, pEdit->text(), pEdit->selectionStart(),
+                                   pEdit->selectionLength()}
+                   : KeptSelection{};
+}
+
+void CPopupFrame::RestoreSelection()
+{
+    QLineEdit* pEdit = m_kept.pEdit;
+    if (pEdit && pEdit == focusWidget() && m_kept.length > 0 && !pEdit->hasSelectedText() &&
+        pEdit->text() == m_kept.text)
+        pEdit->setSelection(m_kept.start, m_kept.length);
+}
+
 int CPopupFrame::TrackPopup()
 {
     if (m_pLoop)
         return kCancelled; // only one loop at a time
+    KeepSelection();
     show();
     raise();
     activateWindow();
@@ -180,8 +198,10 @@ bool CPopupFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
         if (!pWindow->isWindow())
             return false;
         if (ours) {
-            if (pWindow == this)
+            if (pWindow == this) {
                 m_ownerActivated.invalidate();
+                RestoreSelection();
+            }
         } else if (pWindow == parentWidget()) {
             if (!m_ownerActivated.isValid())
                 m_ownerActivated.start();
@@ -191,6 +211,10 @@ bool CPopupFrame::eventFilter(QObject* pWatched, QEvent* pEvent)
         }
         return false;
     }
+    case QEvent::WindowDeactivate:
+        if (pWatched == this)
+            KeepSelection();
+        return false;
     case QEvent::Show:
         // A menu of another window opens.
         if (!ours && qobject_cast<QMenu*>(pWatched))

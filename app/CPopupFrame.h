@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
+#include <QString>
+
+class QLineEdit;
 
 // True while a CPopupFrame::TrackPopup loop runs. Clearing it from outside (the main frame when
 // the application is deactivated, a palette item click) ends the running loop with 0 at the
@@ -58,6 +62,21 @@ private:
     int m_id = 0;
     // Since the owner window became active while tracking; invalid when it is not.
     QElapsedTimer m_ownerActivated;
+    // The focused field's text and selection while the frame is not the active window. A line
+    // edit clears its selection when its window's activation reaches it only after the window
+    // has lost the activation again, as when the window manager hands the activation to the
+    // owner and back after a refusal's box: the field keeps it, as the owner left it or as it
+    // was when the frame lost the activation.
+    struct KeptSelection {
+        QPointer<QLineEdit> pEdit;
+        QString text;
+        int start = 0;
+        int length = 0;
+    };
+    KeptSelection m_kept;
+
+    void KeepSelection();
+    void RestoreSelection();
 
     void Finish(int result, bool hide);
     // The object belongs to this frame's window or to a popup opened from it.

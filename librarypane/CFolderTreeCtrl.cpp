@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -68,6 +69,23 @@ void RebasePaths(QTreeWidgetItem* pItem, const QString& oldPath, const QString& 
         RebasePaths(pItem->child(i), oldPath, newPath);
 }
 
+// Visits the open items on show, in tree order; an item the visitor answers false for is not
+// looked into.
+void VisitOpenItems(const QTreeWidget& tree, const std::function<bool(QTreeWidgetItem*)>& visit)
+{
+    std::vector<QTreeWidgetItem*> stack;
+    for (int i = tree.topLevelItemCount() - 1; i >= 0; --i)
+        stack.push_back(tree.topLevelItem(i));
+    while (!stack.empty()) {
+        QTreeWidgetItem* pItem = stack.back();
+        stack.pop_back();
+        if (!pItem->isExpanded() || !visit(pItem))
+            continue;
+        for (int i = pItem->childCount() - 1; i >= 0; --i)
+            stack.push_back(pItem->child(i));
+    }
+}
+
 } // namespace
 
 CFolderTreeCtrl::CFolderTreeCtrl(QWidget* pParent) : QTreeWidget(pParent)
@@ -79,10 +97,11 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* pParent) : QTreeWidget(pParent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     setIconSize(QSize(16, 16));
     connect(this, &QTreeWidget::itemExpanded, this, &CFolderTreeCtrl::OnItemExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &CFolderTreeCtrl::UpdateWatches);
     connect(this, &QTreeWidget::currentItemChanged, this, &CFolderTreeCtrl::OnCurrentChanged);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
-            &CFolderTreeCtrl::FolderChanged);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CFolderTreeCtrl::FolderChanged);
+            &CFolderTreeCtrl::OnWatchedChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &CFolderTreeCtrl::OnWatchedChanged);
 }
 
 CFolderTreeCtrl::~CFolderTreeCtrl()
@@ -116,11 +135,8 @@ QTreeWidgetItem* CFolderTreeCtrl::MakeItem(const QString& text, const QString& p
 
 void CFolderTreeCtrl::Populate(const QString& standardFolder, const QString& userFolder)
 {
-    for (const QString& folder : m_watcher.directories())
-        m_watcher.removePath(folder);
-    for (const QString& file : m_watcher.files())
-        m_watcher.removePath(file);
     clear();
+    m_changed.clear();
     const QString home = QDir::homePath();
     QTreeWidgetItem* pHome = MakeItem(QStringLiteral("Home"), home, kBrowserFolder, true);
     pHome->setData(0, kRootRole, true);
@@ -155,6 +171,7 @@ void CFolderTreeCtrl::Populate(const QString& standardFolder, const QString& use
         pItem->setData(0, kDiskRole, true);
         addTopLevelItem(pItem);
     }
+    UpdateWatches();
 }
 
 bool CFolderTreeCtrl::HasSubFolders(const QString& folder, const std::vector<FolderIdentity>& chain)
@@ -224,11 +241,42 @@ void CFolderTreeCtrl::AddChildren(QTreeWidgetItem* pItem)
         pItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
 
-void CFolderTreeCtrl::Watch(QTreeWidgetItem* pItem)
+void CFolderTreeCtrl::UpdateWatches()
 {
-    const QString path = pItem->data(0, kPathRole).toString();
-    if (!m_watcher.directories().contains(path) && !m_watcher.files().contains(path))
-        m_watcher.addPath(path);
+    QStringList wanted;
+    const auto want = [&wanted](const QTreeWidgetItem* pItem) {
+        const QString path = pItem->data(0, kPathRole).toString();
+        if (wanted.size() < kMaxWatches && !path.isEmpty() && !wanted.contains(path))
+            wanted.push_back(path);
+    };
+    if (const QTreeWidgetItem* pCurrent = currentItem()) {
+        want(pCurrent);
+        for (const QTreeWidgetItem* p = pCurrent->parent(); p; p = p->parent())
+            if (p->isExpanded())
+                want(p);
+    }
+    VisitOpenItems(*this, [&](QTreeWidgetItem* pItem) {
+        want(pItem);
+        return wanted.size() < kMaxWatches;
+    });
+    const QStringList watched = m_watcher.directories() + m_watcher.files();
+    QStringList gone, added;
+    for (const QString& path : watched)
+        if (!wanted.contains(path))
+            gone.push_back(path);
+    for (const QString& path : wanted)
+        if (!watched.contains(path))
+            added.push_back(path);
+    if (!gone.isEmpty())
+        m_watcher.removePaths(gone);
+    if (!added.isEmpty())
+        m_watcher.addPaths(added);
+}
+
+void CFolderTreeCtrl::OnWatchedChanged(const QString& path)
+{
+    m_changed.insert(path);
+    Q_EMIT FolderChanged();
 }
 
 void CFolderTreeCtrl::OnItemExpanded(QTreeWidgetItem* pItem)
@@ -238,17 +286,17 @@ void CFolderTreeCtrl::OnItemExpanded(QTreeWidgetItem* pItem)
     // The folder is read anew each time it opens.
     qDeleteAll(pItem->takeChildren());
     AddChildren(pItem);
-    Watch(pItem);
+    UpdateWatches();
 }
 
 void CFolderTreeCtrl::OnCurrentChanged(QTreeWidgetItem* pCurrent, QTreeWidgetItem* pPrevious)
 {
     if (pPrevious && pPrevious->data(0, kKindRole).toInt() == kBrowserLibrary)
         pPrevious->setIcon(0, BrowserKindIcon(kBrowserLibrary, false));
+    // The list shows the selected folder or library: changes to it refresh the page.
+    UpdateWatches();
     if (!pCurrent)
         return;
-    // The list shows the selected folder or library: changes to it refresh the page.
-    Watch(pCurrent);
     if (pCurrent->data(0, kKindRole).toInt() == kBrowserLibrary)
         pCurrent->setIcon(0, BrowserKindIcon(kBrowserLibrary, true));
     else if (!pCurrent->data(0, kFilledRole).toBool() &&
@@ -347,13 +395,38 @@ void CFolderTreeCtrl::RefreshParent(QTreeWidgetItem* pItem)
     RefreshChildren(pItem->parent() ? pItem->parent() : pItem);
 }
 
+void CFolderTreeCtrl::RefreshAfterChanges(QTreeWidgetItem* pItem)
+{
+    QTreeWidgetItem* pRefreshed = pItem && pItem->parent() ? pItem->parent() : pItem;
+    if (pRefreshed)
+        RefreshItem(pRefreshed);
+    // An open folder that changed is read again with all it shows; what the first refresh
+    // read is not read twice.
+    VisitOpenItems(*this, [&](QTreeWidgetItem* pOpen) {
+        if (pOpen == pRefreshed)
+            return false;
+        if (!m_changed.contains(pOpen->data(0, kPathRole).toString()))
+            return true;
+        RefreshItem(pOpen);
+        return false;
+    });
+    m_changed.clear();
+    UpdateWatches();
+}
+
 void CFolderTreeCtrl::RefreshChildren(QTreeWidgetItem* pItem)
 {
-    if (!pItem) {
+    if (pItem) {
+        RefreshItem(pItem);
+    } else {
         for (int i = 0; i < topLevelItemCount(); ++i)
-            RefreshChildren(topLevelItem(i));
-        return;
+            RefreshItem(topLevelItem(i));
     }
+    UpdateWatches();
+}
+
+void CFolderTreeCtrl::RefreshItem(QTreeWidgetItem* pItem)
+{
     if (!pItem->data(0, kFilledRole).toBool())
         return;
     // Children that are still there stay as they are, with their own children, expansion and
@@ -393,7 +466,7 @@ void CFolderTreeCtrl::RefreshChildren(QTreeWidgetItem* pItem)
         pItem->setChildIndicatorPolicy(policy);
     for (int i = 0; i < pItem->childCount(); ++i)
         if (pItem->child(i)->isExpanded())
-            RefreshChildren(pItem->child(i));
+            RefreshItem(pItem->child(i));
 }
 
 bool CFolderTreeCtrl::UpdateItem(QTreeWidgetItem* pItem, const std::vector<FolderIdentity>& chain)
@@ -469,9 +542,7 @@ void CFolderTreeCtrl::OnEndLabelEdit(QTreeWidgetItem* pItem, const QString& text
         // The item stays, with its children, expansion and selection, under its new path.
         const QString newPath = QFileInfo(oldPath).dir().filePath(text);
         RebasePaths(pItem, oldPath, newPath);
-        m_watcher.removePath(oldPath);
-        if (pItem == currentItem())
-            Watch(pItem);
+        UpdateWatches();
     }
     // The label shows what the folder is called now, renamed or not, once the edit that is
     // still writing into the item has returned; the list follows the renamed folder.

@@ -5,6 +5,7 @@
 #include "librarypane/CFileListCtrl.h"
 
 #include <QFileSystemWatcher>
+#include <QSet>
 #include <QTreeWidget>
 
 #include <vector>
@@ -35,6 +36,9 @@ public:
     bool NavigateInto(QTreeWidgetItem* pItem, const QString& childPath);
     // RefreshChildren of the item's parent, or of the item when it is a root.
     void RefreshParent(QTreeWidgetItem* pItem);
+    // RefreshParent of the item, then every other open folder that changed on disk since the
+    // last time.
+    void RefreshAfterChanges(QTreeWidgetItem* pItem);
     // Reads an open item's folder again (none: every root); closed items are left alone.
     void RefreshChildren(QTreeWidgetItem* pItem);
     bool NewFolder();
@@ -50,14 +54,20 @@ public:
     QTreeWidgetItem* ChildOf(QTreeWidgetItem* pItem, const QString& path) const;
     // True when the folder holds a folder or a library; folders on chain do not count.
     static bool HasSubFolders(const QString& folder, const std::vector<FolderIdentity>& chain);
-    // The folders being watched for changes (the open ones).
+    // The folders being watched for changes: the listed one and the open ones on show.
     QStringList WatchedFolders() const { return m_watcher.directories(); }
+    // At most this many folders and libraries are watched. Each watch is a kernel watch
+    // taken from an allowance per user that file managers, editors and build tools draw on
+    // too (8192 on many systems), while a person follows a few dozen open folders at most:
+    // past the bound, the open folders lowest in the tree go unwatched and are read again
+    // when they are opened or refreshed with a folder above them.
+    static constexpr int kMaxWatches = 64;
 
     int OnMenuCommand(int id) override;
 
 Q_SIGNALS:
     void Code(int code);
-    // An open folder changed on disk.
+    // A watched folder or library changed on disk.
     void FolderChanged();
 
 protected:
@@ -71,7 +81,12 @@ private:
     void AddChildren(QTreeWidgetItem* pItem);
     void OnItemExpanded(QTreeWidgetItem* pItem);
     void OnCurrentChanged(QTreeWidgetItem* pCurrent, QTreeWidgetItem* pPrevious);
-    void Watch(QTreeWidgetItem* pItem);
+    void OnWatchedChanged(const QString& path);
+    // Watches what the tree shows: the selected item, the open folders above it, then the
+    // other open folders on show in tree order, up to kMaxWatches; nothing else.
+    void UpdateWatches();
+    // RefreshChildren without UpdateWatches.
+    void RefreshItem(QTreeWidgetItem* pItem);
     // A kept child's name and, when closed, its button brought up to date; true when either
     // changed.
     bool UpdateItem(QTreeWidgetItem* pItem, const std::vector<FolderIdentity>& chain);
@@ -80,4 +95,6 @@ private:
     std::vector<std::pair<QString, std::int32_t>> ReadChildren(const QTreeWidgetItem* pItem) const;
 
     QFileSystemWatcher m_watcher;
+    // The watched paths that changed since RefreshAfterChanges last ran.
+    QSet<QString> m_changed;
 };

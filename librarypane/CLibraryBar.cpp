@@ -279,14 +279,17 @@ void CLibraryBar::RefreshAll()
 
 void CLibraryBar::StartRefreshTimer()
 {
-    m_timer.start();
+    // Started again on every change, the refresh would wait for as long as a watched folder
+    // keeps changing: it follows the first change within the delay instead.
+    if (!m_timer.isActive())
+        m_timer.start();
 }
 
 void CLibraryBar::OnTimer()
 {
     m_timer.stop();
     m_busy = true;
-    m_pTree->RefreshParent(m_pTree->currentItem());
+    m_pTree->RefreshAfterChanges(m_pTree->currentItem());
     m_busy = false;
     // Refreshed in place, so the user's selection and scroll position survive changes that
     // other programs make in the folder.

@@ -56,7 +56,7 @@ public:
     void RefreshList(bool rebuild);
     // The tree's refresh of the selected item's parent and the list's, then the timer.
     void RefreshAll();
-    // The timer's refresh, started again when it runs.
+    // Arms the timer's refresh unless it is armed already.
     void StartRefreshTimer();
     void OnTimer();
     // The selected library: 0 without one; 1 with a null library; else its Open.

@@ -285,6 +285,46 @@ TEST_F(Popups, TrackPopupSetsTheTrackWidthAndModeAndAClickOutsideAccepts)
     EXPECT_EQ(m_app->m_nTrackWidth, 300);
 }
 
+// A line edit clears its selection when its window's activation reaches it only after the
+// window has lost the activation again: a window manager that hands the activation to the main
+// window and back after the refusal's box left the refused field unselected, and the value
+// typed next went after the refused one. The bounce is made here in the window manager's order.
+TEST_F(Popups, TheRefusedFieldStaysSelectedWhenTheActivationGoesToTheOwnerAndBack)
+{
+    CTrackButton* pButton = Frame()->GetTrackButton();
+    QString selectedAfterBounce;
+    WithPopup(
+        [&] {
+            CDlgTrackPopup* p = ShownPopup<CDlgTrackPopup>();
+            ASSERT_NE(p, nullptr);
+            TypeInto(p->Form().widthEdit, QStringLiteral("31"));
+            QTest::keyClick(p->Form().widthEdit, Qt::Key_Return);
+            OnceRefused(p, [&, p] {
+                QWidget* pPopup = p->window();
+                QLineEdit* pEdit = p->Form().widthEdit;
+                ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == pPopup; }));
+                // Only the edit's own posted work runs in between, no timer of the popup.
+                QApplication::setActiveWindow(Frame());
+                QApplication::setActiveWindow(pPopup);
+                QApplication::setActiveWindow(Frame());
+                QCoreApplication::sendPostedEvents(pEdit, QEvent::MetaCall);
+                QApplication::setActiveWindow(pPopup);
+                QCoreApplication::sendPostedEvents(pEdit, QEvent::MetaCall);
+                selectedAfterBounce = pEdit->selectedText();
+                if (selectedAfterBounce.isEmpty()) {
+                    QTest::keyClick(pEdit, Qt::Key_Escape);
+                    return;
+                }
+                QTest::keyClicks(pEdit, QStringLiteral("0.3"));
+                QTest::keyClick(pEdit, Qt::Key_Return);
+            });
+        },
+        [&] { pButton->OnDropDown(); });
+    EXPECT_EQ(selectedAfterBounce, QStringLiteral("31"));
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(Setting("TrackWidth"), 300);
+}
+
 // The tool snaps its clicks through the view, as the drawing tools do.
 class CSnappingTool : public CTool {
 public:

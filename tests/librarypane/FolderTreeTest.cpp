@@ -136,6 +136,54 @@ TEST_F(FolderTree, ACollapsedFolderOfTenThousandEntriesIsNeverListed)
     EXPECT_EQ(pBig->childCount(), 1);
 }
 
+// Every folder ever opened or selected stayed watched, so a busy folder looked at once kept
+// putting the pane's refresh off. The tree holds a/b (both open), c and d.
+TEST_F(FolderTree, OnlyTheListedFolderAndTheOpenFoldersOnShowAreWatched)
+{
+    for (const char* folder : {"a/b/inner", "c", "d"})
+        ASSERT_TRUE(QDir().mkpath(Path(QString::fromLatin1(folder))));
+    m_pTree->Populate(m_root, m_root);
+    const auto watched = [this] {
+        const QStringList folders = m_pTree->WatchedFolders();
+        return QSet<QString>(folders.begin(), folders.end());
+    };
+    ASSERT_TRUE(m_pTree->SelectPath(Path(QStringLiteral("a/b"))));
+    m_pTree->currentItem()->setExpanded(true);
+    ASSERT_TRUE(m_pTree->SelectPath(Path(QStringLiteral("c"))));
+    EXPECT_EQ(watched(), (QSet<QString>{m_root, Path(QStringLiteral("a")),
+                                        Path(QStringLiteral("a/b")), Path(QStringLiteral("c"))}));
+    // Closing a hides a/b too; leaving c for d leaves c.
+    QTreeWidgetItem* pRoot = m_pTree->topLevelItem(1);
+    m_pTree->ChildOf(pRoot, Path(QStringLiteral("a")))->setExpanded(false);
+    EXPECT_EQ(watched(), (QSet<QString>{m_root, Path(QStringLiteral("c"))}));
+    ASSERT_TRUE(m_pTree->SelectPath(Path(QStringLiteral("d"))));
+    EXPECT_EQ(watched(), (QSet<QString>{m_root, Path(QStringLiteral("d"))}));
+    pRoot->setExpanded(false);
+    EXPECT_EQ(watched(), QSet<QString>{SelectedPath()});
+}
+
+// The listed folder lies lowest in a tree of more open folders than are watched: the root,
+// many/ and seventy folders in it, each holding one.
+TEST_F(FolderTree, WatchesAreBoundedAndTheListedFolderAndThoseAboveItKeepTheirs)
+{
+    for (int i = 0; i < 70; ++i)
+        ASSERT_TRUE(
+            QDir().mkpath(Path(QStringLiteral("many/f%1/sub").arg(i, 2, 10, QLatin1Char('0')))));
+    m_pTree->Populate(m_root, m_root);
+    ASSERT_TRUE(m_pTree->SelectPath(Path(QStringLiteral("many"))));
+    QTreeWidgetItem* pMany = m_pTree->currentItem();
+    pMany->setExpanded(true);
+    ASSERT_EQ(pMany->childCount(), 70);
+    for (int i = 0; i < pMany->childCount(); ++i)
+        pMany->child(i)->setExpanded(true);
+    ASSERT_TRUE(m_pTree->SelectPath(Path(QStringLiteral("many/f69/sub"))));
+    const QStringList watched = m_pTree->WatchedFolders();
+    EXPECT_EQ(watched.size(), CFolderTreeCtrl::kMaxWatches);
+    for (const char* folder : {"many/f69/sub", "many/f69", "many"})
+        EXPECT_TRUE(watched.contains(Path(QString::fromLatin1(folder)))) << folder;
+    EXPECT_TRUE(watched.contains(m_root));
+}
+
 TEST_F(FolderTree, AFolderRenamedToATakenNameKeepsItsName)
 {
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("one"))));

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -267,6 +268,48 @@ TEST_F(LibraryBar, AFileMadeByAnotherProgramAppearsAfterTheWatchWithTheSelection
         << "the new file never appeared";
     EXPECT_EQ(ListTexts(m_pBar->List()), (QStringList{"a.txt", "c.txt", "d.txt", "e.txt"}));
     ASSERT_EQ(m_pBar->List().SelectedRows(), std::vector<int>{1});
+}
+
+// Every change in a watched folder started the refresh's delay again, so while one kept
+// changing the page followed no change at all. Each case keeps an open folder busy (an entry
+// made and removed every 50 ms, 60 times) while a file appears in the listed folder lib/parts
+// and a folder in downloads/, open beside lib/; both are shown before the churn ends.
+TEST_F(LibraryBar, ChangesAreShownWhileAWatchedFolderKeepsChanging)
+{
+    for (const char* busy : {"lib/parts", "downloads"}) {
+        SCOPED_TRACE(busy);
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("lib/parts"))));
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("downloads"))));
+        ShowInPane(Path(QStringLiteral("lib/parts")));
+        CFolderTreeCtrl& tree = m_pBar->Tree();
+        ASSERT_EQ(tree.GetSelectedSource().path, Path(QStringLiteral("lib/parts")));
+        QTreeWidgetItem* pDownloads =
+            tree.ChildOf(tree.currentItem()->parent()->parent(), Path(QStringLiteral("downloads")));
+        ASSERT_NE(pDownloads, nullptr);
+        pDownloads->setExpanded(true);
+
+        const QString churned = QDir(Path(QString::fromLatin1(busy))).filePath("churn.tmp");
+        int rounds = 0;
+        QTimer churn;
+        churn.setInterval(50);
+        QObject::connect(&churn, &QTimer::timeout, [&] {
+            QFile(churned).open(QIODevice::WriteOnly);
+            QFile::remove(churned);
+            ++rounds;
+        });
+        churn.start();
+        MakeFile(QStringLiteral("lib/parts/new.txt"));
+        ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("downloads/new"))));
+        const auto shown = [&] {
+            return ListTexts(m_pBar->List()).contains(QStringLiteral("new.txt")) &&
+                   tree.ChildOf(pDownloads, Path(QStringLiteral("downloads/new")));
+        };
+        ASSERT_TRUE(WaitUntil([&] { return shown() || rounds >= 60; }, 60000));
+        churn.stop();
+        EXPECT_TRUE(shown()) << "not shown after " << rounds << " rounds";
+        ASSERT_TRUE(QFile::remove(Path(QStringLiteral("lib/parts/new.txt"))));
+        ASSERT_TRUE(QDir().rmdir(Path(QStringLiteral("downloads/new"))));
+    }
 }
 
 } // namespace
