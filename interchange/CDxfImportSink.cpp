@@ -2,6 +2,7 @@
 
 #include "document/CTavopcbDoc.h"
 #include "interchange/CDxfReader.h"
+#include "interchange/CTextLineReader.h"
 #include "model/LayerTable.h"
 #include "model/cTrack.h"
 
@@ -255,6 +256,11 @@ bool CDxfImportSink::ImportDxfFile(CTavopcbDoc& doc, const QString& path)
     const CDxfReader::Result result = reader.ReadDxfFile(path, sink);
     if (result == CDxfReader::Result::kNotOpened) {
         out << name << "\ncould not be opened.\n";
+        return false;
+    }
+    if (result == CDxfReader::Result::kLineTooLong) {
+        out << "\nError : line " << reader.TooLongLine() << " of " << name << " is longer than "
+            << CTextLineReader::kMaxLineLength << " characters; nothing is imported.\n";
         return false;
     }
     if (result == CDxfReader::Result::kBinary) {

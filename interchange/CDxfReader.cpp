@@ -191,7 +191,12 @@ CDxfReader::Result CDxfReader::ReadDxfFile(const QString& path, CDxfSink& sink)
         FreeDxfMaps();
         return Result::kNotOpened;
     }
-    return ReadDxfText(file.readAll(), sink);
+    if (file.peek(sizeof kBinarySignature - 1).startsWith(kBinarySignature)) {
+        FreeDxfMaps();
+        return Result::kBinary;
+    }
+    CTextLineReader lines(file);
+    return ReadLines(lines, sink);
 }
 
 CDxfReader::Result CDxfReader::ReadDxfText(const QByteArray& text, CDxfSink& sink)
@@ -200,13 +205,22 @@ CDxfReader::Result CDxfReader::ReadDxfText(const QByteArray& text, CDxfSink& sin
         FreeDxfMaps();
         return Result::kBinary;
     }
-    Reset();
     CTextLineReader lines(text);
+    return ReadLines(lines, sink);
+}
+
+CDxfReader::Result CDxfReader::ReadLines(CTextLineReader& lines, CDxfSink& sink)
+{
+    Reset();
     QByteArray codeLine, value;
     while (lines.ReadLine(codeLine) && lines.ReadLine(value))
         ProcessDxfGroup(sink, LeadingInt(codeLine), value);
-    m_replay.Finish(sink);
     FreeDxfMaps();
+    if (lines.LineTooLong()) {
+        m_tooLongLine = lines.LineNumber() + 1;
+        return Result::kLineTooLong;
+    }
+    m_replay.Finish(sink);
     return Result::kRead;
 }
 

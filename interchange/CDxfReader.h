@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDxfSink;
+class CTextLineReader;
 
 // Block name (exact, case-sensitive) to its definition.
 using BlockTable = std::map<QByteArray, std::unique_ptr<CDxfBlock>>;
@@ -56,7 +57,9 @@ private:
 // insertion. Lines are read whole, with any line end.
 class CDxfReader {
 public:
-    enum class Result { kRead, kNotOpened, kBinary };
+    // kLineTooLong: a line longer than any a DXF file holds (CTextLineReader) ended the
+    // reading; TooLongLine() is its number.
+    enum class Result { kRead, kNotOpened, kBinary, kLineTooLong };
 
     CDxfReader();
     ~CDxfReader();
@@ -70,6 +73,7 @@ public:
     void ProcessDxfGroup(CDxfSink& sink, std::int32_t code, const QByteArray& value);
     // Empties the block and layer tables.
     void FreeDxfMaps();
+    std::int32_t TooLongLine() const { return m_tooLongLine; }
 
 private:
     enum class State {
@@ -94,6 +98,7 @@ private:
     };
 
     void Reset();
+    Result ReadLines(CTextLineReader& lines, CDxfSink& sink);
     void FinishEntity(CDxfSink& sink);
     void StartEntity(CDxfSink& sink, const QByteArray& value);
     // Whether the section being read holds entities (or the file has no sections).
@@ -129,4 +134,5 @@ private:
     QByteArray m_section;    // the name of the SECTION being read
     QByteArray m_extrusionZ; // group 230 of the entity being read
     CDxfReplay m_replay;
+    std::int32_t m_tooLongLine = 0;
 };

@@ -562,7 +562,8 @@ bool CTangoReader::ReadTrack(const QByteArray& rest)
 
 bool CTangoReader::ParseBinary(CTextLineReader& lines)
 {
-    CBinary in(lines.Text(), kBinaryStart);
+    const QByteArray bytes = lines.AllBytes();
+    CBinary in(bytes, kBinaryStart);
     while (!in.AtEnd()) {
         const qsizetype at = in.Position();
         std::uint8_t type = 0;
@@ -596,11 +597,11 @@ bool CTangoReader::ParseBinary(CTextLineReader& lines)
         if (!ok) {
             Problem("Error reading binary record of type " + std::to_string(type) + " at byte " +
                     std::to_string(at) + "\n");
-            lines.Seek(lines.Text().size());
+            lines.SkipToEnd();
             return false;
         }
     }
-    lines.Seek(lines.Text().size());
+    lines.SkipToEnd();
     return true;
 }
 
