@@ -139,6 +139,9 @@ TEST(ImportNumbers, ScanLikeTheCLocaleWhateverTheUsersLocale)
     EXPECT_EQ(LeadingDouble("  2.5e1xyz"), 25.0);
     EXPECT_EQ(LeadingDouble("1,5"), 1.0);
     EXPECT_EQ(LeadingDouble(""), 0.0);
+    // Beyond a double's range: infinite, which the conversions refuse; below it, 0.
+    EXPECT_EQ(LeadingDouble("-1e999"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(LeadingDouble("1e-999"), 0.0);
     EXPECT_EQ(LeadingInt("  70  "), 70);
     std::int32_t one = 0;
     EXPECT_TRUE(ParseInt("-12", one));
