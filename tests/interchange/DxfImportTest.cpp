@@ -302,6 +302,76 @@ TEST(DxfImport, LightweightPolylineVertexWidthsGiveTheTrackWidth)
                                           {762, {{0, 25400}, {25400, 25400}}}}));
 }
 
+// A heavy polyline's vertex widths (VERTEX 40, 41) were not read, and a light-weight one took
+// the first width written, which is the second vertex's when writers leave out the first's 0;
+// widths varying along a polyline collapsed to one without a word. Each case: a polyline, the
+// track's width and whether its widths vary.
+TEST(DxfImport, TracksTakeTheFirstVertexsWidthAndVaryingWidthsAreCounted)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::int32_t width;
+        bool varies;
+    };
+    const Case cases[] = {
+        {"vertex widths over the polyline's",
+         Dxf({{0, "POLYLINE"},
+              {40, "0.01"},
+              {41, "0.01"},
+              {0, "VERTEX"},
+              {10, "0"},
+              {40, "0.02"},
+              {41, "0.02"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "SEQEND"}}),
+         508, false},
+        {"a heavy taper",
+         Dxf({{0, "POLYLINE"},
+              {0, "VERTEX"},
+              {10, "0"},
+              {40, "0.02"},
+              {41, "0.04"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "SEQEND"}}),
+         508, true},
+        {"the polyline's widths",
+         Dxf({{0, "POLYLINE"},
+              {40, "0.03"},
+              {41, "0.03"},
+              {0, "VERTEX"},
+              {10, "0"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "SEQEND"}}),
+         762, false},
+        {"first light-weight vertex of width 0",
+         Dxf({{0, "LWPOLYLINE"},
+              {10, "0"},
+              {20, "0"},
+              {10, "1"},
+              {20, "0"},
+              {40, "0.02"},
+              {41, "0.02"},
+              {10, "2"},
+              {20, "0"}}),
+         0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string log;
+        const auto tracks = Import(c.text + Dxf({{0, "EOF"}}), &log);
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0].width, c.width);
+        EXPECT_EQ(log.find("1 polyline varies in width; each track is as wide as its polyline's "
+                           "first vertex.\n") != std::string::npos,
+                  c.varies)
+            << log;
+    }
+}
+
 // A block inserted with x scale -1 gave a negative width, refused as "1 value outside the
 // board's limits"; its base point was ignored, so it landed off by it. Block B has its base at
 // (1, 0) and a 0.01 in polyline from (1, 0) to (2, 0).
