@@ -371,9 +371,9 @@ TEST(AutotraxExport, TheRectangleOfThePartOnFourCrLfLinesReadsBackAsOneFill)
     EXPECT_EQ(back.GetObjects().front()->GetLayer(), kLayerTop);
 }
 
-// Each export and import grew every fill by 1 mil to the right and bottom: the import adds
-// the mil a fill record covers, and the export wrote the corners as they lie. Four fills, one
-// of them given right to left, on four layers, exported and imported twice.
+// Each export and import grew every fill by 1 mil to the right and bottom: the import must
+// read the corners the export writes. Four fills, one of them given right to left, on four
+// layers, exported and imported twice.
 TEST(AutotraxExport, FillsRoundTripOnTheirLayers)
 {
     CTavopcbDoc doc;
