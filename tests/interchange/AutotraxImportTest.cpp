@@ -427,6 +427,16 @@ struct Box {
     double left = 0, bottom = 0, right = 0, top = 0;
 };
 
+// The box of the points x, y, x, y, ...
+Box Bounds(const std::vector<double>& xy)
+{
+    Box b{xy[0], xy[1], xy[0], xy[1]};
+    for (std::size_t i = 0; i + 1 < xy.size(); i += 2)
+        b = {std::min(b.left, xy[i]), std::min(b.bottom, xy[i + 1]), std::max(b.right, xy[i]),
+             std::max(b.top, xy[i + 1])};
+    return b;
+}
+
 // The copper on Top of a board file pcb-rnd wrote, pad by pad and polygon by polygon: the
 // boxes of its padstacks' top copper shapes at their places, and of its polygons' contours. Its
 // y runs downwards.
@@ -449,10 +459,7 @@ PcbRndCopper ReadPcbRndBoard(const QByteArray& board)
             if (diameter) {
                 b = {-*diameter / 2, -*diameter / 2, *diameter / 2, *diameter / 2};
             } else if (numbers.size() >= 2) {
-                b = {numbers[0], numbers[1], numbers[0], numbers[1]};
-                for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
-                    b = {std::min(b.left, numbers[i]), std::min(b.bottom, numbers[i + 1]),
-                         std::max(b.right, numbers[i]), std::max(b.top, numbers[i + 1])};
+                b = Bounds(numbers);
             }
             protos[*proto] = b;
         }
@@ -487,11 +494,8 @@ PcbRndCopper ReadPcbRndBoard(const QByteArray& board)
         } else if (line == "}" && in == kPoly) {
             in = kShape;
         } else if (line == "}" && in == kContour) {
-            Box b{numbers[0], numbers[1], numbers[0], numbers[1]};
-            for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
-                b = {std::min(b.left, numbers[i]), std::min(b.bottom, numbers[i + 1]),
-                     std::max(b.right, numbers[i]), std::max(b.top, numbers[i + 1])};
-            copper.polygons.push_back(b);
+            if (numbers.size() >= 2)
+                copper.polygons.push_back(Bounds(numbers));
             numbers.clear();
             in = kNone;
         } else if (in == kPoly) {
