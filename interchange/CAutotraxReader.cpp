@@ -12,6 +12,7 @@
 #include "model/cText.h"
 #include "model/cTrack.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -140,6 +141,12 @@ bool CAutotraxReader::ImportAutotraxFile(CTextLineReader& lines, CTavopcbDoc& do
     if (netsNotRead > 0)
         m_out << netsNotRead << (netsNotRead == 1 ? " net was" : " nets were")
               << " not read (NETDEF sections are not imported).\n";
+    if (m_negativePadSizes > 0)
+        m_out << m_negativePadSizes
+              << (m_negativePadSizes == 1
+                      ? " pad with a negative size was read at its magnitude"
+                      : " pads with negative sizes were read at their magnitudes")
+              << ".\n";
     m_conversion.Report(m_out);
     return result;
 }
@@ -237,11 +244,15 @@ std::unique_ptr<cArc> CAutotraxReader::ReadAutotraxArc(const QByteArray& data)
     std::int32_t layer = 0;
     if (!ObjectLayer(v[5], layer))
         return nullptr;
+    // A negative radius or width would make an inverted box or a negative width.
+    if (v[2] < 0 || v[4] < 0) {
+        m_conversion.CountNegativeSize();
+        return nullptr;
+    }
     CPoint centre;
     std::int32_t r = 0, width = 0;
-    // A negative radius or width would make an inverted box or a negative width.
-    if (v[2] < 0 || v[4] < 0 || !RecordPosition(v[0], v[1], centre) ||
-        !m_conversion.MilLength(v[2], r) || !m_conversion.MilLength(v[4], width)) {
+    if (!RecordPosition(v[0], v[1], centre) || !m_conversion.MilLength(v[2], r) ||
+        !m_conversion.MilLength(v[4], width)) {
         Refused();
         return nullptr;
     }
@@ -265,9 +276,10 @@ std::unique_ptr<cRect> CAutotraxReader::ReadAutotraxFill(const QByteArray& data)
     std::int32_t layer = 0;
     if (!ObjectLayer(v[4], layer))
         return nullptr;
-    // Normalised, then one mil added to the larger sides: a fill covers its end coordinates.
-    const double x1 = std::min(v[0], v[2]), x2 = std::max(v[0], v[2]) + 1.0;
-    const double y1 = std::min(v[1], v[3]), y2 = std::max(v[1], v[3]) + 1.0;
+    // Normalised; the corners are the fill's own, as the programs that write the format
+    // (pcb-rnd among them) read and write them.
+    const double x1 = std::min(v[0], v[2]), x2 = std::max(v[0], v[2]);
+    const double y1 = std::min(v[1], v[3]), y2 = std::max(v[1], v[3]);
     CPoint p1, p2;
     if (!RecordPosition(x1, y1, p1) || !RecordPosition(x2, y2, p2)) {
         Refused();
@@ -285,10 +297,14 @@ std::unique_ptr<cPad> CAutotraxReader::ReadAutotraxVia(const QByteArray& data)
     std::int32_t v[4];
     if (ScanInts(data, v, 4) != 4)
         return nullptr;
+    if (v[2] < 0 || v[3] < 0) {
+        m_conversion.CountNegativeSize();
+        return nullptr;
+    }
     const double half = v[2] / 2.0;
     CPoint p1, p2;
     std::int32_t hole = 0;
-    if (v[2] < 0 || v[3] < 0 || !m_conversion.MilPosition(v[0] - half, v[1] - half, p1) ||
+    if (!m_conversion.MilPosition(v[0] - half, v[1] - half, p1) ||
         !m_conversion.MilPosition(v[0] + half, v[1] + half, p2) ||
         !m_conversion.MilLength(v[3], hole)) {
         Refused();
@@ -310,9 +326,13 @@ std::unique_ptr<cTrack> CAutotraxReader::ReadAutotraxTrack(const QByteArray& dat
     std::int32_t layer = 0;
     if (!ObjectLayer(v[5], layer))
         return nullptr;
+    if (v[4] < 0) {
+        m_conversion.CountNegativeSize();
+        return nullptr;
+    }
     CPoint p1, p2;
     std::int32_t width = 0;
-    if (v[4] < 0 || !RecordPosition(v[0], v[1], p1) || !RecordPosition(v[2], v[3], p2) ||
+    if (!RecordPosition(v[0], v[1], p1) || !RecordPosition(v[2], v[3], p2) ||
         !m_conversion.MilLength(v[4], width)) {
         Refused();
         return nullptr;
@@ -368,15 +388,23 @@ bool CAutotraxReader::ReadAutotraxPad(CTextLineReader& lines, const QByteArray& 
     std::int32_t v[8];
     if (ScanInts(data, v, 8) != 8)
         return false;
-    const double halfX = v[2] / 2.0, halfY = v[3] / 2.0, halfHole = v[5] / 2.0;
+    if (v[5] < 0) {
+        m_conversion.CountNegativeSize();
+        return true;
+    }
+    // Writers give a pad's sizes with either sign (pcb-rnd writes its surface-mount pads as
+    // "0 -10" and "-24 0"); the pad is as large as their magnitudes, as those writers read it.
+    const double xSizeMils = std::abs(double(v[2])), ySizeMils = std::abs(double(v[3]));
+    if (v[2] < 0 || v[3] < 0)
+        ++m_negativePadSizes;
+    const double halfX = xSizeMils / 2.0, halfY = ySizeMils / 2.0, halfHole = v[5] / 2.0;
     CPoint p1, p2, h1, h2;
     std::int32_t hole = 0, xSize = 0;
-    if (v[2] < 0 || v[3] < 0 || v[5] < 0 ||
-        !m_conversion.MilPosition(v[0] - halfX, v[1] - halfY, p1) ||
+    if (!m_conversion.MilPosition(v[0] - halfX, v[1] - halfY, p1) ||
         !m_conversion.MilPosition(v[0] + halfX, v[1] + halfY, p2) ||
         !m_conversion.MilPosition(v[0] - halfHole, v[1] - halfHole, h1) ||
         !m_conversion.MilPosition(v[0] + halfHole, v[1] + halfHole, h2) ||
-        !m_conversion.MilLength(v[5], hole) || !m_conversion.MilLength(v[2], xSize)) {
+        !m_conversion.MilLength(v[5], hole) || !m_conversion.MilLength(xSizeMils, xSize)) {
         Refused();
         return true;
     }
@@ -460,10 +488,14 @@ std::unique_ptr<cText> CAutotraxReader::ReadAutotraxString(const QByteArray& dat
     std::int32_t layer = 0;
     if (!ObjectLayer(v[5], layer))
         return nullptr;
+    if (v[2] < 0 || v[4] < 0) {
+        m_conversion.CountNegativeSize();
+        return nullptr;
+    }
     CPoint position;
     std::int32_t pen = 0, height = 0;
-    if (v[2] < 0 || v[4] < 0 || !m_conversion.MilPosition(v[0], v[1], position) ||
-        !m_conversion.MilLength(v[4], pen) || !m_conversion.MilLength(v[2], height)) {
+    if (!m_conversion.MilPosition(v[0], v[1], position) || !m_conversion.MilLength(v[4], pen) ||
+        !m_conversion.MilLength(v[2], height)) {
         Refused();
         return nullptr;
     }

@@ -107,5 +107,6 @@ protected:
     // the start and end of each component so free tracks and a footprint's tracks stay apart.
     cTrack* m_pMergeTrack = nullptr;
     std::int32_t m_droppedOnAllLayers = 0;
+    std::int32_t m_negativePadSizes = 0; // pads read at their sizes' magnitudes
     QByteArray m_bodyEnd; // the keyword line that ended the last body
 };

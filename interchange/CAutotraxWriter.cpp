@@ -44,11 +44,9 @@ int CAutotraxWriter::ExportRect(std::int32_t left, std::int32_t top, std::int32_
     }
     const CPoint p1 = matrix.Apply(left, top);
     const CPoint p2 = matrix.Apply(right, bottom);
-    // A fill record covers its end coordinates (the import adds 1 mil to the larger ones), so
-    // the larger corner is written 1 mil short and the fill reads back as it is.
+    // The corners as they lie, the smaller first.
     const auto span = [](std::int32_t a, std::int32_t b) {
-        const std::int32_t low = std::min(a, b), high = std::max(a, b);
-        return std::pair{low, std::max(low, high - 1)};
+        return std::pair{std::min(a, b), std::max(a, b)};
     };
     const auto [x1, x2] = span(ToMils(p1.x, m_origin.x), ToMils(p2.x, m_origin.x));
     const auto [y1, y2] = span(ToMils(p1.y, m_origin.y), ToMils(p2.y, m_origin.y));

@@ -48,6 +48,11 @@ void CBoardConversion::Report(std::ostream& out) const
         out << m_refusedRecords << (m_refusedRecords == 1 ? " record" : " records")
             << " with values outside the board's limits "
             << (m_refusedRecords == 1 ? "was" : "were") << " dropped.\n";
+    if (m_negativeSizes > 0)
+        out << m_negativeSizes
+            << (m_negativeSizes == 1 ? " record with a negative size was"
+                                     : " records with negative sizes were")
+            << " dropped.\n";
 }
 
 bool CBoardConversion::IsObjectLayer(std::int32_t layer)

@@ -37,7 +37,10 @@ public:
     // the record once.
     std::int32_t RefusedRecords() const { return m_refusedRecords; }
     void CountRefusedRecord() { ++m_refusedRecords; }
-    // "N record(s) with values outside the board's limits were dropped.", when there were.
+    // Records dropped for a negative width, radius, hole or height, which no object can have.
+    void CountNegativeSize() { ++m_negativeSizes; }
+    // "N record(s) with values outside the board's limits were dropped." and "N record(s)
+    // with negative sizes were dropped.", when there were.
     void Report(std::ostream& out) const;
 
     // Whether an object's box reaches no further than one built from values within the limits
@@ -55,4 +58,5 @@ private:
 
     CPoint m_origin;
     std::int32_t m_refusedRecords = 0;
+    std::int32_t m_negativeSizes = 0;
 };

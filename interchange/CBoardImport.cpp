@@ -50,9 +50,8 @@ CTavopcbDoc* CBoardImport::ImportFile(Format format, const QString& path)
         out << "\nError : Could not open file :\n" << name;
         return pDoc;
     }
-    const QByteArray text = file.readAll();
-    file.close();
-    if (ReadText(format, text, *pDoc, out)) {
+    CTextLineReader lines(file);
+    if (ReadLines(format, lines, *pDoc, out)) {
         pDoc->SetTitle(ImportedTitle(path));
         out << "\nOK.\n";
     } else {
@@ -65,15 +64,35 @@ bool CBoardImport::ReadText(Format format, const QByteArray& text, CTavopcbDoc& 
                             std::ostream& out)
 {
     CTextLineReader lines(text);
+    return ReadLines(format, lines, doc, out);
+}
+
+bool CBoardImport::ReadLines(Format format, CTextLineReader& lines, CTavopcbDoc& doc,
+                             std::ostream& out)
+{
+    bool read = false;
     switch (format) {
     case Format::Autotrax:
-        return CAutotraxReader(out).ImportAutotraxFile(lines, doc);
+        read = CAutotraxReader(out).ImportAutotraxFile(lines, doc);
+        break;
     case Format::ProtelText:
-        return CProtelTextReader(out).Import(lines, doc);
+        read = CProtelTextReader(out).Import(lines, doc);
+        break;
     case Format::Tango:
-        return CTangoReader(out).Parse(lines, doc);
+        read = CTangoReader(out).Parse(lines, doc);
+        break;
     }
-    return false;
+    if (lines.LineTooLong()) {
+        ReportLineTooLong(lines, out);
+        return false;
+    }
+    return read;
+}
+
+void CBoardImport::ReportLineTooLong(const CTextLineReader& lines, std::ostream& out)
+{
+    out << "Error : line " << lines.LineNumber() + 1 << " is longer than "
+        << CTextLineReader::kMaxLineLength << " characters; the file is read no further.\n";
 }
 
 std::uint32_t CBoardImport::UsedLayerMask(const OwnedObjects& objects)

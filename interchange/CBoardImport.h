@@ -11,6 +11,7 @@
 #include <vector>
 
 class CTavopcbDoc;
+class CTextLineReader;
 class cPCBObject;
 class cText;
 
@@ -37,6 +38,12 @@ public:
     // The format's reader on text in memory into a document; true when the file read clean.
     static bool ReadText(Format format, const QByteArray& text, CTavopcbDoc& doc,
                          std::ostream& out);
+    // The same on lines of a file; a line too long for any of the formats ends the reading
+    // with a message, and the result is false.
+    static bool ReadLines(Format format, CTextLineReader& lines, CTavopcbDoc& doc,
+                          std::ostream& out);
+    // "Error : line N is longer than ... characters; the file is read no further."
+    static void ReportLineTooLong(const CTextLineReader& lines, std::ostream& out);
 
     // kBaseLayerMask with each object's layers: a surface-mount pad its layer, any other pad
     // Holes, Top and Bottom, other objects their layer mask; a footprint through its children.

@@ -9,6 +9,7 @@
 #include "model/cPad.h"
 #include "platform/CUiServices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -115,6 +116,8 @@ QString ReportLoadError(const QString& path, const BoardwrightLoadError& error, 
         break;
     }
     text.replace(QStringLiteral("%1"), path.left(kMaxPathLength));
+    if (!error.reason.isEmpty())
+        text += QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(path), error.reason);
     GetUiServices().MessageBox(text, MsgButtons::Ok, MsgIcon::Warning);
     return text;
 }
@@ -129,6 +132,9 @@ bool CBoardwrightDesignFile::ReadFile(const QString& path, QByteArray& bytes)
         error.fileCause = !info.exists()       ? BoardwrightLoadError::fileNotFound
                           : !info.isReadable() ? BoardwrightLoadError::accessDenied
                                                : BoardwrightLoadError::otherFile;
+        // The messages of a missing or locked file name it already.
+        if (error.fileCause == BoardwrightLoadError::otherFile)
+            error.reason = file.errorString();
         ReportLoadError(path, error, false, QStringLiteral("Failed to open document."));
         return false;
     }
@@ -136,22 +142,33 @@ bool CBoardwrightDesignFile::ReadFile(const QString& path, QByteArray& bytes)
     if (file.error() != QFileDevice::NoError) {
         BoardwrightLoadError error;
         error.kind = BoardwrightLoadError::file;
+        error.reason = file.errorString();
         ReportLoadError(path, error, false, QStringLiteral("File error"));
         return false;
     }
     return true;
 }
 
-BoardwrightLoadError CBoardwrightDesignFile::ErrorOf(std::exception_ptr e)
+BoardwrightLoadError CBoardwrightDesignFile::ErrorOf(std::exception_ptr e, const CArchive* pArchive,
+                                                     qsizetype offset, qsizetype fileSize)
 {
     BoardwrightLoadError error;
+    const auto where = [&](const std::exception& ex) {
+        if (pArchive)
+            error.reason = pArchive->WhereReadingStopped(ex, offset, fileSize);
+    };
     try {
         std::rethrow_exception(e);
     } catch (const CArchiveException& ex) {
         error.kind = BoardwrightLoadError::archive;
         error.cause = ex.m_cause;
-    } catch (const std::bad_alloc&) {
+        where(ex);
+    } catch (const std::bad_alloc& ex) {
         error.kind = BoardwrightLoadError::memory;
+        where(ex);
+    } catch (const std::exception& ex) {
+        error.kind = BoardwrightLoadError::archive;
+        where(ex);
     } catch (...) {
         error.kind = BoardwrightLoadError::archive;
     }
@@ -195,16 +212,24 @@ bool CBoardwrightDesignFile::Load(const QString& path)
 bool CBoardwrightDesignFile::LoadBytes(const QByteArray& bytes, const QString& path)
 {
     DeleteContents();
+    BoardwrightLoadError error;
+    bool read = false;
     try {
         CWaitCursor wait;
         CArchive objects(bytes);
-        ReadObjects(objects);
-        CArchive nets(bytes.mid(objects.Position()));
-        nets.SetClassTable(BoardwrightClasses());
-        m_nets = ReadOwnedList<CNet>(nets);
-        SerializeTrailer(nets);
+        if (Reading(objects, 0, bytes.size(), error, [&](CArchive& ar) { ReadObjects(ar); })) {
+            const qsizetype offset = objects.Position();
+            CArchive nets(bytes.mid(offset));
+            nets.SetClassTable(BoardwrightClasses());
+            read = Reading(nets, offset, bytes.size(), error, [&](CArchive& ar) {
+                m_nets = ReadOwnedList<CNet>(ar);
+                SerializeTrailer(ar);
+            });
+        }
     } catch (...) {
-        const BoardwrightLoadError error = ErrorOf(std::current_exception());
+        error = ErrorOf(std::current_exception());
+    }
+    if (!read) {
         ReportLoadError(path, error, false, DefaultTextOf(error));
         return false;
     }
@@ -241,7 +266,8 @@ bool CBoardwrightDesignFile::ImportIntoDocument(CTavopcbDoc& doc)
                    CCoordinateCheck::InRange(*pObject);
         });
     if (!within) {
-        const BoardwrightLoadError error;
+        BoardwrightLoadError error;
+        error.reason = QStringLiteral("Objects or the origin lie past the board's limits.");
         ReportLoadError(m_path, error, false, DefaultTextOf(error));
         return false;
     }

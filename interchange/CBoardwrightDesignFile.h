@@ -19,11 +19,14 @@ struct BoardwrightLoadError {
     // File errors: what went wrong with the file itself.
     enum FileCause { otherFile, fileNotFound, accessDenied, diskFull };
     FileCause fileCause = otherFile;
+    // What went wrong and where, when it is known: shown after the message and the file.
+    QString reason;
 };
 
 // Shows the message of a failed load (or save) of path: the exception's own text where the
-// kind has one, else defaultText; "%1" becomes the path (at most 260 characters). Returns the
-// text shown (empty for a user exception, which shows nothing).
+// kind has one, else defaultText; "%1" becomes the path (at most 260 characters). A reason
+// follows on lines of its own, after the file it concerns, as a board's open failure shows
+// them. Returns the text shown (empty for a user exception, which shows nothing).
 QString ReportLoadError(const QString& path, const BoardwrightLoadError& error, bool saving,
                         const QString& defaultText);
 
@@ -66,8 +69,23 @@ protected:
     // Reads the object list from the archive and keeps what the archive made but nobody
     // claimed (pads met only through track nodes), so references stay valid.
     void ReadObjects(CArchive& ar);
-    // The error of an exception caught while loading.
-    static BoardwrightLoadError ErrorOf(std::exception_ptr e);
+    // The error of an exception caught while loading, with where the archive stopped when
+    // there is one (it reads from its byte offset of a file of fileSize).
+    static BoardwrightLoadError ErrorOf(std::exception_ptr e, const CArchive* pArchive = nullptr,
+                                        qsizetype offset = 0, qsizetype fileSize = -1);
+    // Runs read on the archive; false, and the error, when it throws.
+    template <class Read>
+    static bool Reading(CArchive& ar, qsizetype offset, qsizetype fileSize,
+                        BoardwrightLoadError& error, Read read)
+    {
+        try {
+            read(ar);
+            return true;
+        } catch (...) {
+            error = ErrorOf(std::current_exception(), &ar, offset, fileSize);
+            return false;
+        }
+    }
     void SerializeTrailer(CArchive& ar);
 
     std::vector<std::unique_ptr<boardwright::CDrawObject>> m_objects;

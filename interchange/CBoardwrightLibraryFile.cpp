@@ -31,13 +31,17 @@ QByteArray FreeName(CLibraryFile& library, const QByteArray& name)
 bool CBoardwrightLibraryFile::LoadBytes(const QByteArray& bytes, const QString& path)
 {
     DeleteContents();
+    BoardwrightLoadError error;
+    bool read = false;
     try {
         CWaitCursor wait;
         CArchive ar(bytes);
-        ReadObjects(ar);
+        read = Reading(ar, 0, bytes.size(), error, [&](CArchive& a) { ReadObjects(a); });
     } catch (...) {
+        error = ErrorOf(std::current_exception());
+    }
+    if (!read) {
         DeleteContents();
-        const BoardwrightLoadError error = ErrorOf(std::current_exception());
         ReportLoadError(path, error, false, QStringLiteral("Failed to open document."));
         return false;
     }

@@ -24,8 +24,7 @@ struct DxfPlacement {
     {
         return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, p.z};
     }
-    // Whether the map turns the drawing over, which reverses the sense of arcs.
-    bool Mirrors() const { return a * d - b * c < 0; }
+    DxfLinearMap Linear() const { return {a, b, c, d}; }
     // This placement after a move to (x, y), a turn by degrees and a scale (sx, sy), in that
     // order as seen from the block: the block's point p lands at this(move(turn(scale(p)))).
     DxfPlacement Then(double x, double y, double degrees, double sx, double sy) const;
@@ -80,17 +79,22 @@ private:
     double m_startWidth, m_endWidth, m_thickness;
 };
 
+// A vertex in the block's own coordinates (its shape map the identity).
 class CDxfVertexRecord : public CDxfRecord {
 public:
-    CDxfVertexRecord(DxfPoint p, double bulge) : m_point(p), m_bulge(bulge) {}
+    explicit CDxfVertexRecord(const DxfVertex& vertex) : m_vertex(vertex) {}
     void Replay(CDxfSink& sink, const DxfPlacement& placement, CDxfReplay&) const override
     {
-        sink.OnVertex(placement.Apply(m_point), placement.Mirrors() ? -m_bulge : m_bulge);
+        DxfVertex placed = m_vertex;
+        placed.point = placement.Apply(m_vertex.point);
+        placed.startWidth *= placement.widthScale;
+        placed.endWidth *= placement.widthScale;
+        placed.shape = placement.Linear();
+        sink.OnVertex(placed);
     }
 
 private:
-    DxfPoint m_point;
-    double m_bulge;
+    DxfVertex m_vertex;
 };
 
 // An entity of a kind that is not handed on, kept so that each insertion counts it.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <vector>
 
@@ -23,9 +24,11 @@ public:
 
     // How far (micrometres) the chain of an arc may stray from it: the board's resolution.
     static constexpr double kArcTolerance = 1.0;
-    // The pieces of one arc at most, which bounds a huge radius, and of all arcs of a file;
-    // arcs past that are left straight and counted.
-    static constexpr int kMaxArcPieces = 256;
+    // How far each straight piece of a chain may bow from its arc: the rest of the tolerance
+    // is left for rounding the chain's points to micrometres, which moves each by up to half
+    // a diagonal. An arc that bows no further from its chord is a straight segment.
+    static constexpr double kPieceBow = kArcTolerance - std::numbers::sqrt2 / 2;
+    // The points made for the arcs of one file; arcs past that are left straight and counted.
     static constexpr std::int64_t kMaxArcPoints = 1000000;
     // Kinds of skipped entity counted one by one; the rest are counted together as "other".
     static constexpr std::size_t kMaxSkippedKinds = 16;
@@ -40,7 +43,7 @@ public:
     void OnCircle(const DxfPoint& centre, double radius) override;
     void OnPolyline(std::int32_t flags, double startWidth, double endWidth,
                     double thickness) override;
-    void OnVertex(const DxfPoint& point, double bulge) override;
+    void OnVertex(const DxfVertex& vertex) override;
     void OnInsert(const QByteArray& name, const DxfPoint& point, double xScale,
                   double yScale) override;
     void OnUnits(std::int32_t code) override;
@@ -49,8 +52,9 @@ public:
 
     // The tracks made: a closed polyline ends where it began; one of fewer than two vertices
     // is dropped; a bulged segment becomes a chain of straight pieces that keeps within
-    // kArcTolerance of the arc. Writes what was not shown, what was dropped and how many
-    // entities of each kind were not imported.
+    // kArcTolerance of the arc, or of the ellipse an uneven scale makes of it; a track is as
+    // wide as its first vertex's start. Writes what was not shown, what was dropped, the
+    // polylines whose width varies and how many entities of each kind were not imported.
     OwnedObjects TakeTracks();
 
     // The command after its file dialog: reads the file into tracks on the board, added as
@@ -59,11 +63,17 @@ public:
     static bool ImportDxfFile(CTavopcbDoc& doc, const QString& path);
 
 private:
+    struct Vertex {
+        CPoint point;
+        double x = 0.0, y = 0.0; // the point before rounding
+        double bulge = 0.0;
+        std::int32_t startWidth = 0, endWidth = 0; // micrometres
+        DxfLinearMap shape;
+    };
     struct Polyline {
-        std::int32_t width = 0; // micrometres
         bool closed = false;
-        std::vector<CPoint> points;
-        std::vector<double> bulges; // of the segment from the point of the same index
+        bool widthRefused = false; // a width of its vertices was counted as refused
+        std::vector<Vertex> vertices;
     };
     // The entities of one kind that were not imported.
     struct Skipped {
@@ -77,6 +87,11 @@ private:
     void Skip(const QByteArray& kind);
     // The polyline's points with each bulged segment replaced by its chain.
     std::vector<CPoint> ArcPoints(const Polyline& polyline);
+    // The chain's points between two vertices (none for a straight segment) onto out.
+    void AddArc(const Vertex& from, const Vertex& to, std::vector<CPoint>& out);
+    // A width of the polyline's in micrometres; 0, counted once for the polyline, for one that
+    // is negative or beyond the limits.
+    std::int32_t Width(double width, Polyline& polyline);
 
     std::ostream& m_out;
     CBoardConversion m_conversion;
@@ -89,4 +104,5 @@ private:
     std::vector<Skipped> m_skipped; // in the order first met
     std::int64_t m_arcPoints = 0;   // made for arcs so far
     std::int64_t m_straightArcs = 0;
+    std::int32_t m_taperedPolylines = 0;
 };

@@ -15,6 +15,9 @@ constexpr char kBinarySignature[] = "AutoCAD Binary DXF";
 constexpr int kInsUnitsCode = 70;
 // The z of an entity's extrusion direction.
 constexpr int kExtrusionZCode = 230;
+// POLYLINE flags (group 70) of the meshes.
+constexpr std::int32_t kPolygonMeshFlag = 16;
+constexpr std::int32_t kPolyfaceMeshFlag = 64;
 // VERTEX flags (group 70) of a polyface mesh.
 constexpr std::int32_t kMeshVertexFlag = 64;
 constexpr std::int32_t kFaceRecordFlag = 128;
@@ -176,9 +179,9 @@ void CDxfReader::Reset()
     for (QByteArray& value : m_groups)
         value.clear();
     m_lwVertices.clear();
-    m_lwBulges.clear();
-    m_lwStartWidth.reset();
     m_polylineBelow = false;
+    m_polylineWidths = {};
+    m_inMesh = false;
     m_section.clear();
     m_extrusionZ.clear();
     m_replay.Reset();
@@ -191,7 +194,12 @@ CDxfReader::Result CDxfReader::ReadDxfFile(const QString& path, CDxfSink& sink)
         FreeDxfMaps();
         return Result::kNotOpened;
     }
-    return ReadDxfText(file.readAll(), sink);
+    if (file.peek(sizeof kBinarySignature - 1).startsWith(kBinarySignature)) {
+        FreeDxfMaps();
+        return Result::kBinary;
+    }
+    CTextLineReader lines(file);
+    return ReadLines(lines, sink);
 }
 
 CDxfReader::Result CDxfReader::ReadDxfText(const QByteArray& text, CDxfSink& sink)
@@ -200,13 +208,22 @@ CDxfReader::Result CDxfReader::ReadDxfText(const QByteArray& text, CDxfSink& sin
         FreeDxfMaps();
         return Result::kBinary;
     }
-    Reset();
     CTextLineReader lines(text);
+    return ReadLines(lines, sink);
+}
+
+CDxfReader::Result CDxfReader::ReadLines(CTextLineReader& lines, CDxfSink& sink)
+{
+    Reset();
     QByteArray codeLine, value;
     while (lines.ReadLine(codeLine) && lines.ReadLine(value))
         ProcessDxfGroup(sink, LeadingInt(codeLine), value);
-    m_replay.Finish(sink);
     FreeDxfMaps();
+    if (lines.LineTooLong()) {
+        m_tooLongLine = lines.LineNumber() + 1;
+        return Result::kLineTooLong;
+    }
+    m_replay.Finish(sink);
     return Result::kRead;
 }
 
@@ -242,24 +259,23 @@ void CDxfReader::Emit(CDxfSink& sink, std::unique_ptr<CDxfRecord> pRecord)
 
 void CDxfReader::ProcessDxfGroup(CDxfSink& sink, std::int32_t code, const QByteArray& value)
 {
-    if (m_state == State::kLwPolyline && (code == 10 || code == 20 || code == 42)) {
-        // Each 10 starts the next vertex of a light-weight polyline; its 20 and its bulge
-        // follow.
+    if (m_state == State::kLwPolyline &&
+        (code == 10 ||
+         (!m_lwVertices.empty() && (code == 20 || code == 40 || code == 41 || code == 42)))) {
+        // Each 10 starts the next vertex of a light-weight polyline; its 20, its widths and
+        // its bulge follow.
         if (code == 10) {
-            m_lwVertices.push_back({LeadingDouble(value), 0.0, 0.0});
-            m_lwBulges.push_back(0.0);
-        } else if (m_lwVertices.empty()) {
+            m_lwVertices.push_back({});
+            m_lwVertices.back().point.x = LeadingDouble(value);
         } else if (code == 20) {
-            m_lwVertices.back().y = LeadingDouble(value);
+            m_lwVertices.back().point.y = LeadingDouble(value);
+        } else if (code == 40) {
+            m_lwVertices.back().startWidth = LeadingDouble(value);
+        } else if (code == 41) {
+            m_lwVertices.back().endWidth = LeadingDouble(value);
         } else {
-            m_lwBulges.back() = LeadingDouble(value);
+            m_lwVertices.back().bulge = LeadingDouble(value);
         }
-        return;
-    }
-    if (m_state == State::kLwPolyline && code == 40 && !m_lwStartWidth) {
-        // The vertices' own start widths stand in for a constant width (43) the file leaves
-        // out; a track has one width, that of the first vertex.
-        m_lwStartWidth = LeadingDouble(value);
         return;
     }
     if (code == kExtrusionZCode) {
@@ -292,31 +308,55 @@ void CDxfReader::FinishEntity(CDxfSink& sink)
     case State::kLine:
         Emit(sink, std::make_unique<CDxfLineRecord>(Point(10), Point(11)));
         break;
-    case State::kPolyline:
+    case State::kPolyline: {
+        const std::int32_t flags = Int(70);
+        if ((flags & (kPolyfaceMeshFlag | kPolygonMeshFlag)) != 0) {
+            // A mesh's vertices are the corners of its faces, no path to draw a track along.
+            m_inMesh = true;
+            Emit(sink, std::make_unique<CDxfSkippedRecord>((flags & kPolyfaceMeshFlag) != 0
+                                                               ? "POLYLINE (polyface mesh)"
+                                                               : "POLYLINE (polygon mesh)"));
+            break;
+        }
+        m_inMesh = false;
         m_polylineBelow = SeenFromBelow();
-        Emit(sink, std::make_unique<CDxfPolylineRecord>(Int(70), Real(40), Real(41), Real(39)));
-        break;
-    case State::kLwPolyline: {
-        // Constant width 43 for both ends, else the first vertex's; then the vertices as a
-        // polyline's.
-        const double width = !m_groups[43].isEmpty() ? Real(43) : m_lwStartWidth.value_or(0.0);
-        Emit(sink, std::make_unique<CDxfPolylineRecord>(Int(70), width, width, Real(39)));
-        const bool below = SeenFromBelow();
-        for (std::size_t i = 0; i < m_lwVertices.size(); ++i)
-            Emit(sink, std::make_unique<CDxfVertexRecord>(FromBelow(m_lwVertices[i], below),
-                                                          below ? -m_lwBulges[i] : m_lwBulges[i]));
-        m_lwVertices.clear();
-        m_lwBulges.clear();
-        m_lwStartWidth.reset();
+        m_polylineWidths = {Real(40), Real(41)};
+        Emit(sink, std::make_unique<CDxfPolylineRecord>(flags, Real(40), Real(41), Real(39)));
         break;
     }
-    case State::kVertex:
+    case State::kLwPolyline: {
+        // A constant width (43) other than 0 stands for every vertex's widths, as the program
+        // that defines the format draws it; else each vertex gives its own, 0 when it leaves
+        // them out.
+        const double constant = Real(43);
+        Emit(sink, std::make_unique<CDxfPolylineRecord>(Int(70), constant, constant, Real(39)));
+        const bool below = SeenFromBelow();
+        for (DxfVertex vertex : m_lwVertices) {
+            vertex.point = FromBelow(vertex.point, below);
+            if (below)
+                vertex.bulge = -vertex.bulge;
+            if (constant != 0.0)
+                vertex.startWidth = vertex.endWidth = constant;
+            Emit(sink, std::make_unique<CDxfVertexRecord>(vertex));
+        }
+        m_lwVertices.clear();
+        break;
+    }
+    case State::kVertex: {
         // A face record of a polyface mesh (flag 128 without 64) names vertices by number;
         // its point is no vertex.
-        if ((Int(70) & (kFaceRecordFlag | kMeshVertexFlag)) != kFaceRecordFlag)
-            Emit(sink, std::make_unique<CDxfVertexRecord>(FromBelow(Point(10), m_polylineBelow),
-                                                          m_polylineBelow ? -Real(42) : Real(42)));
+        if (m_inMesh || (Int(70) & (kFaceRecordFlag | kMeshVertexFlag)) == kFaceRecordFlag)
+            break;
+        DxfVertex vertex;
+        vertex.point = FromBelow(Point(10), m_polylineBelow);
+        vertex.bulge = m_polylineBelow ? -Real(42) : Real(42);
+        // Widths the vertex leaves out (-1 from its start) are the polyline's defaults.
+        const double start = Real(40), end = Real(41);
+        vertex.startWidth = start >= 0.0 ? start : m_polylineWidths[0];
+        vertex.endWidth = end >= 0.0 ? end : m_polylineWidths[1];
+        Emit(sink, std::make_unique<CDxfVertexRecord>(vertex));
         break;
+    }
     case State::kArc: {
         const bool below = SeenFromBelow();
         // Turned over, an arc from a to b runs from 180 - b to 180 - a.
@@ -334,8 +374,10 @@ void CDxfReader::FinishEntity(CDxfSink& sink)
         DxfInsert insert;
         insert.name = m_groups[2];
         insert.attributes = Int(66);
+        // The insertion point is in the insertion's own coordinates, turned over with its axes
+        // when it is seen from below.
         insert.mirrored = SeenFromBelow();
-        insert.point = FromBelow(Point(10), insert.mirrored);
+        insert.point = Point(10);
         insert.xScale = Real(41);
         insert.yScale = Real(42);
         insert.rotation = Real(50);
@@ -398,8 +440,6 @@ void CDxfReader::StartEntity(CDxfSink& sink, const QByteArray& value)
         for (int code : {39, 40, 41, 43, 70, 71, 73, 74})
             Set(code, "");
         m_lwVertices.clear();
-        m_lwBulges.clear();
-        m_lwStartWidth.reset();
     } else if (value == "VERTEX") {
         m_state = State::kVertex;
         Set(40, "-1");
@@ -435,7 +475,7 @@ void CDxfReader::StartEntity(CDxfSink& sink, const QByteArray& value)
         if (value == "ENDSEC")
             m_section.clear();
         else if (value == "SEQEND")
-            m_polylineBelow = false;
+            m_polylineBelow = m_inMesh = false;
         else if (InEntitySection() && !IsStructural(value))
             Emit(sink, std::make_unique<CDxfSkippedRecord>(value.left(kMaxKindLength)));
         m_state = State::kNone;

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class CDxfSink;
+class CTextLineReader;
 
 // Block name (exact, case-sensitive) to its definition.
 using BlockTable = std::map<QByteArray, std::unique_ptr<CDxfBlock>>;
@@ -53,10 +53,13 @@ private:
 // Reads a DXF drawing in its text form: the group-code and value pairs in order, handing the
 // entities it knows to a receiver. Each group code 1..127 keeps its last value until the file
 // sets it again or an entity start resets it. Block definitions are kept and replayed at each
-// insertion. Lines are read whole, with any line end.
+// insertion. Lines are read whole, with any line end, up to the longest a text format may hold
+// (CTextLineReader).
 class CDxfReader {
 public:
-    enum class Result { kRead, kNotOpened, kBinary };
+    // kLineTooLong: a line longer than any a DXF file holds (CTextLineReader) ended the
+    // reading; TooLongLine() is its number.
+    enum class Result { kRead, kNotOpened, kBinary, kLineTooLong };
 
     CDxfReader();
     ~CDxfReader();
@@ -70,6 +73,7 @@ public:
     void ProcessDxfGroup(CDxfSink& sink, std::int32_t code, const QByteArray& value);
     // Empties the block and layer tables.
     void FreeDxfMaps();
+    std::int32_t TooLongLine() const { return m_tooLongLine; }
 
 private:
     enum class State {
@@ -94,6 +98,7 @@ private:
     };
 
     void Reset();
+    Result ReadLines(CTextLineReader& lines, CDxfSink& sink);
     void FinishEntity(CDxfSink& sink);
     void StartEntity(CDxfSink& sink, const QByteArray& value);
     // Whether the section being read holds entities (or the file has no sections).
@@ -121,12 +126,15 @@ private:
     QHash<QByteArray, Layer> m_layers;
     bool m_inBlock = false;
     CDxfBlock* m_pCurrentBlock = nullptr;
-    std::vector<DxfPoint> m_lwVertices;   // of the LWPOLYLINE being read
-    std::optional<double> m_lwStartWidth; // its first vertex's start width (40), in units
-    std::vector<double> m_lwBulges;       // its vertices' bulges (42)
-    // Whether the POLYLINE whose VERTEX entities follow is seen from below.
+    std::vector<DxfVertex> m_lwVertices; // of the LWPOLYLINE being read, as the file gives them
+    // Whether the POLYLINE whose VERTEX entities follow is seen from below, and its default
+    // start and end widths (40, 41).
     bool m_polylineBelow = false;
+    std::array<double, 2> m_polylineWidths{};
+    // Whether the VERTEX entities that follow belong to a mesh, which is not imported.
+    bool m_inMesh = false;
     QByteArray m_section;    // the name of the SECTION being read
     QByteArray m_extrusionZ; // group 230 of the entity being read
     CDxfReplay m_replay;
+    std::int32_t m_tooLongLine = 0;
 };

@@ -299,8 +299,11 @@ bool CTangoReader::MakePad(double x, double y, double xSize, double ySize, std::
     CPoint p1, p2, h1, h2;
     std::int32_t h = 0, xs = 0;
     // A negative size or hole would make an inverted pad box or a negative hole.
-    if (xSize < 0 || ySize < 0 || hole < 0 ||
-        !m_conversion.MilPosition(x - xSize / 2, y - ySize / 2, p1) ||
+    if (xSize < 0 || ySize < 0 || hole < 0) {
+        m_conversion.CountNegativeSize();
+        return true;
+    }
+    if (!m_conversion.MilPosition(x - xSize / 2, y - ySize / 2, p1) ||
         !m_conversion.MilPosition(x + xSize / 2, y + ySize / 2, p2) ||
         !m_conversion.MilPosition(x - hole / 2, y - hole / 2, h1) ||
         !m_conversion.MilPosition(x + hole / 2, y + hole / 2, h2) ||
@@ -398,8 +401,12 @@ bool CTangoReader::MakeText(const QByteArray& text, double height, std::int32_t 
         return true;
     CPoint position;
     std::int32_t penWidth = 0, h = 0;
-    if (pen < 0 || height < 0 || !m_conversion.MilPosition(x, y, position) ||
-        !m_conversion.MilLength(pen, penWidth) || !m_conversion.MilLength(height, h)) {
+    if (pen < 0 || height < 0) {
+        m_conversion.CountNegativeSize();
+        return true;
+    }
+    if (!m_conversion.MilPosition(x, y, position) || !m_conversion.MilLength(pen, penWidth) ||
+        !m_conversion.MilLength(height, h)) {
         m_conversion.CountRefusedRecord();
         return true;
     }
@@ -452,7 +459,7 @@ bool CTangoReader::ReadPoly(CTextLineReader& lines, const QByteArray& rest)
     if (v[4] < 0) {
         // A negative width is refused as the other records' are; the polygon's lines are
         // still read.
-        m_conversion.CountRefusedRecord();
+        m_conversion.CountNegativeSize();
     }
     std::int32_t layer = 0;
     const bool onLayer = ObjectLayer(v[0], layer) && v[4] >= 0;
@@ -499,8 +506,12 @@ bool CTangoReader::MakeArc(double x, double y, double radius, double start, doub
         return true;
     CPoint centre;
     std::int32_t r = 0, w = 0;
-    if (radius < 0 || width < 0 || !m_conversion.MilPosition(x, y, centre) ||
-        !m_conversion.MilLength(radius, r) || !m_conversion.MilLength(width, w)) {
+    if (radius < 0 || width < 0) {
+        m_conversion.CountNegativeSize();
+        return true;
+    }
+    if (!m_conversion.MilPosition(x, y, centre) || !m_conversion.MilLength(radius, r) ||
+        !m_conversion.MilLength(width, w)) {
         m_conversion.CountRefusedRecord();
         return true;
     }
@@ -538,7 +549,11 @@ bool CTangoReader::MakeTrack(double width, std::int32_t recordLayer, double x1, 
         return true;
     CPoint points[2];
     std::int32_t w = 0;
-    if (width < 0 || !m_conversion.MilPosition(x1, y1, points[0]) ||
+    if (width < 0) {
+        m_conversion.CountNegativeSize();
+        return true;
+    }
+    if (!m_conversion.MilPosition(x1, y1, points[0]) ||
         !m_conversion.MilPosition(x2, y2, points[1]) || !m_conversion.MilLength(width, w)) {
         m_conversion.CountRefusedRecord();
         return true;
@@ -562,7 +577,8 @@ bool CTangoReader::ReadTrack(const QByteArray& rest)
 
 bool CTangoReader::ParseBinary(CTextLineReader& lines)
 {
-    CBinary in(lines.Text(), kBinaryStart);
+    const QByteArray bytes = lines.AllBytes();
+    CBinary in(bytes, kBinaryStart);
     while (!in.AtEnd()) {
         const qsizetype at = in.Position();
         std::uint8_t type = 0;
@@ -596,11 +612,11 @@ bool CTangoReader::ParseBinary(CTextLineReader& lines)
         if (!ok) {
             Problem("Error reading binary record of type " + std::to_string(type) + " at byte " +
                     std::to_string(at) + "\n");
-            lines.Seek(lines.Text().size());
+            lines.SkipToEnd();
             return false;
         }
     }
-    lines.Seek(lines.Text().size());
+    lines.SkipToEnd();
     return true;
 }
 

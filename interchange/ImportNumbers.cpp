@@ -1,6 +1,9 @@
 #include "interchange/ImportNumbers.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -62,8 +65,14 @@ bool ScanDouble(QByteArrayView& text, double& value)
     if (first != last && *first == '+')
         ++first;
     const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
-    if (ec != std::errc())
+    if (ec == std::errc::result_out_of_range) {
+        // A number beyond the range: as the C library gives it, infinite (which every caller
+        // refuses) or, below the smallest, 0 or as near to it as a double comes.
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        value = strtod_l(std::string(first, ptr).c_str(), nullptr, c);
+    } else if (ec != std::errc()) {
         return false;
+    }
     text = text.sliced(ptr - text.data());
     return true;
 }

@@ -13,7 +13,8 @@
 int ScanInts(QByteArrayView text, std::int32_t* values, int count);
 // The whole token as one integer (optional sign, digits only).
 bool ParseInt(QByteArrayView token, std::int32_t& value);
-// Like the C library's atof: the leading number after white space, 0 when there is none.
+// Like the C library's atof: the leading number after white space, 0 when there is none; one
+// beyond the range of a double is infinite.
 double LeadingDouble(QByteArrayView text);
 // Like atoi: the leading integer after white space, 0 when there is none or it overflows.
 std::int32_t LeadingInt(QByteArrayView text);

@@ -594,3 +594,17 @@ std::vector<std::unique_ptr<CObject>> CArchive::ClaimUnclaimed(const CRuntimeCla
             claimed.push_back(ClaimEntry(i));
     return claimed;
 }
+
+QString CArchive::WhereReadingStopped(const std::exception& e, qsizetype offset,
+                                      qsizetype fileSize) const
+{
+    const qsizetype at = (m_failedAt >= 0 ? m_failedAt : m_pos) + offset;
+    const QString where =
+        m_failedRecordClass
+            ? QStringLiteral(" in a %1 record").arg(QString::fromLatin1(m_failedRecordClass))
+            : QString();
+    return QStringLiteral("Reading stopped at byte %1 of %2%3: %4.")
+        .arg(at)
+        .arg(fileSize >= 0 ? fileSize : m_buffer.size())
+        .arg(where, QString::fromUtf8(e.what()));
+}

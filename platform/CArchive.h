@@ -100,6 +100,11 @@ public:
     // failure in a record; Position() then tells).
     const char* FailedRecordClass() const { return m_failedRecordClass; }
     qsizetype FailedAt() const { return m_failedAt; }
+    // Why and where a load failed: "Reading stopped at byte N of M in a X record: reason.",
+    // naming the record when the failure was inside one. An archive that reads a part of a
+    // file, from its byte offset, counts the bytes of the whole file, of fileSize.
+    QString WhereReadingStopped(const std::exception& e, qsizetype offset = 0,
+                                qsizetype fileSize = -1) const;
     bool AtEnd() const { return BytesRemaining() == 0; }
 
     // Raw bytes. A record is written a few bytes at a time: each write is a plain copy to the

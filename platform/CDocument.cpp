@@ -25,20 +25,6 @@ QString FileErrorText(const QString& path, const QString& reason)
     return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-// The reason a load failed and where: the byte offset, of the file's size, and the record.
-QString WhereReadingStopped(const CArchive& ar, const std::exception& e)
-{
-    const qsizetype at = ar.FailedAt() >= 0 ? ar.FailedAt() : ar.Position();
-    const QString where =
-        ar.FailedRecordClass()
-            ? QStringLiteral(" in a %1 record").arg(QString::fromLatin1(ar.FailedRecordClass()))
-            : QString();
-    return QStringLiteral("Reading stopped at byte %1 of %2%3: %4.")
-        .arg(at)
-        .arg(ar.Size())
-        .arg(where, QString::fromUtf8(e.what()));
-}
-
 // Why a save failed: an atomic save writes a new file beside the old one and renames it, so a
 // folder that cannot be written fails it even when the file itself could be.
 QString SaveFailureText(const QString& path, const QString& reason)
@@ -150,12 +136,12 @@ bool CDocument::OnOpenDocument(const QString& path)
     } catch (const CArchiveException& e) {
         // Leave nothing half-read behind; the caller discards the document.
         DeleteContents();
-        ReportSaveLoadException(path, &e, false, WhereReadingStopped(ar, e));
+        ReportSaveLoadException(path, &e, false, ar.WhereReadingStopped(e));
         return false;
     } catch (const std::exception& e) {
         DeleteContents();
         const CArchiveException generic(CArchiveException::generic, e.what());
-        ReportSaveLoadException(path, &generic, false, WhereReadingStopped(ar, generic));
+        ReportSaveLoadException(path, &generic, false, ar.WhereReadingStopped(generic));
         return false;
     }
     m_fileSize = static_cast<std::size_t>(bytes.size());

@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev libpolyclipping-dev
     hershey-fonts-data locales
     gerbv # tests read the manufacturing files back with it
+    pcb-rnd # tests compare its reading of Autotrax files with ours
     xvfb openbox x11-utils xdotool # a virtual display with a window manager for the focus tests
     dbus-daemon # a private session bus for the automation tests
     clang-format-14 # scripts/check-format.sh

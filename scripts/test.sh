@@ -13,6 +13,8 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+# A test that reads our files with gerbv or pcb-rnd fails, rather than skips, without them.
+export TAVO_REQUIRE_PEERS=1
 jobs=$(nproc)
 rc=0
 

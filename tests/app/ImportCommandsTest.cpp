@@ -168,8 +168,8 @@ TEST_F(ImportCommands, AutotraxExportWritesTheBoardsRectanglesAsFills)
     m_pBoard->AddObject(std::move(pRect), CTavopcbDoc::kSetDocument);
     const QString path = m_dir.filePath(QStringLiteral("out.pcb"));
     Run(QStringLiteral("&Export"), QStringLiteral("Autotrax..."), path);
-    // The larger corner 1 mil short: a fill record covers its end coordinates.
-    EXPECT_EQ(ReadTestFile(path), "PCB FILE 4\r\nFF\r\n39 79 138 178 1\r\nENDPCB\r\n");
+    // The corners as they lie, as pcb-rnd reads a fill.
+    EXPECT_EQ(ReadTestFile(path), "PCB FILE 4\r\nFF\r\n39 79 139 179 1\r\nENDPCB\r\n");
     EXPECT_TRUE(Output().startsWith("Writing file " + path + "...\n")) << Output().toStdString();
     EXPECT_TRUE(m_ui.FileDialogs().back().overwritePrompt);
 }

@@ -16,6 +16,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/BoardwrightWriter.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -497,7 +498,10 @@ TEST_F(BoardwrightDocumentTest, ObjectsFarPastTheBoardRefuseTheDesign)
         EXPECT_EQ(file.ImportIntoDocument(doc), !c.refused);
         if (c.refused) {
             ASSERT_EQ(m_ui.Messages().size(), messages + 1);
-            EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+            EXPECT_EQ(m_ui.LastMessage(),
+                      QStringLiteral("Failed to open document.\n%1\nObjects or the origin lie "
+                                     "past the board's limits.")
+                          .arg(QDir::toNativeSeparators(file.GetPath())));
             EXPECT_EQ(doc.GetObjectCount(), 0u);
             continue;
         }
@@ -516,7 +520,8 @@ TEST_F(BoardwrightDocumentTest, AnOriginFarPastTheBoardRefusesTheDesign)
     CBoardwrightDesignFile file;
     ASSERT_TRUE(file.Load(Write(Design({}, {}, 2200000, 0))));
     EXPECT_FALSE(file.ImportIntoDocument(m_doc));
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to open document."));
+    EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("Failed to open document."));
     EXPECT_EQ(m_doc.GetOrigin(), CTavopcbDoc().GetOrigin());
 }
 
@@ -539,7 +544,15 @@ TEST_F(BoardwrightTest, TruncatedDesignIsAnUnexpectedFormat)
         Design([](BoardwrightWriter& w) { return DipComponent(w, "U1", 0, 0); });
     QString message;
     EXPECT_FALSE(Loads(whole.left(whole.size() / 2), &message));
-    EXPECT_EQ(message, QStringLiteral("Unexpected file format."));
+    // The message did not name the file: now the file and where reading stopped follow it.
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << message.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(lines[1], QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("design.pcw"))));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Reading stopped at byte ")) &&
+                lines[2].contains(QStringLiteral(" of %1 in a ").arg(whole.size() / 2)) &&
+                lines[2].endsWith(QStringLiteral(" record: unexpected end of file.")))
+        << message.toStdString();
     EXPECT_EQ(m_ui.WaitCursorDepth(), 0);
     EXPECT_GE(m_ui.WaitCursorBegins(), 1);
     EXPECT_FALSE(m_file.Load(m_dir.filePath(QStringLiteral("missing.pcw"))));
@@ -637,7 +650,9 @@ TEST_F(BoardwrightLibraryTest, BadLibraryReportsAndKeepsNothing)
         Library([](BoardwrightWriter& w) { return DipComponent(w, "A", 0, 0); });
     CBoardwrightLibraryFile file;
     EXPECT_FALSE(file.Load(Write(whole.left(whole.size() - 3), "bad.lbf")));
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 1),
+              QStringLiteral("Unexpected file format.\n%1")
+                  .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("bad.lbf")))));
     EXPECT_TRUE(file.GetObjects().empty());
 }
 
@@ -832,8 +847,11 @@ TEST_F(BoardwrightTest, CraftedDesignsFailCleanly)
             ConvertedObjects out = m_file.ConvertAll();
             (void)out;
         } else {
-            EXPECT_TRUE(message == QStringLiteral("Unexpected file format.") ||
-                        message == QStringLiteral("Failed to open document."))
+            const QString first = message.section(QLatin1Char('\n'), 0, 0);
+            EXPECT_TRUE(first == QStringLiteral("Unexpected file format.") ||
+                        first == QStringLiteral("Failed to open document."))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("\nReading stopped at byte ")))
                 << message.toStdString();
         }
         m_file.DeleteContents();

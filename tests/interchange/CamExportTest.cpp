@@ -16,6 +16,7 @@
 #include "model/cRect.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
+#include "tests/common/Peers.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/CamTestSupport.h"
 
@@ -484,7 +485,7 @@ TEST_F(CamExportTest, FilesAreTheSameUnderAGermanLocale)
 
 QString Gerbv()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("gerbv"));
+    return PeerProgram("gerbv");
 }
 
 // The pixels of a window of the board (micrometres) at a resolution.
@@ -573,11 +574,7 @@ bool HasErrors(const QByteArray& messages)
 
 class GerbvTest : public CamExportTest {
 protected:
-    void SetUp() override
-    {
-        if (Gerbv().isEmpty())
-            GTEST_SKIP() << "gerbv is not installed";
-    }
+    void SetUp() override { TAVO_REQUIRE_PEER("gerbv"); }
     // The round and the octagonal pad of side micrometres in A.g01, as gerbv draws them.
     void CoverTheirArea(std::int32_t side);
 };

@@ -8,10 +8,15 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <limits>
+#include <locale>
+#include <numbers>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -89,9 +94,12 @@ TEST(DxfImport, PolylineWidthAndVerticesInInchesWithTheOrigin)
     EXPECT_EQ(tracks[0], (Track{254, {{26400, 52800}, {77200, 52800}}}));
     // No width given: 0, whatever an earlier polyline gave.
     EXPECT_EQ(tracks[1].width, 0);
+    // The first polyline gives no end width (41): it tapers to 0, as CAD programs draw it.
     EXPECT_EQ(log, "polyline\nvertex (X, Y) 1, 2\nvertex (X, Y) 3, 2\npolyline\n"
                    "vertex (X, Y) 0, 0\nvertex (X, Y) 1, 0\n"
-                   "Units : inch (the file gives no $INSUNITS)\n");
+                   "Units : inch (the file gives no $INSUNITS)\n"
+                   "1 polyline varies in width; each track is as wide as its polyline's first "
+                   "vertex.\n");
 }
 
 TEST(DxfImport, OtherEntitiesOnlyLogAndStrayVerticesAddNothing)
@@ -294,6 +302,76 @@ TEST(DxfImport, LightweightPolylineVertexWidthsGiveTheTrackWidth)
                                           {762, {{0, 25400}, {25400, 25400}}}}));
 }
 
+// A heavy polyline's vertex widths (VERTEX 40, 41) were not read, and a light-weight one took
+// the first width written, which is the second vertex's when writers leave out the first's 0;
+// widths varying along a polyline collapsed to one without a word. Each case: a polyline, the
+// track's width and whether its widths vary.
+TEST(DxfImport, TracksTakeTheFirstVertexsWidthAndVaryingWidthsAreCounted)
+{
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::int32_t width;
+        bool varies;
+    };
+    const Case cases[] = {
+        {"vertex widths over the polyline's",
+         Dxf({{0, "POLYLINE"},
+              {40, "0.01"},
+              {41, "0.01"},
+              {0, "VERTEX"},
+              {10, "0"},
+              {40, "0.02"},
+              {41, "0.02"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "SEQEND"}}),
+         508, false},
+        {"a heavy taper",
+         Dxf({{0, "POLYLINE"},
+              {0, "VERTEX"},
+              {10, "0"},
+              {40, "0.02"},
+              {41, "0.04"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "SEQEND"}}),
+         508, true},
+        {"the polyline's widths",
+         Dxf({{0, "POLYLINE"},
+              {40, "0.03"},
+              {41, "0.03"},
+              {0, "VERTEX"},
+              {10, "0"},
+              {0, "VERTEX"},
+              {10, "1"},
+              {0, "SEQEND"}}),
+         762, false},
+        {"first light-weight vertex of width 0",
+         Dxf({{0, "LWPOLYLINE"},
+              {10, "0"},
+              {20, "0"},
+              {10, "1"},
+              {20, "0"},
+              {40, "0.02"},
+              {41, "0.02"},
+              {10, "2"},
+              {20, "0"}}),
+         0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string log;
+        const auto tracks = Import(c.text + Dxf({{0, "EOF"}}), &log);
+        ASSERT_EQ(tracks.size(), 1u);
+        EXPECT_EQ(tracks[0].width, c.width);
+        EXPECT_EQ(log.find("1 polyline varies in width; each track is as wide as its polyline's "
+                           "first vertex.\n") != std::string::npos,
+                  c.varies)
+            << log;
+    }
+}
+
 // A block inserted with x scale -1 gave a negative width, refused as "1 value outside the
 // board's limits"; its base point was ignored, so it landed off by it. Block B has its base at
 // (1, 0) and a 0.01 in polyline from (1, 0) to (2, 0).
@@ -370,15 +448,14 @@ TEST(DxfImport, BulgesExtrusionFaceRecordsAndFeetReadAsTheFileMeans)
               {20, "0"},
               {0, "EOF"}}),
          {{-25400, 25400}, {-50800, 25400}}},
-        {"polyface mesh",
+        {"face record outside a mesh",
          Dxf({{0, "POLYLINE"},
-              {70, "64"},
               {0, "VERTEX"},
-              {70, "192"},
+              {70, "0"},
               {10, "1"},
               {20, "1"},
               {0, "VERTEX"},
-              {70, "192"},
+              {70, "0"},
               {10, "2"},
               {20, "1"},
               {0, "VERTEX"},
@@ -489,6 +566,51 @@ TEST(DxfImport, SelfInsertionsAreReportedOnceAndCoincidingCellsPlacedOnce)
         << log;
 }
 
+// A polyface mesh (POLYLINE flag 64) became a track along its corners and face records, and a
+// polygon mesh (flag 16) one along its grid. Each stands between two polylines here: neither
+// makes a track nor gives the polyline before it its vertices, and each is counted.
+TEST(DxfImport, MeshesAreSkippedAndCounted)
+{
+    const auto polyline = [](const char* y) {
+        return Dxf({{0, "POLYLINE"},
+                    {0, "VERTEX"},
+                    {10, "0"},
+                    {20, y},
+                    {0, "VERTEX"},
+                    {10, "1"},
+                    {20, y},
+                    {0, "SEQEND"}});
+    };
+    const auto mesh = [](const char* flags, const char* vertexFlags) {
+        return Dxf({{0, "POLYLINE"},
+                    {70, flags},
+                    {0, "VERTEX"},
+                    {70, vertexFlags},
+                    {10, "5"},
+                    {20, "5"},
+                    {0, "VERTEX"},
+                    {70, vertexFlags},
+                    {10, "6"},
+                    {20, "6"},
+                    {0, "VERTEX"},
+                    {70, "128"},
+                    {71, "1"},
+                    {72, "2"},
+                    {0, "SEQEND"}});
+    };
+    std::string log;
+    const auto tracks = Import(polyline("0") + mesh("64", "192") + polyline("1") +
+                                   mesh("16", "64") + polyline("2") + Dxf({{0, "EOF"}}),
+                               &log);
+    EXPECT_EQ(tracks, (std::vector<Track>{{0, {{0, 0}, {25400, 0}}},
+                                          {0, {{0, 25400}, {25400, 25400}}},
+                                          {0, {{0, 50800}, {25400, 50800}}}}));
+    EXPECT_NE(log.find("1 POLYLINE (polyface mesh), 1 POLYLINE (polygon mesh) entities are not "
+                       "imported.\n"),
+              std::string::npos)
+        << log;
+}
+
 TEST(DxfImport, BinaryFilesAndValuesBeyondTheBoardAreRefused)
 {
     std::ostringstream out;
@@ -505,11 +627,33 @@ TEST(DxfImport, BinaryFilesAndValuesBeyondTheBoardAreRefused)
                                     {0, "VERTEX"},
                                     {10, "1"},
                                     {0, "VERTEX"},
+                                    {20, "1e999"},
+                                    {0, "VERTEX"},
                                     {10, "2"},
+                                    {20, "0"},
+                                    {0, "VERTEX"},
+                                    {10, "-1e400"},
                                     {0, "EOF"}}),
                                &log);
+    // Numbers beyond a double's range read as 0, which put vertices at the origin.
     EXPECT_EQ(tracks, (std::vector<Track>{{0, {{25400, 0}, {50800, 0}}}}));
-    EXPECT_NE(log.find("2 values outside the board's limits dropped.\n"), std::string::npos);
+    EXPECT_NE(log.find("4 values outside the board's limits dropped.\n"), std::string::npos) << log;
+
+    // Bulges of nearly a full circle on a chord of 1 in: circles of 160 km and of more than a
+    // double holds, whose points were cut to 32 bits. The segments stay straight, counted.
+    const auto arcs = Import(Dxf({{0, "LWPOLYLINE"},
+                                  {10, "0"},
+                                  {20, "0"},
+                                  {42, "1e7"},
+                                  {10, "1"},
+                                  {20, "0"},
+                                  {42, "1e300"},
+                                  {10, "2"},
+                                  {20, "0"},
+                                  {0, "EOF"}}),
+                             &log);
+    EXPECT_EQ(arcs, (std::vector<Track>{{0, {{0, 0}, {25400, 0}, {50800, 0}}}}));
+    EXPECT_NE(log.find("2 values outside the board's limits dropped.\n"), std::string::npos) << log;
 }
 
 // One output line per vertex flooded the output window's 800 lines.
@@ -541,6 +685,223 @@ TEST(DxfImport, EzdxfFilesGiveTheSameTracksInEveryVersionAndUnit)
         QByteArray crlf = text;
         crlf.replace("\n", "\r\n");
         EXPECT_EQ(Import(crlf), expected);
+    }
+}
+
+// ---- Against ezdxf's own reading of the files it wrote ----
+
+struct Point2 {
+    double x = 0.0, y = 0.0;
+};
+
+double Distance(Point2 p, Point2 a, Point2 b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t =
+        length2 > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+// A piece of the curve a track follows: a line, or the arc c + cos(t) u + sin(t) v for t from
+// t0 over sweep (circle, ellipse, seen from either side).
+struct Piece {
+    bool line = true;
+    Point2 a, b;                  // a line's ends
+    Point2 c, u, v;               // an arc's centre and axes
+    double t0 = 0.0, sweep = 0.0; // radians
+
+    Point2 At(double t) const
+    {
+        return {c.x + std::cos(t) * u.x + std::sin(t) * v.x,
+                c.y + std::cos(t) * u.y + std::sin(t) * v.y};
+    }
+    Point2 Start() const { return line ? a : At(t0); }
+    Point2 End() const { return line ? b : At(t0 + sweep); }
+    // The distance of a point near the curve from it: the foot's parameter from the inverse of
+    // the axes, refined by Newton steps; past the arc's ends, the nearer end.
+    double DistanceOf(Point2 p) const
+    {
+        if (line)
+            return Distance(p, a, b);
+        const double det = u.x * v.y - u.y * v.x;
+        const double wx = ((p.x - c.x) * v.y - (p.y - c.y) * v.x) / det;
+        const double wy = ((p.y - c.y) * u.x - (p.x - c.x) * u.y) / det;
+        double t = std::atan2(wy, wx);
+        for (int i = 0; i < 8; ++i) {
+            const Point2 e = At(t);
+            const Point2 d1{-std::sin(t) * u.x + std::cos(t) * v.x,
+                            -std::sin(t) * u.y + std::cos(t) * v.y};
+            const Point2 d2{c.x - e.x, c.y - e.y};
+            const double f = (e.x - p.x) * d1.x + (e.y - p.y) * d1.y;
+            const double df = d1.x * d1.x + d1.y * d1.y + (e.x - p.x) * d2.x + (e.y - p.y) * d2.y;
+            t -= f / df;
+        }
+        const double into = std::remainder(t - t0 - sweep / 2, 2 * std::numbers::pi) + sweep / 2;
+        const auto from = [&](Point2 q) { return std::hypot(p.x - q.x, p.y - q.y); };
+        if (into >= 0.0 && into <= sweep)
+            return from(At(t));
+        return std::min(from(Start()), from(End()));
+    }
+    // Points along the piece no more than 2 um apart.
+    void Sample(std::vector<Point2>& out) const
+    {
+        const double length =
+            line ? std::hypot(b.x - a.x, b.y - a.y)
+                 : std::max(std::hypot(u.x, u.y), std::hypot(v.x, v.y)) * std::abs(sweep);
+        const auto n = static_cast<std::int64_t>(std::ceil(length / 2.0)) + 1;
+        for (std::int64_t i = 0; i <= n; ++i) {
+            const double f = double(i) / double(n);
+            out.push_back(line ? Point2{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)}
+                               : At(t0 + f * sweep));
+        }
+    }
+};
+
+struct ExpectedTrack {
+    std::int32_t width = 0;
+    bool tapered = false;
+    std::vector<Piece> pieces;
+};
+
+// The tracks of a .tracks file written by make_dxf_fixtures.py.
+std::vector<ExpectedTrack> ReadExpectedTracks(const QString& path)
+{
+    std::vector<ExpectedTrack> tracks;
+    std::istringstream in(ReadTestFile(path).toStdString());
+    in.imbue(std::locale::classic());
+    std::string kind;
+    while (in >> kind) {
+        if (kind == "#") {
+            std::getline(in, kind);
+        } else if (kind == "track") {
+            tracks.emplace_back();
+            in >> tracks.back().width >> tracks.back().tapered;
+        } else if (kind == "line") {
+            Piece piece;
+            in >> piece.a.x >> piece.a.y >> piece.b.x >> piece.b.y;
+            tracks.back().pieces.push_back(piece);
+        } else {
+            EXPECT_EQ(kind, "arc");
+            Piece piece;
+            piece.line = false;
+            in >> piece.c.x >> piece.c.y >> piece.u.x >> piece.u.y >> piece.v.x >> piece.v.y >>
+                piece.t0 >> piece.sweep;
+            tracks.back().pieces.push_back(piece);
+        }
+    }
+    return tracks;
+}
+
+// The segments of a polyline, found by the cells of a grid they cross.
+class SegmentGrid {
+public:
+    explicit SegmentGrid(const std::vector<CPoint>& points) : m_points(points)
+    {
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const CPoint& a = points[i];
+            const CPoint& b = points[i + 1];
+            for (std::int64_t cx = Cell(std::min(a.x, b.x)); cx <= Cell(std::max(a.x, b.x)); ++cx)
+                for (std::int64_t cy = Cell(std::min(a.y, b.y)); cy <= Cell(std::max(a.y, b.y));
+                     ++cy)
+                    m_cells[Key(cx, cy)].push_back(i);
+        }
+    }
+    // The distance to the nearest segment within a cell's reach; infinite beyond.
+    double DistanceOf(Point2 p) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        const std::int64_t px = Cell(p.x), py = Cell(p.y);
+        for (std::int64_t cx = px - 1; cx <= px + 1; ++cx)
+            for (std::int64_t cy = py - 1; cy <= py + 1; ++cy)
+                if (const auto it = m_cells.find(Key(cx, cy)); it != m_cells.end())
+                    for (const std::size_t i : it->second)
+                        best = std::min(
+                            best, Distance(p, ToPoint2(m_points[i]), ToPoint2(m_points[i + 1])));
+        return best;
+    }
+    static Point2 ToPoint2(CPoint p) { return {double(p.x), double(p.y)}; }
+
+private:
+    static constexpr double kCell = 64.0;
+    static std::int64_t Cell(double v) { return static_cast<std::int64_t>(std::floor(v / kCell)); }
+    static std::int64_t Key(std::int64_t x, std::int64_t y) { return x * 1000003 + y; }
+
+    const std::vector<CPoint>& m_points;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> m_cells;
+};
+
+// How far the track strays from the curve ezdxf gives, both ways: from each point of the
+// track (its pieces cut into 64) to the curve, and from points of the curve no more than 2 um
+// apart to the track.
+double Deviation(const std::vector<CPoint>& points, const std::vector<Piece>& curve)
+{
+    double worst = 0.0;
+    const auto toCurve = [&](Point2 p) {
+        double d = std::numeric_limits<double>::infinity();
+        for (const Piece& piece : curve)
+            d = std::min(d, piece.DistanceOf(p));
+        worst = std::max(worst, d);
+    };
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const Point2 a = SegmentGrid::ToPoint2(points[i]), b = SegmentGrid::ToPoint2(points[i + 1]);
+        for (int k = 0; k < 64; ++k)
+            toCurve({a.x + (b.x - a.x) * k / 64.0, a.y + (b.y - a.y) * k / 64.0});
+    }
+    if (!points.empty())
+        toCurve(SegmentGrid::ToPoint2(points.back()));
+    const SegmentGrid track(points);
+    std::vector<Point2> samples;
+    for (const Piece& piece : curve)
+        piece.Sample(samples);
+    for (const Point2& p : samples)
+        worst = std::max(worst, track.DistanceOf(p));
+    return worst;
+}
+
+// Drawings written by python3-ezdxf with the shapes other programs write (make_dxf_fixtures.py
+// says which): every track follows the curve ezdxf reads from the file within the board's
+// resolution, is as wide as its first vertex, and the polylines whose width varies are
+// counted. Before, a block inserted from below landed 20 mm off, a circle of two bulged vertices
+// became a half circle and its diameter, float-noise bulges threw points millimetres off the
+// line, uneven scales kept the arcs circular (10 mm off the ellipse), heavy polylines' vertex
+// widths were not read, the width omitted for a first vertex was taken from the next one, a
+// polyface mesh became a track, and arcs strayed 2.1 um (9 um at 500 mm radius).
+TEST(DxfImport, EzdxfShapesFollowTheCurvesEzdxfReads)
+{
+    for (const char* name : {"ezdxf_r2000_mm_shapes", "ezdxf_r12_inch_shapes"}) {
+        SCOPED_TRACE(name);
+        const QDir dir(ImportDataDir());
+        const std::vector<ExpectedTrack> expected =
+            ReadExpectedTracks(dir.filePath(QStringLiteral("%1.tracks").arg(QLatin1String(name))));
+        ASSERT_FALSE(expected.empty());
+        std::string log;
+        std::ostringstream out;
+        CDxfImportSink sink(out, {});
+        CDxfReader reader;
+        ASSERT_EQ(reader.ReadDxfText(
+                      ReadTestFile(dir.filePath(QStringLiteral("%1.dxf").arg(QLatin1String(name)))),
+                      sink),
+                  CDxfReader::Result::kRead);
+        const CDxfImportSink::OwnedObjects tracks = sink.TakeTracks();
+        log = out.str();
+        ASSERT_EQ(tracks.size(), expected.size()) << log;
+        std::int32_t tapered = 0;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto& track = static_cast<const cTrack&>(*tracks[i]);
+            EXPECT_EQ(track.GetWidth(), expected[i].width);
+            tapered += expected[i].tapered;
+            const std::vector<CPoint> points(track.Points().begin(), track.Points().end());
+            EXPECT_LE(Deviation(points, expected[i].pieces), CDxfImportSink::kArcTolerance);
+        }
+        ASSERT_GT(tapered, 0);
+        EXPECT_NE(log.find(std::to_string(tapered) +
+                           (tapered == 1 ? " polyline varies" : " polylines vary") +
+                           " in width; each track is as wide as its polyline's first vertex.\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("outside the board's limits"), std::string::npos) << log;
     }
 }
 

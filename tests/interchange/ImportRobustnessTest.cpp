@@ -10,11 +10,13 @@
 #include "tests/interchange/ImportTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <clocale>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -173,6 +175,60 @@ TEST(ImportedStrings, ThoseReachingFarPastTheBoardAreDroppedAndCounted)
                 std::string::npos;
             EXPECT_EQ(dropped, length == 400) << r.log;
             EXPECT_EQ(doc.GetObjectCount(), length == 400 ? 0u : 1u);
+        }
+    }
+}
+
+// A line of 1 GB froze the Tango import 31 s with 3.9 GB of memory (2 GB in the Protel 2.80
+// import), and the Autotrax import dropped its record without a word. Each file here holds a
+// record and then a line of 1 GiB (a sparse file, all but its start a hole): the command reads
+// the start, stops at the line with a message, and keeps what it read; the DXF import, which
+// adds to the open board, adds nothing.
+TEST(ImportRobustness, ALineLongerThanAnyFormatHoldsEndsTheImportAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<Format> format; // none: DXF
+        QByteArray start;
+        int line; // the long line's number
+    } cases[] = {
+        {"autotrax", Format::Autotrax, "PCB FILE 4\r\nFT\r\n0 0 100 0 10 1 0\r\nFT\r\n", 5},
+        {"protel-2.80", Format::ProtelText, "PCB\nx\nFT\n0 0 100 0 10 1 0\nFT\n", 6},
+        {"tango", Format::Tango, "TR 10 0 0 0 100 0 0 0 0\n", 2},
+        {"dxf", std::nullopt, "0\nPOLYLINE\n0\nVERTEX\n10\n1\n0\nVERTEX\n10\n", 10},
+    };
+    CImportOutputHost host;
+    CImportBoards boards;
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(c.start), c.start.size());
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+        file.close();
+        host.Clear();
+        const std::string tooLong = "line " + std::to_string(c.line);
+        if (c.format) {
+            CTavopcbDoc* pDoc = CBoardImport::ImportFile(*c.format, path);
+            ASSERT_NE(pDoc, nullptr);
+            EXPECT_EQ(pDoc->GetObjectCount(), 1u);
+            EXPECT_NE(host.Text().find("Error : " + tooLong +
+                                       " is longer than 65536 characters; the file is read no "
+                                       "further.\n\nError : File is corrupted or the wrong "
+                                       "format.\n"),
+                      std::string::npos)
+                << host.Text();
+        } else {
+            CTavopcbDoc doc;
+            EXPECT_FALSE(CDxfImportSink::ImportDxfFile(doc, path));
+            EXPECT_EQ(doc.GetObjectCount(), 0u);
+            EXPECT_NE(host.Text().find("\nError : " + tooLong + " of " + path.toStdString() +
+                                       " is longer than 65536 characters; nothing is "
+                                       "imported.\n"),
+                      std::string::npos)
+                << host.Text();
         }
     }
 }

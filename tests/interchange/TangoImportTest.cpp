@@ -214,9 +214,9 @@ TEST(TangoImport, NegativeSizesAreRefusedAndCountedAndViaHolesStandAsGiven)
         CTavopcbDoc doc;
         const Read r = ReadTango(doc, QByteArray(record) + "\nTR 12 0 1000 1000 1400 1000 0 0 0\n");
         EXPECT_EQ(doc.GetObjectCount(), 1u);
-        EXPECT_NE(r.log.find("1 record with values outside the board's limits was dropped."),
-                  std::string::npos)
+        EXPECT_NE(r.log.find("1 record with a negative size was dropped."), std::string::npos)
             << r.log;
+        EXPECT_EQ(r.log.find("outside the board's limits"), std::string::npos) << r.log;
     }
 
     CTavopcbDoc doc;

@@ -143,7 +143,9 @@ TEST_F(BoardwrightCommandsTest, DesignOpensInANewBoardAndABadOneLeavesNone)
     const QByteArray whole = DesignBytes();
     m_ui.AnswerNextFileDialog({true, {Write("cut.pcw", whole.left(whole.size() / 2))}, 1});
     Send(kIdImportBoardwrightDesign);
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(m_ui.LastMessage().section(QLatin1Char('\n'), 0, 1),
+              QStringLiteral("Unexpected file format.\n%1")
+                  .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("cut.pcw")))));
     EXPECT_EQ(m_pBoards->GetDocumentCount(), 2u);
 }
 
@@ -183,7 +185,9 @@ TEST_F(BoardwrightCommandsTest, FailedImportLeavesNoLibraryBehind)
     const QString target = m_dir.filePath(QStringLiteral("new.vlb"));
     RunLibraryImport(Write("bad.lbf", whole.left(whole.size() - 5)), target);
     ASSERT_GE(m_ui.Messages().size(), 2u);
-    EXPECT_EQ(m_ui.Messages()[0].text, QStringLiteral("Unexpected file format."));
+    EXPECT_EQ(m_ui.Messages()[0].text.section(QLatin1Char('\n'), 0, 1),
+              QStringLiteral("Unexpected file format.\n%1")
+                  .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("bad.lbf")))));
     EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Could not read Boardwright library file"));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".vlb").size(), 0);
