@@ -172,10 +172,14 @@ private:
     void OnMenuAboutToShow(QMenu* pMenu);
     void FillRecentFiles(QMenu* pMenu);
     // The Window menu ends in a separator and one numbered item per open window, in the order
-    // they were opened, the active one checked.
+    // they were opened, the active one checked; with more than nine, "More Windows..." offers
+    // them all.
     void FillWindowList(QMenu* pMenu);
     QList<QMdiSubWindow*> ListedWindows() const;
+    // The windows of the numbered items.
+    QList<QMdiSubWindow*> MenuWindows() const;
     QMdiSubWindow* ListedWindow(std::uint32_t id) const;
+    void OnMoreWindows();
     // A minimised window comes back the size it had; a maximised one stays maximised.
     void ActivateWindow(QMdiSubWindow* pWindow);
     // The enabled layers of the active board; false while no board view is active.
