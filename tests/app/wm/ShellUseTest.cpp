@@ -1,9 +1,20 @@
 #include "app/CLayerComboBox.h"
+#include "app/CSymbolPalette.h"
+#include "platform/CCommandRouter.h"
+#include "platform/CProfile.h"
+#include "platform/CQtUiServices.h"
+#include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
 #include "tests/app/wm/RealInput.h"
+#include "tests/app/wm/WhenModal.h"
 #include "tests/common/WaitUntil.h"
 
 #include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -16,7 +27,92 @@ protected:
     }
 };
 
+// The program with an empty untitled board and the real file dialogs.
+class FileDialogs : public AppShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(BoardKinds()));
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* folder : {"boards", "netlists", "palettes"})
+            ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString::fromLatin1(folder)));
+        CProfile::WriteString(QStringLiteral("Directories"), QStringLiteral("userlib"),
+                              Folder("palettes"));
+        CProfile::WriteInt(QStringLiteral("Settings"), QStringLiteral("Netlist Format"), 7);
+        ASSERT_TRUE(WriteTestFile(m_dir.filePath(QStringLiteral("netlists/eagle.net")),
+                                  "Netlist\n;\nGND C1 2\n    U1 7\n;\n"));
+        m_ui.SetDialogParent(Frame());
+        Frame()->show();
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+    QString Folder(const char* name) const
+    {
+        return QDir(m_dir.filePath(QString::fromLatin1(name))).absolutePath();
+    }
+    // Runs the action; the file dialog it opens tells the folder it shows, then takes the file
+    // typed into its name field with Enter, or is cancelled with Esc when none is given. With
+    // a question first (replace the netlist?) Yes answers it.
+    QString FolderOffered(const std::function<void()>& action, const QString& typed = QString(),
+                          bool question = false)
+    {
+        QString offered;
+        const auto answer = [&offered, typed] {
+            WhenModal<QFileDialog>([&offered, typed](QFileDialog& dialog) {
+                offered = dialog.directory().absolutePath();
+                auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(pName, nullptr);
+                if (typed.isEmpty()) {
+                    QTest::keyClick(pName, Qt::Key_Escape);
+                    return;
+                }
+                QTest::keyClicks(pName, typed);
+                QTest::keyClick(pName, Qt::Key_Return);
+            });
+        };
+        if (question)
+            WhenModal<QMessageBox>([answer](QMessageBox& box) {
+                answer();
+                box.button(QMessageBox::Yes)->click();
+            });
+        else
+            answer();
+        action();
+        return offered;
+    }
+    static void Command(std::uint32_t id) { GetCommandRouter().SendCommand(id); }
+
+    QTemporaryDir m_dir;
+    CQtUiServices m_ui;
+    CUiServicesScope m_uiScope{&m_ui};
+};
+
 } // namespace
+
+// Every file dialog opened where the last one of any kind had been: Save As offered the
+// palettes' folder, Import Netlist the folder a template went to. Fixture: an untitled board
+// saved into boards/, a netlist imported from netlists/, then a palette saved into the
+// library folder, palettes/; the later dialogs are cancelled.
+TEST_F(FileDialogs, EachKindOfFileOffersTheFolderItWasLastIn)
+{
+    const QString board = Folder("boards") + QStringLiteral("/first.pcb");
+    FolderOffered([] { Command(kIdFileSave); }, board);
+    ASSERT_TRUE(QFileInfo::exists(board));
+    FolderOffered([] { Command(32806); }, Folder("netlists") + QStringLiteral("/eagle.net"));
+    CSymbolPalette* pPalette = Frame()->findChildren<CSymbolPalette*>().value(0);
+    ASSERT_NE(pPalette, nullptr);
+    EXPECT_EQ(FolderOffered([&] { pPalette->OnSaveAs(false); }, QStringLiteral("mine.sbc")),
+              Folder("palettes"));
+    ASSERT_TRUE(QFileInfo::exists(Folder("palettes") + QStringLiteral("/mine.sbc")));
+
+    EXPECT_EQ(FolderOffered([] { Command(kIdFileSaveAs); }), Folder("boards"));
+    EXPECT_EQ(FolderOffered([] { Command(32806); }, QString(), true), Folder("netlists"));
+    // The folders are kept for the next start, whose dialogs are new ones.
+    CQtUiServices next;
+    next.SetDialogParent(Frame());
+    const CUiServicesScope nextScope(&next);
+    EXPECT_EQ(FolderOffered([] { Command(kIdFileOpen); }), Folder("boards"));
+}
 
 // The layer list opened over its box with the current layer under the pointer, so a click at
 // the same spot of the open list picked another layer each time. Fixture: the routed board,
