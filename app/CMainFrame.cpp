@@ -786,6 +786,38 @@ void CMainFrame::SaveWindowPlacement()
                                            normal.bottom() + 1));
     m_app.WriteProfileString(QStringLiteral("Toolbars"), QStringLiteral("State"),
                              QString::fromLatin1(saveState().toBase64()));
+    // A torn-off palette belongs to the layout: it floats where it was at the next start.
+    for (const CSymbolPalette* pPalette : m_palettes) {
+        const bool floating = pPalette->IsFloating() && pPalette->isVisible();
+        m_app.WriteProfileString(QStringLiteral("Toolbars"), PaletteEntry(*pPalette),
+                                 floating ? FormatCString("%d,%d", pPalette->x(), pPalette->y())
+                                          : QString());
+    }
+}
+
+QString CMainFrame::PaletteEntry(const CSymbolPalette& palette)
+{
+    return QStringLiteral("Palette%1").arg(palette.GetPaletteId());
+}
+
+void CMainFrame::RestoreFloatingPalettes(const QList<QRect>& screens, const QRect& primary)
+{
+    for (CSymbolPalette* pPalette : m_palettes) {
+        const QStringList corner =
+            m_app.GetProfileString(QStringLiteral("Toolbars"), PaletteEntry(*pPalette))
+                .split(QLatin1Char(','));
+        bool xOk = false;
+        bool yOk = false;
+        const int x = corner.value(0).toInt(&xOk);
+        const int y = corner.value(1).toInt(&yOk);
+        if (corner.size() != 2 || !xOk || !yOk)
+            continue;
+        pPalette->SetFloating();
+        const QRect shown = PlaceOnScreens(x, y, std::int64_t(x) + pPalette->width(),
+                                           std::int64_t(y) + pPalette->height(), screens, primary);
+        pPalette->move(shown.topLeft());
+        pPalette->show();
+    }
 }
 
 void CMainFrame::LoadWindowPlacement(int showCommand)
@@ -822,6 +854,7 @@ void CMainFrame::LoadWindowPlacement(int showCommand)
     showAs(showCommand != kShowNormal ? showCommand : numbers[1]);
     restoreState(QByteArray::fromBase64(
         m_app.GetProfileString(QStringLiteral("Toolbars"), QStringLiteral("State")).toLatin1()));
+    RestoreFloatingPalettes(screens, pPrimary ? pPrimary->availableGeometry() : QRect());
 }
 
 QRect CMainFrame::PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64_t right,
