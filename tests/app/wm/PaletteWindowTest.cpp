@@ -1,5 +1,4 @@
 #include "app/CPaletteDropButton.h"
-#include "app/CSplashWnd.h"
 #include "app/CSymbButton.h"
 #include "app/CSymbolPalette.h"
 #include "model/cPad.h"
@@ -159,10 +158,7 @@ protected:
         CDocumentKinds kinds = BoardKinds();
         m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
         ASSERT_TRUE(m_app->InitInstance({}));
-        // Gone, as a key or click takes it away: it would lie over the palettes.
-        if (CSplashWnd* pSplash = CSplashWnd::Current())
-            pSplash->close();
-        ASSERT_TRUE(WaitUntil([] { return !CSplashWnd::Current(); }));
+        ASSERT_NO_FATAL_FAILURE(DismissSplash());
         Frame()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
     }

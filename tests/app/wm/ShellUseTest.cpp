@@ -1,5 +1,6 @@
 #include "app/CLayerComboBox.h"
 #include "app/CSymbolPalette.h"
+#include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CProfile.h"
 #include "platform/CQtUiServices.h"
@@ -8,6 +9,7 @@
 #include "tests/app/wm/RealInput.h"
 #include "tests/app/wm/WhenModal.h"
 #include "tests/common/WaitUntil.h"
+#include "view/CZoomTool.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -16,11 +18,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace {
 
 // The program with a routed board open, used with real clicks through the window manager.
 class ShellInUse : public ToolShellFixture {
 protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ToolShellFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(DismissSplash());
+    }
     CLayerComboBox* LayerCombo() const
     {
         return Frame()->findChild<CLayerComboBox*>(QStringLiteral("LayerCombo"));
@@ -143,5 +152,37 @@ TEST_F(ShellInUse, TheLayerListDropsDownBelowItsBoxAndTheSameSpotPicksTheSameLay
         ASSERT_TRUE(WaitUntil([&] { return !pList->isVisible(); })) << "the list stayed open";
         EXPECT_TRUE(WaitUntil([&] { return m_pView->GetCurrentLayer() == kLayerBottom; }))
             << "current layer " << m_pView->GetCurrentLayer();
+    }
+}
+
+// A click of the zoom tool zoomed about the point clicked and brought it to the middle of the
+// window, so the spot the user pointed at jumped away. Fixture: the routed board shown whole,
+// the zoom tool clicked at U1's first pin and three times at the via, then with Shift at the
+// via (where the board is larger than the window both ways, so the view can keep the spot).
+TEST_F(ShellInUse, AZoomToolClickKeepsTheSpotClickedUnderThePointer)
+{
+    Frame()->Commands().Action(32954)->trigger();
+    ASSERT_EQ(CTool::GetCurrentToolId(), CZoomTool::kId);
+    const struct {
+        CPoint spot;
+        const char* held;
+        double factor;
+    } clicks[] = {{{kU1X, kRowY}, "", 1.25},
+                  {{kViaX, kRowY}, "", 1.25},
+                  {{kViaX, kRowY}, "", 1.25},
+                  {{kViaX, kRowY}, "", 1.25},
+                  {{kViaX, kRowY}, "shift", 0.75}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(testing::Message() << c.held << " at zoom " << m_pView->GetZoom());
+        const QPoint pixel = At(c.spot);
+        const double zoom = m_pView->GetZoom();
+        RealClick(Viewport(), pixel, 1, QString::fromLatin1(c.held));
+        ASSERT_TRUE(WaitUntil([&] { return m_pView->GetZoom() != zoom; })) << "no zoom";
+        EXPECT_DOUBLE_EQ(m_pView->GetZoom(), zoom * c.factor);
+        // Within the rounding of whole pixels and scroll steps.
+        const QPoint now = At(c.spot);
+        EXPECT_TRUE(std::abs(now.x() - pixel.x()) <= 2 && std::abs(now.y() - pixel.y()) <= 2)
+            << now.x() << "," << now.y() << " not " << pixel.x() << "," << pixel.y();
+        EXPECT_EQ(CTool::GetCurrentToolId(), CZoomTool::kId);
     }
 }
