@@ -4,6 +4,7 @@
 #include "app/CAutomationBus.h"
 #include "app/CChildFrame.h"
 #include "app/CDRCPane.h"
+#include "app/CDialogFrames.h"
 #include "app/CFilesPane.h"
 #include "app/CInstanceServer.h"
 #include "app/CLayerComboBox.h"
@@ -215,7 +216,8 @@ private:
 
 CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
     : m_app(app), m_kinds(std::move(kinds)),
-      m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame))
+      m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame)),
+      m_pDialogFrames(std::make_unique<CDialogFrames>())
 {
     m_app.SetShell(this);
     // Every window shows the program's icon: the splash, the About box, the board windows and
@@ -228,11 +230,13 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
     m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
     m_pPreviousViewShell = SetViewShell(this);
     qApp->installEventFilter(m_pKeyFilter.get());
+    qApp->installEventFilter(m_pDialogFrames.get());
 }
 
 CAppShell::~CAppShell()
 {
     qApp->removeEventFilter(m_pKeyFilter.get());
+    qApp->removeEventFilter(m_pDialogFrames.get());
     GetIdleScheduler().RemoveClient(m_appIdleClient);
     GetIdleScheduler().RemoveClient(m_menuIdleClient);
     GetCommandRouter().SetRoute({});

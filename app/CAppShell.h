@@ -14,6 +14,7 @@
 #include <ostream>
 
 class CAutomationBus;
+class CDialogFrames;
 class CInstanceServer;
 class CMainFrame;
 class IObjectUi;
@@ -124,6 +125,7 @@ private:
     CDocumentKinds m_kinds;
     QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
+    std::unique_ptr<CDialogFrames> m_pDialogFrames;
     IDocumentUi* m_pPreviousDocumentUi = nullptr;
     IDRCShell* m_pPreviousDRCShell = nullptr;
     INetlistHost* m_pPreviousNetlistHost = nullptr;

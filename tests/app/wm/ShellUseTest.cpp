@@ -1,5 +1,6 @@
 #include "app/CLayerComboBox.h"
 #include "app/CSymbolPalette.h"
+#include "dialogs/CViewDialogs.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CProfile.h"
@@ -8,17 +9,21 @@
 #include "tests/app/ToolShellFixture.h"
 #include "tests/app/wm/RealInput.h"
 #include "tests/app/wm/WhenModal.h"
+#include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
 #include "view/CZoomTool.h"
+#include "view/IViewUi.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -185,4 +190,66 @@ TEST_F(ShellInUse, AZoomToolClickKeepsTheSpotClickedUnderThePointer)
             << now.x() << "," << now.y() << " not " << pixel.x() << "," << pixel.y();
         EXPECT_EQ(CTool::GetCurrentToolId(), CZoomTool::kId);
     }
+}
+
+namespace {
+
+// What the window manager lets the user do with the window (its _NET_WM_ALLOWED_ACTIONS),
+// once it has framed it; empty when it has not.
+QString AllowedActions(const QWidget& window)
+{
+    QString actions;
+    WaitUntil([&] {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(window.winId()),
+                     QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+        if (!xprop.waitForFinished(5000))
+            return false;
+        actions = QString::fromLatin1(xprop.readAllStandardOutput());
+        return actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"));
+    });
+    return actions;
+}
+
+} // namespace
+
+// Dialogs could be maximised and resized, which a dialog cannot. Fixture: Track Width and
+// Current Via opened with their keys, Select Window by More Windows with eleven boards open,
+// and Search Libraries, the one dialog meant to be resized. (The window manager used here
+// offers every window a minimise button whatever the window asks.)
+TEST_F(ShellInUse, DialogsKeepTheirSizeAndOnlyTheResizableOneCanBeMaximised)
+{
+    CViewDialogs dialogs;
+    IViewUi* pPrevious = SetViewUi(&dialogs);
+    for (int i = 0; i < 10; ++i)
+        Key(Qt::Key_N, Qt::ControlModifier);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        bool resizable;
+    } cases[] = {
+        {"Track Width", [] { Key(Qt::Key_T, Qt::AltModifier); }, false},
+        {"Current Via", [] { Key(Qt::Key_V, Qt::AltModifier); }, false},
+        {"Select Window", [this] { Frame()->Commands().Action(0xFF09)->trigger(); }, false},
+        {"Search Libraries", [this] { Frame()->Commands().Action(32788)->trigger(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString actions;
+        bool shown = false;
+        WhenModal<QDialog>([&](QDialog& dialog) {
+            shown = dialog.windowTitle() == QString::fromLatin1(c.name);
+            actions = AllowedActions(dialog);
+            dialog.grab().save(TestOutputPath(QString::fromLatin1(c.name) + ".png"));
+            dialog.reject();
+        });
+        c.open();
+        EXPECT_TRUE(shown);
+        ASSERT_FALSE(actions.isEmpty()) << "the window manager never framed it";
+        EXPECT_EQ(actions.contains(QStringLiteral("MAXIMIZE")), c.resizable)
+            << actions.toStdString();
+        EXPECT_EQ(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")), c.resizable);
+    }
+    SetViewUi(pPrevious);
 }
