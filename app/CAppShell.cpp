@@ -277,7 +277,10 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     CAppShell shell(app, std::move(kinds));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     CAutomationBus automation(app);
-    CInstanceServer instance(app, [&shell] { shell.ActivateMainFrame(); });
+    CInstanceServer instance(app, [&shell, &automation] {
+        shell.ActivateMainFrame();
+        automation.ShowKeptMessages();
+    });
     if (HandOverToRunningProgram(automation, instance, arguments))
         return 0;
     if (!app.InitInstance(arguments))

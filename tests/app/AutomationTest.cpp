@@ -5,6 +5,7 @@
 #include "model/cText.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -199,7 +200,7 @@ TEST_F(Automation, IntrospectionShowsTheFourPropertiesAndFourMethodsWithTheirTyp
     EXPECT_EQ(xml.mid(start, end - start).count(QStringLiteral("<method ")), 4);
 }
 
-TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessage)
+TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFilesMessageWaitsUntilTheProgramIsShown)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("board.pcb"));
@@ -226,21 +227,35 @@ TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessa
     EXPECT_EQ(Boards(), 2);
 
     // The failure's message waits for the reply. Nobody sees the program here, so it goes to
-    // the output window; once the window is shown it is a box that does not wait.
+    // the output window; the next ImportNetlist empties that window, which lost it: it is kept
+    // until the window is shown, when the next call puts it up in a box that does not wait.
+    const QString netlist = dir.filePath(QStringLiteral("eagle.net"));
+    ASSERT_TRUE(WriteTestFile(netlist, "Netlist\n;\nGND C1 2\n    U1 7\n;\n"));
     Wait(client.asyncCall(
         Set(QStringLiteral("csFileName"), dir.filePath(QStringLiteral("none.pcb")))));
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown);
-        m_automation->SetWindowShown([shown] { return shown; });
-        m_ui.ClearRecord();
-        const QStringList output = m_ui.OutputMessages();
-        EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
-        EXPECT_EQ(m_ui.Messages().size(), shown ? 1u : 0u);
-        EXPECT_EQ(m_ui.OutputMessages().size(), output.size() + (shown ? 0 : 1));
-        const QString said = shown ? m_ui.LastMessage() : m_ui.OutputMessages().back();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Failed to open document.")))
-            << said.toStdString();
-    }
+    Wait(client.asyncCall(Set(QStringLiteral("csNetlist"), netlist)));
+    Wait(client.asyncCall(Set(QStringLiteral("nNetlistFormat"), QVariant::fromValue<qint16>(7))));
+    m_automation->SetWindowShown([] { return false; });
+    m_ui.ClearRecord();
+    const QStringList output = m_ui.OutputMessages();
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
+    EXPECT_TRUE(m_ui.Messages().empty());
+    ASSERT_EQ(m_ui.OutputMessages().size(), output.size() + 1);
+    EXPECT_TRUE(m_ui.OutputMessages().back().startsWith(QStringLiteral("Failed to open document.")))
+        << m_ui.OutputMessages().back().toStdString();
+    EXPECT_TRUE(First(Wait(client.asyncCall(Call(QStringLiteral("ImportNetlist"))))).toBool());
+    EXPECT_TRUE(m_ui.Messages().empty());
+
+    m_automation->SetWindowShown([] { return true; });
+    Wait(client.asyncCall(Call(QStringLiteral("Show"))));
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to open document.")))
+        << m_ui.LastMessage().toStdString();
+    // Shown once; a failure now is a box of its own at once.
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
+    EXPECT_EQ(m_ui.Messages().size(), 2u);
+    Wait(client.asyncCall(Call(QStringLiteral("Show"))));
+    EXPECT_EQ(m_ui.Messages().size(), 2u);
 }
 
 TEST_F(Automation, HighlightObjectFindsTheComponentOfTheActiveBoard)
