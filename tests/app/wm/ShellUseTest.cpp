@@ -216,8 +216,9 @@ QString AllowedActions(const QWidget& window)
 
 // Dialogs could be maximised and resized, which a dialog cannot. Fixture: Track Width and
 // Current Via opened with their keys, Select Window by More Windows with eleven boards open,
-// and Search Libraries, the one dialog meant to be resized. (The window manager used here
-// offers every window a minimise button whatever the window asks.)
+// and Search Libraries, the one dialog meant to be resized. The window manager used here draws
+// its theme's buttons on every window and lets every window be minimised, whatever the window
+// asks: what it lets the user do with the window is read.
 TEST_F(ShellInUse, DialogsKeepTheirSizeAndOnlyTheResizableOneCanBeMaximised)
 {
     CViewDialogs dialogs;
