@@ -13,6 +13,7 @@ packages=(
     gerbv # tests read the manufacturing files back with it
     xvfb openbox x11-utils xdotool # a virtual display with a window manager for the focus tests
     dbus-daemon # a private session bus for the automation tests
+    libglib2.0-bin # gio launch: the desktop's start of the installed launcher
     clang-format-14 # scripts/check-format.sh
 )
 
