@@ -263,6 +263,11 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (const QString text = CAppCommandLineInfo::UnknownOptionText(rawArguments);
+        !text.isEmpty()) {
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return kUsageExitCode;
+    }
 
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(CProfile::kCompany));
@@ -281,8 +286,8 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
         shell.ActivateMainFrame();
         automation.ShowKeptMessages();
     });
-    if (HandOverToRunningProgram(automation, instance, arguments))
-        return 0;
+    if (const std::optional<int> handed = HandOverToRunningProgram(automation, instance, arguments))
+        return *handed;
     if (!app.InitInstance(arguments))
         return 1;
     services.SetDialogParent(shell.GetMainFrame());
@@ -310,21 +315,32 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     return app.ExitInstance(result);
 }
 
-bool CAppShell::HandOverToRunningProgram(CAutomationBus& automation, CInstanceServer& instance,
-                                         const QStringList& arguments)
+std::optional<int> CAppShell::HandOverToRunningProgram(CAutomationBus& automation,
+                                                       CInstanceServer& instance,
+                                                       const QStringList& arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false; // no session bus: the program runs on its own
+        return std::nullopt; // no session bus: the program runs on its own
     // The objects first, so that what comes once the name is taken finds them.
     instance.Register(bus);
     if (automation.Publish(bus))
-        return false;
+        return std::nullopt;
     CAppCommandLineInfo cmdInfo;
     cmdInfo.Parse(arguments);
     // A program started for automation serves its caller itself; one that finds no program
     // that takes its command line (an older one holding the name) runs on its own.
-    return !cmdInfo.m_bRunAutomated && CInstanceServer::Forward(bus, arguments);
+    if (cmdInfo.m_bRunAutomated)
+        return std::nullopt;
+    switch (CInstanceServer::Forward(bus, arguments)) {
+    case CInstanceServer::Handed::notTaken:
+        return std::nullopt;
+    case CInstanceServer::Handed::opened:
+        return 0;
+    case CInstanceServer::Handed::failed:
+        break;
+    }
+    return 1;
 }
 
 void CAppShell::ActivateMainFrame()

@@ -428,6 +428,60 @@ TEST_F(Automation, ALaterStartHandsItsBoardOverAndAnOpenBoardIsBroughtToTheFront
     EXPECT_EQ(Boards(), 3);
 }
 
+// A later start naming two boards handed over the first alone, and one whose board could not
+// be opened ended with 0 as if it had been. Fixture: the program holding the name; later starts
+// with two saved boards, then with a saved one and a missing one.
+TEST_F(Automation, ALaterStartHandsOverEveryBoardAndEndsWithOneWhenABoardCannotBeOpened)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.pcb", "b.pcb"})
+        ASSERT_TRUE(FirstBoard()->OnSaveDocument(dir.filePath(QString::fromLatin1(name))));
+    m_app->GetDocManager().CloseAllDocuments();
+    QCoreApplication::processEvents();
+    CInstanceServer instance(*m_app, [] {});
+    ASSERT_TRUE(instance.Register(*m_server));
+    const auto opened = [&] {
+        QStringList paths;
+        for (CDocument* pDocument : m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments())
+            paths << QFileInfo(pDocument->GetPathName()).fileName();
+        return paths;
+    };
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QStringList open;
+    } starts[] = {
+        {{"a.pcb", "b.pcb"}, 0, {"a.pcb", "b.pcb"}},
+        {{"none.pcb", "b.pcb"}, 1, {"a.pcb", "b.pcb"}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.arguments.join(QLatin1Char(' ')).toStdString());
+        m_ui.ClearRecord();
+        QTemporaryDir home;
+        QProcess later;
+        later.setProcessEnvironment(ProgramEnvironment(m_bus.Address(), home.path()));
+        later.setWorkingDirectory(dir.path());
+        later.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), start.arguments);
+        ASSERT_TRUE(WaitForEnd(later)) << "the later start did not end";
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromLocal8Bit(later.readAllStandardError());
+        EXPECT_EQ(later.exitCode(), start.exitCode) << err.toStdString();
+        EXPECT_EQ(opened(), start.open);
+        if (start.exitCode == 0) {
+            EXPECT_TRUE(m_ui.Messages().empty());
+            continue;
+        }
+        // The reason is said on both sides: in a box of the running program, which the later
+        // start did not wait for, and on the later start's standard error.
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to open document.")))
+            << m_ui.LastMessage().toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("tavopcb: Failed to open document.")))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("none.pcb"))) << err.toStdString();
+    }
+}
+
 // The program itself, started for automation on a bus of the test's own: its service file
 // starts it at the first call, and it ends once its callers have left.
 TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
