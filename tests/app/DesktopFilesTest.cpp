@@ -132,8 +132,8 @@ TEST(DesktopFiles, TheInstalledLauncherStartsTheInstalledProgramWithEveryBoard)
     const QString program = prefix + QStringLiteral("/bin/tavopcb");
     ASSERT_TRUE(WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" +
                                        noted.toLocal8Bit() + "'\n"));
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QStringList boards{dir.filePath(QStringLiteral("my amp.pcb")),
                              dir.filePath(QStringLiteral("psu.pcb"))};
     QProcess gio;
