@@ -97,7 +97,7 @@ CInstanceServer::Handed CInstanceServer::Forward(const QDBusConnection& connecti
     return !opened.isValid() || opened.toBool() ? Handed::opened : Handed::failed;
 }
 
-bool CInstanceServer::Open(const QStringList& arguments, const QDBusMessage& message)
+bool CInstanceServer::Open(const QStringList& arguments, const QDBusMessage& message, QStringList&)
 {
     message.setDelayedReply(true);
     m_pending.push_back({arguments, message});

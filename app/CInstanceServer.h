@@ -45,9 +45,10 @@ public:
 public Q_SLOTS:
     // A later start's command line, its paths absolute: the boards are opened (a board
     // already open is brought to the front), the netlist read, and the main window activated.
-    // The reply, once that is done: whether every board opened, and the messages said meanwhile
-    // (shown here too, in boxes that do not wait).
-    Q_SCRIPTABLE bool Open(const QStringList& arguments, const QDBusMessage& message);
+    // The reply, sent once that is done (the values given here are never sent): whether every
+    // board opened, and the messages said meanwhile, shown here too in boxes that do not wait.
+    Q_SCRIPTABLE bool Open(const QStringList& arguments, const QDBusMessage& message,
+                           QStringList& messages);
 
 private:
     struct PendingOpen {
