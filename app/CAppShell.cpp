@@ -4,6 +4,7 @@
 #include "app/CAutomationBus.h"
 #include "app/CChildFrame.h"
 #include "app/CDRCPane.h"
+#include "app/CDialogFrames.h"
 #include "app/CFilesPane.h"
 #include "app/CInstanceServer.h"
 #include "app/CLayerComboBox.h"
@@ -215,7 +216,8 @@ private:
 
 CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
     : m_app(app), m_kinds(std::move(kinds)),
-      m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame))
+      m_pKeyFilter(std::make_unique<FunctionKeyFilter>(app, m_pMainFrame)),
+      m_pDialogFrames(std::make_unique<CDialogFrames>())
 {
     m_app.SetShell(this);
     // Every window shows the program's icon: the splash, the About box, the board windows and
@@ -228,11 +230,13 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
     m_pPreviousViewUi = SetViewUi(m_kinds.pViewUi);
     m_pPreviousViewShell = SetViewShell(this);
     qApp->installEventFilter(m_pKeyFilter.get());
+    qApp->installEventFilter(m_pDialogFrames.get());
 }
 
 CAppShell::~CAppShell()
 {
     qApp->removeEventFilter(m_pKeyFilter.get());
+    qApp->removeEventFilter(m_pDialogFrames.get());
     GetIdleScheduler().RemoveClient(m_appIdleClient);
     GetIdleScheduler().RemoveClient(m_menuIdleClient);
     GetCommandRouter().SetRoute({});
@@ -259,6 +263,11 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
         std::fputs(text.toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (const QString text = CAppCommandLineInfo::UnknownOptionText(rawArguments);
+        !text.isEmpty()) {
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return kUsageExitCode;
+    }
 
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(CProfile::kCompany));
@@ -273,9 +282,12 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     CAppShell shell(app, std::move(kinds));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     CAutomationBus automation(app);
-    CInstanceServer instance(app, [&shell] { shell.ActivateMainFrame(); });
-    if (HandOverToRunningProgram(automation, instance, arguments))
-        return 0;
+    CInstanceServer instance(app, [&shell, &automation] {
+        shell.ActivateMainFrame();
+        automation.ShowKeptMessages();
+    });
+    if (const std::optional<int> handed = HandOverToRunningProgram(automation, instance, arguments))
+        return *handed;
     if (!app.InitInstance(arguments))
         return 1;
     services.SetDialogParent(shell.GetMainFrame());
@@ -303,21 +315,32 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
     return app.ExitInstance(result);
 }
 
-bool CAppShell::HandOverToRunningProgram(CAutomationBus& automation, CInstanceServer& instance,
-                                         const QStringList& arguments)
+std::optional<int> CAppShell::HandOverToRunningProgram(CAutomationBus& automation,
+                                                       CInstanceServer& instance,
+                                                       const QStringList& arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false; // no session bus: the program runs on its own
+        return std::nullopt; // no session bus: the program runs on its own
     // The objects first, so that what comes once the name is taken finds them.
     instance.Register(bus);
     if (automation.Publish(bus))
-        return false;
+        return std::nullopt;
     CAppCommandLineInfo cmdInfo;
     cmdInfo.Parse(arguments);
     // A program started for automation serves its caller itself; one that finds no program
     // that takes its command line (an older one holding the name) runs on its own.
-    return !cmdInfo.m_bRunAutomated && CInstanceServer::Forward(bus, arguments);
+    if (cmdInfo.m_bRunAutomated)
+        return std::nullopt;
+    switch (CInstanceServer::Forward(bus, arguments)) {
+    case CInstanceServer::Handed::notTaken:
+        return std::nullopt;
+    case CInstanceServer::Handed::opened:
+        return 0;
+    case CInstanceServer::Handed::failed:
+        break;
+    }
+    return 1;
 }
 
 void CAppShell::ActivateMainFrame()

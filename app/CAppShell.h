@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 class CAutomationBus;
+class CDialogFrames;
 class CInstanceServer;
 class CMainFrame;
 class IObjectUi;
@@ -54,6 +56,9 @@ public:
     static int Run(int argc, char* argv[], CDocumentKinds kinds);
     // How long a program started for automation waits for its first caller before it ends.
     static constexpr int kAutomationIdleMs = 5000;
+    // The exit code of a start with an option nobody knows, after the usage on the standard
+    // error, as command-line programs end on a usage error.
+    static constexpr int kUsageExitCode = 2;
 
     CMainFrame* GetMainFrame() const;
     // Shows the main window (restored when minimised), in front and active.
@@ -111,10 +116,12 @@ public:
 
 private:
     // Takes the bus name for the automation object and the later starts' command lines; when
-    // another program of the user holds it, hands the command line to that one. True: handed
-    // over, this program ends.
-    static bool HandOverToRunningProgram(CAutomationBus& automation, CInstanceServer& instance,
-                                         const QStringList& arguments);
+    // another program of the user holds it, hands the command line to that one. Handed over,
+    // this program ends with the exit code given: 0 when the running program opened every
+    // board named, 1 when it could not.
+    static std::optional<int> HandOverToRunningProgram(CAutomationBus& automation,
+                                                       CInstanceServer& instance,
+                                                       const QStringList& arguments);
 
     class FunctionKeyFilter;
 
@@ -124,6 +131,7 @@ private:
     CDocumentKinds m_kinds;
     QPointer<CMainFrame> m_pMainFrame;
     std::unique_ptr<FunctionKeyFilter> m_pKeyFilter;
+    std::unique_ptr<CDialogFrames> m_pDialogFrames;
     IDocumentUi* m_pPreviousDocumentUi = nullptr;
     IDRCShell* m_pPreviousDRCShell = nullptr;
     INetlistHost* m_pPreviousNetlistHost = nullptr;

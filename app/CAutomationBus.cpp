@@ -1,8 +1,8 @@
 #include "app/CAutomationBus.h"
 
+#include "app/CDeferredMessages.h"
 #include "app/CTavoPCBAutomation.h"
 #include "app/CTavopcbApp.h"
-#include "platform/CForwardingUiServices.h"
 
 #include <QApplication>
 #include <QDBusServiceWatcher>
@@ -11,50 +11,11 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// While a call runs: message boxes wait until its reply has gone, answered meanwhile with
-// their first button; everything else goes to the services in use.
-class CDeferredMessages : public CForwardingUiServices {
-public:
-    explicit CDeferredMessages(CUiServices& next) : CForwardingUiServices(next) {}
-
-    MsgResult MessageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
-                         const QString& caption) override
-    {
-        m_held.push_back({text, buttons, icon, caption});
-        return FirstButton(buttons);
-    }
-    void ShowMessage(const QString& text, MsgIcon icon, const QString& caption) override
-    {
-        m_held.push_back({text, MsgButtons::Ok, icon, caption});
-    }
-    // Passes the held messages on, for information only: the call has already acted on them.
-    // A program nobody sees writes them to its output window; a shown one puts up boxes that
-    // do not wait, so that later calls are answered while they are up.
-    void Replay(bool shown)
-    {
-        for (const Held& h : m_held) {
-            if (shown)
-                Next().ShowMessage(h.text, h.icon, h.caption);
-            else
-                Next().OutputMessage(h.text + QLatin1Char('\n'));
-        }
-        m_held.clear();
-    }
-
-private:
-    struct Held {
-        QString text;
-        MsgButtons buttons;
-        MsgIcon icon;
-        QString caption;
-    };
-    std::vector<Held> m_held;
-};
 
 QVariant PropertyValue(const CTavoPCBAutomation& object, const QString& name)
 {
@@ -216,7 +177,26 @@ void CAutomationBus::RunMethod(const QDBusMessage& message, const QDBusConnectio
             object.Show();
     }
     connection.send(result.isValid() ? message.createReply(result) : message.createReply());
-    deferred.Replay(m_windowShown && m_windowShown());
+    PassOn(deferred.Take());
+}
+
+void CAutomationBus::PassOn(std::vector<CDeferredMessages::Message> messages)
+{
+    // For information only: the call has already acted on them. A program nobody sees writes
+    // them to its output window and keeps them until it is shown (the next netlist import
+    // empties that window); a shown one puts up boxes that do not wait, so that later calls
+    // are answered while they are up.
+    CUiServices& ui = GetUiServices();
+    if (!m_windowShown || !m_windowShown()) {
+        for (const CDeferredMessages::Message& m : messages)
+            ui.OutputMessage(m.text + QLatin1Char('\n'));
+        m_unread.insert(m_unread.end(), messages.begin(), messages.end());
+        return;
+    }
+    messages.insert(messages.begin(), m_unread.begin(), m_unread.end());
+    m_unread.clear();
+    for (const CDeferredMessages::Message& m : messages)
+        ui.ShowMessage(m.text, m.icon, m.caption);
 }
 
 bool CAutomationBus::HandleProperties(const QDBusMessage& message,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CDeferredMessages.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CTavoPCBAutomation;
 class CTavopcbApp;
@@ -38,9 +41,12 @@ public:
     // Called once no caller is left (the program then ends when nothing else keeps it).
     void SetLastCallerGone(std::function<void()> handler) { m_lastCallerGone = std::move(handler); }
     // Whether the user sees the program now; without it the program counts as unseen, and a
-    // call's messages go to the output window instead of message boxes.
+    // call's messages go to the output window instead of message boxes, and to boxes too once
+    // a later call finds the program shown.
     void SetWindowShown(std::function<bool()> shown) { m_windowShown = std::move(shown); }
     std::size_t CallerCount() const { return m_objects.size(); }
+    // Puts up the messages kept while nobody saw the program, once it is shown.
+    void ShowKeptMessages() { PassOn({}); }
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -57,6 +63,8 @@ private:
     // Runs a method call now; its reply goes before any message box it raised.
     void RunMethod(const QDBusMessage& message, const QDBusConnection& connection);
     void RunPending();
+    // The messages a call held back, once its reply has gone.
+    void PassOn(std::vector<CDeferredMessages::Message> messages);
     static bool InNestedLoop();
 
     CTavopcbApp& m_app;
@@ -66,4 +74,6 @@ private:
     QTimer m_pendingTimer;
     std::function<void()> m_lastCallerGone;
     std::function<bool()> m_windowShown;
+    // Messages of calls made while nobody saw the program, not yet shown in boxes.
+    std::vector<CDeferredMessages::Message> m_unread;
 };

@@ -2,12 +2,12 @@
 
 #include "app/CRulerBar.h"
 #include "model/DisplayUnits.h"
+#include "platform/CNumber.h"
 #include "ui_CGuidePosDlg.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +93,7 @@ bool CGuidePosDlg::eventFilter(QObject* pWatched, QEvent* pEvent)
         const int key = static_cast<QKeyEvent*>(pEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (m_ui->valueEdit->isModified() && !TypedValue()) {
-                // A typing slip keeps the guide's place: its value is shown again.
+                // Beyond the board's limits: the guide keeps its place and shows its value again.
                 LoadValue(GetUnits());
                 return true;
             }
@@ -123,11 +123,11 @@ void CGuidePosDlg::OnFocusChanged(QWidget*, QWidget* pNow)
 
 std::optional<double> CGuidePosDlg::TypedValue() const
 {
-    // Numbers are read by the C locale's rules; a guide stays within the board's limits.
+    // The leading number of the text by the C locale's rules, as a decimal number is read:
+    // a text that is none reads as 0. A guide stays within the board's limits.
     constexpr double kLimit = 2000000; // micrometres
-    bool ok = false;
-    const double value = QLocale::c().toDouble(m_ui->valueEdit->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    const double value = ParseDoubleC(m_ui->valueEdit->text());
+    if (!std::isfinite(value))
         return std::nullopt;
     if (std::fabs(FromDisplayUnits(value, GetUnits()) * 100) > kLimit)
         return std::nullopt;

@@ -45,7 +45,7 @@ private:
     // Hides the popup and applies a modified value, once per deactivation.
     void Deactivate();
     void LoadValue(std::int32_t units);
-    // The typed number, or nothing when the text is not a number within the board's limits.
+    // The typed number (0 for a text that is none), or nothing beyond the board's limits.
     std::optional<double> TypedValue() const;
 
     std::unique_ptr<Ui::CGuidePosDlg> m_ui;

@@ -2,6 +2,7 @@
 
 #include "app/CAppCommandLineInfo.h"
 #include "app/CAutomationBus.h"
+#include "app/CDeferredMessages.h"
 #include "app/CTavopcbApp.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CDocument.h"
@@ -14,10 +15,13 @@
 #include <QMdiSubWindow>
 #include <QThread>
 
+#include <cstdio>
+
 namespace {
 
-// Long enough for a program that is busy starting or loading a big board.
-constexpr int kForwardTimeoutMs = 20000;
+// The answer comes once the boards are open, and waits while the running program shows a modal
+// dialog: long enough for a big board and a user who takes a while to answer a box.
+constexpr int kForwardTimeoutMs = 600000;
 
 bool InNestedLoop()
 {
@@ -64,28 +68,43 @@ bool CInstanceServer::Register(QDBusConnection& connection)
     return true;
 }
 
-bool CInstanceServer::Forward(const QDBusConnection& connection, const QStringList& arguments)
+CInstanceServer::Handed CInstanceServer::Forward(const QDBusConnection& connection,
+                                                 const QStringList& arguments)
 {
     if (!connection.isConnected())
-        return false;
+        return Handed::notTaken;
     const QString owner = connection.interface()->serviceOwner(CAutomationBus::kService).value();
     if (owner.isEmpty())
-        return false;
+        return Handed::notTaken;
     CAppCommandLineInfo info;
     info.Parse(arguments);
     QDBusMessage call =
         QDBusMessage::createMethodCall(owner, kPath, kInterface, QStringLiteral("Open"));
     call.setArguments({info.ResolvedArguments()});
     const QDBusMessage reply = connection.call(call, QDBus::Block, kForwardTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        // Taken, but no answer came: the running program may be opening the boards still.
+        if (reply.errorName() == QDBusError::errorString(QDBusError::NoReply)) {
+            std::fprintf(stderr, "tavopcb: the running program did not answer\n");
+            return Handed::failed;
+        }
+        return Handed::notTaken;
+    }
+    for (const QString& text : reply.arguments().value(1).toStringList())
+        std::fprintf(stderr, "tavopcb: %s\n", text.toLocal8Bit().constData());
+    // A program that answers nothing took the command line without saying how it went.
+    const QVariant opened = reply.arguments().value(0);
+    return !opened.isValid() || opened.toBool() ? Handed::opened : Handed::failed;
 }
 
-void CInstanceServer::Open(const QStringList& arguments)
+bool CInstanceServer::Open(const QStringList& arguments, const QDBusMessage& message, QStringList&)
 {
-    m_pending.push_back(arguments);
-    // Opened from the event loop: the caller has its reply at once, and a board that fails
-    // to open says so after it.
+    message.setDelayedReply(true);
+    m_pending.push_back({arguments, message});
+    // Opened from the event loop, so that this call returns to the bus at once; the answer is
+    // sent when the boards are open.
     m_pendingTimer.start();
+    return false;
 }
 
 void CInstanceServer::RunPending()
@@ -94,11 +113,25 @@ void CInstanceServer::RunPending()
         return;
     m_pendingTimer.stop();
     while (!m_pending.empty()) {
-        const QStringList arguments = m_pending.front();
+        const PendingOpen open = m_pending.front();
         m_pending.pop_front();
         if (m_activate)
             m_activate();
-        if (CDocument* pDocument = m_app.OpenForwardedCommandLine(arguments))
-            ActivateDocumentFrame(*pDocument);
+        // A failure's box waits for nobody: the later start is answered first.
+        CDeferredMessages deferred(GetUiServices());
+        CTavopcbApp::ForwardedOpen result;
+        {
+            const CUiServicesScope scope(&deferred);
+            result = m_app.OpenForwardedCommandLine(open.arguments);
+        }
+        if (result.pLast)
+            ActivateDocumentFrame(*result.pLast);
+        const std::vector<CDeferredMessages::Message> messages = deferred.Take();
+        QStringList texts;
+        for (const CDeferredMessages::Message& m : messages)
+            texts << m.text;
+        m_connection.send(open.message.createReply({!result.failed, texts}));
+        for (const CDeferredMessages::Message& m : messages)
+            GetUiServices().ShowMessage(m.text, m.icon, m.caption);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -30,23 +31,37 @@ public:
     // command line sent at once finds it).
     bool Register(QDBusConnection& connection);
 
+    // What became of a command line handed over.
+    enum class Handed {
+        notTaken, // no program took it: this one runs on its own
+        opened,   // the running program opened every board named
+        failed    // a board could not be opened, or the running program did not answer
+    };
     // Hands the command line (the arguments after the program name, resolved against the
-    // current folder) to the program that owns the bus name on the connection; true when it
-    // took it.
-    static bool Forward(const QDBusConnection& connection, const QStringList& arguments);
+    // current folder) to the program that owns the bus name on the connection and waits for
+    // its answer; what the running program said of a failure goes to the standard error.
+    static Handed Forward(const QDBusConnection& connection, const QStringList& arguments);
 
 public Q_SLOTS:
     // A later start's command line, its paths absolute: the boards are opened (a board
     // already open is brought to the front), the netlist read, and the main window activated.
-    Q_SCRIPTABLE void Open(const QStringList& arguments);
+    // The reply, sent once that is done (the values given here are never sent): whether every
+    // board opened, and the messages said meanwhile, shown here too in boxes that do not wait.
+    Q_SCRIPTABLE bool Open(const QStringList& arguments, const QDBusMessage& message,
+                           QStringList& messages);
 
 private:
+    struct PendingOpen {
+        QStringList arguments;
+        QDBusMessage message; // answered once the boards are open
+    };
+
     void RunPending();
 
     CTavopcbApp& m_app;
     std::function<void()> m_activate;
     // Command lines that came while a modal dialog or popup ran, opened once it has ended.
-    std::deque<QStringList> m_pending;
+    std::deque<PendingOpen> m_pending;
     QTimer m_pendingTimer;
     QDBusConnection m_connection{QString()};
 };

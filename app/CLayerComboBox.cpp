@@ -2,7 +2,10 @@
 
 #include "model/LayerTable.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -50,12 +53,39 @@ private:
     CLayerComboBox* m_pCombo;
 };
 
+// The list drops down below the box, as a list that opens under its box does: a list laid
+// over the box with the current layer under the pointer would make the same click pick
+// another layer each time.
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
 } // namespace
 
 CLayerComboBox::CLayerComboBox(QWidget* pParent) : QComboBox(pParent)
 {
+    auto* pStyle = new DropDownListStyle;
+    pStyle->setParent(this);
+    setStyle(pStyle);
     setItemDelegate(new LayerItemDelegate(this));
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void CLayerComboBox::showPopup()
+{
+    // As wide as the longest layer name with its swatch, beside the scroll bar.
+    QAbstractItemView* pList = view();
+    pList->setMinimumWidth(pList->sizeHintForColumn(0) +
+                           pList->verticalScrollBar()->sizeHint().width() +
+                           2 * pList->frameWidth());
+    QComboBox::showPopup();
 }
 
 void CLayerComboBox::Update(std::int32_t currentLayer, const COLORREF* pColours,

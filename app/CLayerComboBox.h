@@ -23,6 +23,8 @@ public:
     // user has the keyboard focus in the box.
     void Update(std::int32_t currentLayer, const COLORREF* pColours, std::uint32_t layerMask);
 
+    void showPopup() override;
+
     std::uint32_t GetLayerMask() const { return m_layerMask; }
     COLORREF GetColour(int layer) const { return m_colours[layer]; }
 

@@ -9,6 +9,7 @@
 #include "app/COutputBar.h"
 #include "app/CPadButton.h"
 #include "app/CPaletteDropButton.h"
+#include "app/CSelectWindowDlg.h"
 #include "app/CSymbolPalette.h"
 #include "app/CTavopcbApp.h"
 #include "app/CToolbarComboBox.h"
@@ -73,9 +74,12 @@ constexpr std::uint32_t kIdToggleDrawing = 32898;
 constexpr std::uint32_t kIdOutputBar = 103;
 constexpr std::uint32_t kIdWindowCascade = 57650;
 constexpr std::uint32_t kIdWindowTile = 57651;
-// The Window menu's list of open windows, numbered 1..9 (the class library's ids).
+// The Window menu's list of open windows, numbered 1..9, and after it "More Windows..." when
+// more are open (the class library's ids).
 constexpr std::uint32_t kIdWindowListFirst = 0xFF00;
 constexpr std::uint32_t kIdWindowListLast = 0xFF08;
+constexpr std::uint32_t kIdMoreWindows = 0xFF09;
+constexpr qsizetype kListedWindows = kIdWindowListLast - kIdWindowListFirst + 1;
 constexpr std::uint32_t kIdPlacePad = 32810;
 constexpr std::uint32_t kIdGridOptions = 32889;
 constexpr std::uint32_t kIdCurrentPad = 32897;
@@ -224,6 +228,7 @@ void CMainFrame::AddCommands()
         cmdUI.Enable(pWindow != nullptr);
         cmdUI.SetCheck(pWindow && pWindow == MdiArea()->activeSubWindow() ? 1 : 0);
     });
+    OnCommand(kIdMoreWindows, [this] { OnMoreWindows(); });
 
     // The document commands of the active board window. Close leaves a tool's work alone
     // until the save question is answered: Cancel keeps both the board and the work.
@@ -645,19 +650,53 @@ void CMainFrame::FillWindowList(QMenu* pMenu)
         if ((*it)->isSeparator() && (*it)->parent() == pMenu)
             delete *it;
     }
-    const QList<QMdiSubWindow*> windows = ListedWindows();
-    if (windows.isEmpty())
+    const QList<QMdiSubWindow*> all = ListedWindows();
+    if (all.isEmpty())
         return;
     pMenu->addSeparator();
-    const qsizetype count =
-        std::min<qsizetype>(windows.size(), kIdWindowListLast - kIdWindowListFirst + 1);
-    for (qsizetype i = 0; i < count; ++i) {
+    const QList<QMdiSubWindow*> windows = MenuWindows();
+    for (qsizetype i = 0; i < windows.size(); ++i) {
         QAction* pAction = m_pCommands->Action(kIdWindowListFirst + static_cast<std::uint32_t>(i));
         QString title = windows[i]->windowTitle();
         title.replace(QLatin1Char('&'), QStringLiteral("&&"));
         pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(title));
         pMenu->addAction(pAction);
     }
+    if (all.size() > kListedWindows) {
+        QAction* pMore = m_pCommands->Action(kIdMoreWindows);
+        pMore->setText(QStringLiteral("&More Windows..."));
+        pMenu->addAction(pMore);
+    }
+}
+
+QList<QMdiSubWindow*> CMainFrame::MenuWindows() const
+{
+    // The first nine; the active window is always among them, in the last place when it comes
+    // later, so the menu always shows which one it is.
+    QList<QMdiSubWindow*> windows = ListedWindows().mid(0, kListedWindows + 1);
+    QMdiSubWindow* pActive = MdiArea()->activeSubWindow();
+    if (windows.size() > kListedWindows) {
+        if (pActive && !windows.mid(0, kListedWindows).contains(pActive))
+            windows[kListedWindows - 1] = pActive;
+        windows.resize(kListedWindows);
+    }
+    return windows;
+}
+
+void CMainFrame::OnMoreWindows()
+{
+    const QList<QMdiSubWindow*> windows = ListedWindows();
+    QStringList titles;
+    for (const QMdiSubWindow* pWindow : windows)
+        titles << pWindow->windowTitle();
+    CSelectWindowDlg dialog(titles, static_cast<int>(windows.indexOf(MdiArea()->activeSubWindow())),
+                            this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // A window closed while the dialog was up is not brought back.
+    const int chosen = dialog.Chosen();
+    if (chosen >= 0 && ListedWindows().contains(windows[chosen]))
+        ActivateWindow(windows[chosen]);
 }
 
 QList<QMdiSubWindow*> CMainFrame::ListedWindows() const
@@ -670,7 +709,7 @@ QList<QMdiSubWindow*> CMainFrame::ListedWindows() const
 
 QMdiSubWindow* CMainFrame::ListedWindow(std::uint32_t id) const
 {
-    const QList<QMdiSubWindow*> windows = ListedWindows();
+    const QList<QMdiSubWindow*> windows = MenuWindows();
     const qsizetype index = static_cast<qsizetype>(id - kIdWindowListFirst);
     return index >= 0 && index < windows.size() ? windows[index] : nullptr;
 }
@@ -747,6 +786,38 @@ void CMainFrame::SaveWindowPlacement()
                                            normal.bottom() + 1));
     m_app.WriteProfileString(QStringLiteral("Toolbars"), QStringLiteral("State"),
                              QString::fromLatin1(saveState().toBase64()));
+    // A torn-off palette belongs to the layout: it floats where it was at the next start.
+    for (const CSymbolPalette* pPalette : m_palettes) {
+        const bool floating = pPalette->IsFloating() && pPalette->isVisible();
+        m_app.WriteProfileString(QStringLiteral("Toolbars"), PaletteEntry(*pPalette),
+                                 floating ? FormatCString("%d,%d", pPalette->x(), pPalette->y())
+                                          : QString());
+    }
+}
+
+QString CMainFrame::PaletteEntry(const CSymbolPalette& palette)
+{
+    return QStringLiteral("Palette%1").arg(palette.GetPaletteId());
+}
+
+void CMainFrame::RestoreFloatingPalettes(const QList<QRect>& screens, const QRect& primary)
+{
+    for (CSymbolPalette* pPalette : m_palettes) {
+        const QStringList corner =
+            m_app.GetProfileString(QStringLiteral("Toolbars"), PaletteEntry(*pPalette))
+                .split(QLatin1Char(','));
+        bool xOk = false;
+        bool yOk = false;
+        const int x = corner.value(0).toInt(&xOk);
+        const int y = corner.value(1).toInt(&yOk);
+        if (corner.size() != 2 || !xOk || !yOk)
+            continue;
+        pPalette->SetFloating();
+        const QRect shown = PlaceOnScreens(x, y, std::int64_t(x) + pPalette->width(),
+                                           std::int64_t(y) + pPalette->height(), screens, primary);
+        pPalette->move(shown.topLeft());
+        pPalette->show();
+    }
 }
 
 void CMainFrame::LoadWindowPlacement(int showCommand)
@@ -783,6 +854,7 @@ void CMainFrame::LoadWindowPlacement(int showCommand)
     showAs(showCommand != kShowNormal ? showCommand : numbers[1]);
     restoreState(QByteArray::fromBase64(
         m_app.GetProfileString(QStringLiteral("Toolbars"), QStringLiteral("State")).toLatin1()));
+    RestoreFloatingPalettes(screens, pPrimary ? pPrimary->availableGeometry() : QRect());
 }
 
 QRect CMainFrame::PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64_t right,

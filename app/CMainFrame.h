@@ -62,7 +62,7 @@ public:
     static QRect PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64_t right,
                                 std::int64_t bottom, const QList<QRect>& screens,
                                 const QRect& primary);
-    // Writes "WindowPos" and the bar layout.
+    // Writes "WindowPos" and the bar layout, with where each torn-off palette floats.
     void SaveWindowPlacement();
 
     // Shows the help: command 1 the page of the context id, 3 and 11 the contents, 4
@@ -171,11 +171,19 @@ private:
     void PrepareMenu(QMenu* pMenu);
     void OnMenuAboutToShow(QMenu* pMenu);
     void FillRecentFiles(QMenu* pMenu);
+    // The layout's value of a palette ("Palette59404"): "x,y" of a torn-off palette that was
+    // shown, empty otherwise.
+    static QString PaletteEntry(const CSymbolPalette& palette);
+    void RestoreFloatingPalettes(const QList<QRect>& screens, const QRect& primary);
     // The Window menu ends in a separator and one numbered item per open window, in the order
-    // they were opened, the active one checked.
+    // they were opened, the active one checked; with more than nine, "More Windows..." offers
+    // them all.
     void FillWindowList(QMenu* pMenu);
     QList<QMdiSubWindow*> ListedWindows() const;
+    // The windows of the numbered items.
+    QList<QMdiSubWindow*> MenuWindows() const;
     QMdiSubWindow* ListedWindow(std::uint32_t id) const;
+    void OnMoreWindows();
     // A minimised window comes back the size it had; a maximised one stays maximised.
     void ActivateWindow(QMdiSubWindow* pWindow);
     // The enabled layers of the active board; false while no board view is active.

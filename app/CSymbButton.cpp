@@ -241,6 +241,17 @@ void CSymbButton::OnChangeDescription()
     SendCommand(kSavePalette);
 }
 
+void CSymbButton::OnRemove()
+{
+    if (m_objects.empty())
+        return;
+    Clear();
+    SetDescription(QString());
+    SetStyle(GetStyle() & ~kHot);
+    update();
+    SendCommand(kSavePalette);
+}
+
 std::unique_ptr<QMenu> CSymbButton::MakeContextMenu(const QMimeData* pClipboard)
 {
     auto pMenu = std::make_unique<QMenu>(this);
@@ -256,6 +267,10 @@ std::unique_ptr<QMenu> CSymbButton::MakeContextMenu(const QMimeData* pClipboard)
     pPaste->setEnabled(pClipboard && pClipboard->hasFormat(CObjectArchive::kMimeType));
     add(QStringLiteral("&Modify"), kIdModify, [this] { SendCommand(kPaletteProperties); });
     add(QStringLiteral("P&lace"), kIdPlace, [this] { SendCommand(kPlace); });
+    QAction* pRemove = pMenu->addAction(QStringLiteral("&Remove"));
+    pRemove->setStatusTip(QStringLiteral("Empties this button"));
+    pRemove->setEnabled(!m_objects.empty());
+    connect(pRemove, &QAction::triggered, this, &CSymbButton::OnRemove);
     pMenu->addSeparator();
     add(QStringLiteral("&Load File"), kIdLoadFile, [this] {
         SendCommand(kLoadPalette);

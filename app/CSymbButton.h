@@ -65,6 +65,8 @@ public:
     bool OnPaste(const QMimeData* pData);
     // Edits the description in the dialog; OK saves the palette.
     void OnChangeDescription();
+    // Empties the item, its description too, and saves the palette.
+    void OnRemove();
     // The context menu's items, enabled as the menu shows them.
     std::unique_ptr<QMenu> MakeContextMenu(const QMimeData* pClipboard);
 

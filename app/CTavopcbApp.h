@@ -113,9 +113,13 @@ public:
     // The folder of the program's help pages: "help" in the data folder unless set.
     QString GetHelpFolder() const;
     void SetHelpFolder(const QString& folder) { m_helpFolder = folder; }
-    // The command line of a later start, handed over to this program: opens its board (an
-    // open one is found, not opened twice) and reads its netlist. The board, or nullptr.
-    CDocument* OpenForwardedCommandLine(const QStringList& arguments);
+    // The command line of a later start, handed over to this program: opens its boards (an
+    // open one is found, not opened twice) and reads its netlist.
+    struct ForwardedOpen {
+        CDocument* pLast = nullptr; // the last board opened, to be brought to the front
+        bool failed = false;        // a board named could not be opened
+    };
+    ForwardedOpen OpenForwardedCommandLine(const QStringList& arguments);
     // Started with "-Automation" (or "-Embedding").
     bool IsRunAutomated() const { return m_bRunAutomated; }
 

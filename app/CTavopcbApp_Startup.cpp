@@ -88,9 +88,14 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
         if (!OnFileNew())
             return false;
     } else if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileOpen) {
+        // Each board named is opened; the start fails only when none opens.
         CMessagesToStderr toStderr(GetUiServices());
         const CUiServicesScope scope(&toStderr);
-        if (!OpenDocumentFile(cmdInfo.m_strFileName))
+        bool opened = false;
+        for (const QString& file : cmdInfo.m_fileNames)
+            if (OpenDocumentFile(file))
+                opened = true;
+        if (!opened)
             return false;
     }
     if (cmdInfo.m_nNetlistFormat != -1 && !cmdInfo.m_strNetlistFile.isEmpty())
@@ -101,17 +106,22 @@ bool CTavopcbApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
-CDocument* CTavopcbApp::OpenForwardedCommandLine(const QStringList& arguments)
+CTavopcbApp::ForwardedOpen CTavopcbApp::OpenForwardedCommandLine(const QStringList& arguments)
 {
     CAppCommandLineInfo cmdInfo;
     cmdInfo.Parse(arguments);
     // A start that names no board asks for the program, not for a new board in it.
-    CDocument* pDocument = nullptr;
+    ForwardedOpen result;
     if (cmdInfo.m_nShellCommand == CAppCommandLineInfo::FileOpen)
-        pDocument = OpenDocumentFile(cmdInfo.m_strFileName);
+        for (const QString& file : cmdInfo.m_fileNames) {
+            if (CDocument* pDocument = OpenDocumentFile(file))
+                result.pLast = pDocument;
+            else
+                result.failed = true;
+        }
     if (cmdInfo.m_nNetlistFormat != -1 && !cmdInfo.m_strNetlistFile.isEmpty())
         ReadStartupNetlist(cmdInfo.m_nNetlistFormat, cmdInfo.m_strNetlistFile);
-    return pDocument;
+    return result;
 }
 
 void CTavopcbApp::ReadStartupNetlist(std::int32_t format, const QString& path)

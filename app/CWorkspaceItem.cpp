@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -214,9 +215,10 @@ void OnNetCommand(CWorkspaceTree& tree, CWorkspaceItem& folder, CWorkspaceItem* 
 template <class Command>
 std::unique_ptr<Command>
 EditConnection(CWorkspaceTree& tree, CTavopcbDoc& doc, const QString& component, const QString& pin,
+               CDlgNetConnection::Purpose purpose,
                const std::function<std::unique_ptr<Command>(const QString&, const QString&)>& make)
 {
-    CDlgNetConnection dialog(doc, component, pin, &tree);
+    CDlgNetConnection dialog(doc, component, pin, purpose, &tree);
     if (tree.RunDialog(dialog) != QDialog::Accepted)
         return nullptr;
     std::unique_ptr<Command> pCommand = make(dialog.m_component, dialog.m_pin);
@@ -317,7 +319,7 @@ public:
         } else if (id == kIdModifyConnection) {
             const cNet::Connection c = m_pNet->GetConnection(m_index);
             if (auto pCommand = EditConnection<CModifyNetConnectionCmd>(
-                    tree, doc, c.componentId, c.pin,
+                    tree, doc, c.componentId, c.pin, CDlgNetConnection::Purpose::modify,
                     [this](const QString& component, const QString& pin) {
                         return std::make_unique<CModifyNetConnectionCmd>(m_pNet, m_index, component,
                                                                          pin);
@@ -363,8 +365,15 @@ public:
     bool CanEditLabel() const override { return true; }
     void EndLabelEdit(const QString& text) override
     {
-        if (IsAlive())
-            Document().GetHistory().Execute(std::make_unique<CRenameNetCmd>(m_pNet, text));
+        if (!IsAlive())
+            return;
+        auto pRename = std::make_unique<CRenameNetCmd>(m_pNet, text);
+        const auto* pAdded =
+            dynamic_cast<const CInsertNetCmd*>(Document().GetHistory().GetCurrent());
+        if (TakeAddedStep() && pAdded && pAdded->GetNet() == m_pNet)
+            pRename->Do(Document()); // the net is added under the name typed
+        else
+            Document().GetHistory().Execute(std::move(pRename));
     }
     std::uint32_t MenuId() const override { return kNetListMenu; }
     void OnMenuCommand(std::uint32_t id, CWorkspaceTree& tree) override
@@ -392,7 +401,8 @@ void AddConnection(CWorkspaceTree& tree, CWorkspaceItem& netRow, cNet* pNet)
 {
     CTavopcbDoc& doc = netRow.Document();
     auto pCommand = EditConnection<CAddNetConnectionCmd>(
-        tree, doc, QString(), QString(), [pNet](const QString& component, const QString& pin) {
+        tree, doc, QString(), QString(), CDlgNetConnection::Purpose::insert,
+        [pNet](const QString& component, const QString& pin) {
             return std::make_unique<CAddNetConnectionCmd>(pNet, component, pin);
         });
     if (!pCommand)
@@ -413,8 +423,10 @@ void AddNet(CWorkspaceTree& tree, CWorkspaceItem& folder)
     cNet* pAdded = pNet.get();
     auto pCommand = std::make_unique<CInsertNetCmd>(std::move(pNet));
     pCommand->Apply(doc);
-    if (CWorkspaceItem* pRow = folder.ShowNewChild(std::make_unique<CNetListItem>(doc, pAdded)))
+    if (CWorkspaceItem* pRow = folder.ShowNewChild(std::make_unique<CNetListItem>(doc, pAdded))) {
+        pRow->SetAddedBy(pCommand.get());
         tree.StartLabelEdit(pRow);
+    }
     doc.GetHistory().Record(std::move(pCommand));
 }
 
@@ -476,9 +488,16 @@ public:
     // The field changed: 0 the ID, 1 the description, 2 the footprint name.
     void EndLabelEdit(const QString& text) override
     {
-        if (IsAlive())
-            Document().GetHistory().Execute(
-                std::make_unique<CModifyCompListCmd>(m_index, text, m_detail));
+        if (!IsAlive())
+            return;
+        auto pModify = std::make_unique<CModifyCompListCmd>(m_index, text, m_detail);
+        const bool added =
+            dynamic_cast<const CAddToCompListCmd*>(Document().GetHistory().GetCurrent()) &&
+            std::size_t(m_index) + 1 == Document().GetComponents().size();
+        if (TakeAddedStep() && added)
+            pModify->Do(Document()); // the entry is added under the name typed
+        else
+            Document().GetHistory().Execute(std::move(pModify));
     }
     std::vector<std::unique_ptr<CWorkspaceItem>> MakeChildren() const override
     {
@@ -525,12 +544,14 @@ void AddComponent(CWorkspaceTree& tree, CWorkspaceItem& folder)
     doc.AddComponent(std::make_unique<cCompData>(
         QStringLiteral("???"), QStringLiteral("Footprint Name"), QStringLiteral("Description")));
     const auto index = std::int32_t(doc.GetComponents().size()) - 1;
+    auto pCommand = std::make_unique<CAddToCompListCmd>();
     if (CWorkspaceItem* pRow =
             folder.ShowNewChild(std::make_unique<CComponentListItem>(doc, index, 0))) {
         pRow->setExpanded(true);
+        pRow->SetAddedBy(pCommand.get());
         tree.StartLabelEdit(pRow);
     }
-    doc.GetHistory().Record(std::make_unique<CAddToCompListCmd>());
+    doc.GetHistory().Record(std::move(pCommand));
 }
 
 class CComponentsFolderItem : public CFolderItem {
@@ -795,14 +816,28 @@ void CWorkspaceItem::RebuildChildren()
     SortChildren();
 }
 
+bool CWorkspaceItem::TakeAddedStep()
+{
+    const CCommand* pAddedBy = std::exchange(m_pAddedBy, nullptr);
+    const CCommandHistory& history = m_doc.GetHistory();
+    return pAddedBy && history.GetCurrent() == pAddedBy && !history.CanRedo();
+}
+
 void CWorkspaceItem::Refresh()
 {
     if (!IsAlive())
         return;
     ShowState();
-    // Children are built when a row opens: a closed row without them has none to match.
-    if (!isExpanded() && childCount() == 0)
+    // Children are built when a row opens: a closed row without them has none to match. One
+    // that a change left empty opens again when they come back (an undone Clear Net List, a
+    // redone netlist import), as the user had it.
+    if (!isExpanded() && childCount() == 0) {
+        if (m_reopen && HasChildren()) {
+            m_reopen = false;
+            static_cast<CWorkspaceTree*>(treeWidget())->OpenDuringRefresh(*this);
+        }
         return;
+    }
     std::vector<std::unique_ptr<CWorkspaceItem>> wanted = MakeChildren();
     std::map<const void*, std::size_t> byKey;
     for (std::size_t i = 0; i < wanted.size(); ++i)
@@ -822,6 +857,8 @@ void CWorkspaceItem::Refresh()
     AddChildren(std::move(wanted));
     if (added)
         SortChildren();
-    if (childCount() == 0)
+    if (childCount() == 0 && isExpanded()) {
         setExpanded(false);
+        m_reopen = true;
+    }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class CCommand;
 class CTavopcbDoc;
 class CWorkspaceTree;
 
@@ -56,6 +57,9 @@ public:
 
     // Deletes the children, inserts them again from the document and sorts them.
     void RebuildChildren();
+    // The row of what Add Net or Add Component just added, its label editor open: the name
+    // typed there belongs to that command's undo step, while the command is the newest.
+    void SetAddedBy(const CCommand* pCommand) { m_pAddedBy = pCommand; }
     // Shows the row of a subject just added to the document under this row: a closed row
     // opens (building every child, the new one among them), an open one takes the row and
     // sorts its children again. The new subject's row.
@@ -74,8 +78,14 @@ protected:
     void AddChildren(std::vector<std::unique_ptr<CWorkspaceItem>> rows);
     // Shows the text, the picture and the expand button the row has now.
     void ShowState();
+    // Once, for the label edit Add Net or Add Component opened: whether the adding command is
+    // still the newest step, so that the edit changes what it added in place.
+    bool TakeAddedStep();
 
 private:
     CTavopcbDoc& m_doc;
-    int m_shownImage = -1; // the picture index shown, -1 before the first
+    int m_shownImage = -1;                // the picture index shown, -1 before the first
+    const CCommand* m_pAddedBy = nullptr; // compared with the history's newest, never followed
+    // Closed by a refresh that left it empty; it opens again when its children come back.
+    bool m_reopen = false;
 };

@@ -61,6 +61,15 @@ void CWorkspaceTree::OnExpanded(QTreeWidgetItem* pItem)
     pRow->ShowImage();
 }
 
+void CWorkspaceTree::OpenDuringRefresh(CWorkspaceItem& row)
+{
+    m_refusing = true;
+    row.setExpanded(true);
+    m_refusing = false;
+    row.RebuildChildren();
+    row.ShowImage();
+}
+
 void CWorkspaceTree::SetRefreshPending()
 {
     m_pending = true;

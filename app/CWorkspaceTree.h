@@ -6,6 +6,7 @@
 #include <functional>
 
 class CTavopcbDoc;
+class CWorkspaceItem;
 class QDialog;
 class QMenu;
 class QTreeWidgetItem;
@@ -39,6 +40,9 @@ public:
     int RunDialog(QDialog& dialog) { return m_runDialog(dialog); }
     // Scrolls to the row, selects it and opens its label editor.
     void StartLabelEdit(QTreeWidgetItem* pRow);
+    // Opens the row for the refresh walk, which keeps the user from opening rows meanwhile:
+    // its children are built from the document as the walk finds it.
+    void OpenDuringRefresh(CWorkspaceItem& row);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;

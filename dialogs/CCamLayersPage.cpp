@@ -11,13 +11,19 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kTypeColumn = 3;
+// Pixels: Layer, Export, File Name, File Type.
+constexpr int kColumnWidths[] = {125, 50, 90, 90};
 
 // The Export cell shows its picture centred.
 class CentredImageDelegate : public QStyledItemDelegate {
@@ -74,10 +80,8 @@ void CCamLayersPage::OnInitDialog()
     pList->setColumnCount(4);
     pList->setHeaderLabels({QStringLiteral("Layer"), QStringLiteral("Export"),
                             QStringLiteral("File Name"), QStringLiteral("File Type")});
-    pList->header()->resizeSection(0, 125);
-    pList->header()->resizeSection(kExportColumn, 50);
-    pList->header()->resizeSection(kNameColumn, 90);
-    pList->header()->resizeSection(kTypeColumn, 90);
+    for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
+        pList->header()->resizeSection(column, kColumnWidths[column]);
     pList->headerItem()->setTextAlignment(kExportColumn, Qt::AlignCenter);
     // The type column takes the rest of the width, so "Gerber RS274X" is never cut.
     pList->header()->setStretchLastSection(true);
@@ -97,6 +101,21 @@ void CCamLayersPage::OnInitDialog()
     addRow(QStringLiteral("Report File"), CCamExport::kReportEntry);
     for (int row = 0; row < pList->topLevelItemCount(); ++row)
         ShowRow(row);
+    // The fixed widths are the least the layer and type columns get: in the program's font
+    // "Bottom Solder Mask" and "Gerber RS274X" may need more. The list is as wide as its
+    // columns and a scroll bar, so the sheet opens with every layer and type whole.
+    int width = 2 * pList->frameWidth() + pList->verticalScrollBar()->sizeHint().width();
+    const QAbstractItemView* pView = pList;
+    QHeaderView* pHeader = pList->header();
+    for (int column = 0; column < int(std::size(kColumnWidths)); ++column) {
+        int fits = kColumnWidths[column];
+        if (column == 0 || column == kTypeColumn)
+            fits = std::max(
+                {fits, pView->sizeHintForColumn(column), pHeader->sectionSizeHint(column)});
+        pHeader->resizeSection(column, fits);
+        width += fits;
+    }
+    pList->setMinimumWidth(width);
 
     m_pNameEdit = new QLineEdit(pList->viewport());
     m_pNameEdit->setObjectName(QStringLiteral("nameEdit"));

@@ -214,7 +214,7 @@ void DDV_MaxChars(CDataExchange& dx, QLineEdit* pEdit, const QString& value, int
     }
     if (dx.Failed() || value.size() <= maxChars)
         return;
-    dx.Fail(pEdit, QStringLiteral("Enter no more than %1 characters.").arg(maxChars));
+    dx.Fail(pEdit, QStringLiteral("Please enter no more than %1 characters.").arg(maxChars));
 }
 
 void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value)

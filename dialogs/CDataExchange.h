@@ -69,6 +69,6 @@ void DDX_Text(CDataExchange& dx, QLineEdit* pEdit, QString& value);
 void DDX_Int(CDataExchange& dx, QLineEdit* pEdit, int& value);
 // "Please enter an integer between %1 and %2." unless min <= value <= max.
 void DDV_MinMaxInt(CDataExchange& dx, QLineEdit* pEdit, int value, int min, int max);
-// A saved text longer than maxChars fails with "Enter no more than %d characters."; the edit
+// A saved text longer than maxChars fails with "Please enter no more than %1 characters."; the edit
 // is limited to that length too, so only a text given by the program can be longer.
 void DDV_MaxChars(CDataExchange& dx, QLineEdit* pEdit, const QString& value, int maxChars);

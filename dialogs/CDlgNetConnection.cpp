@@ -2,25 +2,33 @@
 
 #include "dialogs/ui_CDlgNetConnection.h"
 #include "document/CTavopcbDoc.h"
+#include "model/cCompData.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
 
 #include <QLineEdit>
 
 CDlgNetConnection::CDlgNetConnection(const CTavopcbDoc& doc, const QString& component,
-                                     const QString& pin, QWidget* pParent)
+                                     const QString& pin, Purpose purpose, QWidget* pParent)
     : QDialog(pParent), m_pUi(std::make_unique<Ui::CDlgNetConnection>()), m_doc(doc)
 {
     m_pUi->setupUi(this);
+    if (purpose == Purpose::modify)
+        setWindowTitle(QStringLiteral("Modify Net Connection"));
     for (QComboBox* pCombo : {m_pUi->componentCombo, m_pUi->pinCombo}) {
         pCombo->setInsertPolicy(QComboBox::InsertAlphabetically);
         pCombo->lineEdit()->setMaxLength(kMaxText);
     }
+    // A component of the netlist is offered before its footprint is placed.
     QStringList ids;
     for (const auto& p : doc.GetObjects())
         if (p->ClassType() == cPCBObject::kTypeFootPrint)
             ids << static_cast<const cFootPrint&>(*p).GetId();
+    for (const auto& p : doc.GetComponents())
+        ids << static_cast<const cCompData&>(*p).m_id;
+    ids.removeAll(QString());
     ids.sort();
+    ids.removeDuplicates();
     m_pUi->componentCombo->addItems(ids);
     m_pUi->componentCombo->setEditText(component.left(kMaxText));
     FillPins();

@@ -46,6 +46,8 @@ CDlgSearchLibraries::CDlgSearchLibraries(std::function<QString(const QString&)> 
       m_pUi(std::make_unique<Ui::CDlgSearchLibraries>())
 {
     m_pUi->setupUi(this);
+    // Resizable, the one dialog that is: its results list grows with it.
+    setSizeGripEnabled(true);
     setMinimumSize(300, 250);
     m_pUi->searchStringEdit->setText(m_searchString);
     m_pUi->subDirectoriesCheck->setChecked(true);

@@ -29,6 +29,7 @@ class CTavopcbDoc;
 // Netlist page. A tool that goes on shaping what it added keeps that step the newest: the
 // polygon, shape and paste tools execute the add first and then change the added objects in
 // place; the command holds those very objects, so the one step holds them as they were left.
+// The Netlist page names the net or component entry its Add just recorded the same way.
 // CancelLast takes back such a step (see there).
 class CCommandHistory {
 public:

@@ -37,6 +37,9 @@ CPreviewWnd::CPreviewWnd(QWidget* pParent)
       m_pPlace(new QPushButton(QStringLiteral("Place"), this))
 {
     setObjectName(QStringLiteral("preview"));
+    // A click here takes the focus, so a name being edited in the list above is ended (and
+    // kept) as a click anywhere else in the pane ends it.
+    setFocusPolicy(Qt::ClickFocus);
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setPixelSize(10);
     m_font.setWeight(QFont::ExtraLight);

@@ -275,7 +275,8 @@ bool CDocument::DoSave(const QString& path, bool replace)
     if (target.isEmpty()) {
         FileDialogRequest request;
         request.title = QStringLiteral("Save As");
-        request.fileName = m_strTitle;
+        // A board with a file is offered in its own folder under its own name.
+        request.fileName = m_strPathName.isEmpty() ? m_strTitle : m_strPathName;
         if (m_pDocTemplate) {
             const QString ext = m_pDocTemplate->GetDocString(CDocTemplate::filterExt);
             const QString filterName = m_pDocTemplate->GetDocString(CDocTemplate::filterName);

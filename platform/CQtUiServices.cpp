@@ -1,6 +1,7 @@
 #include "platform/CQtUiServices.h"
 
 #include "platform/CHelpWindow.h"
+#include "platform/CProfile.h"
 #include "resources/CStringTable.h"
 
 #include <QApplication>
@@ -19,6 +20,29 @@
 namespace {
 
 constexpr std::uint32_t kIdlePrompt = 57345;
+
+// The folder each kind of file was last opened from or saved to, by the name of the kind's
+// first filter ("Tavo PCB Files", "Symbol Palette Files", ...): a netlist is looked for where
+// the netlists are, not in the folder a palette was just saved to.
+const QString kFileFolders = QStringLiteral("File Dialogs");
+
+QString FileKind(const QString& filter)
+{
+    QString name = filter.section(QLatin1Char('|'), 0, 0);
+    if (const qsizetype paren = name.indexOf(QLatin1Char('(')); paren >= 0)
+        name.truncate(paren);
+    return name.trimmed();
+}
+
+// Where a dialog for the request starts: the folder it names, else the one its kind of file
+// was last in, else the current folder.
+QString StartFolder(const FileDialogRequest& request, const QString& kind)
+{
+    if (!request.initialDir.isEmpty())
+        return request.initialDir;
+    const QString last = kind.isEmpty() ? QString() : CProfile::GetString(kFileFolders, kind);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath();
+}
 
 // A file dialog that shows files and folders and takes either: the entry named in its edit or
 // selected in its list, or the folder it shows when nothing is.
@@ -193,8 +217,8 @@ FileDialogResult CQtUiServices::RunFileDialog(const FileDialogRequest& request, 
             dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
     dialog.setDefaultSuffix(request.defaultExt);
-    if (!request.initialDir.isEmpty())
-        dialog.setDirectory(request.initialDir);
+    const QString kind = FileKind(request.filter);
+    dialog.setDirectory(StartFolder(request, kind));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
 
@@ -203,6 +227,8 @@ FileDialogResult CQtUiServices::RunFileDialog(const FileDialogRequest& request, 
         return result;
     result.accepted = true;
     result.paths = dialog.selectedFiles();
+    if (!kind.isEmpty() && !result.paths.isEmpty())
+        CProfile::WriteString(kFileFolders, kind, QFileInfo(result.Path()).absolutePath());
     result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (result.filterIndex < 1)
         result.filterIndex = request.filterIndex;

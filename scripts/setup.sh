@@ -14,6 +14,7 @@ packages=(
     pcb-rnd # tests compare its reading of Autotrax files with ours
     xvfb openbox x11-utils xdotool # a virtual display with a window manager for the focus tests
     dbus-daemon # a private session bus for the automation tests
+    libglib2.0-bin # gio launch: the desktop's start of the installed launcher
     clang-format-14 # scripts/check-format.sh
 )
 

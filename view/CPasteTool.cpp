@@ -3,6 +3,7 @@
 #include "document/CCommandHistory.h"
 #include "document/CTavopcbDoc.h"
 #include "model/cPCBObject.h"
+#include "view/CSelectTool.h"
 #include "view/CTavopcbView.h"
 #include "view/ToolMenus.h"
 
@@ -51,6 +52,7 @@ void CPasteTool::End()
     m_pTargetView = nullptr;
     SetCurrentToolId(kSelectTool);
     SharedState().dragState = kDragIdle;
+    ShowPrompt(CSelectTool::kPromptIdle);
 }
 
 void CPasteTool::OnMouseMove(CTavopcbView& view, std::uint32_t, QPoint point)
@@ -195,6 +197,7 @@ void CPasteTool::OnFinish(CTavopcbView&)
     m_pTargetView = nullptr;
     m_pFloatingAdd = nullptr;
     SetCurrentToolId(kSelectTool);
+    ShowPrompt(CSelectTool::kPromptIdle);
 }
 
 void CPasteTool::OnDocumentCommand(CTavopcbView& view)

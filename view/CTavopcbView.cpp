@@ -13,6 +13,7 @@
 #include "platform/CUiServices.h"
 #include "resources/CommandIds.h"
 #include "view/CHighlightNetTool.h"
+#include "view/CSelectTool.h"
 #include "view/CTool.h"
 #include "view/IRulerFrame.h"
 #include "view/IViewUi.h"
@@ -169,6 +170,8 @@ void CTavopcbView::RegisterCommands()
             pTool->OnCancel(*this);
         CTool::SetCurrentToolId(CTool::kSelectTool);
         CHighlightNetTool::Instance().ClearHighlight(*this);
+        // No tool's request ("Click ... to add ...") outlives it.
+        ShowPrompt(CSelectTool::kPromptIdle);
     });
     OnCommand(kIdLibraryFolders, [this] {
         if (IViewUi* pUi = GetViewUi())
@@ -304,19 +307,28 @@ void CTavopcbView::NotifyRulers(int flags)
 
 void CTavopcbView::CentreOn(std::int32_t logicalX, std::int32_t logicalY)
 {
-    QPoint p = LogicalSizeToDevice(OffsetFromOrigin({logicalX, logicalY}));
-    p -= QPoint(viewport()->width() / 2, viewport()->height() / 2);
+    ScrollToPixel(logicalX, logicalY, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+void CTavopcbView::ScrollToPixel(std::int32_t logicalX, std::int32_t logicalY, QPoint device)
+{
+    const QPoint p = LogicalSizeToDevice(OffsetFromOrigin({logicalX, logicalY})) - device;
     ScrollToPosition({std::clamp(p.x(), 0, horizontalScrollBar()->maximum()),
                       std::clamp(p.y(), 0, verticalScrollBar()->maximum())});
 }
 
 void CTavopcbView::ZoomAbout(double zoom, CPoint board)
 {
+    ZoomAbout(zoom, board, QPoint(viewport()->width() / 2, viewport()->height() / 2));
+}
+
+void CTavopcbView::ZoomAbout(double zoom, CPoint board, QPoint device)
+{
     Invalidate();
     m_zoom = zoom;
     UpdateScrollSizes();
     const CPoint c = BoardToLogical(board, m_zoom);
-    CentreOn(c.x, c.y);
+    ScrollToPixel(c.x, c.y, device);
     NotifyRulers(3);
 }
 
@@ -327,14 +339,14 @@ void CTavopcbView::SetZoom(double zoom)
     ZoomAbout(zoom, LogicalToBoard(middle, m_zoom));
 }
 
-void CTavopcbView::ZoomInAt(CPoint board)
+void CTavopcbView::ZoomInAt(QPoint device)
 {
-    ZoomAbout(m_zoom * kZoomIn, board);
+    ZoomAbout(m_zoom * kZoomIn, DeviceToBoard({device.x(), device.y()}), device);
 }
 
-void CTavopcbView::ZoomOutAt(CPoint board)
+void CTavopcbView::ZoomOutAt(QPoint device)
 {
-    ZoomAbout(m_zoom * kZoomOut, board);
+    ZoomAbout(m_zoom * kZoomOut, DeviceToBoard({device.x(), device.y()}), device);
 }
 
 void CTavopcbView::ZoomToRect(const CRect& board)

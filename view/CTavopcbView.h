@@ -143,9 +143,10 @@ public:
     CPoint GetScaledOrigin() const { return m_scaledOrigin; }
     // Keeps the board point at the middle of the window.
     void SetZoom(double zoom);
-    // Zoom x 1.25 or x 0.75 with the board point brought to the middle.
-    void ZoomInAt(CPoint board);
-    void ZoomOutAt(CPoint board);
+    // Zoom x 1.25 or x 0.75 with the board point under the window pixel clicked staying
+    // there (as far as the scroll range lets it).
+    void ZoomInAt(QPoint device);
+    void ZoomOutAt(QPoint device);
     void ZoomToRect(const CRect& board) override;
     std::uint32_t VisibleLayers() const override { return m_visibleMask; }
     void ShowLayers(std::uint32_t mask) override;
@@ -154,6 +155,8 @@ public:
     void ZoomToObjects();
     void OnViewBoard();
     void CentreOn(std::int32_t logicalX, std::int32_t logicalY);
+    // Scrolls the logical point to the window pixel, as far as the scroll range lets it.
+    void ScrollToPixel(std::int32_t logicalX, std::int32_t logicalY, QPoint device);
     // flags: 1 horizontal ruler, 2 vertical ruler.
     void NotifyRulers(int flags);
     // Scrolls by the device distance; false when nothing would move. doScroll false only asks.
@@ -253,7 +256,9 @@ private:
     QPoint LogicalSizeToDevice(CPoint logical) const;
     // The logical point less the scaled origin, saturated at the 32-bit range.
     CPoint OffsetFromOrigin(CPoint logical) const;
+    // The new zoom with the board point at the window pixel (by default the middle).
     void ZoomAbout(double zoom, CPoint board);
+    void ZoomAbout(double zoom, CPoint board, QPoint device);
     void RedrawSelection();
     QTransform LogicalTransform() const;
     std::uint32_t MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) const;

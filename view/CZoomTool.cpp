@@ -53,11 +53,10 @@ void CZoomTool::OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint poin
         return;
     InvalidateRect(view);
     if (point == s.downPoint) {
-        const CPoint p = view.DeviceToBoard({point.x(), point.y()});
         if (flags & kMouseShift)
-            view.ZoomOutAt(p);
+            view.ZoomOutAt(point);
         else
-            view.ZoomInAt(p);
+            view.ZoomInAt(point);
         ShowPrompt(kPromptClick);
     } else {
         const QRect r = QRect(s.downPoint, point).normalized();

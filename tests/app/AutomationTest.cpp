@@ -5,6 +5,7 @@
 #include "model/cText.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/TestEnvironment.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -199,7 +200,7 @@ TEST_F(Automation, IntrospectionShowsTheFourPropertiesAndFourMethodsWithTheirTyp
     EXPECT_EQ(xml.mid(start, end - start).count(QStringLiteral("<method ")), 4);
 }
 
-TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessage)
+TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFilesMessageWaitsUntilTheProgramIsShown)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("board.pcb"));
@@ -226,21 +227,35 @@ TEST_F(Automation, OpenDocumentOpensBoardsAndAMissingFileGivesZeroBeforeItsMessa
     EXPECT_EQ(Boards(), 2);
 
     // The failure's message waits for the reply. Nobody sees the program here, so it goes to
-    // the output window; once the window is shown it is a box that does not wait.
+    // the output window; the next ImportNetlist empties that window, which lost it: it is kept
+    // until the window is shown, when the next call puts it up in a box that does not wait.
+    const QString netlist = dir.filePath(QStringLiteral("eagle.net"));
+    ASSERT_TRUE(WriteTestFile(netlist, "Netlist\n;\nGND C1 2\n    U1 7\n;\n"));
     Wait(client.asyncCall(
         Set(QStringLiteral("csFileName"), dir.filePath(QStringLiteral("none.pcb")))));
-    for (const bool shown : {false, true}) {
-        SCOPED_TRACE(shown);
-        m_automation->SetWindowShown([shown] { return shown; });
-        m_ui.ClearRecord();
-        const QStringList output = m_ui.OutputMessages();
-        EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
-        EXPECT_EQ(m_ui.Messages().size(), shown ? 1u : 0u);
-        EXPECT_EQ(m_ui.OutputMessages().size(), output.size() + (shown ? 0 : 1));
-        const QString said = shown ? m_ui.LastMessage() : m_ui.OutputMessages().back();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("Failed to open document.")))
-            << said.toStdString();
-    }
+    Wait(client.asyncCall(Set(QStringLiteral("csNetlist"), netlist)));
+    Wait(client.asyncCall(Set(QStringLiteral("nNetlistFormat"), QVariant::fromValue<qint16>(7))));
+    m_automation->SetWindowShown([] { return false; });
+    m_ui.ClearRecord();
+    const QStringList output = m_ui.OutputMessages();
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
+    EXPECT_TRUE(m_ui.Messages().empty());
+    ASSERT_EQ(m_ui.OutputMessages().size(), output.size() + 1);
+    EXPECT_TRUE(m_ui.OutputMessages().back().startsWith(QStringLiteral("Failed to open document.")))
+        << m_ui.OutputMessages().back().toStdString();
+    EXPECT_TRUE(First(Wait(client.asyncCall(Call(QStringLiteral("ImportNetlist"))))).toBool());
+    EXPECT_TRUE(m_ui.Messages().empty());
+
+    m_automation->SetWindowShown([] { return true; });
+    Wait(client.asyncCall(Call(QStringLiteral("Show"))));
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to open document.")))
+        << m_ui.LastMessage().toStdString();
+    // Shown once; a failure now is a box of its own at once.
+    EXPECT_EQ(First(Wait(client.asyncCall(Call(QStringLiteral("OpenDocument"))))).toInt(), 0);
+    EXPECT_EQ(m_ui.Messages().size(), 2u);
+    Wait(client.asyncCall(Call(QStringLiteral("Show"))));
+    EXPECT_EQ(m_ui.Messages().size(), 2u);
 }
 
 TEST_F(Automation, HighlightObjectFindsTheComponentOfTheActiveBoard)
@@ -411,6 +426,60 @@ TEST_F(Automation, ALaterStartHandsItsBoardOverAndAnOpenBoardIsBroughtToTheFront
         EXPECT_TRUE(activeIsTheBoard());
     }
     EXPECT_EQ(Boards(), 3);
+}
+
+// A later start naming two boards handed over the first alone, and one whose board could not
+// be opened ended with 0 as if it had been. Fixture: the program holding the name; later starts
+// with two saved boards, then with a saved one and a missing one.
+TEST_F(Automation, ALaterStartHandsOverEveryBoardAndEndsWithOneWhenABoardCannotBeOpened)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.pcb", "b.pcb"})
+        ASSERT_TRUE(FirstBoard()->OnSaveDocument(dir.filePath(QString::fromLatin1(name))));
+    m_app->GetDocManager().CloseAllDocuments();
+    QCoreApplication::processEvents();
+    CInstanceServer instance(*m_app, [] {});
+    ASSERT_TRUE(instance.Register(*m_server));
+    const auto opened = [&] {
+        QStringList paths;
+        for (CDocument* pDocument : m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments())
+            paths << QFileInfo(pDocument->GetPathName()).fileName();
+        return paths;
+    };
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QStringList open;
+    } starts[] = {
+        {{"a.pcb", "b.pcb"}, 0, {"a.pcb", "b.pcb"}},
+        {{"none.pcb", "b.pcb"}, 1, {"a.pcb", "b.pcb"}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.arguments.join(QLatin1Char(' ')).toStdString());
+        m_ui.ClearRecord();
+        QTemporaryDir home;
+        QProcess later;
+        later.setProcessEnvironment(ProgramEnvironment(m_bus.Address(), home.path()));
+        later.setWorkingDirectory(dir.path());
+        later.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"), start.arguments);
+        ASSERT_TRUE(WaitForEnd(later)) << "the later start did not end";
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromLocal8Bit(later.readAllStandardError());
+        EXPECT_EQ(later.exitCode(), start.exitCode) << err.toStdString();
+        EXPECT_EQ(opened(), start.open);
+        if (start.exitCode == 0) {
+            EXPECT_TRUE(m_ui.Messages().empty());
+            continue;
+        }
+        // The reason is said on both sides: in a box of the running program, which the later
+        // start did not wait for, and on the later start's standard error.
+        ASSERT_EQ(m_ui.Messages().size(), 1u);
+        EXPECT_TRUE(m_ui.LastMessage().startsWith(QStringLiteral("Failed to open document.")))
+            << m_ui.LastMessage().toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("tavopcb: Failed to open document.")))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("none.pcb"))) << err.toStdString();
+    }
 }
 
 // The program itself, started for automation on a bus of the test's own: its service file

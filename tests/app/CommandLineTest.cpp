@@ -20,7 +20,7 @@ struct CommandLineCase {
     const char* name;
     QStringList arguments;
     Cmd::ShellCommand command;
-    const char* board;
+    QStringList boards;
     std::int32_t format;
     const char* netlist;
 };
@@ -38,7 +38,7 @@ TEST_P(CommandLine, ParsesTheNetlistSwitchAndTheFilesAfterIt)
     CAppCommandLineInfo info;
     info.Parse(c.arguments);
     EXPECT_EQ(info.m_nShellCommand, c.command);
-    EXPECT_EQ(info.m_strFileName, QString::fromLatin1(c.board));
+    EXPECT_EQ(info.m_fileNames, c.boards);
     EXPECT_EQ(info.m_nNetlistFormat, c.format);
     EXPECT_EQ(info.m_strNetlistFile, QString::fromLatin1(c.netlist));
     EXPECT_FALSE(info.m_bReopen);
@@ -47,40 +47,47 @@ TEST_P(CommandLine, ParsesTheNetlistSwitchAndTheFilesAfterIt)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     testing::Values(
-        CommandLineCase{"Nothing", {}, Cmd::FileNew, "", -1, ""},
-        CommandLineCase{"OneBoard", {"a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+        CommandLineCase{"Nothing", {}, Cmd::FileNew, {}, -1, ""},
+        CommandLineCase{"OneBoard", {"a.pcb"}, Cmd::FileOpen, {"a.pcb"}, -1, ""},
         CommandLineCase{
-            "AbsolutePathIsAFile", {"/home/u/n3.pcb"}, Cmd::FileOpen, "/home/u/n3.pcb", -1, ""},
+            "AbsolutePathIsAFile", {"/home/u/n3.pcb"}, Cmd::FileOpen, {"/home/u/n3.pcb"}, -1, ""},
         CommandLineCase{
-            "TopLevelPathIsAFile", {"/n3/board.pcb"}, Cmd::FileOpen, "/n3/board.pcb", -1, ""},
+            "TopLevelPathIsAFile", {"/n3/board.pcb"}, Cmd::FileOpen, {"/n3/board.pcb"}, -1, ""},
+        // Only the first of two boards was opened.
         CommandLineCase{
-            "FirstBoardWithoutSwitch", {"a.pcb", "b.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
+            "EveryBoard", {"a.pcb", "b.pcb"}, Cmd::FileOpen, {"a.pcb", "b.pcb"}, -1, ""},
         CommandLineCase{
-            "NetlistAndBoard", {"/n3", "x.net", "b.pcb"}, Cmd::FileOpen, "b.pcb", 3, "x.net"},
+            "NetlistAndBoard", {"/n3", "x.net", "b.pcb"}, Cmd::FileOpen, {"b.pcb"}, 3, "x.net"},
         CommandLineCase{
-            "DashForm", {"-n3", "x.net", "/w/b.pcb"}, Cmd::FileOpen, "/w/b.pcb", 3, "x.net"},
-        CommandLineCase{"NetlistAlone", {"/n1", "x.net"}, Cmd::FileNew, "", 1, "x.net"},
-        CommandLineCase{"OnlyTheFirstDigitCounts", {"/n12", "x.net"}, Cmd::FileNew, "", 1, "x.net"},
-        CommandLineCase{"LastOfTwoBoardsWins",
+            "DashForm", {"-n3", "x.net", "/w/b.pcb"}, Cmd::FileOpen, {"/w/b.pcb"}, 3, "x.net"},
+        CommandLineCase{"NetlistAlone", {"/n1", "x.net"}, Cmd::FileNew, {}, 1, "x.net"},
+        CommandLineCase{"OnlyTheFirstDigitCounts", {"/n12", "x.net"}, Cmd::FileNew, {}, 1, "x.net"},
+        CommandLineCase{"EveryBoardAfterTheNetlist",
                         {"/n7", "x.net", "a.pcb", "b.pcb"},
                         Cmd::FileOpen,
-                        "b.pcb",
+                        {"a.pcb", "b.pcb"},
                         7,
                         "x.net"},
         CommandLineCase{
-            "UpperCaseNIsNotTheSwitch", {"-N3", "x.net"}, Cmd::FileOpen, "x.net", -1, ""},
-        CommandLineCase{"SwitchWithoutDigit", {"-n", "x.pcb"}, Cmd::FileOpen, "x.pcb", -1, ""},
+            "UpperCaseNIsNotTheSwitch", {"-N3", "x.net"}, Cmd::FileOpen, {"x.net"}, -1, ""},
+        CommandLineCase{"SwitchWithoutDigit", {"-n", "x.pcb"}, Cmd::FileOpen, {"x.pcb"}, -1, ""},
         CommandLineCase{
-            "UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, "a.pcb", -1, ""},
-        CommandLineCase{"EmptyAfterNetlist", {"-n1", "x.net", ""}, Cmd::FileNew, "", 1, "x.net"},
-        CommandLineCase{"EmptyAfterBoard", {"a.pcb", "", ""}, Cmd::FileOpen, "a.pcb", -1, ""},
+            "UnknownOptionIgnored", {"-geometry", "a.pcb"}, Cmd::FileOpen, {"a.pcb"}, -1, ""},
+        CommandLineCase{"PrintToNamesOneFileThenThePrinter",
+                        {"-pt", "a.pcb", "Laser", "driver", "port"},
+                        Cmd::FileOpen,
+                        {"a.pcb"},
+                        -1,
+                        ""},
+        CommandLineCase{"EmptyAfterNetlist", {"-n1", "x.net", ""}, Cmd::FileNew, {}, 1, "x.net"},
+        CommandLineCase{"EmptyAfterBoard", {"a.pcb", "", ""}, Cmd::FileOpen, {"a.pcb"}, -1, ""},
         CommandLineCase{"EmptyBeforeNetlist",
                         {"-n1", "", "x.net", "b.pcb"},
                         Cmd::FileOpen,
-                        "b.pcb",
+                        {"b.pcb"},
                         1,
                         "x.net"},
-        CommandLineCase{"OnlyEmpty", {""}, Cmd::FileNew, "", -1, ""}),
+        CommandLineCase{"OnlyEmpty", {""}, Cmd::FileNew, {}, -1, ""}),
     [](const testing::TestParamInfo<CommandLineCase>& param) { return param.param.name; });
 
 TEST(CommandLineSession, ARecordedSessionIsReopenedOnlyWithTheOptionAndNoNamedBoard)
@@ -126,8 +133,8 @@ TEST(CommandLineProgram, HelpAndVersionPrintAndEndWithoutADisplay)
         QString start;
     } cases[] = {
         {"--version", QStringLiteral("tavopcb %1\n").arg(CStringTable::Load(101))},
-        {"--help", QStringLiteral("Usage: tavopcb [board.pcb]\n")},
-        {"-h", QStringLiteral("Usage: tavopcb [board.pcb]\n")},
+        {"--help", QStringLiteral("Usage: tavopcb [board.pcb ...]\n")},
+        {"-h", QStringLiteral("Usage: tavopcb [board.pcb ...]\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -138,6 +145,67 @@ TEST(CommandLineProgram, HelpAndVersionPrintAndEndWithoutADisplay)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
         EXPECT_TRUE(QString::fromLocal8Bit(program.readAllStandardOutput()).startsWith(c.start));
+    }
+}
+
+// Options the class library and the toolkit take pass; any other is refused before the
+// program starts.
+TEST(CommandLineOptions, OnlyOptionsNobodyKnowsAreRefused)
+{
+    const QStringList known[] = {
+        {"-n3", "x.net", "a.pcb"},
+        {"/n7", "x.net"},
+        {"-Automation"},
+        {"-embedding"},
+        {"-Unregserver"},
+        {"-p", "a.pcb"},
+        {"-pt", "a.pcb", "Laser", "driver", "port"},
+        {"-dde"},
+        {"-platform", "offscreen", "a.pcb"},
+        {"--platform", "offscreen"},
+        {"-style", "Fusion"},
+        {"-style=Fusion"},
+        {"-display", ":0", "-geometry", "800x600"},
+        {"-reverse", "a.pcb"},
+        {"-", "a.pcb"},
+        // The value after a toolkit option is its own, whatever it looks like.
+        {"-qwindowtitle", "-v"},
+    };
+    for (const QStringList& arguments : known) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_TRUE(CAppCommandLineInfo::UnknownOptionText(arguments).isEmpty());
+    }
+    const QStringList unknown[] = {{"-v"}, {"--bogus"},     {"a.pcb", "-x"},  {"-N3", "x.net"},
+                                   {"--"}, {"-P", "a.pcb"}, {"--n3", "x.net"}};
+    for (const QStringList& arguments : unknown) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_TRUE(CAppCommandLineInfo::UnknownOptionText(arguments).startsWith(
+            QStringLiteral("tavopcb: unknown option -")));
+    }
+}
+
+// An unknown option started the window system and, without a display, ended in the toolkit's
+// abort (134). It is refused with the usage on the standard error and exit code 2, before any
+// display is reached.
+TEST(CommandLineProgram, AnUnknownOptionPrintsTheUsageAndEndsWithTwoWithoutADisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    for (const char* option : {"-v", "--bogus"}) {
+        SCOPED_TRACE(option);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVO_BUILD_DIR "/tavopcb"),
+                      {QString::fromLatin1(option), QStringLiteral("a.pcb")});
+        ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 2);
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(QStringLiteral("tavopcb: unknown option %1\n\nUsage: tavopcb ")
+                                       .arg(QString::fromLatin1(option))))
+            << err.toStdString();
     }
 }
 

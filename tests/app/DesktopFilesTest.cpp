@@ -1,4 +1,6 @@
 #include "platform/DataPaths.h"
+#include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +46,19 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 // The source tree's resources folder (the data folder need not exist).
 const QString kResources =
     QDir::cleanPath(QStringLiteral(TAVO_TEST_DATA_DIR "/../../../resources")) + QLatin1Char('/');
+
+// Installs one component of the build into the prefix, as cmake --install does.
+void InstallComponent(const QString& prefix, const char* component)
+{
+    QProcess install;
+    install.start(QStringLiteral(TAVO_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(TAVO_BUILD_DIR),
+                   QStringLiteral("--prefix"), prefix, QStringLiteral("--component"),
+                   QString::fromLatin1(component)});
+    ASSERT_TRUE(install.waitForFinished(60000)) << "cmake --install did not end";
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+}
+
 } // namespace
 
 // Boards and libraries are known by their first bytes and their names; a template is a board
@@ -90,20 +105,50 @@ TEST(DesktopFiles, BoardsLibrariesAndTemplatesHaveFileTypesOfTheirOwn)
     }
 }
 
-TEST(DesktopFiles, TheLauncherOpensOneBoardOfTheFileType)
+// The launcher ran "tavopcb" from the PATH, so a program installed under /opt was not the one
+// the file manager started. Fixture: the launcher installed under a prefix holding a space
+// and a dollar sign, a stand-in program in its bin folder that notes its arguments, and the
+// desktop's own launching (gio) asked to open two boards with it.
+TEST(DesktopFiles, TheInstalledLauncherStartsTheInstalledProgramWithEveryBoard)
 {
-    QFile file(kResources + QStringLiteral("tavopcb.desktop"));
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("opt/Tavo PCB $1"));
+    ASSERT_NO_FATAL_FAILURE(InstallComponent(prefix, "tavopcb-launcher"));
+    const QString launcher = prefix + QStringLiteral("/share/applications/tavopcb.desktop");
+    QFile file(launcher);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QMap<QString, QString> entry;
     for (const QByteArray& line : file.readAll().split('\n'))
         if (const qsizetype eq = line.indexOf('='); eq > 0)
             entry.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    EXPECT_EQ(entry.value(QStringLiteral("Exec")), QStringLiteral("tavopcb %f"));
     EXPECT_EQ(entry.value(QStringLiteral("MimeType")),
               QStringLiteral("application/x-tavopcb-layout;application/x-tavopcb-template;"));
     EXPECT_EQ(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
     // The launcher's icon is our own, installed under the icon theme's name.
     EXPECT_EQ(entry.value(QStringLiteral("Icon")), QStringLiteral("tavopcb"));
+
+    const QString noted = dir.filePath(QStringLiteral("arguments.txt"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    const QString program = prefix + QStringLiteral("/bin/tavopcb");
+    ASSERT_TRUE(WriteFile(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" +
+                                       noted.toLocal8Bit() + "'\n"));
+    ASSERT_TRUE(
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList boards{dir.filePath(QStringLiteral("my amp.pcb")),
+                             dir.filePath(QStringLiteral("psu.pcb"))};
+    QProcess gio;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // What the desktop sets for a start from the file manager, without a display to reach.
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    gio.setProcessEnvironment(environment);
+    gio.start(QStringLiteral("gio"), QStringList{QStringLiteral("launch"), launcher} + boards);
+    ASSERT_TRUE(gio.waitForFinished(20000)) << "gio launch did not end";
+    ASSERT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ReadTestFile(noted).count('\n') == 2; }))
+        << "the installed program was not started with both boards";
+    EXPECT_EQ(QString::fromLocal8Bit(ReadTestFile(noted)), boards.join(QLatin1Char('\n')) + "\n");
+
     QFile icon(kResources + QStringLiteral("tavopcb.svg"));
     ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
     QXmlStreamReader svg(&icon);
@@ -132,13 +177,7 @@ TEST(DesktopFiles, InstalledDataAreFoundFromTheProgramsFolderAndABuildTreeStillR
 TEST(DesktopFiles, TheInstalledServiceFileNamesTheInstallPrefix)
 {
     QTemporaryDir prefix;
-    QProcess install;
-    install.start(QStringLiteral(TAVO_CMAKE_COMMAND),
-                  {QStringLiteral("--install"), QStringLiteral(TAVO_BUILD_DIR),
-                   QStringLiteral("--prefix"), prefix.path(), QStringLiteral("--component"),
-                   QStringLiteral("tavopcb-bus-service")});
-    ASSERT_TRUE(install.waitForFinished(60000)) << "cmake --install did not end";
-    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(InstallComponent(prefix.path(), "tavopcb-bus-service"));
     QFile file(prefix.filePath(QStringLiteral("share/dbus-1/services/tavopcb.AppControl.service")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),

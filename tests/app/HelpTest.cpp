@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,24 @@ TEST(HelpWindow, ShowsPagesAndFindsThePagesHoldingEveryWord)
     EXPECT_FALSE(found.contains(QStringLiteral("tutorial.htm")));
     window.resize(600, 400);
     window.grab().save(TestOutputPath(QStringLiteral("tavo-help.png")));
+}
+
+// The tutorial said an imported netlist's footprints were placed beside the board; they are
+// placed on it, in columns from its top-left corner. Fixture: Help > Tutorial, read as shown.
+TEST_F(Help, TheTutorialSaysWhereAnImportedNetlistPutsItsFootprints)
+{
+    CQtUiServices services;
+    const CUiServicesScope scope(&services);
+    ASSERT_TRUE(GetCommandRouter().SendCommand(33199));
+    QTextBrowser* pBrowser = nullptr;
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        if (auto* pHelp = qobject_cast<CHelpWindow*>(pWindow))
+            pBrowser = pHelp->findChild<QTextBrowser*>();
+    ASSERT_NE(pBrowser, nullptr);
+    const QString text = pBrowser->toPlainText().simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("are placed on the board from its top-left corner")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("beside the board")));
 }
 
 // File > Exit ends the program although the help window is still open: the help window

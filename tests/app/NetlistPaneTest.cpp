@@ -405,8 +405,9 @@ QLineEdit* ShownEditor(CWorkspaceTree* pTree)
 }
 
 // Add Net and Add Component show the new row at once, selected under its folder (opened when
-// it was closed), with its label editor open; the name typed after the idle passes that
-// follow the command renames it in one more step.
+// it was closed), with its label editor open. The name typed there, after the idle passes
+// that follow the command, took a second undo step; it belongs to the add, which one Undo
+// takes back whole and one Redo gives back named.
 TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
 {
     Frame()->GetWorkspaceBar()->show();
@@ -457,14 +458,32 @@ TEST_F(NetlistPane, AddedNetsAndComponentsOpenTheirLabelAtOnce)
         QTest::keyClicks(pEditor, QString::fromLatin1(c.typed));
         QTest::keyClick(pEditor, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 2);
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 1);
         const QString typed = QString::fromLatin1(c.typed);
-        if (c.id == 33150)
-            EXPECT_EQ(static_cast<const cNet&>(*m_pDoc->GetNets().back()).m_name, typed);
-        else
-            EXPECT_EQ(static_cast<const cCompData&>(*m_pDoc->GetComponents().back()).m_id, typed);
+        const auto added = [&] {
+            return c.id == 33150
+                       ? static_cast<const cNet&>(*m_pDoc->GetNets().back()).m_name
+                       : static_cast<const cCompData&>(*m_pDoc->GetComponents().back()).m_id;
+        };
+        EXPECT_EQ(added(), typed);
         Walk();
         EXPECT_EQ(pNew->text(0), typed);
+        const std::size_t count =
+            c.id == 33150 ? m_pDoc->GetNets().size() : m_pDoc->GetComponents().size();
+        m_pDoc->GetHistory().Undo();
+        EXPECT_EQ(c.id == 33150 ? m_pDoc->GetNets().size() : m_pDoc->GetComponents().size(),
+                  count - 1);
+        m_pDoc->GetHistory().Redo();
+        EXPECT_EQ(added(), typed);
+        // A later rename of the row is a step of its own.
+        Walk();
+        pNew = Tree()->currentItem();
+        ASSERT_NE(pNew, nullptr);
+        ASSERT_TRUE(EditLabel(Tree(), pNew, typed + QStringLiteral("x")));
+        EXPECT_EQ(int(m_pDoc->FillUndoList().size()), steps + 2);
+        m_pDoc->GetHistory().Undo();
+        EXPECT_EQ(added(), typed);
+        Walk();
     }
 }
 
@@ -622,20 +641,31 @@ TEST_F(NetlistPane, DeletingFromTheMenuRenumbersTheRowsAfterAtOnce)
     ExpectRowsShowTheirSubjects(pEntries);
 }
 
-// Add and Modify Connection ask in "Insert Net Connection", whose pin list follows the chosen
-// component; each answer is one command, undone to the board's exact bytes.
+// Add Connection asks in "Insert Net Connection" and Modify Connection, which was titled so
+// too, in "Modify Net Connection"; the component list offered only footprints on the board,
+// not a component of the netlist still to be placed (Q7 here). The pin list follows the
+// chosen component; each answer is one command, undone to the board's exact bytes.
 TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
 {
+    m_pDoc->AddComponent(std::make_unique<cCompData>(QStringLiteral("Q7"), QStringLiteral("TO92"),
+                                                     QStringLiteral("transistor")));
+    m_pPage->OnDocumentChanged(0);
+    Walk();
     QStringList pins;
+    QStringList titles;
     Tree()->SetDialogRunner([&](QDialog& dialog) {
         auto& dlg = static_cast<CDlgNetConnection&>(dialog);
-        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Insert Net Connection"));
+        titles << dlg.windowTitle();
+        QStringList components;
+        for (int i = 0; i < dlg.Form().componentCombo->count(); ++i)
+            components << dlg.Form().componentCombo->itemText(i);
+        EXPECT_EQ(components, QStringList({"C3", "Q7", "R1", "R10", "R2", "U1"}));
         dlg.Form().componentCombo->setEditText(QStringLiteral("C3"));
         pins.clear();
         for (int i = 0; i < dlg.Form().pinCombo->count(); ++i)
             pins << dlg.Form().pinCombo->itemText(i);
         dlg.Form().pinCombo->setEditText(QStringLiteral("2"));
-        dlg.grab().save(TestOutputPath(QStringLiteral("net-connection.png")));
+        dlg.grab().save(TestOutputPath(QStringLiteral("net-connection-%1.png").arg(titles.size())));
         dlg.accept();
         return int(QDialog::Accepted);
     });
@@ -652,6 +682,7 @@ TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
     // The first connection, U1:1, becomes C3:2 as well.
     ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A", "U1:1"}), 33153);
     EXPECT_EQ(pA->GetConnection(0).componentId, QStringLiteral("C3"));
+    EXPECT_EQ(titles, QStringList({"Insert Net Connection", "Modify Net Connection"}));
     m_pDoc->GetHistory().Undo();
     EXPECT_EQ(Stored(), added);
     m_pDoc->GetHistory().Undo();
@@ -661,6 +692,51 @@ TEST_F(NetlistPane, ConnectionsAreAddedAndModifiedThroughTheirDialog)
     Tree()->SetDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
     ChooseFromMenu(Tree(), Open({"Target Netlist", "Nets", "A"}), 33152);
     EXPECT_EQ(Stored(), before);
+}
+
+} // namespace
+
+namespace {
+
+// Undo closed the Nets and Components folders the user had open: cleared, they close as they
+// empty, and undone they came back closed. Fixture: both folders open; each cleared from its
+// menu, then Ctrl+Z twice in the page; Components closed by the user stays closed.
+TEST_F(NetlistPane, FoldersAChangeEmptiedOpenAgainWhenUndoGivesTheirRowsBack)
+{
+    Frame()->resize(1024, 768);
+    Frame()->show();
+    Frame()->GetWorkspaceBar()->show();
+    Frame()->GetWorkspaceBar()->SelectPage(m_pPage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+    QTreeWidgetItem* pNets = Open({"Target Netlist", "Nets"});
+    QTreeWidgetItem* pEntries = Open({"Target Netlist", "Components"});
+    ChooseFromMenu(Tree(), pNets, 33156);
+    Walk();
+    ChooseFromMenu(Tree(), pEntries, 33155);
+    Walk();
+    ASSERT_FALSE(pNets->isExpanded());
+    ASSERT_FALSE(pEntries->isExpanded());
+    Tree()->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        Walk();
+    }
+    ASSERT_EQ(m_pDoc->GetNets().size(), 1u);
+    EXPECT_TRUE(pNets->isExpanded());
+    EXPECT_EQ(Texts(pNets), QStringList({"A"}));
+    EXPECT_TRUE(pEntries->isExpanded());
+    EXPECT_EQ(Texts(pEntries), QStringList({"C3", "R1", "R2", "R10", "U1"}));
+    Frame()->GetWorkspaceBar()->grab().save(TestOutputPath(QStringLiteral("netlist-undo.png")));
+
+    pEntries->setExpanded(false);
+    ChooseFromMenu(Tree(), pEntries, 33155);
+    Walk();
+    ASSERT_TRUE(m_pDoc->GetComponents().empty());
+    m_pDoc->GetHistory().Undo();
+    Walk();
+    EXPECT_EQ(m_pDoc->GetComponents().size(), 5u);
+    EXPECT_FALSE(pEntries->isExpanded());
 }
 
 } // namespace

@@ -525,7 +525,7 @@ TEST_F(Palettes, ARightPressOnAnItemOpensItsMenuAndBesideTheItemsTheProperties)
     };
     CSymbButton* pItem = palette.Item(7);
     const Shown onItem = rightPress(pItem->geometry().center());
-    EXPECT_EQ(onItem.popup, QStringLiteral("&Paste &Modify P&lace  &Load File &New "));
+    EXPECT_EQ(onItem.popup, QStringLiteral("&Paste &Modify P&lace &Remove  &Load File &New "));
     EXPECT_TRUE(onItem.modal.isEmpty()) << onItem.modal.toStdString();
     // The grip strip above the items is the palette's own.
     const Shown onStrip = rightPress(QPoint(20, 4));

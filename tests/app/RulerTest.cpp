@@ -168,7 +168,10 @@ TEST_F(Rulers, DraggingAGuideOntoTheButtonsRemovesIt)
     EXPECT_FALSE(m_pRuler->GuidePopup()->isVisible());
 }
 
-TEST_F(Rulers, TypedPositionsMoveTheGuideExactlyAndTypingSlipsKeepIt)
+// A text that is not a number left the guide where it was; it reads as 0, as a number is read
+// from its leading digits. Fixture: a guide made by a click, then the texts typed with Enter,
+// each into the popup of a guide made by a click at the same spot.
+TEST_F(Rulers, TypedPositionsMoveTheGuideExactlyAndANonNumberMovesItToZero)
 {
     QTest::mouseClick(m_pRuler, Qt::LeftButton, {}, QPoint(ClickX(), 11));
     CGuidePosDlg* pPopup = m_pRuler->GuidePopup();
@@ -184,12 +187,6 @@ TEST_F(Rulers, TypedPositionsMoveTheGuideExactlyAndTypingSlipsKeepIt)
     EXPECT_EQ(pEdit->text().toDouble(), CGuidePosDlg::RoundedValue(position, kUnitsMil));
 
     pEdit->selectAll();
-    QTest::keyClicks(pEdit, QStringLiteral("x1"));
-    QTest::keyClick(pEdit, Qt::Key_Return);
-    EXPECT_EQ(m_pRuler->GetGuide(0) - m_pRuler->GetOrigin(), position);
-    EXPECT_TRUE(pPopup->isVisible());
-
-    pEdit->selectAll();
     QTest::keyClicks(pEdit, QStringLiteral("12.5"));
     // After typing, a unit change keeps the text: it is read in the chosen unit.
     pUnits->setCurrentIndex(kUnitsMM);
@@ -199,6 +196,25 @@ TEST_F(Rulers, TypedPositionsMoveTheGuideExactlyAndTypingSlipsKeepIt)
     EXPECT_FALSE(pPopup->isVisible());
     EXPECT_NEAR(m_pRuler->GetGuide(0) - m_pRuler->GetOrigin(), FromDisplayUnits(12.5, kUnitsMil),
                 1e-12);
+
+    const struct {
+        const char* typed;
+        double mil;
+    } texts[] = {{"x1", 0}, {"7.5 mil", 7.5}, {"", 0}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.typed);
+        QTest::mouseClick(m_pRuler, Qt::LeftButton, {}, QPoint(ClickX(), 11));
+        ASSERT_TRUE(pPopup->isVisible());
+        const int guide = m_pRuler->GetGuideCount() - 1;
+        pUnits->setCurrentIndex(kUnitsMil);
+        pEdit->selectAll();
+        QTest::keyClick(pEdit, Qt::Key_Delete);
+        QTest::keyClicks(pEdit, QString::fromLatin1(t.typed));
+        QTest::keyClick(pEdit, Qt::Key_Return);
+        EXPECT_FALSE(pPopup->isVisible());
+        EXPECT_NEAR(m_pRuler->GetGuide(guide) - m_pRuler->GetOrigin(),
+                    FromDisplayUnits(t.mil, kUnitsMil), 1e-12);
+    }
 }
 
 TEST_F(Rulers, TheCloseButtonHidesBothRulersForLaterWindowsAndExitStoresIt)

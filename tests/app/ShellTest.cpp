@@ -294,6 +294,24 @@ TEST_F(Shell, WithTheReopenOptionTheLastSessionsBoardsOpenAtTheNextStart)
     EXPECT_TRUE(Board(0)->GetPathName().isEmpty());
 }
 
+// Started with two boards the program opened the first alone and said nothing of the other.
+// Fixture: a.pcb, a missing board and b.pcb named on the command line.
+TEST_F(Shell, EveryBoardNamedOnTheCommandLineOpensAndOneMissingIsReported)
+{
+    const QString a = SavedBoard(QStringLiteral("a.pcb"), "A");
+    const QString b = SavedBoard(QStringLiteral("b.pcb"), "B");
+    ASSERT_TRUE(Start({a, m_dir.filePath(QStringLiteral("gone.pcb")), b}));
+    ASSERT_EQ(Boards().size(), 2u);
+    EXPECT_EQ(Board(0)->GetPathName(), a);
+    EXPECT_EQ(Board(1)->GetPathName(), b);
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_TRUE(m_ui.LastMessage().contains(QStringLiteral("gone.pcb")))
+        << m_ui.LastMessage().toStdString();
+    Exit();
+    // None of them opening ends the start, as one board that fails does.
+    EXPECT_FALSE(Start({m_dir.filePath(QStringLiteral("gone.pcb"))}));
+}
+
 TEST_F(Shell, ADamagedSessionCountOpensOnlyTheEntriesPresent)
 {
     const QString a = SavedBoard(QStringLiteral("a.pcb"), "A");

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,6 +76,28 @@ protected:
     CCamExportRequest m_request;
     std::unique_ptr<CCamExportSheet> m_pSheet;
 };
+
+// At the sheet's size as it opens, the type column cut "Gerber RS274X" short (and the layer
+// column "Bottom Solder Mask"). Fixture: every layer enabled, so the list scrolls.
+TEST_F(CamExportSheetTest, TheSheetOpensWithEveryLayerAndTypeWhole)
+{
+    m_doc.SetEnabledLayers(0xFFFFFFFEu);
+    m_request = CCamExport::MakeRequest(m_doc);
+    Open();
+    QCoreApplication::processEvents();
+    CNotifyListCtrl* pList = List();
+    EXPECT_EQ(pList->horizontalScrollBar()->maximum(), 0);
+    for (int row = 0; row < pList->topLevelItemCount(); ++row)
+        for (const int column : {0, 3}) {
+            const QModelIndex index = pList->model()->index(row, column);
+            SCOPED_TRACE(index.data().toString().toStdString());
+            QStyleOptionViewItem option;
+            option.initFrom(pList->viewport());
+            EXPECT_LE(pList->itemDelegate()->sizeHint(option, index).width(),
+                      pList->visualRect(index).width());
+        }
+    m_pSheet->Sheet().grab().save(TestOutputPath(QStringLiteral("cam-sheet.png")));
+}
 
 TEST_F(CamExportSheetTest, RowsForEnabledLayersWithTheirStartingExportBits)
 {

@@ -272,7 +272,7 @@ TEST_F(FootprintPadSheets, PadIdentifierLongerThanTwentyCharactersIsRefusedNotCu
         auto& form = PadPage(sheet);
         EXPECT_EQ(form.identifierEdit->text(), longName);
         EXPECT_FALSE(PressOk(sheet));
-        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Enter no more than 20 characters."));
+        EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Please enter no more than 20 characters."));
         Type(form.identifierEdit, longName.left(20));
         EXPECT_TRUE(PressOk(sheet));
     };

@@ -163,7 +163,7 @@ TEST_F(LibraryDialogsTest, ItemNameClashIsSettledWithoutRemovingTheOldItem)
     EXPECT_EQ(longName.Form().nameEdit->text().size(), 51);
     longName.accept();
     EXPECT_EQ(longName.result(), QDialog::Rejected);
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Enter no more than 50 characters."));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Please enter no more than 50 characters."));
     // Typing stops at 50.
     CDlgLibraryItemProps typed;
     typed.m_objects = {&m_box};

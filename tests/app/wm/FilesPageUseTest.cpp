@@ -14,6 +14,7 @@
 #include "platform/MountedVolumes.h"
 #include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
+#include "tests/app/wm/RealInput.h"
 #include "tests/app/wm/WhenModal.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/TestEnvironment.h"
@@ -251,6 +252,33 @@ INSTANTIATE_TEST_SUITE_P(FilesPage, RenameInTheList,
                                          RenameCase{"libraryItem", "parts/mylib.vlb", "DIP8",
                                                     "DIP14"}),
                          CaseName());
+
+// A click on the preview pane left the list's name editor open, the new name neither kept nor
+// dropped. Fixture: DIP8 of mylib.vlb renamed with F2 and DIP14 typed, then a real click on
+// the preview's picture.
+TEST_F(FilesPageInUse, AClickOnThePreviewEndsARenameAndKeepsTheName)
+{
+    const QString library = Libs("parts/mylib.vlb");
+    ASSERT_TRUE(Pane().ShowPath(library));
+    ClickRow(QStringLiteral("DIP8"));
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_F2);
+    ASSERT_TRUE(List().IsEditingLabel());
+    auto* pEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(pEditor, nullptr);
+    pEditor->selectAll();
+    QTest::keyClicks(pEditor, QStringLiteral("DIP14"));
+    auto* pPreview = Pane().findChild<CPreviewWnd*>();
+    ASSERT_NE(pPreview, nullptr);
+    RealClick(pPreview, pPreview->PictureRect().center());
+    EXPECT_TRUE(WaitUntil([&] { return !List().IsEditingLabel(); })) << "the name is still edited";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsSelected(QStringLiteral("DIP14")); }))
+        << ListTexts().join(QLatin1Char(',')).toStdString();
+    CLibraryFile lib;
+    CLibraryItemHeader header;
+    ASSERT_TRUE(lib.Open(library, CLibraryFile::kModeRead) && lib.ReadHeader());
+    EXPECT_GE(lib.FindItem(header, QByteArrayLiteral("DIP14")), 0);
+}
 
 // Every refresh took the tree's children out and put them back, which moved the selection up
 // to the parent and closed open folders. The library selected here lies two levels down.

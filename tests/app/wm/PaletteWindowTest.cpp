@@ -2,16 +2,21 @@
 #include "app/CSymbButton.h"
 #include "app/CSymbolPalette.h"
 #include "model/cPad.h"
+#include "platform/CProfile.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/app/wm/RealInput.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
 #include "view/CPasteTool.h"
 #include "view/CTool.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -126,6 +131,138 @@ TEST_F(PaletteWindow, AFloatingCopyFollowsThePointerBeyondTheBoardOnEverySide)
         EXPECT_LE(std::abs(centre.y - target.y), 3000);
     }
     QTest::keyClick(pView, Qt::Key_Escape);
+}
+
+// The program whose Pads palette is a copy of the shipped one in a folder of the test's own,
+// which is also the library folder: the palette saves its changes there.
+class PaletteInUse : public AppShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("Pads.sbc"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVO_BUILD_DIR "/Libraries/Pads.sbc"), m_path));
+        ClearTestSettings();
+        CProfile::WriteString(QStringLiteral("Settings"),
+                              CSymbolPalette::SettingName(kIdPalettePads), m_path);
+        for (const char* key : {"stdlib", "userlib"})
+            CProfile::WriteString(QStringLiteral("Directories"), QString::fromLatin1(key),
+                                  m_dir.path());
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+    // Starts the program on the settings as they are, as the next start does.
+    void Launch()
+    {
+        m_app = std::make_unique<CTavopcbApp>();
+        CDocumentKinds kinds = BoardKinds();
+        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+        ASSERT_TRUE(m_app->InitInstance({}));
+        ASSERT_NO_FATAL_FAILURE(DismissSplash());
+        Frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
+    // Closes the main window as its close box does, and starts the program again.
+    void Restart()
+    {
+        ASSERT_TRUE(Frame()->close());
+        AppShellFixture::TearDown();
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+    CSymbolPalette* Pads() const { return Frame()->GetPalette(0); }
+    // Right-clicks the item through the X server and clicks the entry of its menu the same
+    // way; false when no menu with the entry opened.
+    static bool ChooseFromItemMenu(CSymbButton* pItem, const QString& entry)
+    {
+        bool chosen = false;
+        bool done = false;
+        // Looks for the menu from the event loop, which the menu's own loop goes on running.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!pMenu || done)
+                return;
+            done = true;
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == entry && pAction->isEnabled()) {
+                    chosen = true;
+                    RealClick(pMenu, pMenu->actionGeometry(pAction).center());
+                    return;
+                }
+            pMenu->close();
+        });
+        watch.start(10);
+        RealClick(pItem, pItem->rect().center(), 3);
+        return WaitUntil([&] { return done && !QApplication::activePopupWidget(); }) && chosen;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// A torn-off palette was not shown after the program was closed and started again.
+// Fixture: the Pads palette torn off by its grip, the program closed and started again.
+TEST_F(PaletteInUse, ATornOffPaletteFloatsWhereItWasAfterARestart)
+{
+    CSymbolPalette* pPalette = Pads();
+    bool torn = false;
+    QTimer::singleShot(200, [&] {
+        QTest::mousePress(pPalette, Qt::LeftButton, {}, QPoint(20, 4));
+        QTest::mouseRelease(pPalette, Qt::LeftButton, {}, QPoint(320, 250));
+        torn = true;
+    });
+    QTest::mouseClick(Frame()->GetPaletteButton(0), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(WaitUntil([&] { return torn && !CPopupFrame::AnyLoopRunning(); }));
+    ASSERT_TRUE(WaitUntil([&] { return pPalette->isVisible() && pPalette->IsFloating(); }));
+    // Where the window manager put it, once it has framed it.
+    QPoint at;
+    ASSERT_TRUE(WaitUntil([&] {
+        const QPoint now = pPalette->pos();
+        const bool settled = now == at && pPalette->windowHandle()->frameMargins().top() > 0;
+        at = now;
+        return settled;
+    }));
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    pPalette = Pads();
+    EXPECT_TRUE(pPalette->IsFloating());
+    EXPECT_TRUE(WaitUntil([&] { return pPalette->isVisible(); })) << "not shown after the restart";
+    EXPECT_TRUE(WaitUntil([&] { return pPalette->pos() == at; }))
+        << pPalette->x() << "," << pPalette->y() << " not " << at.x() << "," << at.y();
+    EXPECT_EQ(pPalette->windowTitle(), QStringLiteral("Pads"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        TestOutputPath(QStringLiteral("palette-after-restart.png")));
+
+    // Hidden when the program closes, it stays hidden at the next start.
+    pPalette->hide();
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    EXPECT_FALSE(Pads()->isVisible());
+    EXPECT_FALSE(Pads()->IsFloating());
+}
+
+// One item of a palette could not be removed: its menu offers nothing that empties it.
+// Fixture: the Pads palette floating, its first item holding a pad.
+TEST_F(PaletteInUse, RemoveEmptiesOneItemAndTheFileKeepsTheOthers)
+{
+    CSymbolPalette* pPalette = Pads();
+    ASSERT_FALSE(pPalette->Item(0)->GetObjects().empty());
+    ASSERT_FALSE(pPalette->Item(1)->GetObjects().empty());
+    const QString second = pPalette->Item(1)->GetDescription();
+    pPalette->SetFloating();
+    pPalette->move(Frame()->geometry().center());
+    pPalette->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pPalette));
+    ASSERT_TRUE(ChooseFromItemMenu(pPalette->Item(0), QStringLiteral("&Remove")));
+    EXPECT_TRUE(pPalette->Item(0)->GetObjects().empty());
+    EXPECT_TRUE(pPalette->Item(0)->GetDescription().isEmpty());
+    // The file is saved at once, the other items as they were.
+    CSymbolPalette reread;
+    ASSERT_TRUE(reread.LoadFile(m_path));
+    EXPECT_TRUE(reread.Item(0)->GetObjects().empty());
+    EXPECT_FALSE(reread.Item(1)->GetObjects().empty());
+    EXPECT_EQ(reread.Item(1)->GetDescription(), second);
+    // An empty item offers nothing to remove.
+    EXPECT_FALSE(ChooseFromItemMenu(pPalette->Item(0), QStringLiteral("&Remove")));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/CQtUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/app/PopupTestSupport.h"
+#include "tests/app/wm/RealInput.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
 #include "view/CTextTool.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -68,16 +68,10 @@ public:
 
 // A press and release of the left button through the X server, so the window manager sees it
 // and activates the window under the pointer as it does for the user.
-void RealClick(QWidget* pWidget, QPoint point)
+void CountedRealClick(QWidget* pWidget, QPoint point)
 {
     ++g_realClicks;
-    const QPoint global = pWidget->mapToGlobal(point);
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(global.x()),
-                   QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
-    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    RealClick(pWidget, point);
 }
 
 // One drop-down editor: how to open it, a typed value it refuses beside one it keeps, and the
@@ -243,7 +237,7 @@ TEST_P(PopupsUnderWindowManager, BoardClickAcceptsAndGoesNoFurther)
     QWidget* pStraySheet = RunWithTextTool([&] {
         QLineEdit* pEdit = c.typeRefused();
         TypeInto(pEdit, c.accepted);
-        RealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
+        CountedRealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
     });
     EXPECT_EQ(pStraySheet, nullptr) << "the click on the board reached the tool";
     c.checkStored();
@@ -319,7 +313,7 @@ TEST_P(PopupsUnderWindowManager, RefusalKeepsThePopupOpenWithTheTypedValues)
                 QTest::keyClicks(pEdit, c.accepted);
             // A click outside ends the popup, with the values accepted or as it stands.
             if (trackingAfterRefusal)
-                RealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
+                CountedRealClick(m_pView->viewport(), m_pView->viewport()->rect().center());
         });
         QTimer::singleShot(800, pBack, [pBack] { pBack->start(); });
     });

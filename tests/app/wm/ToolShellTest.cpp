@@ -3,6 +3,8 @@
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CIdleScheduler.h"
+#include "platform/CQtUiServices.h"
+#include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
 #include "tests/common/CaseName.h"
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -167,11 +170,18 @@ class ToolShellDrag : public ToolShell, public testing::WithParamInterface<DragC
 
 } // namespace
 
+// After Esc the status bar went on asking to click to add the pasted objects.
 TEST_P(ToolShellWork, EscEndsTheToolWithTheBoardAsBefore)
 {
     const Work work = GetParam();
+    CQtUiServices ui;
+    ui.SetStatusBar(Frame()->statusBar());
+    const CUiServicesScope uiScope(&ui);
     ASSERT_NO_FATAL_FAILURE(StartCaseWork());
+    const QString working = Frame()->statusBar()->currentMessage();
     Key(Qt::Key_Escape);
+    EXPECT_EQ(Frame()->statusBar()->currentMessage(), CStringTable::Prompt(57345))
+        << "while working: " << working.toStdString();
     if (work == Work::drag)
         Release(At({25000, -24000}) + QPoint(60, 40));
     EXPECT_EQ(Tool(), CTool::kSelectTool);

@@ -1,10 +1,13 @@
 #include "app/CChildFrame.h"
+#include "app/CSelectWindowDlg.h"
 #include "platform/CCommandManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"
 #include "tests/app/ToolShellFixture.h"
+#include "tests/app/wm/WhenModal.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,3 +168,44 @@ std::string MenuName(const testing::TestParamInfo<Qt::Key>& menu)
 
 INSTANTIATE_TEST_SUITE_P(WindowMenu, WindowMenuEditor, testing::Values(Qt::Key_F, Qt::Key_W),
                          MenuName);
+
+// With more than nine windows the menu listed the first nine only: the later ones could not be
+// reached and the active one, when among them, was not shown checked. Fixture: the two saved
+// boards and nine new ones, the last one active.
+TEST_F(WindowMenu, MoreWindowsReachesEveryWindowAndTheActiveOneIsAlwaysListedChecked)
+{
+    for (int i = 0; i < 9; ++i)
+        Key(Qt::Key_N, Qt::ControlModifier);
+    const std::vector<CDocument*> boards = Boards();
+    ASSERT_EQ(boards.size(), 11u);
+    ASSERT_EQ(ActiveWindow(), WindowOf(boards[10]));
+
+    QMenu* pWindow = OpenMenu(Qt::Key_W);
+    ASSERT_NE(pWindow, nullptr);
+    QList<QAction*> items = WindowList(pWindow);
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&1 first.pcb"));
+    EXPECT_EQ(items[8]->text(), QStringLiteral("&9 ") + WindowOf(boards[10])->windowTitle());
+    EXPECT_TRUE(items[8]->isChecked());
+    EXPECT_EQ(items[9]->text(), QStringLiteral("&More Windows..."));
+
+    // The list shows all eleven with the active one chosen; Up and Enter take the one before.
+    WhenModal<CSelectWindowDlg>([](CSelectWindowDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Window"));
+        EXPECT_EQ(dialog.GetList()->count(), 11);
+        EXPECT_EQ(dialog.Chosen(), 10);
+        QTest::keyClick(dialog.GetList(), Qt::Key_Up);
+        QTest::keyClick(dialog.GetList(), Qt::Key_Return);
+    });
+    MenuKey(Qt::Key_M);
+    EXPECT_EQ(ActiveWindow(), WindowOf(boards[9]));
+
+    pWindow = OpenMenu(Qt::Key_W);
+    ASSERT_NE(pWindow, nullptr);
+    items = WindowList(pWindow);
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_EQ(items[8]->text(), QStringLiteral("&9 ") + WindowOf(boards[9])->windowTitle());
+    EXPECT_TRUE(items[8]->isChecked());
+    MenuKey(Qt::Key_1);
+    EXPECT_EQ(ActiveWindow(), WindowOf(m_pDoc));
+}
