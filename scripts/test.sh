@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layers and the formatting of the changed lines, builds
+# Installs what is missing, checks the layers and the formatting of the whole tree, builds
 # and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the threaded layers' tests under ThreadSanitizer, then the normal build, whose CTest summary
 # ends the output. Each stage sets all the options of its folder, and a stage that finds no
