@@ -5,6 +5,7 @@
 #include "model/cText.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -96,6 +97,19 @@ void EndProgram(QProcess& process)
         process.kill();
         process.waitForFinished(5000);
     }
+}
+
+// Whether the process has ended: gone, or left for its parent (the bus daemon that started
+// it) to reap. A test waits for a program the bus started before its folders go, as the
+// program writes its settings into them on its way out.
+bool HasEnded(uint pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    // The state follows the program's name, which is in brackets.
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
 }
 
 // Waits for a call while this thread goes on serving the bus.
@@ -449,6 +463,7 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
 
     const QString owner = a->interface()->serviceOwner(CAutomationBus::kService).value();
     EXPECT_FALSE(owner.isEmpty());
+    const uint pid = a->interface()->servicePid(CAutomationBus::kService).value();
     a.reset();
     b.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("pa"));
@@ -461,6 +476,7 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
            t.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value());
+    EXPECT_TRUE(WaitUntil([pid] { return HasEnded(pid); }, 30000)) << "the program still runs";
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 
@@ -480,6 +496,7 @@ TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
     }
     PrivateBus bus(ProgramEnvironment(home.path()));
     ASSERT_FALSE(bus.Address().isEmpty());
+    uint pid = 0;
     {
         QDBusConnection client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pf"));
         const auto set = [&](const QString& property, const QVariant& value) {
@@ -503,8 +520,12 @@ TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
             << imported.errorMessage().toStdString();
         EXPECT_TRUE(imported.arguments().value(0).toBool());
         EXPECT_LT(ms, 1000);
+        pid = client.interface()->servicePid(CAutomationBus::kService).value();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("pf"));
+    // With its last caller gone the hidden program ends.
+    EXPECT_TRUE(WaitUntil([pid] { return HasEnded(pid); }, CAppShell::kAutomationIdleMs + 30000))
+        << "the program still runs";
 }
 
 // Two real programs: the second start with the same board hands it to the first and ends,
@@ -563,6 +584,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
     QTemporaryDir home;
     PrivateBus bus(ProgramEnvironment(home.path()));
     ASSERT_FALSE(bus.Address().isEmpty());
+    uint pid = 0;
     {
         QDBusConnection client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pi"));
         const QDBusMessage reply = client.call(
@@ -571,6 +593,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
                                            QStringLiteral("Introspect")),
             QDBus::Block, 20000);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+        pid = client.interface()->servicePid(CAutomationBus::kService).value();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("pi"));
     QDBusConnection watcher = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pw"));
@@ -581,6 +604,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value())
         << "the program started for the introspection still runs";
+    EXPECT_TRUE(WaitUntil([pid] { return HasEnded(pid); }, 30000)) << "the program still runs";
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 
