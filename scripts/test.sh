@@ -16,6 +16,22 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 jobs=$(nproc)
 rc=0
 
+# Each stage's tests get a temporary folder of their own (TMPDIR), and the stage fails when
+# they leave anything in it: a test run leaves nothing behind.
+ctest() {
+    local tmp status
+    tmp=$(mktemp -d) || return 1
+    TMPDIR=$tmp command ctest "$@"
+    status=$?
+    if [ -n "$(ls -A "$tmp")" ]; then
+        echo "== the tests left these behind in their temporary folder:"
+        (cd "$tmp" && find . -mindepth 1 -maxdepth 3 | head -n 40)
+        status=1
+    fi
+    rm -rf "$tmp"
+    return $status
+}
+
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF \
     -DTAVO_TESTS=ON -DTAVO_BENCH=OFF || exit 1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
