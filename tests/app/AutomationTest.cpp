@@ -99,17 +99,21 @@ void EndProgram(QProcess& process)
     }
 }
 
-// Whether the process has ended: gone, or left for its parent (the bus daemon that started
-// it) to reap. A test waits for a program the bus started before its folders go, as the
-// program writes its settings into them on its way out.
-bool HasEnded(uint pid)
+// Waits until the process has ended: gone, or left for its parent (the bus daemon that
+// started it) to reap. A test waits for a program the bus started before its folders go, as
+// the program writes its settings into them on its way out.
+bool WaitForEnd(uint pid, int ms = 30000)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    // The state follows the program's name, which is in brackets.
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+    return WaitUntil(
+        [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            // The state follows the program's name, which is in brackets.
+            const QByteArray line = stat.readAll();
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        },
+        ms);
 }
 
 // Waits for a call while this thread goes on serving the bus.
@@ -476,7 +480,7 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
            t.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value());
-    EXPECT_TRUE(WaitUntil([pid] { return HasEnded(pid); }, 30000)) << "the program still runs";
+    EXPECT_TRUE(WaitForEnd(pid)) << "the program still runs";
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 
@@ -524,8 +528,7 @@ TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("pf"));
     // With its last caller gone the hidden program ends.
-    EXPECT_TRUE(WaitUntil([pid] { return HasEnded(pid); }, CAppShell::kAutomationIdleMs + 30000))
-        << "the program still runs";
+    EXPECT_TRUE(WaitForEnd(pid)) << "the program still runs";
 }
 
 // Two real programs: the second start with the same board hands it to the first and ends,
@@ -604,7 +607,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value())
         << "the program started for the introspection still runs";
-    EXPECT_TRUE(WaitUntil([pid] { return HasEnded(pid); }, 30000)) << "the program still runs";
+    EXPECT_TRUE(WaitForEnd(pid)) << "the program still runs";
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 

@@ -166,8 +166,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 void InitFuzzEnvironment(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives as long as the process and goes with it: libFuzzer and the replays end it with
-    // exit, which destroys statics.
+    // Lives as long as the process and goes with it: libFuzzer ends the process with exit, the
+    // replays return from main, and either destroys statics.
     static QTemporaryDir dir;
     g_pDir = &dir;
     if (!g_pDir->isValid())
