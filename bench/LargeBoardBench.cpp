@@ -556,8 +556,7 @@ int Step(const std::string& what, const QString& path)
             if (CFillShapes* pShapes = BenchBoardPlane(*doc).GetFillShapes())
                 pShapes->Wait();
             RunProfiledStep([&] { WriteCam(*doc, dir.path()); });
-        }
-        else
+        } else
             return 1;
     }
     return 0;

@@ -107,10 +107,11 @@ void CArchive::SerializeNested(CObject* pObject)
     const std::uintptr_t savedBase = m_stackBase;
     const std::size_t savedBudget = m_stackBudget;
     std::exception_ptr error;
-    // Set last on the segment's thread and read after the wait: besides telling that the
-    // record ran, it orders the segment's writes before what follows here for tools that do
-    // not see inside the thread library's own wait.
+    // Set last on the segment's thread and read right after the wait: besides telling that
+    // the record ran, it orders the segment's writes (the archive's state among them) before
+    // what follows here for tools that do not see inside the thread library's own wait.
     std::atomic<bool> ran = false;
+    bool finished = false;
     {
         std::unique_ptr<QThread> segment(QThread::create([&] {
             m_stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -126,9 +127,9 @@ void CArchive::SerializeNested(CObject* pObject)
         ++m_stackSegments;
         segment->start();
         segment->wait();
+        finished = ran.load(std::memory_order_acquire);
         --m_stackSegments;
     }
-    const bool finished = ran.load(std::memory_order_acquire);
     m_stackBase = savedBase;
     m_stackBudget = savedBudget;
     if (error)

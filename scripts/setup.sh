@@ -22,6 +22,16 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# apt-get, once no other program holds the package manager's locks (apt, unattended-upgrades),
+# waiting up to half an hour for them: apt itself waits for the lock of dpkg but fails at once
+# on the package lists' lock.
+apt_wait=1800
+apt_get() {
+    scripts/wait-for-apt.sh "$apt_wait" /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock \
+        /var/lib/apt/lists/lock || true
+    as_root apt-get -o DPkg::Lock::Timeout="$apt_wait" "$@"
+}
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -30,8 +40,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     # Triangle lives in Debian's non-free component.
     scripts/non-free.sh enable
-    as_root apt-get update -q
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
+    apt_get update -q
+    DEBIAN_FRONTEND=noninteractive apt_get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # A comma-decimal locale for the locale-independence tests.

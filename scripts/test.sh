@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layers and the formatting of the changed lines, builds
+# Installs what is missing, checks the layers and the formatting of the whole tree, builds
 # and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the threaded layers' tests under ThreadSanitizer, then the normal build, whose CTest summary
 # ends the output. Each stage sets all the options of its folder, and a stage that finds no
@@ -17,6 +17,22 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export TAVO_REQUIRE_PEERS=1
 jobs=$(nproc)
 rc=0
+
+# Each stage's tests get a temporary folder of their own (TMPDIR), and the stage fails when
+# they leave anything in it: a test run leaves nothing behind.
+ctest() {
+    local tmp status
+    tmp=$(mktemp -d) || return 1
+    TMPDIR=$tmp command ctest "$@"
+    status=$?
+    if [ -n "$(ls -A "$tmp")" ]; then
+        echo "== the tests left these behind in their temporary folder:"
+        (cd "$tmp" && find . -mindepth 1 -maxdepth 3 | head -n 40)
+        status=1
+    fi
+    rm -rf "$tmp"
+    return $status
+}
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF \
     -DTAVO_TESTS=ON -DTAVO_BENCH=OFF || exit 1

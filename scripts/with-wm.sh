@@ -45,4 +45,7 @@ for attempt in 1 2 3; do
     [ "$attempt" = 3 ] && exit 1
 done
 export QT_QPA_PLATFORM=xcb
+# No session bus: nothing the command does reaches the desktop session's programs or those of
+# another run (a bus name taken, a dialog of the desktop's).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-session-bus"
 "$@"

@@ -6,6 +6,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -97,6 +98,23 @@ void EndProgram(QProcess& process)
         process.kill();
         process.waitForFinished(5000);
     }
+}
+
+// Waits until the process has ended: gone, or left for its parent (the bus daemon that
+// started it) to reap. A test waits for a program the bus started before its folders go, as
+// the program writes its settings into them on its way out.
+bool WaitForEnd(uint pid, int ms = 30000)
+{
+    return WaitUntil(
+        [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            // The state follows the program's name, which is in brackets.
+            const QByteArray line = stat.readAll();
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        },
+        ms);
 }
 
 // Waits for a call while this thread goes on serving the bus.
@@ -518,6 +536,7 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
 
     const QString owner = a->interface()->serviceOwner(CAutomationBus::kService).value();
     EXPECT_FALSE(owner.isEmpty());
+    const uint pid = a->interface()->servicePid(CAutomationBus::kService).value();
     a.reset();
     b.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("pa"));
@@ -530,6 +549,7 @@ TEST(AutomationProgram, TheServiceFileStartsItAndItEndsWithItsLastCaller)
            t.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value());
+    EXPECT_TRUE(WaitForEnd(pid)) << "the program still runs";
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 
@@ -549,6 +569,7 @@ TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
     }
     PrivateBus bus(ProgramEnvironment(home.path()));
     ASSERT_FALSE(bus.Address().isEmpty());
+    uint pid = 0;
     {
         QDBusConnection client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pf"));
         const auto set = [&](const QString& property, const QVariant& value) {
@@ -569,8 +590,11 @@ TEST(AutomationProgram, AFailedOpenLeavesNoBoxThatHoldsUpTheNextCall)
         ASSERT_EQ(imported.type(), QDBusMessage::ReplyMessage)
             << imported.errorMessage().toStdString();
         EXPECT_TRUE(imported.arguments().value(0).toBool());
+        pid = client.interface()->servicePid(CAutomationBus::kService).value();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("pf"));
+    // With its last caller gone the hidden program ends.
+    EXPECT_TRUE(WaitForEnd(pid)) << "the program still runs";
 }
 
 // Two real programs: the second start with the same board hands it to the first and ends,
@@ -629,6 +653,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
     QTemporaryDir home;
     PrivateBus bus(ProgramEnvironment(home.path()));
     ASSERT_FALSE(bus.Address().isEmpty());
+    uint pid = 0;
     {
         QDBusConnection client = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pi"));
         const QDBusMessage reply = client.call(
@@ -637,6 +662,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
                                            QStringLiteral("Introspect")),
             QDBus::Block, 20000);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+        pid = client.interface()->servicePid(CAutomationBus::kService).value();
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("pi"));
     QDBusConnection watcher = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("pw"));
@@ -647,6 +673,7 @@ TEST(AutomationProgram, AnIntrospectionAloneLeavesNoProgramRunning)
         QThread::msleep(50);
     EXPECT_FALSE(watcher.interface()->isServiceRegistered(CAutomationBus::kService).value())
         << "the program started for the introspection still runs";
+    EXPECT_TRUE(WaitForEnd(pid)) << "the program still runs";
     QDBusConnection::disconnectFromBus(QStringLiteral("pw"));
 }
 

@@ -66,6 +66,10 @@ int main(int argc, char** argv)
     g_settingsDir = &settingsDir;
     QTemporaryDir outputDir;
     g_outputDir = &outputDir;
+    // Qt's runtime folder falls back to one it leaves in the system's temporary folder; the
+    // settings folder is emptied between tests, so it has one of its own.
+    QTemporaryDir runtimeDir;
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toLocal8Bit());
     qputenv("HOME", settingsDir.path().toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());

@@ -166,13 +166,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 void InitFuzzEnvironment(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives as long as the process; libFuzzer ends it with exit.
-    g_pDir = new QTemporaryDir;
+    // Lives as long as the process and goes with it: libFuzzer ends the process with exit, the
+    // replays return from main, and either destroys statics.
+    static QTemporaryDir dir;
+    g_pDir = &dir;
     if (!g_pDir->isValid())
         FuzzFailure("no temporary folder");
     const QByteArray settings = g_pDir->path().toLocal8Bit();
     qputenv("XDG_CONFIG_HOME", settings);
     qputenv("HOME", settings);
+    // Qt's runtime folder falls back to one it leaves in the system's temporary folder.
+    qputenv("XDG_RUNTIME_DIR", settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, g_pDir->path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, g_pDir->path());
     MakeFuzzApplication(argc, argv);
