@@ -108,5 +108,5 @@ protected:
     cTrack* m_pMergeTrack = nullptr;
     std::int32_t m_droppedOnAllLayers = 0;
     std::int32_t m_negativePadSizes = 0; // pads read at their sizes' magnitudes
-    QByteArray m_bodyEnd; // the keyword line that ended the last body
+    QByteArray m_bodyEnd;                // the keyword line that ended the last body
 };
