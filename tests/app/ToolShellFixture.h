@@ -14,6 +14,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/common/WaitUntil.h"
 #include "tests/model/PadTestSupport.h"
 #include "view/CFootPrintView.h"
 #include "view/CTavopcbView.h"
@@ -136,9 +137,12 @@ protected:
         return pFootprint->FindPad(QString::number(pin));
     }
 
-    // The widget that has the keyboard focus now; keys go there as they do from the keyboard.
+    // The widget that has the keyboard focus; keys go there as they do from the keyboard. Right
+    // after a dialog closes no widget has it until the window manager activates the window
+    // below again, which a loaded machine delays.
     static QWidget* Focused()
     {
+        WaitUntil([] { return QApplication::focusWidget() != nullptr; });
         QWidget* pFocus = QApplication::focusWidget();
         EXPECT_NE(pFocus, nullptr) << "no widget has the focus";
         return pFocus;
