@@ -1,5 +1,7 @@
 #include "model/Triangulate.h"
 
+#include "tests/common/LimitedChild.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -287,3 +289,47 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
 }
 
 } // namespace
+
+// Refused memory, the triangulator library printed "Error: Out of memory." and ended the
+// process, from whichever thread called it. Its allocator is the program's, which throws: a
+// triangulation short of memory, wherever it runs out, fails with std::bad_alloc, gives back
+// what it took, and the next one works. A plane of 20,000 pad clearances, triangulated with
+// less and less room left.
+TEST(TriangulateTest, ATriangulationShortOfMemoryThrowsAndTheProcessGoesOn)
+{
+    if (!limited::kSupported)
+        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
+    if (!limited::InChild()) {
+        limited::RunInChild();
+        return;
+    }
+    auto set = std::make_unique<SPoly>();
+    set->SetPoints(Ring{{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
+    auto squares = std::make_unique<SPoly>();
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 100; ++j) {
+            const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
+            squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
+        }
+    set->Subtract(*squares);
+    const auto count = [&] {
+        Meshes meshes;
+        TriangulateMeshes(*set, &CollectMesh, &meshes);
+        return meshes.triangles.size();
+    };
+    const std::size_t whole = count();
+    ASSERT_GT(whole, 100000u);
+    int refused = 0;
+    for (std::size_t megabytes = 1; megabytes <= 64; megabytes *= 2) {
+        SCOPED_TRACE(megabytes);
+        limited::LimitAddressSpace(megabytes << 20);
+        try {
+            EXPECT_EQ(count(), whole);
+        } catch (const std::bad_alloc&) {
+            ++refused;
+        }
+        limited::LiftAddressSpaceLimit();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(count(), whole);
+}
