@@ -271,16 +271,26 @@ void KeepQtPoolThreads()
         QThreadPool* pPool = QThreadPool::globalInstance();
         pPool->setExpiryTimeout(-1);
         // Each thread is held by its first work until all have started, so that the next one
-        // is a new thread; a thread the system refuses never runs its work and never ends.
+        // is a new thread. A thread the system refuses never runs its work, which Qt's pool
+        // then waits for to the end (the program's last wait included): a thread of the
+        // program's own is tried first, and Qt's pool is asked only when that one started.
         struct Gate {
             QSemaphore started;
             QSemaphore open;
         };
         const auto gate = std::make_shared<Gate>();
         const int wanted = std::min(kQtPoolThreads, std::max(1, QThread::idealThreadCount()));
+        const auto canStart = [] {
+            try {
+                std::thread([] {}).join();
+                return true;
+            } catch (const std::system_error&) {
+                return false;
+            }
+        };
         int threads = 0;
         bool refused = false;
-        while (threads < wanted && !refused) {
+        while (threads < wanted && !refused && canStart()) {
             pPool->start([gate] {
                 gate->started.release();
                 gate->open.acquire();
@@ -289,8 +299,8 @@ void KeepQtPoolThreads()
             if (!refused)
                 ++threads;
         }
-        // Counted as busy forever, the refused thread takes no place of a working one. With
-        // no thread at all, Qt's pool is left to ask again when it needs one.
+        // Counted as busy forever, a refused thread takes no place of a working one. With no
+        // thread at all, Qt's pool is left to ask again when it needs one.
         if (threads > 0)
             pPool->setMaxThreadCount(threads + (refused ? 1 : 0));
         gate->open.release(wanted);
