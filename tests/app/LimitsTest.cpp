@@ -12,6 +12,7 @@
 #include "platform/CScriptedUiServices.h"
 #include "platform/CWorkerPool.h"
 #include "resources/CommandIds.h"
+#include "tests/app/AppShellFixture.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/LimitedChild.h"
 #include "tests/common/TestEnvironment.h"
@@ -55,36 +56,20 @@ public:
     bool m_strokes = false;
 };
 
-class Limits : public testing::Test {
+class Limits : public AppShellFixture {
 public:
     void SetUp() override
     {
-        ClearTestSettings();
         ASSERT_TRUE(m_dir.isValid());
         m_sheet.m_folder = m_dir.filePath(QStringLiteral("cam"));
         ASSERT_TRUE(QDir().mkpath(m_sheet.m_folder));
     }
-    void TearDown() override
+    // The program, started as it starts, with one empty board; the test answers its CAM sheet.
+    void StartProgram()
     {
-        if (m_app)
-            m_app->GetDocManager().CloseAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        m_shell.reset();
-        m_app.reset();
-    }
-
-    // The program, started as it starts, with one empty board.
-    void Start()
-    {
-        CDocumentKinds kinds;
-        kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
-        kinds.boardView = [] { return new CTavopcbView; };
+        CDocumentKinds kinds = BoardKinds();
         kinds.pViewUi = &m_sheet;
-        m_app = std::make_unique<CTavopcbApp>();
-        m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
-        ASSERT_TRUE(m_app->InitInstance({}));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
     }
     // The benchmark board of n, its plane filled or not, saved as bench.pcb and opened there
     // with File > Open; its connectivity worked out as the idle time does.
@@ -131,8 +116,6 @@ public:
     CamSheet m_sheet;
     QString m_path;
     QString m_copy; // the same board, to be opened beside it
-    std::unique_ptr<CTavopcbApp> m_app;
-    std::unique_ptr<CAppShell> m_shell;
 };
 
 // A pad whose check needs more memory than the limit leaves, as the check of a large board
@@ -184,7 +167,7 @@ TEST_P(OutOfMemory, TheCommandIsAbandonedAndTheProgramGoesOn)
     const MemoryCase& c = GetParam();
     // Every thread takes from the one heap the ballast below empties.
     mallopt(M_ARENA_MAX, 1);
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(OpenBenchBoard(12, c.filled));
     c.prepare(*Board());
     View()->SelectAlone(&BenchBoardPlane(*Board()));
@@ -269,7 +252,7 @@ TEST_F(Limits, AFilledBoardSavesAndOpensWithoutANewThread)
         limited::RunInChild();
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(OpenBenchBoard(10, true));
     const QByteArray bytes = ReadTestFile(m_path);
     const QString saved = m_dir.filePath(QStringLiteral("saved.pcb"));
@@ -297,12 +280,10 @@ TEST_F(Limits, PaintingFindsItsThreadsWhenThePoolTookTheRest)
         limited::RunInChild();
         return;
     }
+    ClearTestSettings();
     threadlimit::SetLimit(limited::ThreadCount() + 3);
     m_app = std::make_unique<CTavopcbApp>();
-    CDocumentKinds kinds;
-    kinds.board = [] { return std::make_unique<CTavopcbDoc>(); };
-    kinds.boardView = [] { return new CTavopcbView; };
-    m_shell = std::make_unique<CAppShell>(*m_app, std::move(kinds));
+    m_shell = std::make_unique<CAppShell>(*m_app, BoardKinds());
     // A run of enough items starts every worker the system allows.
     CWorkerPool::Instance().Run(CWorkerPool::PieceThreads(), [](int) {});
 
@@ -328,7 +309,7 @@ TEST_F(Limits, ASavePastTheFileSizeLimitFailsAndSaysSo)
         limited::RunInChild();
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(OpenBenchBoard(8, true));
     const QByteArray bytes = ReadTestFile(m_path);
     Board()->SetModifiedFlag();

@@ -27,6 +27,20 @@ void Collect(const CPoint* t, void* user)
     static_cast<Collected*>(user)->triangles.push_back({t[0], t[1], t[2]});
 }
 
+// A 200 x 100 mm plane with 20,000 square pad clearances, 200 by 100 on a millimetre pitch.
+std::unique_ptr<SPoly> PlaneOfSquareHoles()
+{
+    auto set = Set({{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
+    auto squares = std::make_unique<SPoly>();
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 100; ++j) {
+            const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
+            squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
+        }
+    set->Subtract(*squares);
+    return set;
+}
+
 std::int64_t Area2(const std::array<CPoint, 3>& t)
 {
     return std::llabs((std::int64_t{t[1].x} - t[0].x) * (t[2].y - t[0].y) -
@@ -207,17 +221,6 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
 // ring anywhere among them still refuses the contour, in both kinds of triangulation.
 TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
 {
-    const auto board = [] {
-        auto set = Set({{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
-        auto squares = std::make_unique<SPoly>();
-        for (int i = 0; i < 200; ++i)
-            for (int j = 0; j < 100; ++j) {
-                const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
-                squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
-            }
-        set->Subtract(*squares);
-        return set;
-    };
     // The hole whose square starts at x, y.
     const auto holeAt = [](const SPoly& set, std::int32_t x, std::int32_t y) {
         for (SPoly* h = set.FirstChild(); h; h = h->Next())
@@ -243,7 +246,7 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto set = board();
+        auto set = PlaneOfSquareHoles();
         SPoly* hole = holeAt(*set, c.x, 300);
         ASSERT_NE(hole, nullptr);
         Ring ring;
@@ -303,15 +306,7 @@ TEST(TriangulateTest, ATriangulationShortOfMemoryThrowsAndTheProcessGoesOn)
         limited::RunInChild();
         return;
     }
-    auto set = std::make_unique<SPoly>();
-    set->SetPoints(Ring{{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
-    auto squares = std::make_unique<SPoly>();
-    for (int i = 0; i < 200; ++i)
-        for (int j = 0; j < 100; ++j) {
-            const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
-            squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
-        }
-    set->Subtract(*squares);
+    const std::unique_ptr<SPoly> set = PlaneOfSquareHoles();
     const auto count = [&] {
         Meshes meshes;
         TriangulateMeshes(*set, &CollectMesh, &meshes);
