@@ -140,6 +140,10 @@ struct MemoryCase {
     QString message;
     // What the board gets before, should the command need it.
     std::function<void(CTavopcbDoc&)> prepare = [](CTavopcbDoc&) {};
+    // The memory left: what the command needs before the step that runs out (the output
+    // window it shows, the board's frame and view) is there, so that it runs out in the
+    // program's own work rather than inside Qt's widgets, which do not all check.
+    std::size_t left = 2 << 20;
 };
 
 class OutOfMemory : public Limits, public testing::WithParamInterface<MemoryCase> {};
@@ -179,7 +183,7 @@ TEST_P(OutOfMemory, TheCommandIsAbandonedAndTheProgramGoesOn)
 
     limited::LimitAddressSpace(0);
     {
-        const limited::MemoryBallast ballast(64 * 1024);
+        const limited::MemoryBallast ballast(c.left);
         c.command(*this);
     }
     limited::LiftAddressSpaceLimit();
@@ -237,8 +241,11 @@ INSTANTIATE_TEST_SUITE_P(
                        test.m_ui.AnswerNextFileDialog(test.m_copy);
                        EXPECT_TRUE(GetCommandRouter().SendCommand(kIdFileOpen));
                    },
-                   QStringLiteral("Failed to open document.")},
-        MemoryCase{"Save", true, kSend(kIdFileSave), QStringLiteral("Failed to save document.")}),
+                   QStringLiteral("Failed to open document."), [](CTavopcbDoc&) {},
+                   // The board's frame and view, not its file.
+                   512 * 1024},
+        MemoryCase{"Save", true, kSend(kIdFileSave), QStringLiteral("Failed to save document."),
+                   [](CTavopcbDoc&) {}, 64 * 1024}),
     CaseName());
 
 // A filled board holds records nested too deep for the caller's stack, which were read and
