@@ -23,6 +23,8 @@
 #include "librarypane/CLibraryBar.h"
 #include "model/IObjectUi.h"
 #include "model/cCompData.h"
+#include "platform/AtomicFile.h"
+#include "platform/CApplication.h"
 #include "platform/CCommandManager.h"
 #include "platform/CCommandRouter.h"
 #include "platform/CDocument.h"
@@ -31,6 +33,7 @@
 #include "platform/CQtUiServices.h"
 #include "platform/CScrollView.h"
 #include "platform/CWidgetIdleGuard.h"
+#include "platform/CWorkerPool.h"
 #include "resources/CommandData.h"
 #include "resources/ProgramIcon.h"
 #include "view/CTavopcbView.h"
@@ -220,6 +223,10 @@ CAppShell::CAppShell(CTavopcbApp& app, CDocumentKinds kinds)
       m_pDialogFrames(std::make_unique<CDialogFrames>())
 {
     m_app.SetShell(this);
+    // Short of threads or of room on the disk, the program goes on: Qt's painting keeps the
+    // threads it waits on, and a file that may grow no further fails its write.
+    KeepQtPoolThreads();
+    IgnoreFileSizeSignal();
     // Every window shows the program's icon: the splash, the About box, the board windows and
     // the desktop's task bar (the main window's).
     QApplication::setWindowIcon(ProgramIcon());
@@ -269,7 +276,7 @@ int CAppShell::Run(int argc, char* argv[], CDocumentKinds kinds)
         return kUsageExitCode;
     }
 
-    QApplication qapp(argc, argv);
+    CApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QString::fromLatin1(CProfile::kCompany));
     QCoreApplication::setApplicationName(QString::fromLatin1(CProfile::kApplication));
     QGuiApplication::setDesktopFileName(QStringLiteral("tavopcb"));

@@ -12,6 +12,7 @@
 #include "dialogs/CSheetProtocol.h"
 #include "document/CTavopcbDoc.h"
 #include "document/CTransformCmd.h"
+#include "interchange/CCamOptions.h"
 #include "model/DisplayUnits.h"
 #include "model/LayerTable.h"
 #include "model/cArc.h"
@@ -153,8 +154,9 @@ bool CObjectSheets::EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& pla
     // The planes of the selection as they are after the edit: the edit copies replace the
     // planes that changed.
     std::vector<cPlane*> after = planes;
+    std::unique_ptr<CTransformCmd> cmd;
     if (!changing.empty()) {
-        auto cmd = std::make_unique<CTransformCmd>(doc, changing);
+        cmd = std::make_unique<CTransformCmd>(doc, changing);
         cmd->Begin();
         for (std::size_t i = 0; i < changing.size(); ++i) {
             auto& copy = static_cast<cPlane&>(*cmd->GetCopies()[i]);
@@ -162,14 +164,26 @@ bool CObjectSheets::EditPlanes(CTavopcbDoc& doc, const std::vector<cPlane*>& pla
             std::replace(after.begin(), after.end(), static_cast<cPlane*>(changing[i]), &copy);
         }
         cmd->SetDescription(QStringLiteral("power plane properties"));
-        if (cmd->Commit(CTransformCmd::kCommitAll))
-            doc.GetHistory().Record(std::move(cmd));
-        else
+        if (!cmd->Commit(CTransformCmd::kCommitAll)) {
+            cmd.reset();
             after = planes;
+        }
     }
-    if (dialog.UpdateNow())
-        for (cPlane* p : after)
-            doc.UpdatePlane(*p);
+    // "Update Now" fills the planes as they are after the edit, which joins the history only
+    // once the fills are worked out: should that fail, the edit is taken back and the board
+    // and its history are as they were before the sheet.
+    CTavopcbDoc::PlaneFills fills;
+    try {
+        if (dialog.UpdateNow())
+            fills = CTavopcbDoc::ComputePlaneFills(after);
+    } catch (...) {
+        if (cmd)
+            cmd->Undo(doc);
+        throw;
+    }
+    if (cmd)
+        doc.GetHistory().Record(std::move(cmd));
+    doc.ApplyPlaneFills(std::move(fills), CCamOptions::Load().Regions());
     return !changing.empty() || dialog.UpdateNow();
 }
 

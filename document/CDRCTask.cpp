@@ -109,6 +109,9 @@ bool CDRCTask::Run(CTavopcbDoc& doc, const std::function<void(CDRCProgress&)>& r
     CDRCTask task;
     task.Start(doc);
     runLoop(task);
+    // The dialog's loop cannot carry a step's error: it comes out here.
+    if (task.m_error)
+        std::rethrow_exception(task.m_error);
     if (task.IsFinished())
         Output(QStringLiteral("Design rule check complete.\n"));
     Output(QStringLiteral("%1 error(s) found.\n").arg(doc.GetErrorList().GetCount()));
@@ -192,6 +195,23 @@ bool CDRCTask::Step()
 {
     if (!CDRCProgress::Step() || !m_pDoc)
         return false;
+    try {
+        return CheckSlice();
+    } catch (const std::bad_alloc&) {
+        // The run is over: what it found so far is shown, should there be memory for it.
+        m_error = std::current_exception();
+        m_cancelled = 1;
+        try {
+            Finish(false);
+        } catch (const std::bad_alloc&) {
+            m_done = true;
+        }
+        return false;
+    }
+}
+
+bool CDRCTask::CheckSlice()
+{
     CTavopcbDoc& doc = *m_pDoc;
     std::vector<cPCBObject*> slice;
     std::vector<std::size_t> leafEnds;

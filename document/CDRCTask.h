@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,7 +35,8 @@ public:
 
     // The command once its "Checking..." dialog exists: the opening lines, a task started on
     // the document and handed to runLoop (the dialog's loop, which steps it until it wants no
-    // more), and the closing lines. Returns whether the run was complete.
+    // more), and the closing lines. Returns whether the run was complete. A step the system
+    // refused memory ends the run, and the error is thrown again here once the loop is over.
     static bool Run(CTavopcbDoc& doc, const std::function<void(CDRCProgress&)>& runLoop);
 
     // Readies a run over the document: the idle connectivity machine stops, the report and
@@ -64,6 +66,10 @@ private:
     bool m_finished = false;
     bool m_done = false; // Finish ran
     IBoardDocument::ObjectPos m_pos;
+    std::exception_ptr m_error; // what ended the run, for Run to throw again
+
+    // Step's work: checks the next slice and applies its findings.
+    bool CheckSlice();
 
     // The findings of the slice's objects, in pieces in list order; leafEnds holds the leaves
     // of the slice up to and with each object.

@@ -26,6 +26,7 @@ class cNet;
 class cPCBObject;
 class cPad;
 class cPlane;
+struct PlaneFill;
 
 // The board document: for the life of an open board the one owner of its board objects,
 // nets, component entries, connectivity groups, design rules, error records, outline and
@@ -189,10 +190,22 @@ public:
     // first met first; existing entries are not consulted.
     void BuildComponentList();
 
-    // Recomputes a power plane's fill and thermal records, outside the command history. What
-    // the plane stores changes, so the board is marked modified (closing it asks before the
-    // fill is dropped). False when the plane was left as it was (its net is missing).
-    bool UpdatePlane(cPlane& plane);
+    // Recomputes the power planes' fills and thermal records, outside the command history.
+    // What the planes store changes, so the board is marked modified (closing it asks before
+    // the fills are dropped). Every fill is worked out before any becomes its plane's, so a
+    // failure on the way (no memory) leaves every plane as it was. A plane whose net is missing
+    // is reported and left as it was; "All copper was removed" follows once all are filled.
+    // shapeRegions: the mode of the photoplot shapes worked out after each fill (the
+    // manufacturing output's regions or single triangles). The number of planes filled.
+    std::size_t UpdatePlanes(const std::vector<cPlane*>& planes, bool shapeRegions);
+    // UpdatePlanes in its two steps, for a command that changes more: the fills worked out,
+    // the planes as they were (planes whose net is missing reported and left out), then made
+    // the planes' own, a step that cannot fail but for its messages.
+    using PlaneFills = std::vector<std::pair<cPlane*, PlaneFill>>;
+    static PlaneFills ComputePlaneFills(const std::vector<cPlane*>& planes);
+    std::size_t ApplyPlaneFills(PlaneFills&& fills, bool shapeRegions);
+    // The same for one plane; false when it was left as it was.
+    bool UpdatePlane(cPlane& plane, bool shapeRegions = true);
     // The power planes, in list order, whose fill is older than the copper it covers
     // (cPlane::IsFillCurrent), and with withoutFill those that have no fill.
     std::vector<cPlane*> PlanesNeedingUpdate(bool withoutFill);

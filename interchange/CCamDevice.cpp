@@ -49,10 +49,7 @@ CCamDevice::CCamDevice()
     SetFlags(0); // no labels, no pilot holes, no highlight
 }
 
-CCamDevice::~CCamDevice()
-{
-    CloseFile();
-}
+CCamDevice::~CCamDevice() = default;
 
 void CCamDevice::SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits)
 {
@@ -78,7 +75,8 @@ bool CCamDevice::CloseFile()
     if (!m_pWriter)
         return false;
     const bool written = m_pWriter->IsOpen() && m_pWriter->Close();
-    m_files.push_back({m_pWriter->GetPath(), written});
+    m_pStaged = m_pWriter->TakeStagedFile();
+    m_error = m_pWriter->GetError();
     m_pWriter.reset();
     return written;
 }
@@ -107,6 +105,7 @@ void CCamDevice::SetLayer(std::int32_t layer, COLORREF colour)
         m_pWriter->SetImageName(GetLayerName(layer).remove(QLatin1Char('&')));
     }
     m_pWriter->SetOptions(m_options);
+    m_pWriter->SetStaging(m_staging);
     m_pWriter->SetDigits(m_integerDigits, m_fractionDigits);
     m_pWriter->SetOrigin(m_origin);
     m_pWriter->SetMessageSink(m_sink);

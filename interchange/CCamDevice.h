@@ -23,13 +23,8 @@ class QFont;
 // objects hand it micrometres. One device serves one run and holds one open file at a time.
 class CCamDevice : public CDrawContext {
 public:
-    // A file the run produced, in the order they were closed.
-    struct FileResult {
-        QString path;
-        bool written = false;
-    };
-
     CCamDevice();
+    // A file still open is dropped, not written.
     ~CCamDevice() override;
 
     void SetOutputPath(const QString& path) { m_outputPath = path; }
@@ -50,8 +45,14 @@ public:
     // or tool numbers of the next file continue after this one's. Files drawn side by side
     // share pAlone: the objects whose Draw may not run beside others draw under it.
     void ExportLayer(const CTavopcbDoc& doc, std::int32_t layer, std::mutex* pAlone = nullptr);
-    // Closes the current file, if any; true when it was written.
+    // Closes the current file, if any; true when it was written (while staging: beside its
+    // path, to be taken with TakeStagedFile).
     bool CloseFile();
+    // The writers leave their files beside their paths (CGerberWriter::SetStaging).
+    void SetStaging(bool staging) { m_staging = staging; }
+    // The file the last CloseFile wrote while staging, and why it wrote none.
+    std::unique_ptr<CStagedFile> TakeStagedFile() { return std::move(m_pStaged); }
+    const QString& GetError() const { return m_error; }
     // The first D-code (Gerber) or tool number (drill) of the open file, which may be set
     // until it is closed: a file drawn before the files ahead of it numbers on from theirs.
     void SetFirstCode(std::int32_t code);
@@ -96,7 +97,6 @@ public:
     CGerberWriter* GetWriter() const { return m_pWriter.get(); }
     std::int32_t GetNextDCode() const { return m_nextDCode; }
     std::int32_t GetNextTool() const { return m_nextTool; }
-    const std::vector<FileResult>& GetFiles() const { return m_files; }
 
 private:
     QString m_outputPath = QStringLiteral("file");
@@ -107,7 +107,9 @@ private:
     std::int32_t m_nextDCode = 10;
     std::int32_t m_nextTool = 1;
     std::unique_ptr<CGerberWriter> m_pWriter;
-    std::vector<FileResult> m_files;
+    bool m_staging = false;
+    std::unique_ptr<CStagedFile> m_pStaged;
+    QString m_error;
     CamMessageSink m_sink;
     CCamFills* m_pFills = nullptr;
 

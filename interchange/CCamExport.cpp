@@ -124,6 +124,297 @@ std::uint32_t FillsOf(const std::vector<const cPlane*>& boardPlanes,
 
 } // namespace
 
+// One run of the export over the checked entries.
+//
+// Who waits for whom: a worker task draws the files, each as a task of its own, first those
+// that need no plane shapes still to be made, then those that do, which wait at their fill;
+// meanwhile this thread makes those shapes (CCamFills::Prepare). Whenever a group is drawn,
+// the files drawn so far are numbered and closed in order, side by side. This thread then
+// waits for the drawing, hands on what the files reported, and puts every file in place at
+// once, or none.
+class CCamExport::CExportRun {
+public:
+    CExportRun(const CTavopcbDoc& doc, const QString& folder, const CCamExport::Entries& entries,
+               const CCamOptions& options, const CamMessageSink& sink, const QDate& date)
+        : m_doc(doc), m_dir(folder), m_entries(entries), m_options(options), m_sink(sink),
+          m_date(date), m_word(options.OptionWord()),
+          m_regions((m_word & CGerberWriter::kRegions) != 0)
+    {
+    }
+
+    CCamExport::Result Execute();
+
+private:
+    // A file of the run while it is drawn, closed and moved in.
+    struct Formed {
+        std::unique_ptr<CCamDevice> device;  // while drawn, until closed
+        QStringList messages;                // what the device reported, for the sink
+        std::unique_ptr<CStagedFile> staged; // written beside its target
+        QString error;                       // why it was not
+    };
+
+    const CTavopcbDoc& m_doc;
+    const QDir m_dir;
+    const CCamExport::Entries& m_entries;
+    const CCamOptions& m_options;
+    const CamMessageSink& m_sink;
+    const QDate m_date;
+    const std::uint32_t m_word;
+    const bool m_regions;
+
+    std::vector<CamFile> m_files;
+    std::vector<Formed> m_formed;
+    std::vector<std::int32_t> m_stalePlanes;
+    // The plane fills the files draw and the shapes kept for them; the layers that have
+    // such fills, and those of them that wait for shapes still to be made.
+    std::vector<const SPoly*> m_sets;
+    std::vector<CFillShapes*> m_ready;
+    std::uint32_t m_fillLayers = 0;
+    std::uint32_t m_waitingLayers = 0;
+    CCamFills m_fills;
+    // The files are drawn side by side; the objects that may not draw beside others take
+    // turns.
+    std::mutex m_alone;
+    // The next D-code and tool number, and the files closed so far, in order.
+    std::int32_t m_nextDCode = 10;
+    std::int32_t m_nextTool = 1;
+    std::size_t m_closed = 0;
+
+    QString PathOf(int entry) const { return m_dir.filePath(m_entries[std::size_t(entry)].name); }
+    bool HasFill(const CamFile& file) const
+    {
+        return !file.drill && (m_fillLayers >> file.layer & 1) != 0;
+    }
+    bool Waits(const CamFile& file) const
+    {
+        return !file.drill && (m_waitingLayers >> file.layer & 1) != 0;
+    }
+    void Output(const QString& text) const
+    {
+        if (m_sink)
+            m_sink(text);
+    }
+
+    // The files, the planes that plot nothing, the fills and which files wait for shapes;
+    // shapes under way in the other mode are given up.
+    void Plan();
+    // Draws file k into a device of its own; files with fills take them from those prepared.
+    void Draw(std::size_t k);
+    // The files of the list side by side, those with fills first: as tasks rather than the
+    // items of one run, so that what a file does in parts (a plane's shapes are written so)
+    // is shared by the pool too.
+    void DrawEach(std::vector<std::size_t> list);
+    // Numbers and closes the files drawn so far that follow closed ones, up to the first file
+    // not drawn yet: each numbers on from the files before it, and then they are written side
+    // by side. What they report stays in their message lists.
+    void CloseDrawn();
+    // Every file drawn and closed: at once without fills to shape, else on a worker task while
+    // this thread shapes them.
+    void DrawAndClose();
+    // The files' messages and a warning below each plane's layer that plots nothing, in
+    // order; the entries of the files written.
+    std::vector<int> HandOnMessages() const;
+    // The report of the files written, beside its target; null when it was not exported or
+    // could not be written (failures names it).
+    std::unique_ptr<CStagedFile> StageReport(const std::vector<int>& written,
+                                             QStringList& failures) const;
+};
+
+void CCamExport::CExportRun::Plan()
+{
+    m_files = FilesOf(m_doc, m_entries);
+    m_formed.resize(m_files.size());
+    const std::vector<const cPlane*> planes = PlanesOf(m_doc);
+    m_stalePlanes = StalePlaneLayers(planes);
+    m_fillLayers = FillsOf(planes, m_files, m_regions, m_sets, m_ready, m_waitingLayers);
+    for (CFillShapes* pReady : m_ready)
+        if (pReady && pReady->GetRegions() != m_regions)
+            pReady->Cancel();
+}
+
+void CCamExport::CExportRun::Draw(std::size_t k)
+{
+    const CamFile& file = m_files[k];
+    auto device = std::make_unique<CCamDevice>();
+    device->SetStaging(true);
+    device->SetOrigin(m_doc.GetOrigin());
+    device->SetDigits(m_options.IntegerDigits(), m_options.FractionDigits());
+    device->SetOptions(file.drill ? (m_word | CGerberWriter::kDrill)
+                                  : (m_word & ~CGerberWriter::kDrill));
+    if (HasFill(file))
+        device->SetFills(&m_fills);
+    QStringList& messages = m_formed[k].messages;
+    if (m_sink)
+        device->SetMessageSink([&messages](const QString& text) { messages << text; });
+    device->SetOutputPath(PathOf(file.entry));
+    if (file.entry == CCamExport::kOutlineEntry) {
+        device->SetLayer(kLayerBoard, 0);
+        device->SelectPen(0, CCamExport::kOutlinePen, 0);
+        const std::vector<CPoint> outline = m_doc.GetBoardOutline();
+        if (!outline.empty())
+            device->Polygon(outline.data(), static_cast<std::int32_t>(outline.size()),
+                            &device->GetMatrix(), CGerberWriter::kOutline);
+    } else {
+        device->ExportLayer(m_doc, file.layer, &m_alone);
+    }
+    m_formed[k].device = std::move(device);
+}
+
+void CCamExport::CExportRun::DrawEach(std::vector<std::size_t> list)
+{
+    std::stable_partition(list.begin(), list.end(),
+                          [&](std::size_t k) { return HasFill(m_files[k]); });
+    std::vector<CWorkerPool::Task> tasks;
+    tasks.reserve(list.size());
+    for (const std::size_t k : list)
+        tasks.push_back(CWorkerPool::Instance().Submit([this, k] { Draw(k); }));
+    std::exception_ptr error;
+    for (CWorkerPool::Task& task : tasks) {
+        try {
+            task.Wait();
+        } catch (...) {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void CCamExport::CExportRun::CloseDrawn()
+{
+    const std::size_t from = m_closed;
+    for (; m_closed < m_files.size() && m_formed[m_closed].device; ++m_closed) {
+        CCamDevice& device = *m_formed[m_closed].device;
+        std::int32_t& next = m_files[m_closed].drill ? m_nextTool : m_nextDCode;
+        device.SetFirstCode(next);
+        next += device.GetCodeCount();
+    }
+    polymath::RunPieces(int(m_closed - from), [&](int piece) {
+        Formed& f = m_formed[from + std::size_t(piece)];
+        f.device->CloseFile();
+        f.staged = f.device->TakeStagedFile();
+        f.error = f.device->GetError();
+        f.device.reset();
+    });
+}
+
+void CCamExport::CExportRun::DrawAndClose()
+{
+    std::vector<std::size_t> first, then;
+    for (std::size_t k = 0; k < m_files.size(); ++k)
+        (Waits(m_files[k]) ? then : first).push_back(k);
+    if (m_sets.empty()) {
+        DrawEach(first);
+        CloseDrawn();
+        return;
+    }
+    // Without a free worker the files are drawn here once every fill is ready.
+    m_fills.Expect(m_sets, m_regions, m_ready);
+    CWorkerPool::Task drawing = CWorkerPool::Instance().Submit([&] {
+        DrawEach(first);
+        CloseDrawn();
+        DrawEach(then);
+        CloseDrawn();
+    });
+    std::exception_ptr fillError;
+    try {
+        m_fills.Prepare();
+    } catch (...) {
+        fillError = std::current_exception();
+    }
+    drawing.Wait();
+    if (fillError)
+        std::rethrow_exception(fillError);
+}
+
+std::vector<int> CCamExport::CExportRun::HandOnMessages() const
+{
+    std::vector<int> written;
+    for (std::size_t k = 0; k < m_files.size(); ++k) {
+        const CamFile& file = m_files[k];
+        for (const QString& message : m_formed[k].messages)
+            Output(message);
+        if (m_formed[k].staged)
+            written.push_back(file.entry);
+        if (file.entry == CCamExport::kOutlineEntry || file.drill)
+            continue;
+        // Below the file's line, once for each plane of the layer that plotted nothing.
+        for (const std::int32_t planeLayer : m_stalePlanes)
+            if (planeLayer == file.layer)
+                Output(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
+    }
+    return written;
+}
+
+std::unique_ptr<CStagedFile> CCamExport::CExportRun::StageReport(const std::vector<int>& written,
+                                                                 QStringList& failures) const
+{
+    if (!m_entries[CCamExport::kReportEntry].IsExported())
+        return nullptr;
+    const QString path = PathOf(CCamExport::kReportEntry);
+    const QByteArray text =
+        CCamExport::ReportText(m_doc, m_options, m_entries, written, m_date, m_stalePlanes);
+    auto pFile = std::make_unique<CStagedFile>(path);
+    QString error;
+    if (pFile->Open(&error) && pFile->Write(text.constData(), text.size(), &error) &&
+        pFile->Finish(&error)) {
+        Output(path + QStringLiteral("\n"));
+        return pFile;
+    }
+    Output(QStringLiteral("Could not write the file : ") + path + QStringLiteral(" (") + error +
+           QStringLiteral(")\n"));
+    failures << QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
+    return nullptr;
+}
+
+CCamExport::Result CCamExport::CExportRun::Execute()
+{
+    CCamExport::Result result;
+    Output(QStringLiteral("\fWriting CAM files:\n"));
+    Plan();
+    try {
+        DrawAndClose();
+    } catch (const std::bad_alloc&) {
+        Output(QStringLiteral("Out of memory: no file was written.\n"));
+        throw;
+    }
+    // The report comes last, naming the files written.
+    const std::vector<int> written = HandOnMessages();
+    QStringList paths, failures;
+    std::vector<CStagedFile*> staged;
+    for (std::size_t k = 0; k < m_files.size(); ++k) {
+        paths << PathOf(m_files[k].entry);
+        if (m_formed[k].staged)
+            staged.push_back(m_formed[k].staged.get());
+        else
+            failures << QDir::toNativeSeparators(paths.back()) + QStringLiteral(": ") +
+                            m_formed[k].error;
+    }
+    const std::unique_ptr<CStagedFile> report = StageReport(written, failures);
+    if (report)
+        staged.push_back(report.get());
+    if (m_entries[CCamExport::kReportEntry].IsExported())
+        paths << PathOf(CCamExport::kReportEntry);
+    QString error, failed;
+    if (failures.isEmpty() && !CStagedFile::CommitAll(staged, &error, &failed))
+        failures << QDir::toNativeSeparators(failed) + QStringLiteral(": ") + error;
+    if (failures.isEmpty()) {
+        result.written = paths;
+        if (report)
+            result.reportPath = PathOf(CCamExport::kReportEntry);
+        return result;
+    }
+    // Files of two runs side by side would make a board of two boards' layers.
+    result.failed = paths;
+    result.failure =
+        QStringLiteral("No manufacturing file was written, and the files in %1 are "
+                       "as they were, since these could not be written:\n%2")
+            .arg(QDir::toNativeSeparators(m_dir.path()), failures.join(QLatin1Char('\n')));
+    Output(QStringLiteral("No file was replaced.\n"));
+    return result;
+}
+
 QString CCamExport::BaseName(const CTavopcbDoc& doc)
 {
     QString base = doc.GetPathName().isEmpty() ? doc.GetTitle()
@@ -260,185 +551,5 @@ CCamExport::Result CCamExport::Run(const CTavopcbDoc& doc, const QString& folder
         result.error = QStringLiteral("The folder, \"%1\", does not exist.").arg(folder);
         return result;
     }
-    const QDir dir(folder);
-    const auto pathOf = [&](int entry) { return dir.filePath(entries[std::size_t(entry)].name); };
-
-    if (sink)
-        sink(QStringLiteral("\fWriting CAM files:\n"));
-    const std::uint32_t word = options.OptionWord();
-    const std::vector<CamFile> files = FilesOf(doc, entries);
-
-    const bool regions = (word & CGerberWriter::kRegions) != 0;
-    std::vector<const SPoly*> sets;
-    std::vector<CFillShapes*> ready;
-    const std::vector<const cPlane*> planes = PlanesOf(doc);
-    const std::vector<std::int32_t> stalePlanes = StalePlaneLayers(planes);
-    std::uint32_t waitingLayers = 0;
-    const std::uint32_t fillLayers = FillsOf(planes, files, regions, sets, ready, waitingLayers);
-    // Shapes under way in the other mode are given up; the next fills are shaped in this one.
-    CFillShapes::SetPreferredRegions(regions);
-    for (CFillShapes* pReady : ready)
-        if (pReady && pReady->GetRegions() != regions)
-            pReady->Cancel();
-    const auto hasFill = [&](const CamFile& file) {
-        return !file.drill && (fillLayers >> file.layer & 1) != 0;
-    };
-    const auto waits = [&](const CamFile& file) {
-        return !file.drill && (waitingLayers >> file.layer & 1) != 0;
-    };
-    CCamFills fills;
-    // The files are drawn side by side; the objects that may not draw beside others take
-    // turns.
-    std::mutex alone;
-
-    struct Formed {
-        std::unique_ptr<CCamDevice> device;
-        QStringList messages; // what the device reported, for the sink
-        bool written = false;
-    };
-    std::vector<Formed> formed(files.size());
-    // Files with fills take them from those prepared; the others have none to take.
-    const auto form = [&](std::size_t k) {
-        const CamFile& file = files[k];
-        auto device = std::make_unique<CCamDevice>();
-        device->SetOrigin(doc.GetOrigin());
-        device->SetDigits(options.IntegerDigits(), options.FractionDigits());
-        device->SetOptions(file.drill ? (word | CGerberWriter::kDrill)
-                                      : (word & ~CGerberWriter::kDrill));
-        if (hasFill(file))
-            device->SetFills(&fills);
-        QStringList& messages = formed[k].messages;
-        if (sink)
-            device->SetMessageSink([&messages](const QString& text) { messages << text; });
-        device->SetOutputPath(pathOf(file.entry));
-        if (file.entry == kOutlineEntry) {
-            device->SetLayer(kLayerBoard, 0);
-            device->SelectPen(0, kOutlinePen, 0);
-            const std::vector<CPoint> outline = doc.GetBoardOutline();
-            if (!outline.empty())
-                device->Polygon(outline.data(), static_cast<std::int32_t>(outline.size()),
-                                &device->GetMatrix(), CGerberWriter::kOutline);
-        } else {
-            device->ExportLayer(doc, file.layer, &alone);
-        }
-        formed[k].device = std::move(device);
-    };
-    // The files of the list side by side, those with fills first: as tasks rather than the
-    // items of one run, so that what a file does in parts (a plane's shapes are written so)
-    // is shared by the pool too.
-    const auto formEach = [&](std::vector<std::size_t> list) {
-        std::stable_partition(list.begin(), list.end(),
-                              [&](std::size_t k) { return hasFill(files[k]); });
-        std::vector<CWorkerPool::Task> tasks;
-        tasks.reserve(list.size());
-        for (const std::size_t k : list)
-            tasks.push_back(CWorkerPool::Instance().Submit([&form, k] { form(k); }));
-        std::exception_ptr error;
-        for (CWorkerPool::Task& task : tasks) {
-            try {
-                task.Wait();
-            } catch (...) {
-                if (!error)
-                    error = std::current_exception();
-            }
-        }
-        if (error)
-            std::rethrow_exception(error);
-    };
-
-    // Closes the files drawn so far that follow closed ones, up to the first file not drawn
-    // yet: each numbers on from the files before it. What they report stays in their message
-    // lists, which are handed on in order.
-    std::int32_t nextDCode = 10, nextTool = 1;
-    std::size_t closed = 0;
-    const auto closeDrawn = [&] {
-        const std::size_t from = closed;
-        for (; closed < files.size() && formed[closed].device; ++closed) {
-            CCamDevice& device = *formed[closed].device;
-            std::int32_t& next = files[closed].drill ? nextTool : nextDCode;
-            device.SetFirstCode(next);
-            next += device.GetCodeCount();
-        }
-        // Numbered in order, the files are independent: each is written on a thread of its
-        // own.
-        polymath::RunPieces(int(closed - from), [&](int piece) {
-            Formed& f = formed[from + std::size_t(piece)];
-            f.written = f.device->CloseFile();
-            f.device.reset();
-        });
-    };
-    std::vector<int> written;
-    std::size_t reported = 0;
-    const auto reportClosed = [&] {
-        for (; reported < closed; ++reported) {
-            const CamFile& file = files[reported];
-            if (sink)
-                for (const QString& message : formed[reported].messages)
-                    sink(message);
-            if (formed[reported].written) {
-                written.push_back(file.entry);
-                result.written << pathOf(file.entry);
-            } else {
-                result.failed << pathOf(file.entry);
-            }
-            if (file.entry == kOutlineEntry || file.drill)
-                continue;
-            // Below the file's line, once for each plane of the layer that plotted nothing.
-            for (const std::int32_t planeLayer : stalePlanes)
-                if (planeLayer == file.layer && sink)
-                    sink(QString::fromLatin1(kStalePlane) + QStringLiteral("\n"));
-        }
-    };
-
-    // The files that need not wait for shapes, then those that do.
-    std::vector<std::size_t> first, then;
-    for (std::size_t k = 0; k < files.size(); ++k)
-        (waits(files[k]) ? then : first).push_back(k);
-    if (sets.empty()) {
-        formEach(first);
-        closeDrawn();
-        reportClosed();
-    } else {
-        // The plane fills still to be shaped are triangulated here while a task draws the
-        // files: first those that need not wait, writing those it can, then those that wait
-        // at their fill for the shapes. Nothing else draws meanwhile, and the files report
-        // only into their own message lists. Without a free worker the files are drawn here
-        // once every fill is ready.
-        fills.Expect(sets, regions, ready);
-        CWorkerPool::Task drawing = CWorkerPool::Instance().Submit([&] {
-            formEach(first);
-            closeDrawn();
-            formEach(then);
-            closeDrawn();
-        });
-        std::exception_ptr fillError;
-        try {
-            fills.Prepare();
-        } catch (...) {
-            fillError = std::current_exception();
-        }
-        drawing.Wait();
-        if (fillError)
-            std::rethrow_exception(fillError);
-        reportClosed();
-    }
-
-    // The report comes last, so it names only the files that were written.
-    if (entries[kReportEntry].IsExported()) {
-        const QString path = pathOf(kReportEntry);
-        QString error;
-        if (WriteFileAtomically(path, ReportText(doc, options, entries, written, date, stalePlanes),
-                                &error)) {
-            result.reportPath = path;
-            result.written << path;
-            if (sink)
-                sink(path + QStringLiteral("\n"));
-        } else {
-            result.failed << path;
-            if (sink)
-                sink(QStringLiteral("Could not open the file : ") + path + QStringLiteral(" (") +
-                     error + QStringLiteral(")\n"));
-        }
-    }
-    return result;
+    return CExportRun(doc, folder, entries, options, sink, date).Execute();
 }

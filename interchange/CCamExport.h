@@ -79,17 +79,22 @@ public:
         bool refused = false; // entries or folder refused: nothing written
         QString error;        // why, when refused
         QStringList written;  // paths written, in order of output
-        QStringList failed;   // paths that could not be written
+        QStringList failed;   // paths not written, in order of output
         QString reportPath;   // the report, when it was written
+        // When some file could not be written: which and why, for a message box (no file of
+        // the run was written then).
+        QString failure;
     };
 
     // Writes the exported entries into folder: plated holes, unplated holes, Gerber layers
     // 1 to 31 that the board enables, the board outline, and last the report of what was
-    // written. The sink receives the output window's lines; a plane whose fill is missing or
-    // out of date plots no copper, and gets a warning below its layer's file. On a board with
-    // filled planes a worker thread draws the files while this one triangulates the fills,
-    // and files numbered in turn are written side by side; the sink is called, and the
-    // result lists the files, in the same order all the same.
+    // written. Every file is replaced, or none is: each is written beside its target first,
+    // and they are put in place together once all could be. The sink receives the output
+    // window's lines; a plane whose fill is missing or out of date plots no copper, and gets
+    // a warning below its layer's file. On a board with filled planes a worker thread draws
+    // the files while this one triangulates the fills, and files numbered in turn are written
+    // side by side; the sink is called, and the result lists the files, in the same order all
+    // the same. Out of memory, the run ends with no file replaced and std::bad_alloc goes on.
     static Result Run(const CTavopcbDoc& doc, const QString& folder, const Entries& entries,
                       const CCamOptions& options, const CamMessageSink& sink,
                       const QDate& date = QDate::currentDate());
@@ -101,6 +106,7 @@ public:
                                   const QDate& date);
 
 private:
+    class CExportRun;
     // BuildReport with the layers of the planes that plotted nothing, in list order.
     static QByteArray ReportText(const CTavopcbDoc& doc, const CCamOptions& options,
                                  const Entries& entries, const std::vector<int>& writtenEntries,

@@ -22,6 +22,9 @@ struct CCamOptions {
 
     std::int32_t IntegerDigits() const { return integerDigitsIndex + 2; }
     std::int32_t FractionDigits() const { return fractionDigitsIndex + 2; }
+    // Whether fills are written as regions rather than as strokes over single triangles: the
+    // mode a plane's photoplot shapes are worked out in ahead, right after its fill.
+    bool Regions() const { return !strokePolygons; }
     // The option word of the output device for Gerber files (drill files add kDrill).
     std::uint32_t OptionWord() const;
     // The report's format line without its line end: "3.4, mm, leading zero suppression".

@@ -85,7 +85,12 @@ bool CGerberWriter::WriteParts(std::vector<QByteArrayView> parts)
 {
     m_fileParts = std::move(parts);
     m_closed = true;
+    m_pStaged.reset();
+    m_error.clear();
     if (m_overflow) {
+        m_error = QStringLiteral("The board does not fit the number format %1.%2.")
+                      .arg(m_integerDigits)
+                      .arg(m_fractionDigits);
         Report(QStringLiteral("Error - the board does not fit the number format %1.%2; the "
                               "file %3 was not written. Choose more integer digits.\n")
                    .arg(m_integerDigits)
@@ -93,12 +98,23 @@ bool CGerberWriter::WriteParts(std::vector<QByteArrayView> parts)
                    .arg(m_path));
         return false;
     }
-    QString error;
-    if (!WriteFileAtomically(m_path, m_fileParts, &error)) {
+    auto pFile = std::make_unique<CStagedFile>(m_path);
+    if (!pFile->Open(&m_error)) {
         Report(QStringLiteral("Could not open the file : ") + m_path + QStringLiteral(" (") +
-               error + QStringLiteral(")\n"));
+               m_error + QStringLiteral(")\n"));
         return false;
     }
+    bool written = true;
+    for (const QByteArrayView part : m_fileParts)
+        written = written && pFile->Write(part.data(), part.size(), &m_error);
+    written = written && (m_staging ? pFile->Finish(&m_error) : pFile->Commit(&m_error));
+    if (!written) {
+        Report(QStringLiteral("Could not write the file : ") + m_path + QStringLiteral(" (") +
+               m_error + QStringLiteral(")\n"));
+        return false;
+    }
+    if (m_staging)
+        m_pStaged = std::move(pFile);
     return true;
 }
 

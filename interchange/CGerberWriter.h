@@ -2,6 +2,7 @@
 
 #include "interchange/CGerberAperture.h"
 #include "model/BoardCoord.h"
+#include "platform/AtomicFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -61,8 +62,16 @@ public:
     virtual bool Open(const QString& path);
     // Ends the drawing and writes the file atomically. False, with a message, when the file
     // could not be written or a coordinate did not fit the number format (the file is then
-    // not written at all).
+    // not written at all). While staging, the file is written beside its path and left there
+    // for TakeStagedFile.
     virtual bool Close();
+    // Close leaves the files written beside their paths, for a caller that puts several in
+    // place together, instead of putting each there itself.
+    void SetStaging(bool staging) { m_staging = staging; }
+    // The file the last Close wrote while staging; null when it wrote none.
+    std::unique_ptr<CStagedFile> TakeStagedFile() { return std::move(m_pStaged); }
+    // Why the last Close wrote no file; empty when it did.
+    const QString& GetError() const { return m_error; }
     virtual std::int32_t SelectAperture(std::int32_t index);
     // Finds or makes the aperture of a shape under the transform and makes it current; its
     // index, or -1 for a shape of no size (skipped and reported on Close).
@@ -150,6 +159,9 @@ protected:
     QString m_path;
     bool m_open = false;
     bool m_overflow = false;
+    bool m_staging = false;
+    std::unique_ptr<CStagedFile> m_pStaged;
+    QString m_error;
     std::int32_t m_skippedShapes = 0;  // shapes of no size
     std::int32_t m_skippedRegions = 0; // fills with fewer than three distinct points
 

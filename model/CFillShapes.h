@@ -54,11 +54,6 @@ public:
     // Whether the computation has ended, so that Wait returns at once.
     bool IsDone() const { return m_state->done.load(std::memory_order_acquire); }
 
-    // The mode the next fills' shapes are computed in: that of the latest manufacturing
-    // output, regions at first.
-    static bool PreferredRegions() { return s_regions; }
-    static void SetPreferredRegions(bool regions) { s_regions = regions; }
-
 private:
     struct State {
         std::shared_ptr<const SPoly> fill;
@@ -70,5 +65,4 @@ private:
     std::shared_ptr<State> m_state;
     std::mutex m_mutex; // guards m_task
     CWorkerPool::Task m_task;
-    static inline std::atomic<bool> s_regions{true};
 };

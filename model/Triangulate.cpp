@@ -15,8 +15,10 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -288,6 +290,88 @@ namespace {
 // The triangulator keeps its state in globals (its random seed among them), so one call runs
 // at a time in the process.
 std::mutex g_triangulatorMutex;
+
+// The blocks of memory the triangulator holds in the call under way on this thread.
+thread_local std::unordered_set<void*>* t_pTriangulatorBlocks = nullptr;
+
+// What the triangulator's own exit throws: it gives up on the input.
+struct TriangulatorStopped {};
+
+// An array of count values from the C heap, for the triangulator's structures.
+template <class T> T* HeapArray(std::size_t count)
+{
+    void* p = std::malloc(sizeof(T) * std::max<std::size_t>(count, 1));
+    if (!p)
+        throw std::bad_alloc();
+    return static_cast<T*>(p);
+}
+
+} // namespace
+
+// The triangulator's allocator, in place of the library's own, which the library's documentation
+// lets a program replace: the shared library takes every block from trimalloc and gives it back
+// through trifree, both reached through the dynamic linker, which finds these first. The
+// library's own would print a line and end the process on a refusal; this one throws
+// std::bad_alloc through the library's frames (C code with unwind tables, holding nothing but
+// these blocks) to CallTriangulator, which gives the call's blocks back. triexit, the library's
+// one way to end the process, throws to it as well.
+extern "C" {
+
+void* trimalloc(int size)
+{
+    void* p = std::malloc(static_cast<unsigned>(size));
+    if (!p)
+        throw std::bad_alloc();
+    if (t_pTriangulatorBlocks) {
+        try {
+            t_pTriangulatorBlocks->insert(p);
+        } catch (...) {
+            std::free(p);
+            throw;
+        }
+    }
+    return p;
+}
+
+void trifree(void* p)
+{
+    if (t_pTriangulatorBlocks)
+        t_pTriangulatorBlocks->erase(p);
+    std::free(p);
+}
+
+void triexit(int)
+{
+    throw TriangulatorStopped{};
+}
+
+} // extern "C"
+
+namespace {
+
+// One call of the triangulator; false when it gave up on the input. Should memory run out on
+// the way, the blocks it holds are given back, out is left empty, and std::bad_alloc goes on.
+bool CallTriangulator(char* switches, triangulateio& in, triangulateio& out)
+{
+    std::unordered_set<void*> blocks;
+    t_pTriangulatorBlocks = &blocks;
+    try {
+        triangulate(switches, &in, &out, nullptr);
+    } catch (...) {
+        t_pTriangulatorBlocks = nullptr;
+        for (void* p : blocks)
+            std::free(p);
+        // The output's hole list, the one array it may share with the input, is the input's.
+        out = triangulateio{};
+        try {
+            throw;
+        } catch (const TriangulatorStopped&) {
+            return false;
+        }
+    }
+    t_pTriangulatorBlocks = nullptr;
+    return true;
+}
 // Nanoseconds spent in the triangulator's calls.
 std::atomic<std::int64_t> g_triangulatorNanoseconds{0};
 
@@ -334,9 +418,10 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // the triangulator takes next.
     std::vector<std::uint64_t> keys(rp.Points()), scratch(rp.Points());
     triangulateio in{};
-    in.pointlist = static_cast<double*>(std::malloc(sizeof(double) * 2 * rp.Points()));
+    const IOFreer freeIn(in);
+    in.pointlist = HeapArray<double>(2 * rp.Points());
     in.numberofsegments = static_cast<int>(rp.Points());
-    in.segmentlist = static_cast<int*>(std::malloc(sizeof(int) * 2 * rp.Points()));
+    in.segmentlist = HeapArray<int>(2 * rp.Points());
     const auto number = [&] {
         rp.ForEachRing([&](std::size_t r) {
             std::size_t i = rp.offsets[r];
@@ -383,44 +468,36 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // Many points are numbered by a worker while the rings are checked here; the
     // triangulator is called only once they have passed.
     std::exception_ptr numberError;
-    try {
-        if (rp.Pieces() > 1) {
-            // A check that throws leaves the numbering to be waited for by the handle.
-            CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number);
-            check();
-            try {
-                numberer.Wait();
-            } catch (...) {
-                numberError = std::current_exception();
-            }
-        } else {
-            check();
-            if (acceptable)
-                number();
+    if (rp.Pieces() > 1) {
+        // A check that throws leaves the numbering to be waited for by the handle.
+        CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number);
+        check();
+        try {
+            numberer.Wait();
+        } catch (...) {
+            numberError = std::current_exception();
         }
-    } catch (...) {
-        FreeTriangulateIO(&in);
-        throw;
+    } else {
+        check();
+        if (acceptable)
+            number();
     }
     keys.clear();
     keys.shrink_to_fit();
     scratch.clear();
     scratch.shrink_to_fit();
-    if (numberError || !acceptable) {
-        FreeTriangulateIO(&in);
-        if (numberError)
-            std::rethrow_exception(numberError);
+    if (numberError)
+        std::rethrow_exception(numberError);
+    if (!acceptable)
         return false;
-    }
     in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
-        in.holelist = static_cast<double*>(std::malloc(sizeof(double) * 2 * seeds.size()));
+        in.holelist = HeapArray<double>(2 * seeds.size());
         for (std::size_t i = 0; i < seeds.size(); ++i) {
             in.holelist[2 * i] = seeds[i].x;
             in.holelist[2 * i + 1] = seeds[i].y;
         }
     }
-    const IOFreer freeIn(in);
     // N, B and P leave out the points and segments, which the triangulator would otherwise
     // write out while it still holds its whole mesh: its vertices are the input's points in
     // the same order unless it had to add some, and then the call is made again with them.
@@ -429,17 +506,19 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     char plainWithPoints[] = "Qpz";
     char withNeighboursAndPoints[] = "Qpzn";
     out = triangulateio{};
+    bool done = false;
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
         const auto start = std::chrono::steady_clock::now();
-        triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
-        if (out.numberofpoints != in.numberofpoints) {
+        done = CallTriangulator(neighbours ? withNeighbours : plain, in, out);
+        if (done && out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
                 out.holelist = nullptr;
             FreeTriangulateIO(&out);
             out = triangulateio{};
-            triangulate(neighbours ? withNeighboursAndPoints : plainWithPoints, &in, &out, nullptr);
-        } else {
+            done =
+                CallTriangulator(neighbours ? withNeighboursAndPoints : plainWithPoints, in, out);
+        } else if (done) {
             out.pointlist = std::exchange(in.pointlist, nullptr);
         }
         g_triangulatorNanoseconds.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -447,6 +526,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
                                                 .count(),
                                             std::memory_order_relaxed);
     }
+    if (!done)
+        return false;
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;

@@ -23,6 +23,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <new>
 
 TAVO_IMPLEMENT_SERIAL(cPlane, cPoly, 1)
 
@@ -279,53 +280,29 @@ void cPlane::AdoptFill()
     m_fillKey = m_fillKeyKnown ? CopperKey(pNet, FillObjects()) : 0;
 }
 
-cPlane::UpdateResult cPlane::Update()
+std::optional<PlaneFill> cPlane::ComputeFill() const
 {
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
     if (missing) {
         GetUiServices().MessageBox(QStringLiteral("Net %1 not found.").arg(m_netName),
                                    MsgButtons::Ok, MsgIcon::Warning);
-        return UpdateResult::NetNotFound;
+        return std::nullopt;
     }
     CWaitCursor wait;
-    m_pShapes.reset();
     const std::vector<cPCBObject*> objects = FillObjects();
-    ComputeFill(pNet, objects);
-    m_fillKey = CopperKey(pNet, objects);
-    m_fillKeyKnown = true;
-    UpdateResult result = UpdateResult::Filled;
-    if (m_flags & kRemoveIslands)
-        RemoveIslands();
-    if (!HasContours(*m_pFill)) {
-        // Nothing to store or draw: the plane shows as needing an update.
-        m_pFill.reset();
-        result = UpdateResult::AllCopperRemoved;
-    } else {
-        m_pShapes = std::make_unique<CFillShapes>(m_pFill, CFillShapes::PreferredRegions());
-    }
-    Invalidate(nullptr);
-    if (result == UpdateResult::AllCopperRemoved)
-        GetUiServices().MessageBox(QStringLiteral("All copper was removed"), MsgButtons::Ok,
-                                   MsgIcon::Warning);
-    return result;
-}
-
-void cPlane::ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects)
-{
-    m_pFill = std::make_shared<SPoly>();
-    m_pFill->SetPoints(m_points);
-    m_pFill->Orient(1);
-
+    PlaneFill fill;
+    fill.set = std::make_shared<SPoly>();
+    fill.set->SetPoints(m_points);
+    fill.set->Orient(1);
     const std::int32_t c = m_clearance + m_spokeWidth / 2;
-    std::vector<ThermalRecord> records;
     if (!objects.empty()) {
         // Every cut-out is gathered into one set and taken out of the copper in one
         // subtraction: the same copper as cutting them one by one, in one sweep.
         auto pCuts = std::make_unique<SPoly>();
         const std::uint32_t flags = pNet ? kCutByNet : kCutByPads;
         for (cPCBObject* p : objects) {
-            p->AddPlaneConnections(records, c + 2, m_layer, pNet);
+            p->AddPlaneConnections(fill.thermals, c + 2, m_layer, pNet);
             if (p->ClassType() == kTypeFootPrint)
                 static_cast<const cFootPrint&>(*p).AppendClearanceOutlines(*pCuts, m_layer, flags,
                                                                            c, pNet);
@@ -334,19 +311,59 @@ void cPlane::ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objec
                 pCuts->AppendSet(std::move(pOutline));
         }
         if (HasContours(*pCuts)) {
-            m_pFill->Subtract(*pCuts);
-            m_pFill->Orient(1);
+            fill.set->Subtract(*pCuts);
+            fill.set->Orient(1);
         }
     }
-    m_thermals.clear();
-    PruneSpokes(records);
-    m_thermals = std::move(records);
+    PruneSpokes(*fill.set, fill.thermals);
+    if (m_flags & kRemoveIslands)
+        RemoveIslands(*fill.set);
+    fill.key = CopperKey(pNet, objects);
+    // Nothing to store or draw: the plane shows as needing an update.
+    if (!HasContours(*fill.set))
+        fill.set.reset();
+    return fill;
 }
 
-void cPlane::PruneSpokes(std::vector<ThermalRecord>& records)
+cPlane::UpdateResult cPlane::ApplyFill(PlaneFill&& fill, bool shapeRegions) noexcept
 {
-    const bool copper = HasContours(*m_pFill);
-    const SPolyLocator locator(*m_pFill);
+    m_pShapes.reset();
+    m_pFill = std::move(fill.set);
+    m_thermals = std::move(fill.thermals);
+    m_fillKey = fill.key;
+    m_fillKeyKnown = true;
+    if (m_pFill) {
+        try {
+            m_pShapes = std::make_unique<CFillShapes>(m_pFill, shapeRegions);
+        } catch (const std::bad_alloc&) {
+            // Only a head start: the output works the shapes out itself.
+        }
+    }
+    Invalidate(nullptr);
+    return m_pFill ? UpdateResult::Filled : UpdateResult::AllCopperRemoved;
+}
+
+void cPlane::ReportAllCopperRemoved()
+{
+    GetUiServices().MessageBox(QStringLiteral("All copper was removed"), MsgButtons::Ok,
+                               MsgIcon::Warning);
+}
+
+cPlane::UpdateResult cPlane::Update(bool shapeRegions)
+{
+    std::optional<PlaneFill> fill = ComputeFill();
+    if (!fill)
+        return UpdateResult::NetNotFound;
+    const UpdateResult result = ApplyFill(std::move(*fill), shapeRegions);
+    if (result == UpdateResult::AllCopperRemoved)
+        ReportAllCopperRemoved();
+    return result;
+}
+
+void cPlane::PruneSpokes(SPoly& fill, std::vector<ThermalRecord>& records)
+{
+    const bool copper = HasContours(fill);
+    const SPolyLocator locator(fill);
     for (ThermalRecord& r : records) {
         for (int k = 0; k < 8; ++k) {
             if (!(r.mask & (1 << k)))
@@ -373,7 +390,7 @@ void cPlane::PruneSpokes(std::vector<ThermalRecord>& records)
     }
 }
 
-void cPlane::RemoveIslands()
+void cPlane::RemoveIslands(SPoly& fill)
 {
     // The contour after a subtree in preorder: its next sibling, else that of the nearest
     // enclosing contour that has one.
@@ -383,7 +400,7 @@ void cPlane::RemoveIslands()
                 return p->Next();
         return nullptr;
     };
-    SPoly* pRoot = m_pFill.get();
+    SPoly* pRoot = &fill;
     if (!HasContours(*pRoot))
         return;
     for (SPoly* c = pRoot; c;) {

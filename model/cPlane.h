@@ -8,9 +8,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SPoly;
+
+// A power plane's fill worked out from its document and not yet the plane's: the copper (none
+// when all of it was removed), the thermal records, and what it was computed from.
+struct PlaneFill {
+    std::shared_ptr<SPoly> set;
+    std::vector<ThermalRecord> thermals;
+    std::uint64_t key = 0;
+};
 
 // A power plane: copper poured inside the polygon outline on one layer for one net. Update
 // computes the copper as a polygon set (the outline minus every other object's clearance
@@ -64,9 +73,19 @@ public:
     bool IsConnectedTo(const cPCBObject& other, const Matrix* pOtherPlacement,
                        const Matrix* pOwnPlacement, bool bottomSide) const override;
 
-    // Recomputes the fill and the thermal records from the plane's document. Messages go
+    // The plane's fill as Update would make it, the plane unchanged; none when the plane's net
+    // is missing (reported through the UI services).
+    std::optional<PlaneFill> ComputeFill() const;
+    // Makes the fill the plane's own, without any step that can fail, and starts the
+    // computation of its photoplot shapes in the mode given (the manufacturing output's
+    // regions or single triangles) when there is memory for it.
+    UpdateResult ApplyFill(PlaneFill&& fill, bool shapeRegions) noexcept;
+    // "All copper was removed", for a fill that left none.
+    static void ReportAllCopperRemoved();
+    // Recomputes the fill and the thermal records from the plane's document: ComputeFill,
+    // then ApplyFill, so that a failure on the way leaves the plane as it was. Messages go
     // through the UI services; the caller decides about redrawing and the modified flag.
-    UpdateResult Update();
+    UpdateResult Update(bool shapeRegions = true);
     // Whether the fill is younger than the copper it covers: no object in its area was added,
     // removed, replaced or changed in place (their stamps), no pad there joined or left the
     // plane's net, and the plane itself was not changed since the fill was computed. A plane
@@ -118,7 +137,6 @@ private:
     // The net of the net name when the plane connects by net; missing when it has none.
     const cNet* PlaneNet(bool& missing) const;
 
-    void ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects);
-    void PruneSpokes(std::vector<ThermalRecord>& records);
-    void RemoveIslands();
+    static void PruneSpokes(SPoly& fill, std::vector<ThermalRecord>& records);
+    static void RemoveIslands(SPoly& fill);
 };

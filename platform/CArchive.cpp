@@ -1,9 +1,8 @@
 #include "platform/CArchive.h"
 
-#include <QThread>
+#include "platform/FreshStack.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <exception>
@@ -106,38 +105,22 @@ void CArchive::SerializeNested(CObject* pObject)
         ThrowError(CArchiveException::generic, "records nested too deeply");
     const std::uintptr_t savedBase = m_stackBase;
     const std::size_t savedBudget = m_stackBudget;
-    std::exception_ptr error;
-    // Set last on the segment's thread and read right after the wait: besides telling that
-    // the record ran, it orders the segment's writes (the archive's state among them) before
-    // what follows here for tools that do not see inside the thread library's own wait.
-    std::atomic<bool> ran = false;
-    bool finished = false;
-    {
-        std::unique_ptr<QThread> segment(QThread::create([&] {
+    ++m_stackSegments;
+    try {
+        RunOnFreshStack(kSegmentStackSize, [&] {
             m_stackBase = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
             m_stackBudget = kSegmentStackSize - kSegmentMargin;
-            try {
-                pObject->Serialize(*this);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            ran.store(true, std::memory_order_release);
-        }));
-        segment->setStackSize(static_cast<uint>(kSegmentStackSize));
-        ++m_stackSegments;
-        segment->start();
-        segment->wait();
-        finished = ran.load(std::memory_order_acquire);
+            pObject->Serialize(*this);
+        });
+    } catch (...) {
         --m_stackSegments;
+        m_stackBase = savedBase;
+        m_stackBudget = savedBudget;
+        throw;
     }
+    --m_stackSegments;
     m_stackBase = savedBase;
     m_stackBudget = savedBudget;
-    if (error)
-        std::rethrow_exception(error);
-    // A thread the system refused (memory or process limits) never ran the record: what
-    // follows would be read or written without it.
-    if (!finished)
-        ThrowError(CArchiveException::generic, "no thread for a deeply nested record");
 }
 
 CArchive::~CArchive() = default;

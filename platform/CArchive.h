@@ -355,9 +355,10 @@ private:
     std::uint32_t m_nextIndex = 1;
 
     // Records nest as deep as the objects they hold (every hole of a polygon set is one level
-    // further), so a record that would run the current stack low continues on a thread of its
-    // own with a fresh stack, the caller waiting for it. m_stackBase is where the current
-    // stack segment starts (none outside any record), m_stackBudget what it may use.
+    // further), so a record that would run the current stack low continues on a fresh stack
+    // of its own, on the same thread, which needs no thread the system could refuse.
+    // m_stackBase is where the current stack segment starts (none outside any record),
+    // m_stackBudget what it may use.
     std::uintptr_t m_stackBase = 0;
     std::size_t m_stackBudget = 0;
     std::size_t m_stackSegments = 0; // segments besides the caller's own

@@ -1,11 +1,5 @@
 #include "platform/CAtomicFileWriter.h"
 
-#include "platform/AtomicFile.h"
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
-
 CAtomicFileWriter::CAtomicFileWriter(const QString& path) : m_file(path) {}
 
 CAtomicFileWriter::~CAtomicFileWriter()
@@ -16,11 +10,8 @@ CAtomicFileWriter::~CAtomicFileWriter()
 
 bool CAtomicFileWriter::Open(QString* pError)
 {
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        if (pError)
-            *pError = m_file.errorString();
+    if (!m_file.Open(pError))
         return false;
-    }
     m_task = CWorkerPool::Instance().Submit([this] { WritePending(); });
     return true;
 }
@@ -34,26 +25,21 @@ void CAtomicFileWriter::WritePending()
             return;
         QByteArray piece = std::move(m_pending.front());
         m_pending.pop_front();
-        if (!m_dropping) {
-            lock.unlock();
-            const bool written = WriteInPieces(m_file, piece.constData(), piece.size());
-            if (written)
-                StartToDisk(piece.size());
-            lock.lock();
-            m_dropping = m_dropping || !written;
-        }
-        m_spare.push_back(std::move(piece));
+        if (m_dropping)
+            continue;
+        lock.unlock();
+        QString error;
+        const bool written = m_file.Write(piece.constData(), piece.size(), &error);
+        // Only a start: the commit waits for the last pieces only instead of the whole file.
+        if (written)
+            m_file.StartToDisk(piece.size());
+        lock.lock();
+        if (!written && !m_dropping)
+            m_error = error;
+        m_dropping = m_dropping || !written;
+        if (!m_dropping)
+            m_spare.push_back(std::move(piece));
     }
-}
-
-void CAtomicFileWriter::StartToDisk(qint64 size)
-{
-#ifdef Q_OS_LINUX
-    // Only a start: the commit's own sync still waits until every byte is on the disk.
-    if (m_file.flush())
-        ::sync_file_range(m_file.handle(), m_written, size, SYNC_FILE_RANGE_WRITE);
-#endif
-    m_written += size;
 }
 
 void CAtomicFileWriter::Write(QByteArray& piece)
@@ -81,18 +67,31 @@ void CAtomicFileWriter::Finish(bool keep)
         m_dropping = m_dropping || !keep;
     }
     m_wake.notify_one();
-    // Done here when no worker has taken it; the errors are the file's own.
-    m_task.Wait();
+    // Done here when no worker has taken it. Given up, the file has no error to tell.
+    if (keep) {
+        m_task.Wait();
+        return;
+    }
+    try {
+        m_task.Wait();
+    } catch (...) {
+    }
 }
 
 bool CAtomicFileWriter::Commit(QString* pError)
 {
     Finish(true);
-    return CommitWrittenFile(m_file, !m_dropping, pError);
+    if (m_dropping) {
+        if (pError)
+            *pError = m_error;
+        m_file.Cancel();
+        return false;
+    }
+    return m_file.Commit(pError);
 }
 
 void CAtomicFileWriter::Cancel()
 {
     Finish(false);
-    m_file.cancelWriting();
+    m_file.Cancel();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "platform/CWorkerPool.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 #include <condition_variable>
@@ -44,11 +44,7 @@ private:
     void WritePending();
     // Tells the worker no more pieces come (keep: write those it has) and waits for it.
     void Finish(bool keep);
-    // Has the system start putting the size bytes just written on the disk, so that the commit
-    // waits for the last pieces only instead of the whole file.
-    void StartToDisk(qint64 size);
-
-    QSaveFile m_file;
+    CStagedFile m_file;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     // Under the lock: the pieces to write, oldest first, and the buffers of those written.
@@ -56,6 +52,6 @@ private:
     std::vector<QByteArray> m_spare;
     bool m_closed = false;   // no more pieces come
     bool m_dropping = false; // a write failed or the file was given up
-    qint64 m_written = 0;    // the worker's: bytes written so far
+    QString m_error;         // why the write failed, set by the worker before m_dropping
     CWorkerPool::Task m_task;
 };

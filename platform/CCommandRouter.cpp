@@ -2,10 +2,13 @@
 
 #include "platform/CCmdTarget.h"
 #include "platform/CIdleScheduler.h"
+#include "platform/CUiServices.h"
+#include "platform/OutOfMemory.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <new>
 
 CCommandRouter::CCommandRouter() = default;
 CCommandRouter::~CCommandRouter() = default;
@@ -41,19 +44,27 @@ bool CCommandRouter::HasHandler(std::uint32_t id) const
 
 bool CCommandRouter::SendCommand(std::uint32_t id)
 {
-    // A disabled command does nothing, however it arrived (a function key, a stale menu).
-    if (!UpdateCommand(id).m_enabled.value_or(true))
-        return false;
-    for (CCmdTarget* pTarget : CurrentRoute()) {
-        if (const CCmdTarget::CommandEntry* pEntry = pTarget->FindCommand(id)) {
-            // Copied: the handler may replace the target's table or destroy the target.
-            const CCmdTarget::Handler handler = pEntry->handler;
-            if (pEntry->kind == CCmdTarget::Kind::changesDocument && m_beforeDocumentCommand)
-                m_beforeDocumentCommand();
-            handler(id);
-            GetIdleScheduler().Kick();
-            return true;
+    try {
+        // A disabled command does nothing, however it arrived (a function key, a stale menu).
+        if (!UpdateCommand(id).m_enabled.value_or(true))
+            return false;
+        for (CCmdTarget* pTarget : CurrentRoute()) {
+            if (const CCmdTarget::CommandEntry* pEntry = pTarget->FindCommand(id)) {
+                // Copied: the handler may replace the target's table or destroy the target.
+                const CCmdTarget::Handler handler = pEntry->handler;
+                if (pEntry->kind == CCmdTarget::Kind::changesDocument && m_beforeDocumentCommand)
+                    m_beforeDocumentCommand();
+                handler(id);
+                GetIdleScheduler().Kick();
+                return true;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // What the command allocated is given back by now; the commands that change a board
+        // put it back as it was before they throw.
+        GetUiServices().MessageBox(OutOfMemoryText(id), MsgButtons::Ok, MsgIcon::Warning);
+        GetIdleScheduler().Kick();
+        return true;
     }
     return false;
 }

@@ -27,7 +27,8 @@ public:
     std::vector<CCmdTarget*> CurrentRoute() const;
 
     // Runs the command at once; false when nothing on the route handles it or an update
-    // handler disables it now.
+    // handler disables it now. A command the system refuses memory is abandoned with the
+    // message "Out of memory." naming it, and the program goes on.
     bool SendCommand(std::uint32_t id);
     // Queues the command; it is sent after the current event is done, along the route of that
     // moment (function keys, context menus).

@@ -103,32 +103,39 @@ CDocument* CDocTemplate::OpenDocumentFile(const QString& path, bool makeVisible)
         GetUiServices().MessageBox(QStringLiteral("Failed to create empty document."));
         return nullptr;
     }
-    CFrameBase* pFrame = nullptr;
-    if (m_frameFactory) {
-        pFrame = m_frameFactory(*pDocument);
-        if (!pFrame) {
-            GetUiServices().MessageBox(QStringLiteral("Failed to create empty document."));
-            Discard(pDocument);
-            return nullptr;
+    // A document that could not be made whole (no memory for its frame or its contents) goes
+    // with what was made of it.
+    try {
+        CFrameBase* pFrame = nullptr;
+        if (m_frameFactory) {
+            pFrame = m_frameFactory(*pDocument);
+            if (!pFrame) {
+                GetUiServices().MessageBox(QStringLiteral("Failed to create empty document."));
+                Discard(pDocument);
+                return nullptr;
+            }
         }
+        if (path.isEmpty()) {
+            SetDefaultTitle(*pDocument);
+            if (!pDocument->OnNewDocument()) {
+                Discard(pDocument);
+                return nullptr;
+            }
+        } else {
+            CWaitCursor wait;
+            if (!pDocument->OnOpenDocument(path)) {
+                // Reported by the document.
+                Discard(pDocument);
+                return nullptr;
+            }
+            pDocument->SetPathName(path, m_options.addToMru);
+        }
+        if (pFrame)
+            pFrame->InitialUpdateFrame(*pDocument, makeVisible);
+    } catch (...) {
+        Discard(pDocument);
+        throw;
     }
-    if (path.isEmpty()) {
-        SetDefaultTitle(*pDocument);
-        if (!pDocument->OnNewDocument()) {
-            Discard(pDocument);
-            return nullptr;
-        }
-    } else {
-        CWaitCursor wait;
-        if (!pDocument->OnOpenDocument(path)) {
-            // Reported by the document.
-            Discard(pDocument);
-            return nullptr;
-        }
-        pDocument->SetPathName(path, m_options.addToMru);
-    }
-    if (pFrame)
-        pFrame->InitialUpdateFrame(*pDocument, makeVisible);
     return pDocument;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CUiServices.h"
 #include "platform/CViewBase.h"
+#include "platform/OutOfMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,32 +120,40 @@ bool CDocument::OnOpenDocument(const QString& path)
         ReportSaveLoadException(path, nullptr, false, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ReportSaveLoadException(path, nullptr, false, file.errorString());
-        return false;
-    }
-    file.close();
-
-    DeleteContents();
-    SetModifiedFlag(true); // dirty while half-read
-    // The archive holds what nobody claimed yet, which a half-read document may point to:
-    // a failed load is emptied while the archive still lives.
-    CArchive ar(bytes, this);
     try {
-        Serialize(ar);
-    } catch (const CArchiveException& e) {
-        // Leave nothing half-read behind; the caller discards the document.
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            ReportSaveLoadException(path, nullptr, false, file.errorString());
+            return false;
+        }
+        file.close();
+
         DeleteContents();
-        ReportSaveLoadException(path, &e, false, ar.WhereReadingStopped(e));
-        return false;
-    } catch (const std::exception& e) {
-        DeleteContents();
-        const CArchiveException generic(CArchiveException::generic, e.what());
-        ReportSaveLoadException(path, &generic, false, ar.WhereReadingStopped(generic));
+        SetModifiedFlag(true); // dirty while half-read
+        // The archive holds what nobody claimed yet, which a half-read document may point to:
+        // a failed load is emptied while the archive still lives.
+        CArchive ar(bytes, this);
+        try {
+            Serialize(ar);
+        } catch (const std::bad_alloc&) {
+            DeleteContents();
+            throw;
+        } catch (const CArchiveException& e) {
+            // Leave nothing half-read behind; the caller discards the document.
+            DeleteContents();
+            ReportSaveLoadException(path, &e, false, ar.WhereReadingStopped(e));
+            return false;
+        } catch (const std::exception& e) {
+            DeleteContents();
+            const CArchiveException generic(CArchiveException::generic, e.what());
+            ReportSaveLoadException(path, &generic, false, ar.WhereReadingStopped(generic));
+            return false;
+        }
+        m_fileSize = static_cast<std::size_t>(bytes.size());
+    } catch (const std::bad_alloc&) {
+        ReportSaveLoadException(path, nullptr, false, QString::fromLatin1(kOutOfMemory));
         return false;
     }
-    m_fileSize = static_cast<std::size_t>(bytes.size());
     SetModifiedFlag(false);
     return true;
 }
@@ -163,31 +172,35 @@ bool CDocument::OnSaveDocument(const QString& path)
 {
     // The file is written piece by piece while the document stores the pieces after it, and
     // replaces the old file only once every byte reached the disk.
-    CAtomicFileWriter file(path);
     QString reason;
-    if (!file.Open(&reason)) {
-        ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
-        return false;
-    }
     std::size_t size = 0;
     try {
-        CArchive ar(
-            this,
-            [&](QByteArray& piece) {
-                size += static_cast<std::size_t>(piece.size());
-                file.Write(piece);
-            },
-            kFileWritePiece);
-        Serialize(ar);
-        ar.Flush();
-    } catch (const std::exception& e) {
-        file.Cancel();
-        const CArchiveException generic(CArchiveException::generic, e.what());
-        ReportSaveLoadException(path, &generic, true, QString());
+        CAtomicFileWriter file(path);
+        if (!file.Open(&reason)) {
+            ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
+            return false;
+        }
+        {
+            CArchive ar(
+                this,
+                [&](QByteArray& piece) {
+                    size += static_cast<std::size_t>(piece.size());
+                    file.Write(piece);
+                },
+                kFileWritePiece);
+            Serialize(ar);
+            ar.Flush();
+        }
+        if (!file.Commit(&reason)) {
+            ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        ReportSaveLoadException(path, nullptr, true, QString::fromLatin1(kOutOfMemory));
         return false;
-    }
-    if (!file.Commit(&reason)) {
-        ReportSaveLoadException(path, nullptr, true, SaveFailureText(path, reason));
+    } catch (const std::exception& e) {
+        ReportSaveLoadException(path, nullptr, true,
+                                QString::fromUtf8(e.what()) + QLatin1Char('.'));
         return false;
     }
     m_fileSize = size;

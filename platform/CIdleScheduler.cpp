@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <new>
 
 CIdleScheduler::CIdleScheduler()
 {
@@ -54,6 +55,11 @@ bool CIdleScheduler::OnIdle(int idleCount)
     if (m_inPass)
         return false; // a client's nested event loop must not start a pass inside a pass
     m_inPass = true;
+    // However the pass ends, a client's error included.
+    struct PassScope {
+        bool& inPass;
+        ~PassScope() { inPass = false; }
+    } scope{m_inPass};
     // Copied: a client may add or remove clients.
     const std::vector<Entry> clients = m_clients;
     bool more = false;
@@ -70,7 +76,6 @@ bool CIdleScheduler::OnIdle(int idleCount)
         if (more)
             break;
     }
-    m_inPass = false;
     return more;
 }
 
@@ -80,7 +85,14 @@ void CIdleScheduler::OnTimer()
         m_timer.stop(); // the end of the modal state brings input, which kicks again
         return;
     }
-    if (!OnIdle(m_idleCount++))
+    bool more = false;
+    try {
+        more = OnIdle(m_idleCount++);
+    } catch (const std::bad_alloc&) {
+        // The work waits for the next kick, which may find the memory: a message at every turn
+        // of the event loop would leave the user no way on.
+    }
+    if (!more)
         m_timer.stop();
 }
 

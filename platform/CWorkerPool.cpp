@@ -1,6 +1,11 @@
 #include "platform/CWorkerPool.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 // A run's items or a submitted task, shared by the threads that take part and the one that
@@ -17,6 +22,12 @@ struct CWorkerPool::Job {
 };
 
 namespace {
+
+// Qt's pool shares a fill among this many threads at most; the program's own pictures do not
+// use it, and every thread it keeps is one fewer for the program's pool under a thread limit.
+constexpr int kQtPoolThreads = 2;
+// A started thread runs its first work at once; one that has not after this long was refused.
+constexpr int kQtThreadStartMs = 10000;
 
 // The items of runs that the current thread is inside.
 thread_local int t_itemDepth = 0;
@@ -41,7 +52,7 @@ struct ItemScope {
 
 CWorkerPool& CWorkerPool::Instance()
 {
-    static CWorkerPool pool(PieceThreads() - 1);
+    static CWorkerPool pool((KeepQtPoolThreads(), PieceThreads() - 1));
     return pool;
 }
 
@@ -51,17 +62,9 @@ int CWorkerPool::PieceThreads()
                     static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
-CWorkerPool::CWorkerPool(int workers)
+CWorkerPool::CWorkerPool(int maxWorkers) : m_maxWorkers(std::max(maxWorkers, 0))
 {
-    m_threads.reserve(static_cast<std::size_t>(std::max(workers, 0)));
-    for (int i = 0; i < workers; ++i) {
-        try {
-            m_threads.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-            // The runs are shared by the threads that did start.
-            break;
-        }
-    }
+    m_threads.reserve(static_cast<std::size_t>(m_maxWorkers));
 }
 
 CWorkerPool::~CWorkerPool()
@@ -73,6 +76,29 @@ CWorkerPool::~CWorkerPool()
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
+}
+
+int CWorkerPool::Workers() const
+{
+    const std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_threads.size());
+}
+
+void CWorkerPool::StartWorkersLocked(int wanted)
+{
+    int free = static_cast<int>(m_threads.size()) - m_busy;
+    while (free < wanted && static_cast<int>(m_threads.size()) < m_maxWorkers) {
+        try {
+            // Reserved for every worker: the vector never grows here.
+            m_threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // The run is shared by the threads there are.
+            return;
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        ++free;
+    }
 }
 
 bool CWorkerPool::TakeLocked(Job& job, int& item)
@@ -122,8 +148,11 @@ void CWorkerPool::Work()
         // Keeps the job alive past its removal from the queue by its last item.
         const std::shared_ptr<Job> job = m_queue.front();
         int item = 0;
-        if (TakeLocked(*job, item))
+        if (TakeLocked(*job, item)) {
+            ++m_busy;
             RunItem(*job, item, lock);
+            --m_busy;
+        }
     }
 }
 
@@ -135,13 +164,16 @@ void CWorkerPool::Run(int count, const std::function<void(int)>& work,
     job.count = std::max(count, 0);
     job.errors.resize(static_cast<std::size_t>(job.count));
     std::exception_ptr firstError;
-    const bool inline_ = t_itemDepth > 0 || m_threads.empty() || job.count < 2;
+    bool inline_ = t_itemDepth > 0 || m_maxWorkers == 0 || job.count < 2;
     // Not owned: the job lives on this stack until its last item has finished.
     std::shared_ptr<Job> shared(&job, [](Job*) {});
     if (!inline_) {
         {
             const std::lock_guard lock(m_mutex);
-            m_queue.push_back(shared);
+            StartWorkersLocked(job.count - 1);
+            inline_ = m_threads.empty();
+            if (!inline_)
+                m_queue.push_back(shared);
         }
         m_wake.notify_all();
     }
@@ -185,6 +217,7 @@ CWorkerPool::Task CWorkerPool::Submit(std::function<void()> fn)
     job->errors.resize(1);
     {
         const std::lock_guard lock(m_mutex);
+        StartWorkersLocked(1);
         m_queue.push_back(job);
     }
     m_wake.notify_one();
@@ -229,4 +262,47 @@ CWorkerPool::Task::~Task()
     } catch (...) {
         // A task nobody waited for has nobody to hand its error to.
     }
+}
+
+void KeepQtPoolThreads()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QThreadPool* pPool = QThreadPool::globalInstance();
+        pPool->setExpiryTimeout(-1);
+        // Each thread is held by its first work until all have started, so that the next one
+        // is a new thread. A thread the system refuses never runs its work, which Qt's pool
+        // then waits for to the end (the program's last wait included): a thread of the
+        // program's own is tried first, and Qt's pool is asked only when that one started.
+        struct Gate {
+            QSemaphore started;
+            QSemaphore open;
+        };
+        const auto gate = std::make_shared<Gate>();
+        const int wanted = std::min(kQtPoolThreads, std::max(1, QThread::idealThreadCount()));
+        const auto canStart = [] {
+            try {
+                std::thread([] {}).join();
+                return true;
+            } catch (const std::system_error&) {
+                return false;
+            }
+        };
+        int threads = 0;
+        bool refused = false;
+        while (threads < wanted && !refused && canStart()) {
+            pPool->start([gate] {
+                gate->started.release();
+                gate->open.acquire();
+            });
+            refused = !gate->started.tryAcquire(1, kQtThreadStartMs);
+            if (!refused)
+                ++threads;
+        }
+        // Counted as busy forever, a refused thread takes no place of a working one. With no
+        // thread at all, Qt's pool is left to ask again when it needs one.
+        if (threads > 0)
+            pPool->setMaxThreadCount(threads + (refused ? 1 : 0));
+        gate->open.release(wanted);
+    });
 }

@@ -41,8 +41,9 @@ public:
         std::shared_ptr<Job> m_job;
     };
 
-    // The program's pool: as many workers as PieceThreads gives besides the thread that asks,
-    // started on first use (fewer when the system refuses some).
+    // The program's pool: up to as many workers as PieceThreads gives besides the thread that
+    // asks, started as runs and tasks need them (fewer when the system refuses some). Qt's own
+    // pool gets its threads before the first (KeepQtPoolThreads).
     static CWorkerPool& Instance();
     // The number of threads a run of enough items is shared by, the caller's included, when
     // every worker starts: hardware threads, at most kMaxThreads.
@@ -50,14 +51,16 @@ public:
     // Enough to pay on a desktop machine, few enough to leave it room for everything else.
     static constexpr int kMaxThreads = 8;
 
-    // Starts up to workers threads; a thread the system refuses is left out.
-    explicit CWorkerPool(int workers);
+    // A pool of at most maxWorkers threads, none started yet: a run or task that finds no
+    // free worker starts one; a thread the system refuses is left out, and asked for again by
+    // a later run.
+    explicit CWorkerPool(int maxWorkers);
     ~CWorkerPool();
     CWorkerPool(const CWorkerPool&) = delete;
     CWorkerPool& operator=(const CWorkerPool&) = delete;
 
-    // The threads that started.
-    int Workers() const { return static_cast<int>(m_threads.size()); }
+    // The threads started so far.
+    int Workers() const;
 
     // work(0) .. work(count - 1), each once, on the workers and the calling thread, which
     // first runs first() (when given) and then takes items until none are left, and returns
@@ -70,16 +73,27 @@ public:
 
 private:
     void Work();
+    // Under the lock: starts workers until wanted of them are free or none more may start.
+    void StartWorkersLocked(int wanted);
     // Runs item of job on this thread and counts it done.
     void RunItem(Job& job, int item, std::unique_lock<std::mutex>& lock);
     // The next item of job for the calling thread, under the lock; false when none is left.
     bool TakeLocked(Job& job, int& item);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
     // Jobs with items nobody has taken, oldest first.
     std::deque<std::shared_ptr<Job>> m_queue;
     bool m_stop = false;
+    int m_maxWorkers = 0;
+    int m_busy = 0; // workers inside an item
     std::vector<std::thread> m_threads;
 };
+
+// Qt's raster engine hands large fills and image conversions to Qt's global thread pool and
+// waits for them, and a pool thread the system refuses never runs what it was handed: the
+// painter would wait forever. So Qt's pool takes its few threads once, before the program's
+// own pool starts any, keeps them, and never asks the system for more. Once per process;
+// the program calls it at start-up, the pool before its first worker.
+void KeepQtPoolThreads();

@@ -34,8 +34,9 @@ void CTavopcbView::OnExportCamFiles()
                                          pOutput->OutputMessage(text);
                                  });
     }
-    if (result.refused) {
-        GetUiServices().MessageBox(result.error, MsgButtons::Ok, MsgIcon::Warning);
+    if (result.refused || !result.failure.isEmpty()) {
+        GetUiServices().MessageBox(result.refused ? result.error : result.failure, MsgButtons::Ok,
+                                   MsgIcon::Warning);
         return;
     }
     if (!result.reportPath.isEmpty() && !GetUiServices().OpenWithDefaultProgram(result.reportPath))
@@ -59,7 +60,6 @@ bool CTavopcbView::OfferPlaneUpdates(CTavopcbDoc& doc)
     if (answer == MsgResult::Cancel)
         return false;
     if (answer == MsgResult::Yes)
-        for (cPlane* pPlane : planes)
-            doc.UpdatePlane(*pPlane);
+        doc.UpdatePlanes(planes, CCamOptions::Load().Regions());
     return true;
 }

@@ -1,4 +1,5 @@
 #include "document/CTavopcbDoc.h"
+#include "interchange/CCamOptions.h"
 #include "model/Triangulate.h"
 #include "model/cPlane.h"
 #include "model/cPoly.h"
@@ -48,7 +49,7 @@ void CTavopcbView::OnUpdatePlane()
     CTavopcbDoc* pDoc = GetDocument();
     if (m_selection.empty() || !p || p->ClassType() != cPCBObject::kTypePlane || !pDoc)
         return;
-    pDoc->UpdatePlane(static_cast<cPlane&>(*p));
+    pDoc->UpdatePlane(static_cast<cPlane&>(*p), CCamOptions::Load().Regions());
 }
 
 void CTavopcbView::OnTriangulatePlane()

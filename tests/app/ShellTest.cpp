@@ -359,7 +359,8 @@ TEST_F(Shell, ClosingAModifiedBoardAsksCancelKeepsItAndAFailedSaveKeepsTheOldFil
     pBoard->m_failStore = true;
     m_ui.AnswerNextMessage(MsgResult::Yes);
     EXPECT_FALSE(FrameOf(pBoard)->close());
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document."));
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document.\n%1\ndisk full.")
+                                      .arg(QDir::toNativeSeparators(path)));
     ASSERT_EQ(Boards().size(), 1u);
     EXPECT_TRUE(pBoard->IsModified());
     EXPECT_EQ(FileBytes(path), before);

@@ -3,14 +3,15 @@
 #include "tests/common/Sanitizers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QThread>
 
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ inline void RunInChild()
         FAIL() << "the child did not end within a minute:\n" << child.readAll().constData();
     }
     const QByteArray out = child.readAll();
+    // A child that finds the system without what the test needs says so.
+    if (out.contains("[  SKIPPED ] 1 test"))
+        GTEST_SKIP() << out.constData();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.constData();
     EXPECT_EQ(child.exitCode(), 0) << out.constData();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
@@ -66,19 +70,6 @@ inline int ThreadCount()
     return -1;
 }
 
-// Waits up to ten seconds for threads that have ended to leave, their stacks with them, until
-// no more than count are left; false when some stay.
-inline bool WaitForThreadCount(int count)
-{
-    QDeadlineTimer deadline(10000);
-    while (ThreadCount() > count) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
-
 // In the child: the address space is limited to what is mapped now and headroom bytes more.
 inline void LimitAddressSpace(std::size_t headroom)
 {
@@ -89,6 +80,71 @@ inline void LimitAddressSpace(std::size_t headroom)
     ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
     limit.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + headroom;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+// In the child, under LimitAddressSpace: holds every block the heap of this thread can still
+// give but keep bytes, so that whatever this thread next asks for beyond that fails, the freed
+// memory the heap keeps included; handed back when it goes. The blocks are chained through
+// their own first bytes.
+class MemoryBallast {
+public:
+    explicit MemoryBallast(std::size_t keep)
+    {
+        for (std::size_t size = std::size_t(1) << 20; size >= sizeof(Block); size /= 4)
+            while (void* p = std::malloc(size))
+                m_pHead = new (p) Block{m_pHead, size};
+        // The last blocks taken are the smallest: enough of them go back for keep.
+        for (std::size_t freed = 0; m_pHead && freed < keep;)
+            freed += Pop();
+    }
+    ~MemoryBallast()
+    {
+        while (m_pHead)
+            Pop();
+    }
+    MemoryBallast(const MemoryBallast&) = delete;
+    MemoryBallast& operator=(const MemoryBallast&) = delete;
+
+private:
+    struct Block {
+        Block* pNext;
+        std::size_t size;
+    };
+    Block* m_pHead = nullptr;
+    std::size_t Pop()
+    {
+        Block* const pBlock = m_pHead;
+        m_pHead = pBlock->pNext;
+        const std::size_t size = pBlock->size;
+        std::free(pBlock);
+        return size;
+    }
+};
+
+// In the child: the address space is no longer limited (the hard limit is left as it is).
+inline void LiftAddressSpaceLimit()
+{
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+// Runs f while files may grow to bytes only, so that a longer write fails part-way as on a full
+// disk (this binds a root user too, unlike a read-only folder). The signal the system sends for
+// it is ignored meanwhile, as the program ignores it.
+template <class F> auto WithFileSizeLimit(rlim_t bytes, F f)
+{
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const auto result = f();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
 }
 
 } // namespace limited

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #ifdef TAVO_TEST_WIDGETS
-#include <QApplication>
+#include "platform/CApplication.h"
 #else
 #include <QGuiApplication>
 #endif
@@ -76,7 +76,8 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
 
 #ifdef TAVO_TEST_WIDGETS
-    QApplication app(argc, argv);
+    // The program's own application, which abandons an event short of memory.
+    CApplication app(argc, argv);
 #else
     QGuiApplication app(argc, argv);
 #endif

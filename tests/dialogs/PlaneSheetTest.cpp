@@ -10,6 +10,7 @@
 #include "model/cPlane.h"
 #include "model/cPoly.h"
 #include "platform/CCmdUI.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SheetTestFixture.h"
@@ -18,6 +19,9 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <malloc.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -170,6 +174,48 @@ TEST_F(PlaneSheetTest, UpdateNowClosesTheSheetAndFillsThePlanes)
         EXPECT_FALSE(p->NeedsUpdate());
     }
     EXPECT_TRUE(m_doc.IsModified());
+}
+
+// "Update Now" recorded the sheet's edit and then filled the planes: short of memory for a fill,
+// the edit stayed on the board and in the history while the command failed. The fill is
+// worked out before the edit joins the history, and taken back with it: a plane over 1,600
+// pads, its clearance changed, and the memory gone once the sheet is up.
+TEST_F(PlaneSheetTest, UpdateNowShortOfMemoryLeavesTheBoardAndItsHistory)
+{
+    if (!limited::kSupported)
+        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
+    if (!limited::InChild()) {
+        limited::RunInChild();
+        return;
+    }
+    mallopt(M_ARENA_MAX, 1);
+    cPlane* plane = AddPlane(0, 500);
+    plane->SetPoints(std::vector<CPoint>{{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});
+    plane->RecalcBounds(nullptr);
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+            auto pad = std::make_unique<cPad>();
+            pad->SetPadKind(cPad::kThroughHole);
+            const std::int32_t x = 2000 + i * 2400, y = 2000 + j * 2400;
+            pad->SetBox({x, y, x + 1200, y + 1200});
+            m_doc.AddObject(std::move(pad), CTavopcbDoc::kSetDocument);
+        }
+    m_view.SetSelection({plane});
+    const QByteArray before = m_doc.StoreToBytes();
+    std::optional<limited::MemoryBallast> ballast;
+    m_drive = [&](CPropertySheet& sheet) {
+        Type(Page(sheet).clearanceEdit, QStringLiteral("0.6"));
+        limited::LimitAddressSpace(0);
+        ballast.emplace(64 * 1024);
+        Page(sheet).updateNowButton->click();
+    };
+    EXPECT_THROW(plane->EditProperties(&m_view), std::bad_alloc);
+    ballast.reset();
+    limited::LiftAddressSpaceLimit();
+    EXPECT_EQ(m_doc.StoreToBytes(), before);
+    EXPECT_EQ(m_doc.GetHistory().GetCount(), 0u);
+    ASSERT_EQ(Planes().size(), 1u);
+    EXPECT_EQ(Planes()[0]->GetClearance(), 500);
 }
 
 // The board view's Update (33084) fills the dominant plane under the wait cursor and marks

@@ -579,11 +579,11 @@ TEST_F(DocumentFileTest, DeeplyNestedFootprintsOpenSaveAndReopen)
     }
 }
 
-TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutThreadsSavesAndOpensWholeOrFails)
+TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutRoomForStacksSavesAndOpensWholeOrFails)
 {
-    // Records too deep for the caller's stack go on in threads of their own; when the system
+    // Records too deep for the caller's stack go on on stacks of their own; when the system
     // refused one, the save wrote the board without the deep levels and said it succeeded.
-    // Under an address-space limit too low for a thread's stack, the save and the open of a
+    // Under an address-space limit too low for such a stack, the save and the open of a
     // board of nested footprints complete identically or fail with a message, and the file
     // already on disk stays as it was.
     if (!limited::kSupported)
@@ -598,12 +598,8 @@ TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutThreadsSavesAndOpensWholeOrFail
     const QByteArray old = QByteArrayLiteral("the board saved before");
     ASSERT_TRUE(WriteTestFile(path, bytes));
     ASSERT_TRUE(WriteTestFile(target, old));
-    // The workers are there before the record threads, which are gone before the limit.
-    CWorkerPool::Instance();
-    const int threads = limited::ThreadCount();
     CTavopcbDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path));
-    ASSERT_TRUE(limited::WaitForThreadCount(threads)) << "the record threads did not end";
     limited::LimitAddressSpace(16 * 1024 * 1024);
 
     if (doc.OnSaveDocument(target)) {
@@ -781,7 +777,10 @@ TEST_F(DocumentFileTest, FailedSaveReportsAndKeepsThePreviousFile)
     CTavopcbDoc doc;
     doc.AddObject(std::make_unique<CUnstorable>(), 0);
     EXPECT_FALSE(doc.OnSaveDocument(Path("keep.pcb")));
-    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document."));
+    // The reason follows the short message: a failed save says why.
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Failed to save document.\n%1\nclass cannot be "
+                                                 "stored.")
+                                      .arg(QDir::toNativeSeparators(Path("keep.pcb"))));
     EXPECT_EQ(ReadTestFile(Path("keep.pcb")), previous);
 }
 

@@ -120,13 +120,11 @@ TEST_P(BenchBoardOutput, FilesFromShapesMadeAfterTheFillAreByteIdentical)
         {"after a new fill",
          [&](CTavopcbDoc& doc) {
              waitForShapes(BenchBoardPlane(doc));
-             ASSERT_EQ(BenchBoardPlane(doc).Update(), cPlane::UpdateResult::Filled);
+             ASSERT_EQ(BenchBoardPlane(doc).Update(regions), cPlane::UpdateResult::Filled);
          }},
         {"with shapes of the other mode",
          [&](CTavopcbDoc& doc) {
-             CFillShapes::SetPreferredRegions(!regions);
-             ASSERT_EQ(BenchBoardPlane(doc).Update(), cPlane::UpdateResult::Filled);
-             CFillShapes::SetPreferredRegions(regions);
+             ASSERT_EQ(BenchBoardPlane(doc).Update(!regions), cPlane::UpdateResult::Filled);
              EXPECT_EQ(BenchBoardPlane(doc).GetFillShapes()->GetRegions(), !regions);
          }},
         {"after the plane's removal and its undo",
@@ -144,8 +142,7 @@ TEST_P(BenchBoardOutput, FilesFromShapesMadeAfterTheFillAreByteIdentical)
     for (const Situation& situation : situations) {
         SCOPED_TRACE(situation.name);
         const std::unique_ptr<CTavopcbDoc> doc = RegroupedBoard(c.n);
-        CFillShapes::SetPreferredRegions(regions);
-        ASSERT_EQ(BenchBoardPlane(*doc).Update(), cPlane::UpdateResult::Filled);
+        ASSERT_EQ(BenchBoardPlane(*doc).Update(regions), cPlane::UpdateResult::Filled);
         situation.before(*doc);
         EXPECT_EQ(Sha256(doc->StoreToBytes()), c.board);
         EXPECT_EQ(ExportedFiles(*doc, c), ExpectedFiles(c));

@@ -13,6 +13,7 @@
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/CamTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
@@ -131,6 +132,23 @@ TEST_F(CamDeviceTest, WholeEllipseArcHas182Points)
     for (const QByteArray& l : lines)
         draws += l.endsWith("D01*") ? 1 : 0;
     EXPECT_EQ(draws, 180);
+}
+
+// A device let go with its file open wrote the file from its destructor, which then built the
+// file's end and its contents: a second failure while a run was already unwinding from one
+// (out of memory) ended the program. Only CloseFile writes; the file of a device destroyed
+// with it open is dropped, and the folder holds only what a closed file wrote.
+TEST_F(CamDeviceTest, ADeviceDestroyedWithItsFileOpenWritesNothing)
+{
+    Add(Pad(cPad::kThroughHole, PadShape::kRound, 0, 0, 1600, 1600, 800, 800));
+    {
+        CCamDevice device;
+        SetUpDevice(device);
+        device.SetOutputPath(Path("dropped.g01"));
+        device.ExportLayer(m_doc, kLayerTop);
+    }
+    EXPECT_FALSE(QFile::exists(Path("dropped.g01")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(CamDeviceTest, BitmapPixelsAreFlashesOfOneCell)

@@ -16,6 +16,7 @@
 #include "model/cRect.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/common/Peers.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/interchange/CamTestSupport.h"
@@ -33,8 +34,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -411,9 +414,9 @@ TEST_F(CamExportTest, PlanesThatPlotNoCopperAreWarnedOf)
 }
 
 // A filled plane's layer is drawn after the other layers, which another thread draws while
-// the fill is triangulated; the files are still numbered, written and reported in their own
-// order, failures included. Folders stand where two files should go, one ahead of the plane's
-// layer and one after it.
+// the fill is triangulated; the files are still numbered and reported in their own order,
+// failures included. Folders stand where two files should go, one ahead of the plane's layer
+// and one after it: no file is written then, and once they are gone, every one.
 TEST_F(CamExportTest, FilesAroundAFilledPlaneAreReportedInOrder)
 {
     m_doc.SetOutlineRect({0, 0, 20000, 20000});
@@ -431,27 +434,95 @@ TEST_F(CamExportTest, FilesAroundAFilledPlaneAreReportedInOrder)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("P.g01")));
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("P.g06")));
 
-    const auto result = Run(CCamExport::DefaultEntries(QStringLiteral("P")));
+    const QStringList all{Path("P.drl"), Path("P.dru"), Path("P.g01"), Path("P.g05"),
+                          Path("P.g06"), Path("P.g26"), Path("P.txt")};
+    auto result = Run(CCamExport::DefaultEntries(QStringLiteral("P")));
     ASSERT_FALSE(result.refused);
-    EXPECT_EQ(result.failed, (QStringList{Path("P.g01"), Path("P.g06")}));
-    EXPECT_EQ(result.written, (QStringList{Path("P.drl"), Path("P.dru"), Path("P.g05"),
-                                           Path("P.g26"), Path("P.txt")}));
-    QStringList lines = m_messages.lines;
-    for (QString& line : lines)
-        if (line.startsWith(QStringLiteral("Could not open the file : ")))
-            line = line.left(line.indexOf(QStringLiteral(" (")));
+    EXPECT_EQ(result.failed, all);
+    EXPECT_TRUE(result.written.isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList());
     const QString cannot = QStringLiteral("Could not open the file : ");
-    EXPECT_EQ(lines,
+    const QString folder = qt_error_string(EISDIR);
+    EXPECT_EQ(m_messages.lines,
               (QStringList{QStringLiteral("\fWriting CAM files:\n"), Path("P.drl") + "\n",
-                           Path("P.dru") + "\n", Path("P.g01") + "\n", cannot + Path("P.g01"),
-                           Path("P.g05") + "\n", Path("P.g06") + "\n", cannot + Path("P.g06"),
-                           Path("P.g26") + "\n", Path("P.txt") + "\n"}));
-    // The plane's file numbers on from the two pad apertures of the top layer's file, which
-    // count although it was not written: the plane's spoke pen, then its own pads.
+                           Path("P.dru") + "\n", Path("P.g01") + "\n",
+                           cannot + Path("P.g01") + " (" + folder + ")\n", Path("P.g05") + "\n",
+                           Path("P.g06") + "\n", cannot + Path("P.g06") + " (" + folder + ")\n",
+                           Path("P.g26") + "\n", Path("P.txt") + "\n",
+                           QStringLiteral("No file was replaced.\n")}));
+    EXPECT_EQ(result.failure.section(QLatin1Char('\n'), 1),
+              QDir::toNativeSeparators(Path("P.g01")) + ": " + folder + "\n" +
+                  QDir::toNativeSeparators(Path("P.g06")) + ": " + folder);
+
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("P.g01")));
+    ASSERT_TRUE(QDir(m_dir.path()).rmdir(QStringLiteral("P.g06")));
+    result = Run(CCamExport::DefaultEntries(QStringLiteral("P")));
+    EXPECT_EQ(result.written, all);
+    EXPECT_TRUE(result.failure.isEmpty());
+    // The plane's file numbers on from the two pad apertures of the top layer's file: the
+    // plane's spoke pen, then its own pads.
     const QByteArray inner1 = ReadTestFile(Path("P.g05"));
     EXPECT_TRUE(inner1.contains("%ADD12C,0.400*%\r\n%ADD13C,1.600*%\r\n%ADD14R,1.600X1.600*%\r\n"))
         << inner1.left(300).toStdString();
     EXPECT_TRUE(inner1.contains("G36*"));
+}
+
+// An export that failed part-way replaced the files it could write and left the previous
+// export's files beside them: a folder holding two boards' layers, which the output window
+// alone told of; a file that opened and then could not be written was "Could not open the
+// file : ... (Unknown error)". Now every file of a run is replaced or none is, and the reason
+// is the system's: a folder where a file goes, and a file-size limit that a big layer passes
+// part-way.
+TEST_F(CamExportTest, ARunThatCannotWriteEveryFileReplacesNone)
+{
+    FillBoard(m_doc);
+    const auto entries = CCamExport::DefaultEntries(QStringLiteral("B"));
+    ASSERT_TRUE(Run(entries).failure.isEmpty());
+    QDir dir(m_dir.path());
+    const QStringList names = dir.entryList(QDir::Files);
+    std::vector<QByteArray> before;
+    qint64 biggest = 0;
+    for (const QString& name : names) {
+        before.push_back(ReadTestFile(Path(name)));
+        biggest = std::max<qint64>(biggest, before.back().size());
+    }
+    // The next export differs in every file but the outline's.
+    m_doc.SetOrigin(100, 100, false);
+    struct Case {
+        const char* what;
+        std::function<CCamExport::Result()> run;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder in the way",
+         [&] {
+             EXPECT_TRUE(QFile::remove(Path("B.g05")));
+             EXPECT_TRUE(dir.mkdir(QStringLiteral("B.g05")));
+             const auto result = Run(entries);
+             EXPECT_TRUE(dir.rmdir(QStringLiteral("B.g05")));
+             EXPECT_TRUE(WriteTestFile(Path("B.g05"), before[std::size_t(names.indexOf("B.g05"))]));
+             return result;
+         },
+         qt_error_string(EISDIR)},
+        {"a file-size limit",
+         [&] {
+             return limited::WithFileSizeLimit(rlim_t(biggest - 1), [&] { return Run(entries); });
+         },
+         qt_error_string(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.lines.clear();
+        const CCamExport::Result result = c.run();
+        EXPECT_TRUE(result.written.isEmpty());
+        EXPECT_TRUE(result.reportPath.isEmpty());
+        EXPECT_TRUE(result.failure.contains(c.reason)) << result.failure.toStdString();
+        EXPECT_FALSE(m_messages.All().contains(QStringLiteral("Unknown error")));
+        EXPECT_EQ(dir.entryList(QDir::Files), names);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(ReadTestFile(Path(names[qsizetype(i)])), before[i])
+                << names[qsizetype(i)].toStdString();
+    }
 }
 
 TEST_F(CamExportTest, FilesAreTheSameUnderAGermanLocale)

@@ -8,6 +8,7 @@
 #include "model/cTrack.h"
 #include "platform/CScriptedUiServices.h"
 #include "tests/common/ByteWriter.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/document/DocumentTestSupport.h"
 #include "tests/library/LibraryBytes.h"
@@ -15,10 +16,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -48,22 +47,6 @@ std::vector<QByteArray> Walk(CLibraryFile& lib)
     while (lib.ReadItemHeader(header, true))
         names.push_back(header.m_name);
     return names;
-}
-
-// Runs f while files may grow to limit bytes only, so a larger write fails part-way as it
-// would on a full disk.
-template <class F> auto WithFileSizeLimit(rlim_t limit, F f)
-{
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    const auto result = f();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-    return result;
 }
 
 class LibraryFileTest : public ::testing::Test {
@@ -368,7 +351,7 @@ TEST_F(LibraryFileTest, WriteFailingPartWayLeavesTheOldBytes)
     };
     for (std::size_t i = 0; i < std::size(edits); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_FALSE(WithFileSizeLimit(1024, edits[i]));
+        EXPECT_FALSE(limited::WithFileSizeLimit(1024, edits[i]));
         EXPECT_EQ(ReadTestFile(Path()), bytes);
         EXPECT_EQ(lib.GetItemCount(), 3);
         EXPECT_EQ(Walk(lib), (std::vector<QByteArray>{"A", "B", "C"}));

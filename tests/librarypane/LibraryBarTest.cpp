@@ -3,6 +3,7 @@
 #include "librarypane/CDlgFileFilter.h"
 #include "librarypane/CPreviewWnd.h"
 #include "librarypane/ui_CDlgFileFilter.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/librarypane/PaneFixture.h"
@@ -13,9 +14,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -176,17 +174,12 @@ TEST_F(LibraryBar, ItemPropertiesRenameWithReplaceIsOneRewrite)
     EXPECT_EQ(ReadTestFile(lib), before);
 
     // A write that fails part-way (the file-size limit of a full disk) keeps the bytes.
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = static_cast<rlim_t>(before.size() / 2);
-    setrlimit(RLIMIT_FSIZE, &limited);
-    SelectRows({0});
-    m_ui.AnswerNextMessage(MsgResult::Yes);
-    m_pBar->EditItemProperties();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    limited::WithFileSizeLimit(static_cast<rlim_t>(before.size() / 2), [&] {
+        SelectRows({0});
+        m_ui.AnswerNextMessage(MsgResult::Yes);
+        m_pBar->EditItemProperties();
+        return true;
+    });
     EXPECT_EQ(ReadTestFile(lib), before);
     EXPECT_EQ(m_ui.LastMessage(),
               QStringLiteral("Error - could not open the library %1 for writing.").arg(lib));

@@ -1,5 +1,7 @@
 #include "model/Triangulate.h"
 
+#include "tests/common/LimitedChild.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -23,6 +25,20 @@ struct Collected {
 void Collect(const CPoint* t, void* user)
 {
     static_cast<Collected*>(user)->triangles.push_back({t[0], t[1], t[2]});
+}
+
+// A 200 x 100 mm plane with 20,000 square pad clearances, 200 by 100 on a millimetre pitch.
+std::unique_ptr<SPoly> PlaneOfSquareHoles()
+{
+    auto set = Set({{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
+    auto squares = std::make_unique<SPoly>();
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 100; ++j) {
+            const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
+            squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
+        }
+    set->Subtract(*squares);
+    return set;
 }
 
 std::int64_t Area2(const std::array<CPoint, 3>& t)
@@ -205,17 +221,6 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
 // ring anywhere among them still refuses the contour, in both kinds of triangulation.
 TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
 {
-    const auto board = [] {
-        auto set = Set({{0, 0}, {200000, 0}, {200000, 100000}, {0, 100000}});
-        auto squares = std::make_unique<SPoly>();
-        for (int i = 0; i < 200; ++i)
-            for (int j = 0; j < 100; ++j) {
-                const std::int32_t x = 300 + i * 1000, y = 300 + j * 1000;
-                squares->AppendSet(Set({{x, y}, {x + 400, y}, {x + 400, y + 400}, {x, y + 400}}));
-            }
-        set->Subtract(*squares);
-        return set;
-    };
     // The hole whose square starts at x, y.
     const auto holeAt = [](const SPoly& set, std::int32_t x, std::int32_t y) {
         for (SPoly* h = set.FirstChild(); h; h = h->Next())
@@ -241,7 +246,7 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto set = board();
+        auto set = PlaneOfSquareHoles();
         SPoly* hole = holeAt(*set, c.x, 300);
         ASSERT_NE(hole, nullptr);
         Ring ring;
@@ -287,3 +292,39 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
 }
 
 } // namespace
+
+// Refused memory, the triangulator library printed "Error: Out of memory." and ended the
+// process, from whichever thread called it. Its allocator is the program's, which throws: a
+// triangulation short of memory, wherever it runs out, fails with std::bad_alloc, gives back
+// what it took, and the next one works. A plane of 20,000 pad clearances, triangulated with
+// less and less room left.
+TEST(TriangulateTest, ATriangulationShortOfMemoryThrowsAndTheProcessGoesOn)
+{
+    if (!limited::kSupported)
+        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
+    if (!limited::InChild()) {
+        limited::RunInChild();
+        return;
+    }
+    const std::unique_ptr<SPoly> set = PlaneOfSquareHoles();
+    const auto count = [&] {
+        Meshes meshes;
+        TriangulateMeshes(*set, &CollectMesh, &meshes);
+        return meshes.triangles.size();
+    };
+    const std::size_t whole = count();
+    ASSERT_GT(whole, 100000u);
+    int refused = 0;
+    for (std::size_t megabytes = 1; megabytes <= 64; megabytes *= 2) {
+        SCOPED_TRACE(megabytes);
+        limited::LimitAddressSpace(megabytes << 20);
+        try {
+            EXPECT_EQ(count(), whole);
+        } catch (const std::bad_alloc&) {
+            ++refused;
+        }
+        limited::LiftAddressSpaceLimit();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(count(), whole);
+}

@@ -1,6 +1,7 @@
 #include "platform/CDocManager.h"
 #include "platform/CProfile.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/common/LimitedChild.h"
 #include "tests/common/Sanitizers.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/platform/TestDocuments.h"
@@ -10,11 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -179,22 +178,6 @@ TEST_F(DocumentTest, FailedOpenReportsAndLeavesNoDocumentOrFrame)
     }
 }
 
-// Runs f while files may grow to 1 KiB only, so a larger write fails as it would on a full
-// disk (this also holds for a root user, unlike a read-only folder).
-template <class F> auto WithFileSizeLimit(F f)
-{
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    const auto result = f();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-    return result;
-}
-
 TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
 {
     enum Failure { diskFull, folderIsAFile, storeRefused };
@@ -221,9 +204,10 @@ TEST_F(DocumentTest, FailedSaveKeepsTheExistingFileAndReports)
         doc.m_failStore = failure == storeRefused;
         doc.SetModifiedFlag();
 
-        const bool saved = failure == diskFull
-                               ? WithFileSizeLimit([&] { return doc.OnSaveDocument(target); })
-                               : doc.OnSaveDocument(target);
+        const bool saved =
+            failure == diskFull
+                ? limited::WithFileSizeLimit(1024, [&] { return doc.OnSaveDocument(target); })
+                : doc.OnSaveDocument(target);
         EXPECT_FALSE(saved);
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(ReadTestFile(dir.filePath("board.tbd")), old);

@@ -27,6 +27,7 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,30 @@ protected:
 };
 
 } // namespace
+
+// An event handler short of memory (a mouse edit, a dialog's button) let the error into
+// Qt's event loop, which ends the program. The event is abandoned with the message, once
+// while it is shown, and none for a picture that cannot be drawn, which would come back at
+// every repaint.
+TEST_F(FrameworkUiTest, AnEventHandlerShortOfMemoryIsAbandonedWithAMessage)
+{
+    class CHungry : public QWidget {
+    public:
+        bool event(QEvent* pEvent) override
+        {
+            if (pEvent->type() == QEvent::User || pEvent->type() == QEvent::Paint)
+                throw std::bad_alloc();
+            return QWidget::event(pEvent);
+        }
+    } hungry;
+    QEvent user(QEvent::User);
+    EXPECT_TRUE(QCoreApplication::sendEvent(&hungry, &user));
+    ASSERT_EQ(m_ui.Messages().size(), 1u);
+    EXPECT_EQ(m_ui.LastMessage(), QStringLiteral("Out of memory.\nThe last action was abandoned."));
+    hungry.resize(50, 50);
+    EXPECT_FALSE(hungry.grab().isNull());
+    EXPECT_EQ(m_ui.Messages().size(), 1u);
+}
 
 TEST_F(FrameworkUiTest, CommandsFollowActiveViewDocumentChildMainApplication)
 {

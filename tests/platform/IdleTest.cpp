@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,32 @@ TEST(IdleScheduler, KickRunsPassesFromTheEventLoopUntilQuiet)
     SpinEvents(10);
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(idle.IsRunning());
+}
+
+// A pass whose client ran out of memory left the error to Qt's event loop, which ends the
+// program, and the scheduler counted itself inside a pass for good. The pass ends, the passes
+// stop until the next kick (which may find the memory), and that kick runs them again.
+TEST(IdleScheduler, AClientShortOfMemoryStopsThePassesUntilTheNextKick)
+{
+    CIdleScheduler idle;
+    int calls = 0;
+    bool refuse = true;
+    idle.AddClient(CIdleScheduler::documents, [&](int) {
+        ++calls;
+        if (refuse)
+            throw std::bad_alloc();
+        return false;
+    });
+    idle.Kick();
+    SpinEvents(10);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(idle.IsRunning());
+    refuse = false;
+    idle.Kick();
+    SpinEvents(10);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(idle.RunUntilIdle(), 1);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST(IdleScheduler, NothingRunsWhileSuspended)

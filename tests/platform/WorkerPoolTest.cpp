@@ -1,4 +1,6 @@
 #include "platform/CWorkerPool.h"
+#include "tests/common/LimitedChild.h"
+#include "tests/common/ThreadLimit.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,7 +16,6 @@ TEST(WorkerPool, AnItemThatThrowsEndsTheRunAsTheOthersDoWhateverThreadsStarted)
     for (const int workers : {0, 1, 3}) {
         SCOPED_TRACE(workers);
         CWorkerPool pool(workers);
-        EXPECT_EQ(pool.Workers(), workers);
         std::vector<std::atomic<int>> runs(16);
         try {
             pool.Run(16, [&](int item) {
@@ -86,4 +87,34 @@ TEST(WorkerPool, ATaskIsDoneByItsWaiterWhenNoWorkerTookIt)
         const CWorkerPool::Task b = one.Submit([&] { ++count; });
     }
     EXPECT_EQ(count.load(), 2);
+}
+
+// The pool took all its threads when made, the system's limit or not, and left none for the
+// threads that start later (Qt's painting waited forever for one). It starts a worker when a
+// run or task finds none free, up to its maximum; one the system refuses is left out and asked
+// for again by a later run, the work being done by the threads there are.
+TEST(WorkerPool, WorkersStartAsRunsNeedThemAndThoseRefusedAreLeftOut)
+{
+    const int before = limited::ThreadCount();
+    CWorkerPool pool(3);
+    EXPECT_EQ(pool.Workers(), 0);
+    EXPECT_EQ(limited::ThreadCount(), before);
+
+    threadlimit::SetLimit(before);
+    std::atomic<int> done{0};
+    pool.Run(16, [&](int) { ++done; });
+    CWorkerPool::Task task = pool.Submit([&] { ++done; });
+    task.Wait();
+    EXPECT_EQ(done.load(), 17);
+    EXPECT_EQ(pool.Workers(), 0);
+
+    // One thread more may start.
+    threadlimit::SetLimit(before + 1);
+    pool.Run(16, [&](int) { ++done; });
+    EXPECT_EQ(pool.Workers(), 1);
+
+    threadlimit::SetLimit(-1);
+    pool.Run(16, [&](int) { ++done; });
+    EXPECT_GE(pool.Workers(), 1);
+    EXPECT_LE(pool.Workers(), 3);
 }

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -123,6 +124,27 @@ TEST_F(CamExportCommand, RefusedNamesShowWhyAndWriteNothing)
     ASSERT_EQ(m_services.Messages().size(), 1u);
     EXPECT_EQ(m_services.LastMessage(),
               QStringLiteral("The file name \"../Amp.g01\" is not a plain file name."));
+    EXPECT_TRUE(m_services.OpenedWithDefaultProgram().isEmpty());
+}
+
+// A run that could not write one of its files said so in the output window only, and left the
+// files it did write beside the previous export's. No file is replaced then, and a message box
+// names the file and why.
+TEST_F(CamExportCommand, AFileThatCannotBeWrittenIsNamedAndNoFileIsReplaced)
+{
+    m_ui.m_answer = [](CCamExportRequest&) { return true; };
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Amp.g02")));
+    ASSERT_TRUE(WriteTestFile(m_dir.filePath(QStringLiteral("Amp.g01")), "the last export's"));
+    Run();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"Amp.g01"});
+    EXPECT_EQ(ReadTestFile(m_dir.filePath(QStringLiteral("Amp.g01"))), "the last export's");
+    ASSERT_EQ(m_services.Messages().size(), 1u);
+    EXPECT_EQ(m_services.LastMessage(),
+              QStringLiteral("No manufacturing file was written, and the files in %1 are as they "
+                             "were, since these could not be written:\n%2: %3")
+                  .arg(QDir::toNativeSeparators(m_dir.path()),
+                       QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("Amp.g02"))),
+                       qt_error_string(EISDIR)));
     EXPECT_TRUE(m_services.OpenedWithDefaultProgram().isEmpty());
 }
 
