@@ -66,9 +66,9 @@ namespace {
 void LowerViaRules(CTavopcbDoc& doc)
 {
     DesignRuleValues rules = doc.GetDesignRules();
-    rules.m_values[DesignRuleValues::kViaSize] = 600;
-    rules.m_values[DesignRuleValues::kViaHole] = 300;
-    rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+    rules.Value(DesignRule::kViaSize) = 600;
+    rules.Value(DesignRule::kViaHole) = 300;
+    rules.Value(DesignRule::kHoleToPad) = 150;
     doc.SetDesignRules(rules);
 }
 
