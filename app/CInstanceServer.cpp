@@ -7,23 +7,15 @@
 #include "platform/CDocument.h"
 #include "platform/CScrollView.h"
 
-#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QThread>
 
 namespace {
 
 // Long enough for a program that is busy starting or loading a big board.
 constexpr int kForwardTimeoutMs = 20000;
-
-bool InNestedLoop()
-{
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-           QThread::currentThread()->loopLevel() > 1;
-}
 
 void ActivateDocumentFrame(CDocument& document)
 {
@@ -45,8 +37,6 @@ void ActivateDocumentFrame(CDocument& document)
 CInstanceServer::CInstanceServer(CTavopcbApp& app, std::function<void()> activate)
     : m_app(app), m_activate(std::move(activate))
 {
-    m_pendingTimer.setInterval(50);
-    connect(&m_pendingTimer, &QTimer::timeout, this, &CInstanceServer::RunPending);
 }
 
 CInstanceServer::~CInstanceServer()
@@ -82,23 +72,12 @@ bool CInstanceServer::Forward(const QDBusConnection& connection, const QStringLi
 
 void CInstanceServer::Open(const QStringList& arguments)
 {
-    m_pending.push_back(arguments);
     // Opened from the event loop: the caller has its reply at once, and a board that fails
     // to open says so after it.
-    m_pendingTimer.start();
-}
-
-void CInstanceServer::RunPending()
-{
-    if (InNestedLoop())
-        return;
-    m_pendingTimer.stop();
-    while (!m_pending.empty()) {
-        const QStringList arguments = m_pending.front();
-        m_pending.pop_front();
+    m_held.Hold([this, arguments] {
         if (m_activate)
             m_activate();
         if (CDocument* pDocument = m_app.OpenForwardedCommandLine(arguments))
             ActivateDocumentFrame(*pDocument);
-    }
+    });
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/CHeldCalls.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
-#include <deque>
 #include <functional>
 
 class CTavopcbApp;
@@ -41,12 +41,9 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Open(const QStringList& arguments);
 
 private:
-    void RunPending();
-
     CTavopcbApp& m_app;
     std::function<void()> m_activate;
-    // Command lines that came while a modal dialog or popup ran, opened once it has ended.
-    std::deque<QStringList> m_pending;
-    QTimer m_pendingTimer;
+    // The command lines to open.
+    CHeldCalls m_held;
     QDBusConnection m_connection{QString()};
 };
