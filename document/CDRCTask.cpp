@@ -143,7 +143,7 @@ CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice,
     const DesignRuleValues& rules = m_pDoc->GetDesignRules();
     const std::size_t leaves = leafEnds.empty() ? 0 : leafEnds.back();
     const int pieces = static_cast<int>(std::clamp<std::size_t>(
-        leaves / m_leavesPerPiece, 1, std::size_t(polymath::PieceThreads() * kPiecesPerThread)));
+        leaves / m_leavesPerPiece, 1, std::size_t(CWorkerPool::PieceThreads() * kPiecesPerThread)));
     // Piece k starts with the first object whose leaves do not end before its share of the
     // slice's leaves.
     std::vector<std::size_t> firsts{0};
@@ -160,7 +160,7 @@ CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice,
         lists.push_back(std::make_unique<CDRCErrorList>());
         lists.back()->SetFindings(findings.back().get());
     }
-    polymath::RunPieces(pieces, [&](int k) {
+    CWorkerPool::Instance().Run(pieces, [&](int k) {
         CDRCFindings& found = *findings[std::size_t(k)];
         for (std::size_t i = firsts[std::size_t(k)]; i < firsts[std::size_t(k) + 1]; ++i) {
             cPCBObject& object = *slice[i];

@@ -13,6 +13,7 @@
 #include "model/SPoly.h"
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
+#include "platform/CWorkerPool.h"
 
 #include <QtGlobal>
 
@@ -115,7 +116,7 @@ std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf)
     }
     std::vector<std::uint8_t>().swap(rangeOf);
     // Each piece sorts a run of ranges in scratch room for the largest of them.
-    polymath::RunPieces(kPieces, [&](int k) {
+    CWorkerPool::Instance().Run(kPieces, [&](int k) {
         std::vector<T> scratch;
         const std::size_t last = kRanges * static_cast<std::size_t>(k + 1) / kPieces;
         for (std::size_t r = kRanges * static_cast<std::size_t>(k) / kPieces; r < last; ++r) {
@@ -296,7 +297,7 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
     std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(span);
     std::vector<std::vector<Split>> stripSplits(pSplits ? kStrips : 0);
     std::vector<std::vector<std::pair<int, int>>> stripPairs(pPairs ? kStrips : 0);
-    polymath::RunPieces(static_cast<int>(kStrips), [&](int k) {
+    CWorkerPool::Instance().Run(static_cast<int>(kStrips), [&](int k) {
         const std::size_t first = memberStart[static_cast<std::size_t>(k)];
         const std::size_t count = memberStart[static_cast<std::size_t>(k) + 1] - first;
         const std::int64_t lo = bounds[static_cast<std::size_t>(k)];
@@ -839,7 +840,7 @@ void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
             ++b;
         bounds[static_cast<std::size_t>(k)] = b;
     }
-    polymath::RunPieces(pieces, [&](int k) {
+    CWorkerPool::Instance().Run(pieces, [&](int k) {
         SweepPiece(edges, startOrder, ends, type, bounds[static_cast<std::size_t>(k)],
                    bounds[static_cast<std::size_t>(k) + 1], result, resultBelow);
     });

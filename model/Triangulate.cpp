@@ -60,7 +60,7 @@ struct RingPieces {
     // work(r) for every ring, the rings of a piece on one thread.
     template <class F> void ForEachRing(F&& work) const
     {
-        polymath::RunPieces(Pieces(), [&](int piece) {
+        CWorkerPool::Instance().Run(Pieces(), [&](int piece) {
             for (std::size_t r = firstRing[std::size_t(piece)];
                  r < firstRing[std::size_t(piece) + 1]; ++r)
                 work(r);
@@ -185,7 +185,7 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
                EdgesCross(edges[i], edges[j]);
     };
     std::vector<char> crossing(std::size_t(pieces), 0);
-    polymath::RunPieces(pieces, [&](int piece) {
+    CWorkerPool::Instance().Run(pieces, [&](int piece) {
         char& found = crossing[std::size_t(piece)];
         const auto [from, to] = polymath::PieceRange(std::size_t(cells), pieces, piece);
         for (std::size_t c = from; c < to && !found; ++c)
@@ -535,7 +535,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // Each triangle's own edges decide its side, so the triangles are taken in parts on
     // several threads; the propagation starts from them in order.
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
         for (std::size_t t = begin; t < end; ++t) {
             for (std::size_t e = 0; e < 3; ++e) {
@@ -574,7 +574,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     mesh.points.resize(points);
     mesh.corners.resize(3 * static_cast<std::size_t>(kept));
     mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [firstPoint, endPoint] = polymath::PieceRange(points, int(parts), piece);
         for (std::size_t v = firstPoint; v < endPoint; ++v)
             mesh.points[v] = OutputPoint(out, static_cast<int>(v));
