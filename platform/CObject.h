@@ -39,6 +39,11 @@ public:
     virtual ~CObject() = default;
 
     virtual const CRuntimeClass* GetRuntimeClass() const;
+    // Reads or writes the object's record. A record nested deep in the file continues on a
+    // thread of the archive's own with a fresh stack, the calling thread waiting (one record
+    // at a time), so an override may run on another thread than the one that loads or saves:
+    // it keeps to the archive and its objects, and uses no per-thread state (thread-local
+    // buffers, QObjects and timers, which belong to the thread that makes them).
     virtual void Serialize(CArchive& ar);
 
     bool IsKindOf(const CRuntimeClass* pClass) const
