@@ -279,7 +279,7 @@ void cPlane::AdoptFill()
     m_fillKey = m_fillKeyKnown ? CopperKey(pNet, FillObjects()) : 0;
 }
 
-cPlane::UpdateResult cPlane::Update()
+cPlane::UpdateResult cPlane::Update(std::size_t pieceEdges)
 {
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
@@ -291,7 +291,7 @@ cPlane::UpdateResult cPlane::Update()
     CWaitCursor wait;
     m_pShapes.reset();
     const std::vector<cPCBObject*> objects = FillObjects();
-    ComputeFill(pNet, objects);
+    ComputeFill(pNet, objects, pieceEdges);
     m_fillKey = CopperKey(pNet, objects);
     m_fillKeyKnown = true;
     UpdateResult result = UpdateResult::Filled;
@@ -311,7 +311,8 @@ cPlane::UpdateResult cPlane::Update()
     return result;
 }
 
-void cPlane::ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects)
+void cPlane::ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects,
+                         std::size_t pieceEdges)
 {
     m_pFill = std::make_shared<SPoly>();
     m_pFill->SetPoints(m_points);
@@ -334,7 +335,7 @@ void cPlane::ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objec
                 pCuts->AppendSet(std::move(pOutline));
         }
         if (HasContours(*pCuts)) {
-            m_pFill->Subtract(*pCuts);
+            m_pFill->Subtract(*pCuts, pieceEdges);
             m_pFill->Orient(1);
         }
     }

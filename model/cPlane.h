@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CFillShapes.h"
+#include "model/SPoly.h"
 #include "model/ThermalRecord.h"
 #include "model/cPoly.h"
 
@@ -65,8 +66,9 @@ public:
                        const Matrix* pOwnPlacement, bool bottomSide) const override;
 
     // Recomputes the fill and the thermal records from the plane's document. Messages go
-    // through the UI services; the caller decides about redrawing and the modified flag.
-    UpdateResult Update();
+    // through the UI services; the caller decides about redrawing and the modified flag. The
+    // subtraction of the cut-outs shares its work out on threads from pieceEdges edges on.
+    UpdateResult Update(std::size_t pieceEdges = SPoly::kPieceEdges);
     // Whether the fill is younger than the copper it covers: no object in its area was added,
     // removed, replaced or changed in place (their stamps), no pad there joined or left the
     // plane's net, and the plane itself was not changed since the fill was computed. A plane
@@ -118,7 +120,8 @@ private:
     // The net of the net name when the plane connects by net; missing when it has none.
     const cNet* PlaneNet(bool& missing) const;
 
-    void ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects);
+    void ComputeFill(const cNet* pNet, const std::vector<cPCBObject*>& objects,
+                     std::size_t pieceEdges);
     void PruneSpokes(std::vector<ThermalRecord>& records);
     void RemoveIslands();
 };
