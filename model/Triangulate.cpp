@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -288,8 +287,7 @@ namespace {
 // The triangulator keeps its state in globals (its random seed among them), so one call runs
 // at a time in the process.
 std::mutex g_triangulatorMutex;
-// Nanoseconds spent in the triangulator's calls.
-std::atomic<std::int64_t> g_triangulatorNanoseconds{0};
+std::atomic<TriangulatorWatch> g_triangulatorWatch{nullptr};
 
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
@@ -431,7 +429,9 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     out = triangulateio{};
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
-        const auto start = std::chrono::steady_clock::now();
+        const TriangulatorWatch watch = g_triangulatorWatch.load(std::memory_order_acquire);
+        if (watch)
+            watch(true);
         triangulate(neighbours ? withNeighbours : plain, &in, &out, nullptr);
         if (out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
@@ -442,10 +442,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         } else {
             out.pointlist = std::exchange(in.pointlist, nullptr);
         }
-        g_triangulatorNanoseconds.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count(),
-                                            std::memory_order_relaxed);
+        if (watch)
+            watch(false);
     }
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
@@ -463,9 +461,9 @@ CPoint OutputPoint(const triangulateio& out, int v)
 
 } // namespace
 
-double TriangulatorSeconds()
+TriangulatorWatch SetTriangulatorWatch(TriangulatorWatch watch)
 {
-    return static_cast<double>(g_triangulatorNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+    return g_triangulatorWatch.exchange(watch, std::memory_order_acq_rel);
 }
 
 int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
