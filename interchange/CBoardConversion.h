@@ -16,7 +16,6 @@ public:
 
     explicit CBoardConversion(CPoint origin = {}) : m_origin(origin) {}
 
-    const CPoint& Origin() const { return m_origin; }
     void SetOrigin(CPoint origin) { m_origin = origin; }
 
     // floor(value x factor + 0.5) micrometres.
@@ -35,7 +34,6 @@ public:
 
     // Records dropped for a refused value; a caller whose record holds several values counts
     // the record once.
-    std::int32_t RefusedRecords() const { return m_refusedRecords; }
     void CountRefusedRecord() { ++m_refusedRecords; }
     // "N record(s) with values outside the board's limits were dropped.", when there were.
     void Report(std::ostream& out) const;

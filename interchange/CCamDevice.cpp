@@ -78,7 +78,6 @@ bool CCamDevice::CloseFile()
     if (!m_pWriter)
         return false;
     const bool written = m_pWriter->IsOpen() && m_pWriter->Close();
-    m_files.push_back({m_pWriter->GetPath(), written});
     m_pWriter.reset();
     return written;
 }

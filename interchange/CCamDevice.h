@@ -23,12 +23,6 @@ class QFont;
 // objects hand it micrometres. One device serves one run and holds one open file at a time.
 class CCamDevice : public CDrawContext {
 public:
-    // A file the run produced, in the order they were closed.
-    struct FileResult {
-        QString path;
-        bool written = false;
-    };
-
     CCamDevice();
     ~CCamDevice() override;
 
@@ -36,7 +30,6 @@ public:
     void SetOrigin(CPoint origin) { m_origin = origin; }
     // The option word of the writers (CGerberWriter::kModal ...; kDrill chooses a drill file).
     void SetOptions(std::uint32_t options) { m_options = options; }
-    std::uint32_t GetOptions() const { return m_options; }
     void SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits);
     // Hands the sink to the open file's writer too.
     void SetMessageSink(CamMessageSink sink);
@@ -93,11 +86,6 @@ public:
     void SelectPen(int style, std::int32_t width, COLORREF colour) override;
     void RestorePen() override {}
 
-    CGerberWriter* GetWriter() const { return m_pWriter.get(); }
-    std::int32_t GetNextDCode() const { return m_nextDCode; }
-    std::int32_t GetNextTool() const { return m_nextTool; }
-    const std::vector<FileResult>& GetFiles() const { return m_files; }
-
 private:
     QString m_outputPath = QStringLiteral("file");
     CPoint m_origin{0, 0};
@@ -107,7 +95,6 @@ private:
     std::int32_t m_nextDCode = 10;
     std::int32_t m_nextTool = 1;
     std::unique_ptr<CGerberWriter> m_pWriter;
-    std::vector<FileResult> m_files;
     CamMessageSink m_sink;
     CCamFills* m_pFills = nullptr;
 

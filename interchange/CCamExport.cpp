@@ -185,13 +185,6 @@ QString CCamExport::CheckEntries(const Entries& entries)
     return QString();
 }
 
-QByteArray CCamExport::BuildReport(const CTavopcbDoc& doc, const CCamOptions& options,
-                                   const Entries& entries, const std::vector<int>& written,
-                                   const QDate& date)
-{
-    return ReportText(doc, options, entries, written, date, StalePlaneLayers(PlanesOf(doc)));
-}
-
 QByteArray CCamExport::ReportText(const CTavopcbDoc& doc, const CCamOptions& options,
                                   const Entries& entries, const std::vector<int>& written,
                                   const QDate& date, const std::vector<std::int32_t>& stalePlanes)

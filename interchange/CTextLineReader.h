@@ -20,7 +20,6 @@ public:
     std::int32_t LineNumber() const { return m_line; }
 
     const QByteArray& Text() const { return m_text; }
-    qsizetype Position() const { return m_pos; }
     // Moves to a byte offset (clamped to the text); the line count stays.
     void Seek(qsizetype pos);
 

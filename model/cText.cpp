@@ -147,11 +147,6 @@ void cText::GetPlacement(CRect& box, Matrix& matrix) const
     matrix = Matrix::Multiply(m_matrix, f);
 }
 
-void cText::GetBoxCorners(CPoint corners[4], const Matrix* pPlacement) const
-{
-    GetCorners(corners, pPlacement);
-}
-
 void cText::Draw(CDrawContext& dc)
 {
     if (dc.GetLayer() != m_layer)

@@ -166,13 +166,6 @@ protected:
     {
         return CProfile::GetString(kSection, QStringLiteral("SymbBar59404"), QStringLiteral("?"));
     }
-    static QByteArray FreshHeader(std::uint16_t rows, std::uint16_t columns)
-    {
-        CArchive ar;
-        ar << std::uint16_t(0) << rows << columns << std::uint16_t(30) << std::uint16_t(30);
-        ar << std::int32_t(0) << std::int32_t(0) << std::uint16_t(30);
-        return ar.TakeBuffer();
-    }
     static QByteArray EmptyItem()
     {
         return QByteArray::fromHex("02000000"
