@@ -14,6 +14,7 @@ packages=(
     xvfb openbox x11-utils xdotool # a virtual display with a window manager for the focus tests
     dbus-daemon # a private session bus for the automation tests
     clang-format-14 # scripts/check-format.sh
+    python3 universal-ctags # scripts/check-unused.py
 )
 
 as_root() {

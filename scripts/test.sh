@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layers and the formatting of the changed lines, builds
-# and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the threaded layers' tests under ThreadSanitizer, then the normal build, whose CTest summary
-# ends the output. Each stage sets all the options of its folder, and a stage that finds no
-# tests fails.
+# Installs what is missing, checks the layers and the formatting of the changed lines, looks
+# for functions nothing calls, builds and runs all tests: first a build with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the threaded layers' tests under ThreadSanitizer, then
+# the normal build, whose CTest summary ends the output. Each stage sets all the options of its
+# folder, and a stage that finds no tests fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -15,6 +15,14 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 jobs=$(nproc)
 rc=0
+
+# Everything built at -O0 with a section per function, so that every call is a relocation in
+# the object files scripts/check-unused.py reads; the program's own flags otherwise (NDEBUG).
+scripts/build.sh build-unused -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG -ffunction-sections" -DTAVO_SANITIZE=OFF \
+    -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF -DTAVO_TESTS=ON -DTAVO_BENCH=ON || exit 1
+echo "== functions nothing calls"
+scripts/check-unused.py build-unused || rc=1
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF \
     -DTAVO_TESTS=ON -DTAVO_BENCH=OFF || exit 1
