@@ -80,21 +80,27 @@ QByteArray RecordOf(cPCBObject& object)
     return ar.TakeBuffer();
 }
 
+// The objects a sheet changes and their edit copies, in the same order.
+struct EditCopies {
+    std::vector<cPCBObject*> changed;
+    std::vector<std::unique_ptr<cPCBObject>> copies;
+};
+
 // Edit copies of the objects made by apply, for those objects the copy differs from. Both
 // sides are unowned copies, so a label's footprint reference does not count as a change.
-template <class T, class F>
-void CopiesOf(const std::vector<T*>& objects, F apply, std::vector<cPCBObject*>& changed,
-              std::vector<std::unique_ptr<cPCBObject>>& copies)
+template <class T, class F> EditCopies CopiesOf(const std::vector<T*>& objects, F apply)
 {
+    EditCopies edit;
     for (T* p : objects) {
         std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
         apply(static_cast<T&>(*pCopy));
         std::unique_ptr<cPCBObject> pSame = p->Clone(nullptr);
         if (RecordOf(*pCopy) == RecordOf(*pSame))
             continue;
-        changed.push_back(p);
-        copies.push_back(std::move(pCopy));
+        edit.changed.push_back(p);
+        edit.copies.push_back(std::move(pCopy));
     }
+    return edit;
 }
 
 // The objects of a kind, as the sheet of that kind takes them.
@@ -109,17 +115,25 @@ template <class T> std::vector<T*> As(const std::vector<cPCBObject*>& objects)
 
 // Edit copies of the objects the confirmed sheet changes, the sheet's values applied.
 template <class Sheet, class T>
-void ChangedCopies(Sheet& sheet, const std::vector<T*>& objects, std::vector<cPCBObject*>& changed,
-                   std::vector<std::unique_ptr<cPCBObject>>& copies)
+EditCopies ChangedCopies(Sheet& sheet, const std::vector<T*>& objects)
 {
+    EditCopies edit;
     for (T* p : objects) {
         if (!sheet.Changes(*p))
             continue;
         std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
         sheet.Apply(static_cast<T&>(*pCopy));
-        changed.push_back(p);
-        copies.push_back(std::move(pCopy));
+        edit.changed.push_back(p);
+        edit.copies.push_back(std::move(pCopy));
     }
+    return edit;
+}
+
+// The edit copies take the places of their objects in one undo step.
+bool Record(CTavopcbDoc& doc, const QString& description, EditCopies edit)
+{
+    return CSheetProtocol::Record(doc, description, std::move(edit.changed),
+                                  std::move(edit.copies));
 }
 
 } // namespace
@@ -302,12 +316,8 @@ bool CObjectSheets::EditTexts(CTavopcbDoc& doc, const std::vector<cText*>& texts
         dialog.SetLayerColours(colours);
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changed;
-    std::vector<std::unique_ptr<cPCBObject>> copies;
-    CopiesOf(
-        texts, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
-    return CSheetProtocol::Record(doc, QStringLiteral("text properties"), std::move(changed),
-                                  std::move(copies));
+    return Record(doc, QStringLiteral("text properties"),
+                  CopiesOf(texts, [&](cText& copy) { dialog.Apply(copy); }));
 }
 
 bool CObjectSheets::EditDimLines(CTavopcbDoc& doc, const std::vector<cDimLine*>& lines,
@@ -319,12 +329,8 @@ bool CObjectSheets::EditDimLines(CTavopcbDoc& doc, const std::vector<cDimLine*>&
     dialog.InitFromSelection(lines);
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changed;
-    std::vector<std::unique_ptr<cPCBObject>> copies;
-    CopiesOf(
-        lines, [&](cDimLine& copy) { dialog.Apply(copy); }, changed, copies);
-    return CSheetProtocol::Record(doc, QStringLiteral("dimension line properties"),
-                                  std::move(changed), std::move(copies));
+    return Record(doc, QStringLiteral("dimension line properties"),
+                  CopiesOf(lines, [&](cDimLine& copy) { dialog.Apply(copy); }));
 }
 
 bool CObjectSheets::EditArcs(CTavopcbDoc& doc, const std::vector<cArc*>& arcs, CTavopcbView* pView,
@@ -337,11 +343,7 @@ bool CObjectSheets::EditArcs(CTavopcbDoc& doc, const std::vector<cArc*>& arcs, C
         dialog.SetLayerColours(colours);
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changed;
-    std::vector<std::unique_ptr<cPCBObject>> copies;
-    ChangedCopies(dialog, arcs, changed, copies);
-    return CSheetProtocol::Record(doc, QStringLiteral("arc properties"), std::move(changed),
-                                  std::move(copies));
+    return Record(doc, QStringLiteral("arc properties"), ChangedCopies(dialog, arcs));
 }
 
 bool CObjectSheets::EditBoxes(CTavopcbDoc& doc, const std::vector<cRect*>& boxes,
@@ -357,12 +359,9 @@ bool CObjectSheets::EditBoxes(CTavopcbDoc& doc, const std::vector<cRect*>& boxes
         dialog.SetLayerColours(colours);
     if (m_run(dialog.Sheet()) != QDialog::Accepted)
         return false;
-    std::vector<cPCBObject*> changed;
-    std::vector<std::unique_ptr<cPCBObject>> copies;
-    ChangedCopies(dialog, boxes, changed, copies);
-    return CSheetProtocol::Record(
+    return Record(
         doc, bitmaps ? QStringLiteral("bitmap properties") : QStringLiteral("rectangle properties"),
-        std::move(changed), std::move(copies));
+        ChangedCopies(dialog, boxes));
 }
 
 bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
