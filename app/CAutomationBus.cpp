@@ -4,10 +4,8 @@
 #include "app/CTavoPCBAutomation.h"
 #include "app/CTavopcbApp.h"
 
-#include <QApplication>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QThread>
 #include <QVariantMap>
 
 #include <limits>
@@ -57,11 +55,7 @@ const char* const kPropertyNames[] = {"csNetlist", "nNetlistFormat", "csID", "cs
 
 } // namespace
 
-CAutomationBus::CAutomationBus(CTavopcbApp& app) : m_app(app)
-{
-    m_pendingTimer.setInterval(50);
-    connect(&m_pendingTimer, &QTimer::timeout, this, &CAutomationBus::RunPending);
-}
+CAutomationBus::CAutomationBus(CTavopcbApp& app) : m_app(app) {}
 
 CAutomationBus::~CAutomationBus() = default;
 
@@ -113,12 +107,6 @@ void CAutomationBus::OnCallerGone(const QString& caller)
         m_lastCallerGone();
 }
 
-bool CAutomationBus::InNestedLoop()
-{
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-           QThread::currentThread()->loopLevel() > 1;
-}
-
 bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage || message.path() != kPath)
@@ -136,27 +124,17 @@ bool CAutomationBus::handleMessage(const QDBusMessage& message, const QDBusConne
         return true;
     }
     ObjectFor(message.service());
-    if (InNestedLoop() || !m_pending.empty()) {
-        // Replied once the loop has ended, in the order the calls came.
-        m_pending.push_back({message, connection});
-        m_pendingTimer.start();
+    if (CHeldCalls::InNestedLoop() || !m_held.IsEmpty()) {
+        // Replied once the loop has ended, in the order the calls came; a caller that left
+        // the bus meanwhile waits for nothing.
+        m_held.Hold([this, message, connection] {
+            if (m_objects.count(message.service()))
+                RunMethod(message, connection);
+        });
         return true;
     }
     RunMethod(message, connection);
     return true;
-}
-
-void CAutomationBus::RunPending()
-{
-    while (!m_pending.empty() && !InNestedLoop()) {
-        const PendingCall call = m_pending.front();
-        m_pending.pop_front();
-        // A caller that left the bus meanwhile waits for nothing.
-        if (m_objects.count(call.message.service()))
-            RunMethod(call.message, call.connection);
-    }
-    if (m_pending.empty())
-        m_pendingTimer.stop();
 }
 
 void CAutomationBus::RunMethod(const QDBusMessage& message, const QDBusConnection& connection)

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "app/CDeferredMessages.h"
+#include "app/CHeldCalls.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,26 +51,18 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    struct PendingCall {
-        QDBusMessage message;
-        QDBusConnection connection;
-    };
-
     CTavoPCBAutomation& ObjectFor(const QString& caller);
     void OnCallerGone(const QString& caller);
     bool HandleProperties(const QDBusMessage& message, const QDBusConnection& connection);
     // Runs a method call now; its reply goes before any message box it raised.
     void RunMethod(const QDBusMessage& message, const QDBusConnection& connection);
-    void RunPending();
     // The messages a call held back, once its reply has gone.
     void PassOn(std::vector<CDeferredMessages::Message> messages);
-    static bool InNestedLoop();
 
     CTavopcbApp& m_app;
     std::map<QString, std::unique_ptr<CTavoPCBAutomation>> m_objects; // by caller
     QDBusServiceWatcher* m_pWatcher = nullptr;
-    std::deque<PendingCall> m_pending;
-    QTimer m_pendingTimer;
+    CHeldCalls m_held; // the method calls that came during a nested loop
     std::function<void()> m_lastCallerGone;
     std::function<bool()> m_windowShown;
     // Messages of calls made while nobody saw the program, not yet shown in boxes.

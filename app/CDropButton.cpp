@@ -36,15 +36,6 @@ CDropButton::~CDropButton()
         g_pDropBar = nullptr;
 }
 
-bool CDropButton::Create(const QRect& rect, QWidget* pParent, std::uint32_t id)
-{
-    m_id = id;
-    setParent(pParent);
-    setGeometry(rect);
-    show();
-    return true;
-}
-
 bool CDropButton::LoadBitmaps(std::uint32_t faceBitmapId)
 {
     if (faceBitmapId != 0)

@@ -43,8 +43,6 @@ public:
     CDropButton(std::uint32_t id, QWidget* pParent = nullptr);
     ~CDropButton() override;
 
-    // Places the button over the rectangle of the parent.
-    bool Create(const QRect& rect, QWidget* pParent, std::uint32_t id);
     // The face bitmap when the id is not 0; the arrow bitmap always.
     bool LoadBitmaps(std::uint32_t faceBitmapId);
     // Moves the popup so its top-left corner is the button's bottom-left corner on the screen.
@@ -53,7 +51,6 @@ public:
     std::uint32_t GetId() const { return m_id; }
     std::uint32_t GetState() const { return m_state; }
     void SetState(std::uint32_t state) { m_state = state; }
-    std::uint32_t GetOptions() const { return m_options; }
     void SetOptions(std::uint32_t options) { m_options = options; }
     // 1 checked; repaints only when it changes.
     void SetCheck(int check);

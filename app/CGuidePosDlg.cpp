@@ -70,11 +70,6 @@ void CGuidePosDlg::Dismiss()
     hide();
 }
 
-QString CGuidePosDlg::GetText() const
-{
-    return m_ui->valueEdit->text();
-}
-
 std::int32_t CGuidePosDlg::GetUnits() const
 {
     return m_ui->unitsCombo->currentIndex();

@@ -29,8 +29,6 @@ public:
     void ShowValue(int index, double position, std::int32_t units);
     // Hides the popup without applying anything.
     void Dismiss();
-    int GetGuideIndex() const { return m_index; }
-    QString GetText() const;
     std::int32_t GetUnits() const;
 
     // The value shown for a position in 0.1 mm: 0.001 mm, 0.1 mil or 0.0001 inch steps.

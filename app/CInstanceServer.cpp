@@ -8,12 +8,10 @@
 #include "platform/CDocument.h"
 #include "platform/CScrollView.h"
 
-#include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QThread>
 
 #include <cstdio>
 
@@ -22,12 +20,6 @@ namespace {
 // The answer comes once the boards are open, and waits while the running program shows a modal
 // dialog: long enough for a big board and a user who takes a while to answer a box.
 constexpr int kForwardTimeoutMs = 600000;
-
-bool InNestedLoop()
-{
-    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-           QThread::currentThread()->loopLevel() > 1;
-}
 
 void ActivateDocumentFrame(CDocument& document)
 {
@@ -49,8 +41,6 @@ void ActivateDocumentFrame(CDocument& document)
 CInstanceServer::CInstanceServer(CTavopcbApp& app, std::function<void()> activate)
     : m_app(app), m_activate(std::move(activate))
 {
-    m_pendingTimer.setInterval(50);
-    connect(&m_pendingTimer, &QTimer::timeout, this, &CInstanceServer::RunPending);
 }
 
 CInstanceServer::~CInstanceServer()
@@ -100,21 +90,9 @@ CInstanceServer::Handed CInstanceServer::Forward(const QDBusConnection& connecti
 bool CInstanceServer::Open(const QStringList& arguments, const QDBusMessage& message, QStringList&)
 {
     message.setDelayedReply(true);
-    m_pending.push_back({arguments, message});
     // Opened from the event loop, so that this call returns to the bus at once; the answer is
     // sent when the boards are open.
-    m_pendingTimer.start();
-    return false;
-}
-
-void CInstanceServer::RunPending()
-{
-    if (InNestedLoop())
-        return;
-    m_pendingTimer.stop();
-    while (!m_pending.empty()) {
-        const PendingOpen open = m_pending.front();
-        m_pending.pop_front();
+    m_held.Hold([this, arguments, message] {
         if (m_activate)
             m_activate();
         // A failure's box waits for nobody: the later start is answered first.
@@ -122,7 +100,7 @@ void CInstanceServer::RunPending()
         CTavopcbApp::ForwardedOpen result;
         {
             const CUiServicesScope scope(&deferred);
-            result = m_app.OpenForwardedCommandLine(open.arguments);
+            result = m_app.OpenForwardedCommandLine(arguments);
         }
         if (result.pLast)
             ActivateDocumentFrame(*result.pLast);
@@ -130,8 +108,9 @@ void CInstanceServer::RunPending()
         QStringList texts;
         for (const CDeferredMessages::Message& m : messages)
             texts << m.text;
-        m_connection.send(open.message.createReply({!result.failed, texts}));
+        m_connection.send(message.createReply({!result.failed, texts}));
         for (const CDeferredMessages::Message& m : messages)
             GetUiServices().ShowMessage(m.text, m.icon, m.caption);
-    }
+    });
+    return false;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/CHeldCalls.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
-#include <deque>
 #include <functional>
 
 class CTavopcbApp;
@@ -51,17 +51,9 @@ public Q_SLOTS:
                            QStringList& messages);
 
 private:
-    struct PendingOpen {
-        QStringList arguments;
-        QDBusMessage message; // answered once the boards are open
-    };
-
-    void RunPending();
-
     CTavopcbApp& m_app;
     std::function<void()> m_activate;
     // Command lines that came while a modal dialog or popup ran, opened once it has ended.
-    std::deque<PendingOpen> m_pending;
-    QTimer m_pendingTimer;
+    CHeldCalls m_held;
     QDBusConnection m_connection{QString()};
 };

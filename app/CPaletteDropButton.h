@@ -14,7 +14,6 @@ public:
 
     // Not owned (the main frame's, made with the button).
     void SetPalette(CSymbolPalette* pPalette) { m_pPalette = pPalette; }
-    CSymbolPalette* GetPalette() const { return m_pPalette; }
 
     void OnDropDown() override;
 

@@ -148,11 +148,6 @@ double CRulerBar::GetGuide(int index) const
     return m_guides.at(static_cast<std::size_t>(index)) + m_origin;
 }
 
-double CRulerBar::GuideValue(int index) const
-{
-    return ToDisplayUnits(m_guides[static_cast<std::size_t>(index)], CurrentDisplayUnits());
-}
-
 int CRulerBar::GuidePixel(int index) const
 {
     const double g = GetGuide(index);

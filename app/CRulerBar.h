@@ -48,7 +48,6 @@ public:
 
     static RulerTicks ComputeTicks(double start, double end, double scale, std::int32_t units);
 
-    bool IsVertical() const { return m_vertical; }
     // scale: the view's zoom; origin: the design origin along the ruler's axis, 0.1 mm.
     void SetView(const CTavopcbView* pView, double scale, double origin);
     double GetScale() const { return m_scale; }
@@ -83,7 +82,6 @@ private:
     QRect TickRect(int rightReserve) const;
     int GuidePixel(int index) const;
     int GuideAt(int along) const;
-    double GuideValue(int index) const;
     void InvalidateBand(int pixel);
     void InvalidateGuideLine(int pixel);
     void ShowPopupAt(int along);

@@ -15,10 +15,6 @@ CRulerUnitsButton::CRulerUnitsButton(QWidget* pParent) : CHotTrackedButton(pPare
 {
     setFocusPolicy(Qt::NoFocus);
     setToolTip(CStringTable::Prompt(kIdUnitsButton));
-    m_runMenu = [](QMenu& menu, QPoint at) -> std::uint32_t {
-        const QAction* pChosen = menu.exec(at);
-        return pChosen ? pChosen->data().toUInt() : 0;
-    };
     connect(this, &QAbstractButton::clicked, this, &CRulerUnitsButton::OnClicked);
 }
 
@@ -39,8 +35,9 @@ void CRulerUnitsButton::OnClicked()
     // Right-aligned under the button's bottom-right corner.
     const QPoint corner = mapToGlobal(rect().bottomRight() + QPoint(1, 1));
     const QPoint at(corner.x() - menu.sizeHint().width(), corner.y());
-    if (const std::uint32_t id = m_runMenu(menu, at))
-        GetCommandRouter().SendCommand(id);
+    if (const QAction* pChosen = menu.exec(at))
+        if (const std::uint32_t id = pChosen->data().toUInt())
+            GetCommandRouter().SendCommand(id);
 }
 
 void CRulerUnitsButton::paintEvent(QPaintEvent*)

@@ -3,9 +3,6 @@
 #include "dialogs/CHotTrackedButton.h"
 
 #include <cstdint>
-#include <functional>
-
-class QMenu;
 
 // The horizontal ruler's units button: its caption is the display units ("mm", "mil",
 // "inches"), and a click opens the units menu right-aligned under it; the chosen command goes
@@ -18,16 +15,9 @@ public:
 
     explicit CRulerUnitsButton(QWidget* pParent = nullptr);
 
-    // Runs the units menu at a global position and gives the chosen command id, 0 for none;
-    // tests replace it.
-    using MenuRunner = std::function<std::uint32_t(QMenu&, QPoint)>;
-    void SetMenuRunner(MenuRunner runner) { m_runMenu = std::move(runner); }
-
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     void OnClicked();
-
-    MenuRunner m_runMenu;
 };

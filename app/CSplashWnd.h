@@ -15,7 +15,6 @@ public:
     static constexpr int kTimeoutMs = 1500;
 
     static void EnableSplashScreen(bool enable) { s_enabled = enable; }
-    static bool IsEnabled() { return s_enabled; }
     // Shows the splash over the frame (on the screen while the frame is hidden); nothing
     // when it is not enabled or one is shown already.
     static void ShowSplashScreen(QWidget* pFrame);

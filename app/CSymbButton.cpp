@@ -1,6 +1,6 @@
 #include "app/CSymbButton.h"
 
-#include "app/CButtonDescDlg.h"
+#include "dialogs/CButtonDescDlg.h"
 #include "document/CObjectArchive.h"
 #include "library/CLibraryFile.h"
 #include "model/CDib32.h"

@@ -49,10 +49,8 @@ public:
 
     const ObjectList& GetObjects() const { return m_objects; }
     void SetObjects(ObjectList objects);
-    const QString& GetDescription() const { return m_description; }
     void SetDescription(const QString& description);
     const QImage& GetThumbnail() const { return m_thumbnail; }
-    std::uint32_t GetLayerMask() const { return m_layers; }
 
     // The description a paste of the objects proposes: one pad alone its shape description,
     // one footprint alone its description, anything else nothing.

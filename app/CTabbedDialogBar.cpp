@@ -14,7 +14,6 @@ CTabbedDialogBar::CTabbedDialogBar(const QString& title, const QString& objectNa
 
 void CTabbedDialogBar::AddPage(CWorkspacePane* pPage, const QString& title)
 {
-    pPage->SetTitle(title);
     m_pages.push_back(pPage);
     m_pTabs->addTab(pPage, title);
 }

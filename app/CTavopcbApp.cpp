@@ -104,12 +104,6 @@ void CTavopcbApp::SetTrackType(std::int32_t type)
     Repaint(kCmdRouteTrack);
 }
 
-void CTavopcbApp::ShowFilesPage()
-{
-    if (m_pShell)
-        m_pShell->ShowFilesPage();
-}
-
 void CTavopcbApp::ShowPathInFiles(const QString& path)
 {
     if (m_pShell)
@@ -120,12 +114,6 @@ void CTavopcbApp::RefreshFolderTree()
 {
     if (m_pShell)
         m_pShell->RefreshFolderTree();
-}
-
-void CTavopcbApp::RefreshLibraryFiles()
-{
-    if (m_pShell)
-        m_pShell->RefreshLibraryFiles();
 }
 
 void CTavopcbApp::RefreshSelectedFolder()

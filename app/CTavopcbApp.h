@@ -135,17 +135,13 @@ public:
     void UpdateNetlistPane(const void* pObject, int flag);
     // The active view of the active board or footprint window, or nullptr.
     CViewBase* GetActiveView() const;
-    // The layer list of the Drawing toolbar, or nullptr without a main window.
-    CLayerComboBox* GetLayerCombo() const;
 
-    // The Files page of the workspace bar: shown (the bar too), showing a path in its folder
-    // tree, its tree built again after the library folders changed, a refresh of its tree
-    // and list, a refresh of the selected folder's parent with the delayed list refresh, and
-    // the library selected in it (0 without one; 1 with a null library; else its Open).
-    void ShowFilesPage();
+    // The Files page of the workspace bar: showing a path in its folder tree, its tree built
+    // again after the library folders changed, a refresh of the selected folder's parent with
+    // the delayed list refresh, and the library selected in it (0 without one; 1 with a null
+    // library; else its Open).
     void ShowPathInFiles(const QString& path);
     void RefreshFolderTree();
-    void RefreshLibraryFiles();
     void RefreshSelectedFolder();
     int OpenSelectedLibrary(CLibraryFile* pLibrary, std::uint32_t mode);
 

@@ -289,8 +289,3 @@ CViewBase* CTavopcbApp::GetActiveView() const
 {
     return m_pShell ? m_pShell->GetActiveView() : nullptr;
 }
-
-CLayerComboBox* CTavopcbApp::GetLayerCombo() const
-{
-    return m_pShell ? m_pShell->GetLayerCombo() : nullptr;
-}

@@ -27,7 +27,6 @@ public:
     bool Fill();
     CUndoListBox* GetList() const;
     QString GetLabelText() const;
-    bool IsUndo() const { return m_undo; }
     // With items selected, the view undoes or redoes that many; then, when asked, the popup is
     // ended with Enter.
     void Execute(bool endPopup = true);

@@ -17,7 +17,6 @@ public:
     // Fills the list from the active view; false without one.
     bool Show();
     CUndoListDlg* GetDialog() const { return m_pDialog; }
-    bool IsUndo() const { return m_undo; }
 
 protected:
     // Enter in the list executes what is selected.

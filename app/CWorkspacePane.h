@@ -14,15 +14,10 @@ public:
     virtual void RecalcLayout() = 0;
     // One step of the page's idle work; true asks to be called again before the pages after it.
     virtual bool OnUpdatePane(int idleCount);
-    QString GetTitle() const { return m_strTitle; }
-    void SetTitle(const QString& title) { m_strTitle = title; }
     // Documents or commands changed.
     virtual void OnDocumentChanged(int flag);
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
-
-private:
-    QString m_strTitle;
 };

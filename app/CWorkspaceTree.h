@@ -22,7 +22,6 @@ public:
 
     // The board shown, with its row opened; none leaves the tree empty.
     void Init(CTavopcbDoc* pDoc);
-    const CTavopcbDoc* GetShownDocument() const { return m_pShown; }
     // One idle step for the active board (nullptr: none): a new board is shown at once; with a
     // refresh pending, the next shown row is refreshed. True while rows are left to refresh.
     bool Refresh(CTavopcbDoc* pActive);

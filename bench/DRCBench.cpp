@@ -29,9 +29,9 @@ void BM_FullCheck(benchmark::State& state)
 {
     const auto doc = MakeBenchBoard(static_cast<std::int32_t>(state.range(0)));
     DesignRuleValues rules = doc->GetDesignRules();
-    rules.m_values[DesignRuleValues::kViaSize] = 600;
-    rules.m_values[DesignRuleValues::kViaHole] = 300;
-    rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+    rules.Value(DesignRule::kViaSize) = 600;
+    rules.Value(DesignRule::kViaHole) = 300;
+    rules.Value(DesignRule::kHoleToPad) = 150;
     doc->SetDesignRules(rules);
     for (auto _ : state) {
         CDRCTask task;
@@ -58,9 +58,9 @@ int main(int argc, char** argv)
             static_cast<std::int32_t>(qEnvironmentVariableIntValue("TAVO_DRC_LIST")));
         if (qEnvironmentVariableIsSet("TAVO_DRC_VIAS_OK")) {
             DesignRuleValues rules = doc->GetDesignRules();
-            rules.m_values[DesignRuleValues::kViaSize] = 600;
-            rules.m_values[DesignRuleValues::kViaHole] = 300;
-            rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+            rules.Value(DesignRule::kViaSize) = 600;
+            rules.Value(DesignRule::kViaHole) = 300;
+            rules.Value(DesignRule::kHoleToPad) = 150;
             doc->SetDesignRules(rules);
         }
         CDRCTask task;

@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <clocale>
@@ -66,9 +67,9 @@ namespace {
 void LowerViaRules(CTavopcbDoc& doc)
 {
     DesignRuleValues rules = doc.GetDesignRules();
-    rules.m_values[DesignRuleValues::kViaSize] = 600;
-    rules.m_values[DesignRuleValues::kViaHole] = 300;
-    rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+    rules.Value(DesignRule::kViaSize) = 600;
+    rules.Value(DesignRule::kViaHole) = 300;
+    rules.Value(DesignRule::kHoleToPad) = 150;
     doc.SetDesignRules(rules);
 }
 
@@ -243,6 +244,27 @@ void BM_DesignRuleCheck(benchmark::State& state)
     state.counters["errors"] = static_cast<double>(errors);
 }
 
+// Nanoseconds the triangulator's calls have taken since the watch was installed; the calls
+// run one at a time, so one start serves them all.
+std::atomic<std::int64_t> g_triangulatorNanoseconds{0};
+
+void WatchTriangulator(bool starting)
+{
+    static std::chrono::steady_clock::time_point start;
+    const auto now = std::chrono::steady_clock::now();
+    if (starting)
+        start = now;
+    else
+        g_triangulatorNanoseconds.fetch_add(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(now - start).count(),
+            std::memory_order_relaxed);
+}
+
+double TriangulatorSeconds()
+{
+    return static_cast<double>(g_triangulatorNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+}
+
 void GerberAndDrill(benchmark::State& state, bool pause)
 {
     QTemporaryDir dir;
@@ -250,6 +272,7 @@ void GerberAndDrill(benchmark::State& state, bool pause)
     // The triangulator's time for the fill's shapes, which right after the fill is spent
     // mostly while the output waits.
     double triangulatorBefore = 0, triangulatorSeconds = 0;
+    const TriangulatorWatch previousWatch = SetTriangulatorWatch(&WatchTriangulator);
     TimeOnOpenedBoard(
         state,
         [&, pause](CTavopcbDoc& doc) {
@@ -266,6 +289,7 @@ void GerberAndDrill(benchmark::State& state, bool pause)
             triangulatorSeconds += TriangulatorSeconds() - triangulatorBefore;
             return files > 0;
         });
+    SetTriangulatorWatch(previousWatch);
     state.counters["files"] = static_cast<double>(files);
     state.counters["triangulator_ms"] =
         benchmark::Counter(triangulatorSeconds * 1e3, benchmark::Counter::kAvgIterations);

@@ -19,8 +19,6 @@ class CBitmapMenu {
 public:
     explicit CBitmapMenu(QMenu* pMenu = nullptr) : m_pMenu(pMenu) {}
 
-    void Attach(QMenu* pMenu) { m_pMenu = pMenu; }
-    QMenu* GetMenu() const { return m_pMenu; }
     // Items inside submenus are found as well; a bitmap that cannot be loaded leaves the
     // command's own picture. Flags bit 2 widens every item by two check-mark widths.
     bool AttachBitmaps(std::span<const MenuBitmapEntry> table, std::uint32_t flags = 0);
@@ -28,7 +26,6 @@ public:
     bool SetItemText(std::uint32_t commandId, const QString& text);
     // Empties the menu.
     void Reset();
-    std::uint32_t GetFlags() const { return m_flags; }
 
     // The command's item in the menu or its submenus, or nullptr.
     QAction* FindCommand(std::uint32_t commandId) const;

@@ -20,10 +20,6 @@ public:
 
     CDividerWnd(int id, DragHandler handler, QWidget* pParent);
 
-    int GetId() const { return m_id; }
-    // True while the pointer drags it.
-    bool IsDragging() const { return m_dragging; }
-
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;

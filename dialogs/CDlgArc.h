@@ -21,10 +21,8 @@ public:
     void Apply(cArc& copy) const;
 
     CPropertySheet& Sheet() { return m_sheet; }
-    CPagePosition& PositionPage() { return m_position; }
     // The layer list shows these colours (the board view's).
     void SetLayerColours(const COLORREF* colours);
-    CDlgArcPage& ArcPage() { return m_arc; }
 
 private:
     static constexpr int kCentreAnchor = 1 + 4;

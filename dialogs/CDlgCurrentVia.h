@@ -38,7 +38,6 @@ public:
     std::int32_t Units() const;
     Ui::CDlgCurrentVia& Form() { return *m_pUi; }
     CUpDown* DiameterSpin() const { return m_pDiameterSpin; }
-    CUpDown* HoleSpin() const { return m_pHoleSpin; }
 
 private:
     std::unique_ptr<Ui::CDlgCurrentVia> m_pUi;

@@ -181,14 +181,15 @@ void CDlgDRCOptions::FillRules()
         kDesignRuleCategories[std::clamp(m_currentCategory, 0, kDesignRuleCategoryCount - 1)];
     for (int row = category.first; row <= category.last; ++row) {
         const DesignRuleEntry& rule = kDesignRuleTable[row];
-        auto* pItem = new QListWidgetItem(QString::fromLatin1(rule.name), m_pUi->ruleList);
+        auto* pItem = new QListWidgetItem(QString::fromLatin1(rule.Row().name), m_pUi->ruleList);
         pItem->setData(kRowRole, row);
-        if (rule.enableBit == 0) {
+        if (rule.Row().enableBit == 0) {
             pItem->setFlags((pItem->flags() & ~Qt::ItemIsUserCheckable));
             pItem->setCheckState(Qt::PartiallyChecked);
         } else {
             pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
-            pItem->setCheckState((m_enableMask & rule.enableBit) ? Qt::Checked : Qt::Unchecked);
+            pItem->setCheckState((m_enableMask & rule.Row().enableBit) ? Qt::Checked
+                                                                       : Qt::Unchecked);
         }
     }
 }
@@ -243,15 +244,12 @@ CDlgDRCOptions::NetEntry* CDlgDRCOptions::CurrentNetEntry()
 
 std::int32_t CDlgDRCOptions::NetRuleValue(int kind)
 {
-    static constexpr int kBoardWide[] = {DesignRuleValues::kClearance,
-                                         DesignRuleValues::kConductorWidth,
-                                         DesignRuleValues::kViaSize, DesignRuleValues::kViaHole};
     if (NetEntry* pEntry = CurrentNetEntry()) {
         const std::int32_t v = *NetField(pEntry->record, kind);
         if (v >= 0)
             return v;
     }
-    return m_values[kBoardWide[std::clamp(kind, 1, 4) - 1]];
+    return m_values[BoardRuleOf(static_cast<NetRule>(std::clamp(kind, 1, 4))).valueIndex];
 }
 
 void CDlgDRCOptions::ReselectShownRule()
@@ -294,7 +292,7 @@ bool CDlgDRCOptions::SaveCurrentRule()
     }
     for (int i = 0; i < m_pUi->ruleList->count(); ++i) {
         const QListWidgetItem* pItem = m_pUi->ruleList->item(i);
-        const DesignRuleEntry& rule = kDesignRuleTable[pItem->data(kRowRole).toInt()];
+        const DesignRuleRow& rule = kDesignRuleTable[pItem->data(kRowRole).toInt()].Row();
         if (rule.enableBit == 0)
             continue;
         m_enableMask &= ~rule.enableBit;
@@ -303,7 +301,7 @@ bool CDlgDRCOptions::SaveCurrentRule()
     }
     if (m_currentRule >= 0 && m_pUi->minimumEdit->isModified()) {
         const DesignRuleEntry& rule = kDesignRuleTable[m_currentRule];
-        if (rule.HasValue()) {
+        if (rule.Row().HasValue()) {
             const std::int32_t v = CUnitFields::Stored(shown, m_pFields->Units());
             if (rule.ByNetKind() != 0) {
                 if (NetEntry* pEntry = CurrentNetEntry()) {
@@ -311,8 +309,8 @@ bool CDlgDRCOptions::SaveCurrentRule()
                     pEntry->changed = true;
                     UpdateNetColours();
                 }
-            } else if (rule.valueIndex >= 0) {
-                m_values[rule.valueIndex] = v;
+            } else {
+                m_values[rule.Row().valueIndex] = v;
             }
             m_value = v;
         }
@@ -349,10 +347,10 @@ void CDlgDRCOptions::ShowCurrentRule()
     const DesignRuleEntry& rule = kDesignRuleTable[m_currentRule];
     ShowRulePicture(rule);
     m_pUi->minimumEdit->setModified(false);
-    bool valueEnabled = rule.HasValue();
+    bool valueEnabled = rule.Row().HasValue();
     bool defaultEnabled = false;
     const bool byNet = rule.ByNetKind() != 0;
-    if (byNet && rule.HasValue()) {
+    if (byNet) {
         m_currentNet = m_pUi->netCombo->currentIndex();
         if (const NetEntry* pEntry = CurrentNetEntry()) {
             const NetRuleRecord& r = pEntry->record;
@@ -362,8 +360,8 @@ void CDlgDRCOptions::ShowCurrentRule()
         } else {
             valueEnabled = false;
         }
-    } else if (rule.HasValue() && rule.valueIndex >= 0) {
-        m_value = m_values[rule.valueIndex];
+    } else if (rule.Row().HasValue()) {
+        m_value = m_values[rule.Row().valueIndex];
     }
     m_pFields->LoadField(m_pUi->minimumEdit);
     m_pUi->defaultButton->setEnabled(defaultEnabled);
@@ -396,7 +394,7 @@ void CDlgDRCOptions::RecallRuleSet(const QString& name)
     m_busy = true;
     for (int i = 0; i < m_pUi->ruleList->count(); ++i) {
         QListWidgetItem* pItem = m_pUi->ruleList->item(i);
-        const DesignRuleEntry& rule = kDesignRuleTable[pItem->data(kRowRole).toInt()];
+        const DesignRuleRow& rule = kDesignRuleTable[pItem->data(kRowRole).toInt()].Row();
         if (rule.enableBit != 0)
             pItem->setCheckState((m_enableMask & rule.enableBit) ? Qt::Checked : Qt::Unchecked);
     }

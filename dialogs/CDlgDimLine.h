@@ -19,8 +19,6 @@ public:
     void Apply(cDimLine& copy) const;
 
     CPropertySheet& Sheet() { return m_sheet; }
-    CPageDimLine& GeneralPage() { return m_general; }
-    CPageFont& FontPage() { return m_font; }
 
 private:
     CPageDimLine m_general;

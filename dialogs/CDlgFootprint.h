@@ -44,8 +44,6 @@ public:
     int ShowChoice(int slot) const;
 
     CPropertySheet& Sheet() { return m_sheet; }
-    CDlgPageFootprint& GeneralPage() { return m_general; }
-    CPagePosition& PositionPage() { return m_position; }
 
 private:
     CDlgPageFootprint m_general;

@@ -21,7 +21,6 @@ public:
     void OnInitDialog();
     // True: m_x, m_y and m_units hold the accepted grid.
     bool Validate();
-    CGridSpacingFields& Fields() { return *m_pFields; }
     Ui::CDlgGridPopup& Form() { return *m_pUi; }
 
     double m_x = 50.0; // in m_units

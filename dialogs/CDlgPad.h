@@ -39,9 +39,6 @@ public:
     bool Changes(const cPad& pad) const;
 
     CPropertySheet& Sheet() { return m_sheet; }
-    CDlgPagePad& GeneralPage() { return m_general; }
-    CPagePosition& PositionPage() { return m_position; }
-    CPagePadPP& PlanePage() { return m_planes; }
 
 private:
     CDlgPagePad m_general;

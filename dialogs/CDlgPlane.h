@@ -23,7 +23,6 @@ public:
     bool UpdateNow() const { return m_page.m_updateNow != 0; }
 
     CPropertySheet& Sheet() { return m_sheet; }
-    CDlgPowerPlane& Page() { return m_page; }
 
 private:
     CDlgPowerPlane m_page;

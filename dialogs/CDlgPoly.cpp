@@ -9,11 +9,6 @@ CDlgPoly::CDlgPoly(const QString& caption, QWidget* pParent) : m_sheet(caption, 
     m_sheet.AddPage(&m_page);
 }
 
-void CDlgPoly::InitValues(std::int32_t layer, std::int32_t width, std::int32_t flags)
-{
-    TrackSheetValues::Init(m_page, layer, width, flags);
-}
-
 void CDlgPoly::InitFromSelection(const std::vector<cPoly*>& objects)
 {
     TrackSheetValues::InitFromSelection(m_page, objects);

@@ -14,8 +14,6 @@ public:
     explicit CDlgPoly(const QString& caption = QStringLiteral("Polygon Properties"),
                       QWidget* pParent = nullptr);
 
-    // One object: its layer, width and flag word, all shared.
-    void InitValues(std::int32_t layer, std::int32_t width, std::int32_t flags);
     // The first object's values; a differing width is blank, a differing layer chooses none, a
     // differing flag word is not written back.
     void InitFromSelection(const std::vector<cPoly*>& objects);

@@ -24,7 +24,6 @@ public:
     void Apply(cRect& copy) const;
 
     CPropertySheet& Sheet() { return m_sheet; }
-    CPagePosition& PositionPage() { return m_position; }
     // The layer list shows these colours (the board view's).
     void SetLayerColours(const COLORREF* colours);
 

@@ -18,8 +18,6 @@ public:
     int exec() override;
     void accept() override;
 
-    Ui::CDlgSaveRuleSet& Form() { return *m_pUi; }
-
     QString m_name = QStringLiteral("Design Rule Set 1");
 
 private:

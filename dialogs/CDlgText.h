@@ -37,7 +37,6 @@ public:
 
     CPropertySheet& Sheet() { return m_sheet; }
     CPageText& GeneralPage() { return m_general; }
-    CPagePosition& PositionPage() { return m_position; }
     CPageFont& FontPage() { return m_font; }
 
 private:

@@ -16,7 +16,6 @@ public:
 
     // Loads the bitmap; the style becomes border only, with a focus frame.
     void SetBitmap(std::uint32_t bitmapId);
-    const QImage& GetBitmap() const { return m_bitmap; }
 
     QSize sizeHint() const override;
 

@@ -81,21 +81,60 @@ QByteArray RecordOf(cPCBObject& object)
     return ar.TakeBuffer();
 }
 
+// The objects a sheet changes and their edit copies, in the same order.
+struct EditCopies {
+    std::vector<cPCBObject*> changed;
+    std::vector<std::unique_ptr<cPCBObject>> copies;
+};
+
 // Edit copies of the objects made by apply, for those objects the copy differs from. Both
 // sides are unowned copies, so a label's footprint reference does not count as a change.
-template <class T, class F>
-void CopiesOf(const std::vector<cPCBObject*>& objects, F apply, std::vector<cPCBObject*>& changed,
-              std::vector<std::unique_ptr<cPCBObject>>& copies)
+template <class T, class F> EditCopies CopiesOf(const std::vector<T*>& objects, F apply)
 {
-    for (cPCBObject* p : objects) {
+    EditCopies edit;
+    for (T* p : objects) {
         std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
         apply(static_cast<T&>(*pCopy));
         std::unique_ptr<cPCBObject> pSame = p->Clone(nullptr);
         if (RecordOf(*pCopy) == RecordOf(*pSame))
             continue;
-        changed.push_back(p);
-        copies.push_back(std::move(pCopy));
+        edit.changed.push_back(p);
+        edit.copies.push_back(std::move(pCopy));
     }
+    return edit;
+}
+
+// The objects of a kind, as the sheet of that kind takes them.
+template <class T> std::vector<T*> As(const std::vector<cPCBObject*>& objects)
+{
+    std::vector<T*> typed;
+    typed.reserve(objects.size());
+    for (cPCBObject* p : objects)
+        typed.push_back(static_cast<T*>(p));
+    return typed;
+}
+
+// Edit copies of the objects the confirmed sheet changes, the sheet's values applied.
+template <class Sheet, class T>
+EditCopies ChangedCopies(Sheet& sheet, const std::vector<T*>& objects)
+{
+    EditCopies edit;
+    for (T* p : objects) {
+        if (!sheet.Changes(*p))
+            continue;
+        std::unique_ptr<cPCBObject> pCopy = p->Clone(nullptr);
+        sheet.Apply(static_cast<T&>(*pCopy));
+        edit.changed.push_back(p);
+        edit.copies.push_back(std::move(pCopy));
+    }
+    return edit;
+}
+
+// The edit copies take the places of their objects in one undo step.
+bool Record(CTavopcbDoc& doc, const QString& description, EditCopies edit)
+{
+    return CSheetProtocol::Record(doc, description, std::move(edit.changed),
+                                  std::move(edit.copies));
 }
 
 } // namespace
@@ -281,6 +320,64 @@ CObjectSheets::CObjectSheets() : m_run([](CPropertySheet& sheet) { return sheet.
 
 CObjectSheets::~CObjectSheets() = default;
 
+bool CObjectSheets::EditTexts(CTavopcbDoc& doc, const std::vector<cText*>& texts,
+                              CTavopcbView* pView, const COLORREF* colours)
+{
+    CDlgText dialog(CSheetProtocol::Caption(QStringLiteral("Text Properties"), texts.size()),
+                    pView ? pView->window() : nullptr);
+    dialog.InitFromSelection(texts, doc.GetOrigin().x, doc.GetOrigin().y, doc.GetEnabledLayers());
+    if (pView)
+        dialog.SetLayerColours(colours);
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    return Record(doc, QStringLiteral("text properties"),
+                  CopiesOf(texts, [&](cText& copy) { dialog.Apply(copy); }));
+}
+
+bool CObjectSheets::EditDimLines(CTavopcbDoc& doc, const std::vector<cDimLine*>& lines,
+                                 QWidget* pParent)
+{
+    CDlgDimLine dialog(
+        CSheetProtocol::Caption(QStringLiteral("Dimension Line Properties"), lines.size()),
+        pParent);
+    dialog.InitFromSelection(lines);
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    return Record(doc, QStringLiteral("dimension line properties"),
+                  CopiesOf(lines, [&](cDimLine& copy) { dialog.Apply(copy); }));
+}
+
+bool CObjectSheets::EditArcs(CTavopcbDoc& doc, const std::vector<cArc*>& arcs, CTavopcbView* pView,
+                             const COLORREF* colours)
+{
+    CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()),
+                   pView ? pView->window() : nullptr);
+    dialog.InitFromSelection(arcs, doc.GetOrigin().x, doc.GetOrigin().y, doc.GetEnabledLayers());
+    if (pView)
+        dialog.SetLayerColours(colours);
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    return Record(doc, QStringLiteral("arc properties"), ChangedCopies(dialog, arcs));
+}
+
+bool CObjectSheets::EditBoxes(CTavopcbDoc& doc, const std::vector<cRect*>& boxes,
+                              CTavopcbView* pView, const COLORREF* colours, bool bitmaps)
+{
+    CDlgRect dialog(CSheetProtocol::Caption(bitmaps ? QStringLiteral("Bitmap Properties")
+                                                    : QStringLiteral("Object Properties"),
+                                            boxes.size()),
+                    pView ? pView->window() : nullptr);
+    dialog.InitFromSelection(boxes, doc.GetOrigin().x, doc.GetOrigin().y, 0,
+                             doc.GetEnabledLayers());
+    if (pView)
+        dialog.SetLayerColours(colours);
+    if (m_run(dialog.Sheet()) != QDialog::Accepted)
+        return false;
+    return Record(
+        doc, bitmaps ? QStringLiteral("bitmap properties") : QStringLiteral("rectangle properties"),
+        ChangedCopies(dialog, boxes));
+}
+
 bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
 {
     const SheetKind kind = KindOf(object);
@@ -292,120 +389,40 @@ bool CObjectSheets::EditProperties(cPCBObject& object, IBoardView* pBoardView)
         object, pView, [kind](const cPCBObject& p) { return KindOf(p) == kind; });
     if (objects.empty())
         return false;
-
-    const CPoint origin = pDoc->GetOrigin();
-    const std::uint32_t layers = pDoc->GetEnabledLayers();
     COLORREF colours[kColourCount] = {};
     if (pView)
         for (int i = 0; i < kColourCount; ++i)
             colours[i] = pView->GetColour(i);
-    std::vector<cPCBObject*> changed;
-    std::vector<std::unique_ptr<cPCBObject>> copies;
-    QString description;
-    QWidget* pParent = pView ? pView->window() : nullptr;
 
-    if (kind == SheetKind::Plane) {
-        std::vector<cPlane*> planes;
-        for (cPCBObject* p : objects)
-            planes.push_back(static_cast<cPlane*>(p));
-        return EditPlanes(*pDoc, planes, pParent);
-    }
-    if (kind == SheetKind::Footprint) {
-        std::vector<cFootPrint*> footprints;
-        for (cPCBObject* p : objects)
-            footprints.push_back(static_cast<cFootPrint*>(p));
-        return EditFootprints(*pDoc, footprints, pView);
-    }
-    if (kind == SheetKind::Pad) {
-        std::vector<cPad*> pads;
-        for (cPCBObject* p : objects)
-            pads.push_back(static_cast<cPad*>(p));
-        return EditPads(*pDoc, pads, pView, colours);
-    }
-    if (kind == SheetKind::Track || kind == SheetKind::Poly) {
-        std::vector<cPoly*> polys;
-        for (cPCBObject* p : objects)
-            polys.push_back(static_cast<cPoly*>(p));
-        const bool track = kind == SheetKind::Track;
+    switch (kind) {
+    case SheetKind::Plane:
+        return EditPlanes(*pDoc, As<cPlane>(objects), pView ? pView->window() : nullptr);
+    case SheetKind::Footprint:
+        return EditFootprints(*pDoc, As<cFootPrint>(objects), pView);
+    case SheetKind::Pad:
+        return EditPads(*pDoc, As<cPad>(objects), pView, colours);
+    case SheetKind::Track:
+    case SheetKind::Poly: {
+        const bool tracks = kind == SheetKind::Track;
         const QString caption = CSheetProtocol::Caption(
-            track ? QStringLiteral("Track Properties") : QStringLiteral("Polygon Properties"),
-            polys.size());
-        return EditTracks(*pDoc, polys, caption,
-                          track ? QStringLiteral("track properties")
-                                : QStringLiteral("polygon properties"),
-                          pView, colours, layers, track);
+            tracks ? QStringLiteral("Track Properties") : QStringLiteral("Polygon Properties"),
+            objects.size());
+        return EditTracks(*pDoc, As<cPoly>(objects), caption,
+                          tracks ? QStringLiteral("track properties")
+                                 : QStringLiteral("polygon properties"),
+                          pView, colours, pDoc->GetEnabledLayers(), tracks);
     }
-    if (kind == SheetKind::Text) {
-        std::vector<cText*> texts;
-        for (cPCBObject* p : objects)
-            texts.push_back(static_cast<cText*>(p));
-        CDlgText dialog(CSheetProtocol::Caption(QStringLiteral("Text Properties"), texts.size()),
-                        pParent);
-        dialog.InitFromSelection(texts, origin.x, origin.y, layers);
-        if (pView)
-            dialog.SetLayerColours(colours);
-        if (m_run(dialog.Sheet()) != QDialog::Accepted)
-            return false;
-        CopiesOf<cText>(
-            objects, [&](cText& copy) { dialog.Apply(copy); }, changed, copies);
-        description = QStringLiteral("text properties");
-    } else if (kind == SheetKind::DimLine) {
-        std::vector<cDimLine*> lines;
-        for (cPCBObject* p : objects)
-            lines.push_back(static_cast<cDimLine*>(p));
-        CDlgDimLine dialog(
-            CSheetProtocol::Caption(QStringLiteral("Dimension Line Properties"), lines.size()),
-            pParent);
-        dialog.InitFromSelection(lines);
-        if (m_run(dialog.Sheet()) != QDialog::Accepted)
-            return false;
-        CopiesOf<cDimLine>(
-            objects, [&](cDimLine& copy) { dialog.Apply(copy); }, changed, copies);
-        description = QStringLiteral("dimension line properties");
-    } else if (kind == SheetKind::Arc) {
-        std::vector<cArc*> arcs;
-        for (cPCBObject* p : objects)
-            arcs.push_back(static_cast<cArc*>(p));
-        CDlgArc dialog(CSheetProtocol::Caption(QStringLiteral("Arc Properties"), arcs.size()),
-                       pParent);
-        dialog.InitFromSelection(arcs, origin.x, origin.y, layers);
-        if (pView)
-            dialog.SetLayerColours(colours);
-        if (m_run(dialog.Sheet()) != QDialog::Accepted)
-            return false;
-        for (cArc* pArc : arcs) {
-            if (!dialog.Changes(*pArc))
-                continue;
-            std::unique_ptr<cPCBObject> pCopy = pArc->Clone(nullptr);
-            dialog.Apply(static_cast<cArc&>(*pCopy));
-            changed.push_back(pArc);
-            copies.push_back(std::move(pCopy));
-        }
-        description = QStringLiteral("arc properties");
-    } else {
-        std::vector<cRect*> boxes;
-        for (cPCBObject* p : objects)
-            boxes.push_back(static_cast<cRect*>(p));
-        const bool bitmap = kind == SheetKind::Bitmap;
-        CDlgRect dialog(CSheetProtocol::Caption(bitmap ? QStringLiteral("Bitmap Properties")
-                                                       : QStringLiteral("Object Properties"),
-                                                boxes.size()),
-                        pParent);
-        dialog.InitFromSelection(boxes, origin.x, origin.y, 0, layers);
-        if (pView)
-            dialog.SetLayerColours(colours);
-        if (m_run(dialog.Sheet()) != QDialog::Accepted)
-            return false;
-        for (cRect* pBox : boxes) {
-            if (!dialog.Changes(*pBox))
-                continue;
-            std::unique_ptr<cPCBObject> pCopy = pBox->Clone(nullptr);
-            dialog.Apply(static_cast<cRect&>(*pCopy));
-            changed.push_back(pBox);
-            copies.push_back(std::move(pCopy));
-        }
-        description =
-            bitmap ? QStringLiteral("bitmap properties") : QStringLiteral("rectangle properties");
+    case SheetKind::Text:
+        return EditTexts(*pDoc, As<cText>(objects), pView, colours);
+    case SheetKind::DimLine:
+        return EditDimLines(*pDoc, As<cDimLine>(objects), pView ? pView->window() : nullptr);
+    case SheetKind::Arc:
+        return EditArcs(*pDoc, As<cArc>(objects), pView, colours);
+    case SheetKind::Box:
+    case SheetKind::Bitmap:
+        return EditBoxes(*pDoc, As<cRect>(objects), pView, colours, kind == SheetKind::Bitmap);
+    case SheetKind::None:
+        break;
     }
-    return CSheetProtocol::Record(*pDoc, description, std::move(changed), std::move(copies));
+    return false;
 }

@@ -13,10 +13,14 @@ class CPropertySheet;
 class CTavopcbDoc;
 class CTavopcbView;
 class QWidget;
+class cArc;
+class cDimLine;
 class cFootPrint;
 class cPad;
 class cPlane;
 class cPoly;
+class cRect;
+class cText;
 
 // The object property sheets, installed as the model's object UI. Opening follows one
 // protocol for every kind: the view's selected, unlocked objects of the kind (or, when only
@@ -54,4 +58,13 @@ private:
     // The pad sheet: an edit transaction over the pads that change.
     bool EditPads(CTavopcbDoc& doc, const std::vector<cPad*>& pads, CTavopcbView* pView,
                   const COLORREF* colours);
+    // The text, dimension line, arc and box sheets: edit copies of the objects that change
+    // take their places in one undo step.
+    bool EditTexts(CTavopcbDoc& doc, const std::vector<cText*>& texts, CTavopcbView* pView,
+                   const COLORREF* colours);
+    bool EditDimLines(CTavopcbDoc& doc, const std::vector<cDimLine*>& lines, QWidget* pParent);
+    bool EditArcs(CTavopcbDoc& doc, const std::vector<cArc*>& arcs, CTavopcbView* pView,
+                  const COLORREF* colours);
+    bool EditBoxes(CTavopcbDoc& doc, const std::vector<cRect*>& boxes, CTavopcbView* pView,
+                   const COLORREF* colours, bool bitmaps);
 };

@@ -38,7 +38,6 @@ public:
     static void StepWidth(QLineEdit* pEdit, std::int32_t units, int direction);
 
     Ui::CPageTrack& Form() { return *m_pUi; }
-    CUpDown* WidthSpin() const { return m_pSpin; }
 
     std::int32_t m_units = -1;
     std::int32_t m_width = 0; // micrometres

@@ -45,7 +45,6 @@ public:
     void SetRounding(ShownFn shown, StoredFn stored);
 
     std::int32_t Units() const { return m_units; }
-    QComboBox* UnitsCombo() const { return m_pUnits; }
 
     // Shows every field whose edit was not typed into; typed edits keep their text.
     void Load();

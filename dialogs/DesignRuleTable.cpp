@@ -1,38 +1,49 @@
 #include "dialogs/DesignRuleTable.h"
 
-// Row numbers, value indices and enable bits are fixed: stored rule values, rule sets in the
-// settings and the rule check rely on them.
-const DesignRuleEntry kDesignRuleTable[kDesignRuleCount] = {
-    {"Connectivity", 0, 1059, 0x00, -1, 0x00200000},
-    {"Extra Nets", 0, 1062, 0x00, -1, 0x00800000},
-    {"Extra Components", 0, 1063, 0x00, -1, 0x01000000},
-    {"Missing Components", 0, 1064, 0x00, -1, 0x02000000},
-    {"Missing Pins", 0, 1065, 0x00, -1, 0x04000000},
-    {"Clearance", 0, 1066, 0x01, 21, 0x20000000},
-    {"Clearance (by net)", 0, 1060, 0x11, -1, 0},
-    {"Conductor Width", 0, 1067, 0x01, 22, 0x00400000},
-    {"Conductor Width (by net)", 0, 1061, 0x21, -1, 0},
-    {"Via Size", 334, 0, 0x01, 23, 0x08000000},
-    {"Via Size (by net)", 334, 0, 0x31, -1, 0},
-    {"Via Hole", 325, 0, 0x01, 24, 0x10000000},
-    {"Via Hole (by net)", 325, 0, 0x41, -1, 0},
-    {"Hole to Pad", 317, 0, 0x01, 0, 0x00000001},
-    {"Track to Hole Edge (unplated hole)", 318, 0, 0x01, 1, 0x00000002},
-    {"Track Width", 319, 0, 0x01, 2, 0x00000004},
-    {"Track to Track Spacing", 320, 0, 0x01, 3, 0x00000008},
-    {"Track to Pad Spacing", 321, 0, 0x01, 4, 0x00000010},
-    {"Pad to Pad Spacing", 322, 0, 0x01, 5, 0x00000020},
-    {"Track to Board Edge", 323, 0, 0x01, 6, 0x00000040},
-    {"Hole Edge to Board Edge", 324, 0, 0x01, 7, 0x00000080},
-    {"Hole Size", 325, 0, 0x01, 8, 0x00000100},
-    {"Hole to Hole", 450, 0, 0x01, 9, 0x00000200},
-    {"Overlay to Hole", 329, 0, 0x01, 15, 0x00008000},
-    {"Overlay to Pad", 333, 0, 0x01, 16, 0x00010000},
-    {"Line/Text Width", 335, 0, 0x01, 17, 0x00020000},
-    {"Solder Mask to Track", 336, 0, 0x01, 18, 0x00040000},
-    {"Solder Mask to Pad", 337, 0, 0x01, 19, 0},
-    {"Paste Mask to Pad", 355, 0, 0x01, 25, 0},
+constexpr DesignRuleEntry kDesignRuleTable[kDesignRuleCount] = {
+    {DesignRule::kConnectivity, 0, 1059},
+    {DesignRule::kExtraNets, 0, 1062},
+    {DesignRule::kExtraComponents, 0, 1063},
+    {DesignRule::kMissingComponents, 0, 1064},
+    {DesignRule::kMissingPins, 0, 1065},
+    {DesignRule::kClearance, 0, 1066},
+    {DesignRule::kClearanceByNet, 0, 1060},
+    {DesignRule::kConductorWidth, 0, 1067},
+    {DesignRule::kConductorWidthByNet, 0, 1061},
+    {DesignRule::kViaSize, 334, 0},
+    {DesignRule::kViaSizeByNet, 334, 0},
+    {DesignRule::kViaHole, 325, 0},
+    {DesignRule::kViaHoleByNet, 325, 0},
+    {DesignRule::kHoleToPad, 317, 0},
+    {DesignRule::kTrackToHoleEdge, 318, 0},
+    {DesignRule::kTrackWidth, 319, 0},
+    {DesignRule::kTrackToTrack, 320, 0},
+    {DesignRule::kTrackToPad, 321, 0},
+    {DesignRule::kPadToPad, 322, 0},
+    {DesignRule::kTrackToBoardEdge, 323, 0},
+    {DesignRule::kHoleEdgeToBoardEdge, 324, 0},
+    {DesignRule::kHoleSize, 325, 0},
+    {DesignRule::kHoleToHole, 450, 0},
+    {DesignRule::kOverlayToHole, 329, 0},
+    {DesignRule::kOverlayToPad, 333, 0},
+    {DesignRule::kLineTextWidth, 335, 0},
+    {DesignRule::kSolderMaskToTrack, 336, 0},
+    {DesignRule::kSolderMaskToPad, 337, 0},
+    {DesignRule::kPasteMaskToPad, 355, 0},
 };
+
+namespace {
+
+constexpr bool InTableOrder()
+{
+    for (int row = 0; row < kDesignRuleCount; ++row)
+        if (static_cast<int>(kDesignRuleTable[row].rule) != row)
+            return false;
+    return true;
+}
+static_assert(InTableOrder(), "one entry per rule, in the rule table's order");
+
+} // namespace
 
 const DesignRuleCategory kDesignRuleCategories[kDesignRuleCategoryCount] = {
     {"Netlist", 0, 4},

@@ -21,8 +21,6 @@ public:
     // "add object" or "add objects".
     QString GetDescription() const override;
 
-    const std::vector<cPCBObject*>& GetObjects() const { return m_objects; }
-
 private:
     std::vector<cPCBObject*> m_objects;               // the set, in order
     std::vector<std::unique_ptr<cPCBObject>> m_owned; // the set while not in the document

@@ -90,16 +90,11 @@ public:
 
     double GetTotalCost() const { return m_totalCost; }
     double GetBestCost() const { return m_bestCost; }
-    double GetNetWeight() const { return m_netWeight; }
     std::int32_t GetCount() const { return m_count; }
-    std::int32_t GetIndex() const { return m_index; }
     std::int32_t GetPass() const { return m_pass; }
     // Trials the last OptimiseOne ran.
     std::int32_t GetLastTrials() const { return m_lastTrials; }
-    const CRect& GetOutlineBox() const { return m_outlineBox; }
-    const CRectKdTree& GetTree() const { return m_tree; }
     const std::vector<cFootPrint*>& GetFootprints() const { return m_footprints; }
-    const std::vector<Position>& GetPositions() const { return m_positions; }
     const std::vector<double>& GetCosts() const { return m_costs; }
 
 private:

@@ -24,7 +24,6 @@ public:
     CBoardIndex& operator=(const CBoardIndex&) = delete;
 
     void MarkStale() { m_stale = true; }
-    bool IsStale() const { return m_stale; }
     // Rebuilds when stale, for another document, when the document's object count changed or
     // when many entries went or came since the last build.
     void Sync(const CTavopcbDoc& document);

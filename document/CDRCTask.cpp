@@ -30,19 +30,6 @@ constexpr std::size_t kMaxSliceLeaves = 8192;
 // Several pieces per thread, so that pieces of unequal work even out between the threads.
 constexpr int kPiecesPerThread = 4;
 
-// Bits of the board's rule-enable word the final passes read.
-constexpr std::uint32_t kEnableConnectivity = 0x200000;
-constexpr std::uint32_t kEnableExtraNets = 0x800000;
-constexpr std::uint32_t kEnableExtraComponents = 0x1000000;
-constexpr std::uint32_t kEnableMissingComponents = 0x2000000;
-constexpr std::uint32_t kEnableMissingPins = 0x4000000;
-constexpr std::uint32_t kEnableNetClearance = 0x20000000;
-constexpr std::uint32_t kEnableNetConductor = 0x400000;
-constexpr std::uint32_t kEnableNetViaSize = 0x8000000;
-constexpr std::uint32_t kEnableNetViaHole = 0x10000000;
-constexpr std::uint32_t kNetRuleBits =
-    kEnableNetClearance | kEnableNetConductor | kEnableNetViaSize | kEnableNetViaHole;
-
 // Net flag of the connectivity comparison: set on every net, cleared by its first group.
 constexpr std::int32_t kNetUnseen = 0x4;
 
@@ -159,7 +146,7 @@ CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice,
     const DesignRuleValues& rules = m_pDoc->GetDesignRules();
     const std::size_t leaves = leafEnds.empty() ? 0 : leafEnds.back();
     const int pieces = static_cast<int>(std::clamp<std::size_t>(
-        leaves / m_leavesPerPiece, 1, std::size_t(polymath::PieceThreads() * kPiecesPerThread)));
+        leaves / m_leavesPerPiece, 1, std::size_t(CWorkerPool::PieceThreads() * kPiecesPerThread)));
     // Piece k starts with the first object whose leaves do not end before its share of the
     // slice's leaves.
     std::vector<std::size_t> firsts{0};
@@ -176,7 +163,7 @@ CDRCTask::MeasureSlice(const std::vector<cPCBObject*>& slice,
         lists.push_back(std::make_unique<CDRCErrorList>());
         lists.back()->SetFindings(findings.back().get());
     }
-    polymath::RunPieces(pieces, [&](int k) {
+    CWorkerPool::Instance().Run(pieces, [&](int k) {
         CDRCFindings& found = *findings[std::size_t(k)];
         for (std::size_t i = firsts[std::size_t(k)]; i < firsts[std::size_t(k) + 1]; ++i) {
             cPCBObject& object = *slice[i];
@@ -296,6 +283,24 @@ void CDRCTask::Finish(bool complete)
 
 namespace {
 
+// The net's attribute for a rule it may override; -1 when it has none.
+std::int32_t NetAttribute(const cNet& net, NetRule rule)
+{
+    switch (rule) {
+    case NetRule::kClearance:
+        return net.GetClearance(-1);
+    case NetRule::kConductorWidth:
+        return net.GetConductorWidth(-1);
+    case NetRule::kViaSize:
+        return net.GetViaSize(-1);
+    case NetRule::kViaHole:
+        return net.GetViaHole(-1);
+    case NetRule::kNone:
+        break;
+    }
+    return -1;
+}
+
 // The check's rules block for the objects of a net: its attributes stand for the rules they
 // name, and a rule the net has no attribute for is off.
 DesignRuleValues NetRules(const DesignRuleValues& board, std::uint32_t enable, const cNet& net)
@@ -303,19 +308,13 @@ DesignRuleValues NetRules(const DesignRuleValues& board, std::uint32_t enable, c
     DesignRuleValues rules = board;
     rules.m_enableMask = enable;
     rules.m_enableHigh = 0;
-    const struct {
-        int rule;
-        std::uint32_t bit;
-        std::int32_t value;
-    } kOverrides[] = {
-        {DesignRuleValues::kClearance, kEnableNetClearance, net.GetClearance(-1)},
-        {DesignRuleValues::kConductorWidth, kEnableNetConductor, net.GetConductorWidth(-1)},
-        {DesignRuleValues::kViaSize, kEnableNetViaSize, net.GetViaSize(-1)},
-        {DesignRuleValues::kViaHole, kEnableNetViaHole, net.GetViaHole(-1)}};
-    for (const auto& o : kOverrides) {
-        rules.m_values[o.rule] = o.value;
-        if (o.value == -1)
-            rules.m_enableMask &= ~o.bit;
+    for (const DesignRuleRow& row : kDesignRules) {
+        if (row.net == NetRule::kNone || row.ByNet())
+            continue;
+        const std::int32_t value = NetAttribute(net, row.net);
+        rules.Value(row.rule) = value;
+        if (value == -1)
+            rules.SwitchOff(row.rule);
     }
     return rules;
 }
@@ -325,7 +324,7 @@ DesignRuleValues NetRules(const DesignRuleValues& board, std::uint32_t enable, c
 void CDRCTask::CheckNetRules()
 {
     CTavopcbDoc& doc = *m_pDoc;
-    const std::uint32_t enable = doc.GetDesignRules().m_enableMask & kNetRuleBits;
+    const std::uint32_t enable = doc.GetDesignRules().m_enableMask & NetRuleBits();
     if (!enable)
         return;
     CDRCErrorList& errors = doc.GetErrorList();
@@ -361,9 +360,9 @@ void CDRCTask::CompareNetlist()
 void CDRCTask::CompareComponents()
 {
     CTavopcbDoc& doc = *m_pDoc;
-    const std::uint32_t enable = doc.GetDesignRules().m_enableMask;
-    const bool extra = (enable & kEnableExtraComponents) != 0;
-    const bool missing = (enable & kEnableMissingComponents) != 0;
+    const DesignRuleValues& rules = doc.GetDesignRules();
+    const bool extra = rules.IsOn(DesignRule::kExtraComponents);
+    const bool missing = rules.IsOn(DesignRule::kMissingComponents);
     CDRCErrorList& errors = doc.GetErrorList();
     if (doc.GetComponents().empty()) {
         if (extra || missing) {
@@ -431,9 +430,9 @@ void CDRCTask::CompareComponents()
 void CDRCTask::CompareNets()
 {
     CTavopcbDoc& doc = *m_pDoc;
-    const std::uint32_t enable = doc.GetDesignRules().m_enableMask;
-    const bool connectivity = (enable & kEnableConnectivity) != 0;
-    const bool extraNets = (enable & kEnableExtraNets) != 0;
+    const DesignRuleValues& rules = doc.GetDesignRules();
+    const bool connectivity = rules.IsOn(DesignRule::kConnectivity);
+    const bool extraNets = rules.IsOn(DesignRule::kExtraNets);
     CDRCErrorList& errors = doc.GetErrorList();
     if (doc.GetNets().empty()) {
         if (connectivity || extraNets) {
@@ -446,7 +445,7 @@ void CDRCTask::CompareNets()
         return;
     }
     if (connectivity) {
-        const bool missingPins = (enable & kEnableMissingPins) != 0;
+        const bool missingPins = rules.IsOn(DesignRule::kMissingPins);
         // The footprint and pin of each pad of the net, for the connections to be looked up
         // in: a net such as a ground holds as many pads as it lists connections. The texts
         // are compared where they are, not copied.

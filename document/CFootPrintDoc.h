@@ -29,9 +29,6 @@ public:
     // "&Close and Update <board>" with a source board, else empty (the standard text).
     QString CloseMenuText() const;
 
-    CTavopcbDoc* GetSourceDocument() const { return m_pSource; }
-    cFootPrint* GetSourceFootprint() const { return m_pFootprint; }
-
 private:
     bool SourceIsOpen() const;
 

@@ -13,7 +13,6 @@ public:
     ~CMultiCmd() override;
 
     void Add(std::unique_ptr<CCommand> pCommand);
-    std::size_t GetCount() const { return m_commands.size(); }
 
     // First to last; stops at the first that fails.
     bool Do(CTavopcbDoc& doc) override;

@@ -143,7 +143,6 @@ public:
     std::vector<CPoint> GetBoardOutline() const override;
     std::span<const CPoint> ViewBoardOutline(std::array<CPoint, 4>& corners) const override;
     bool IsOutlineRect() const { return (m_outlineFlags & kOutlineIsRect) != 0; }
-    std::int32_t GetOutlineFlags() const { return m_outlineFlags; }
     // The polygon outline's points (empty for the rectangle outline).
     const std::vector<CPoint>& GetOutlinePoints() const { return m_outline; }
     // Hands the polygon points to the caller; the document keeps none.
@@ -325,7 +324,7 @@ private:
     // true, and m_connectivityObject 0, once the list is done.
     bool ForObjectsSliced(const std::function<void(cPCBObject&)>& fn,
                           const std::function<bool()>& outOfTime);
-    // PruneGroups' second half: groups only the array holds go.
+    // After PruneObject for every object: groups only the array holds go.
     void DropUnheldGroups();
     // Loading: the object list, linked into the board. Every object's coordinates are checked
     // once the board holds them all (the file is refused if one is out of range), and the
@@ -366,8 +365,6 @@ private:
     void BuildNetGroups(cNet& net);
     // Regroups the changed pads of changed footprints.
     void UpdateChangedFootprints();
-    // Objects the last pass did not reach leave their groups; groups nobody holds go.
-    void PruneGroups();
     // After a check: every object (footprint children too) holds the root of its group's
     // chain; the groups lose their processed bit, and those only the array holds leave it,
     // together with every group that is no longer a root (whatever its place in the array).

@@ -74,7 +74,8 @@ void ClearMarksOf(cPCBObject& object, bool redrawMarks, bool dropGroups)
     ClearProcessed(object);
 }
 
-// PruneGroups' first half for one object of the list (a footprint: for its children).
+// After a regroup pass, for one object of the list (a footprint: for its children): what the
+// pass did not reach leaves a group it rebuilt. DropUnheldGroups follows.
 void PruneObject(cPCBObject& object)
 {
     auto prune = [](cPCBObject& leaf) {
@@ -308,13 +309,6 @@ void CTavopcbDoc::UpdateChangedFootprints()
             }
         }
     }
-}
-
-void CTavopcbDoc::PruneGroups()
-{
-    for (const auto& pObject : m_objects)
-        PruneObject(*pObject);
-    DropUnheldGroups();
 }
 
 void CTavopcbDoc::DropUnheldGroups()

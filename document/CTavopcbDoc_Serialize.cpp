@@ -70,7 +70,7 @@ bool AllInRange(const std::vector<const cPCBObject*>& objects)
 {
     const int pieces = PieceCount(objects.size());
     std::vector<char> inRange(static_cast<std::size_t>(pieces), 1);
-    polymath::RunPieces(pieces, [&](int k) {
+    CWorkerPool::Instance().Run(pieces, [&](int k) {
         const auto [begin, end] = polymath::PieceRange(objects.size(), pieces, k);
         for (std::size_t i = begin; i < end; ++i) {
             if (!CCoordinateCheck::InRange(*objects[i])) {
@@ -91,7 +91,7 @@ void CTavopcbDoc::ResolveLoadedNets()
     for (const auto& pObject : m_objects)
         objects.push_back(pObject.get());
     const int pieces = PieceCount(objects.size());
-    polymath::RunPieces(pieces, [&](int k) {
+    CWorkerPool::Instance().Run(pieces, [&](int k) {
         const auto [begin, end] = polymath::PieceRange(objects.size(), pieces, k);
         for (std::size_t i = begin; i < end; ++i)
             objects[i]->ResolveNets();
@@ -158,7 +158,7 @@ void CTavopcbDoc::AfterLoad(const CArchive& ar)
         for (int k = 0; k < pieces; ++k)
             piece(k);
     } else {
-        polymath::RunPieces(pieces, piece);
+        CWorkerPool::Instance().Run(pieces, piece);
     }
     CRect extents = OutlineExtents();
     for (const CRect& r : extentsOf)

@@ -64,10 +64,7 @@ public:
     QString GetDescription() const override { return m_description; }
     void SetDescription(const QString& text) { m_description = text; }
 
-    const std::vector<cPCBObject*>& GetSources() const { return m_sources; }
     const std::vector<cPCBObject*>& GetCopies() const { return m_copies; }
-    bool IsBegun() const { return m_begun; }
-    bool IsDone() const { return m_done; }
 
     // Track-end attachment, as used by Commit; each returns true when it changed a link.
     static bool AttachTrack(CTavopcbDoc& doc, cTrack& track);

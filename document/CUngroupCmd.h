@@ -20,8 +20,6 @@ public:
     // Ungroups the footprint of the document, the command then being done; false when
     // nothing changed.
     bool Apply(CTavopcbDoc& doc, cFootPrint& footprint);
-    // The copies of the children, in the children's order.
-    const std::vector<cPCBObject*>& GetAdded() const { return m_added; }
 
 private:
     std::vector<cPCBObject*> m_added;

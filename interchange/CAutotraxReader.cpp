@@ -19,36 +19,14 @@
 namespace {
 
 // File layer 0..29 to board layer.
-constexpr std::array<std::int32_t, 30> kLayerTable = {kLayerDrawing,
-                                                      kLayerTop,
-                                                      5,
-                                                      6,
-                                                      7,
-                                                      8,
-                                                      kLayerBottom,
-                                                      kLayerTopOverlay,
-                                                      kLayerBottomOverlay,
-                                                      9,
-                                                      10,
-                                                      kLayerDrawing,
-                                                      kLayerMechanical,
-                                                      kLayerAll,
-                                                      11,
-                                                      12,
-                                                      13,
-                                                      14,
-                                                      15,
-                                                      16,
-                                                      17,
-                                                      18,
-                                                      19,
-                                                      20,
-                                                      kLayerTopPasteMask,
-                                                      kLayerBottomPasteMask,
-                                                      kLayerDrawingBottom,
-                                                      kLayerKeepOutTop,
-                                                      kLayerKeepOutBottom,
-                                                      kLayerDimensioning};
+constexpr std::array<std::int32_t, 30> kLayerTable = {
+    // file layers 0..9
+    kLayerDrawing, kLayerTop, 5, 6, 7, 8, kLayerBottom, kLayerTopOverlay, kLayerBottomOverlay, 9,
+    // 10..19
+    10, kLayerDrawing, kLayerMechanical, kLayerAll, 11, 12, 13, 14, 15, 16,
+    // 20..29
+    17, 18, 19, 20, kLayerTopPasteMask, kLayerBottomPasteMask, kLayerDrawingBottom,
+    kLayerKeepOutTop, kLayerKeepOutBottom, kLayerDimensioning};
 
 // Start and end angle (degrees) of an arc by the low four bits of its quadrant number.
 constexpr std::array<std::array<std::int32_t, 2>, 16> kQuadrants = {{{180, 90},

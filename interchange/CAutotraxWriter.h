@@ -28,10 +28,6 @@ public:
     // file is replaced only once it is whole; false when it cannot be written.
     static bool ExportAutotraxFile(const CTavopcbDoc& doc, const QString& path);
 
-    const QByteArray& Bytes() const { return m_bytes; }
-    // Rectangles on a layer that has no Autotrax number.
-    std::int32_t Skipped() const { return m_skipped; }
-
 private:
     CPoint m_origin;
     QByteArray m_bytes;

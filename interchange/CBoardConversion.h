@@ -16,7 +16,6 @@ public:
 
     explicit CBoardConversion(CPoint origin = {}) : m_origin(origin) {}
 
-    const CPoint& Origin() const { return m_origin; }
     void SetOrigin(CPoint origin) { m_origin = origin; }
 
     // floor(value x factor + 0.5) micrometres.
@@ -35,7 +34,6 @@ public:
 
     // Records dropped for a refused value; a caller whose record holds several values counts
     // the record once.
-    std::int32_t RefusedRecords() const { return m_refusedRecords; }
     void CountRefusedRecord() { ++m_refusedRecords; }
     // Records dropped for a negative width, radius, hole or height, which no object can have.
     void CountNegativeSize() { ++m_negativeSizes; }

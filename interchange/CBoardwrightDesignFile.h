@@ -55,10 +55,8 @@ public:
     {
         return m_objects;
     }
-    const std::vector<std::unique_ptr<boardwright::CNet>>& GetNets() const { return m_nets; }
     float GetOriginX() const { return m_originX; }
     float GetOriginY() const { return m_originY; }
-    const QString& GetPath() const { return m_path; }
 
     // Every object converted into one list, in file order.
     boardwright::ConvertedObjects ConvertAll();

@@ -31,7 +31,6 @@ public:
     void SetOrigin(CPoint origin) { m_origin = origin; }
     // The option word of the writers (CGerberWriter::kModal ...; kDrill chooses a drill file).
     void SetOptions(std::uint32_t options) { m_options = options; }
-    std::uint32_t GetOptions() const { return m_options; }
     void SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits);
     // Hands the sink to the open file's writer too.
     void SetMessageSink(CamMessageSink sink);
@@ -93,10 +92,6 @@ public:
     // The current aperture becomes a round one of the pen width (micrometres).
     void SelectPen(int style, std::int32_t width, COLORREF colour) override;
     void RestorePen() override {}
-
-    CGerberWriter* GetWriter() const { return m_pWriter.get(); }
-    std::int32_t GetNextDCode() const { return m_nextDCode; }
-    std::int32_t GetNextTool() const { return m_nextTool; }
 
 private:
     QString m_outputPath = QStringLiteral("file");

@@ -4,7 +4,6 @@
 #include "interchange/CCamDevice.h"
 #include "interchange/CCamFills.h"
 #include "model/LayerTable.h"
-#include "model/RunPieces.h"
 #include "model/SPoly.h"
 #include "model/cPlane.h"
 #include "platform/AtomicFile.h"
@@ -290,7 +289,7 @@ void CCamExport::CExportRun::CloseDrawn()
         device.SetFirstCode(next);
         next += device.GetCodeCount();
     }
-    polymath::RunPieces(int(m_closed - from), [&](int piece) {
+    CWorkerPool::Instance().Run(int(m_closed - from), [&](int piece) {
         Formed& f = m_formed[from + std::size_t(piece)];
         f.device->CloseFile();
         f.staged = f.device->TakeStagedFile();
@@ -474,13 +473,6 @@ QString CCamExport::CheckEntries(const Entries& entries)
             return QStringLiteral("Two files are named \"%1\".").arg(n);
     }
     return QString();
-}
-
-QByteArray CCamExport::BuildReport(const CTavopcbDoc& doc, const CCamOptions& options,
-                                   const Entries& entries, const std::vector<int>& written,
-                                   const QDate& date)
-{
-    return ReportText(doc, options, entries, written, date, StalePlaneLayers(PlanesOf(doc)));
 }
 
 QByteArray CCamExport::ReportText(const CTavopcbDoc& doc, const CCamOptions& options,

@@ -99,15 +99,10 @@ public:
                       const CCamOptions& options, const CamMessageSink& sink,
                       const QDate& date = QDate::currentDate());
 
-    // The report's text with CR LF line ends; after the files, a warning for each plane of a
-    // written layer that plotted no copper.
-    static QByteArray BuildReport(const CTavopcbDoc& doc, const CCamOptions& options,
-                                  const Entries& entries, const std::vector<int>& writtenEntries,
-                                  const QDate& date);
-
 private:
     class CExportRun;
-    // BuildReport with the layers of the planes that plotted nothing, in list order.
+    // The report's text with CR LF line ends; after the files, a warning for each layer of
+    // stalePlanes (the layers of the planes that plotted nothing, in list order).
     static QByteArray ReportText(const CTavopcbDoc& doc, const CCamOptions& options,
                                  const Entries& entries, const std::vector<int>& writtenEntries,
                                  const QDate& date, const std::vector<std::int32_t>& stalePlanes);

@@ -521,7 +521,7 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         }
         writers.push_back(std::move(pPart));
     }
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const std::size_t k = std::size_t(piece);
         for (std::size_t i = first[k]; i < first[k + 1]; ++i)
             polygon(*writers[k], i);
@@ -538,7 +538,7 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
     }
     m_body.resize(at[parts]);
     char* const body = m_body.data();
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const QByteArray& part = writers[std::size_t(piece)]->m_body;
         std::memcpy(body + at[std::size_t(piece)], part.constData(), std::size_t(part.size()));
     });

@@ -85,7 +85,6 @@ public:
     // threads, each from the modal state the shapes before it leave.
     void Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
                   std::size_t shapes);
-    void FillTriangle(const CPoint* pPoints, int flags) { Polygon(pPoints, 3, flags); }
 
     // The file's bytes once Close has built them, whether or not they could be written.
     const QByteArray& GetContents() const;
@@ -105,21 +104,12 @@ public:
     void SetOptions(std::uint32_t options) { m_options = options; }
     std::uint32_t GetOptions() const { return m_options; }
     void SetDigits(std::int32_t integerDigits, std::int32_t fractionDigits);
-    std::int32_t GetIntegerDigits() const { return m_integerDigits; }
-    std::int32_t GetFractionDigits() const { return m_fractionDigits; }
     void SetOrigin(CPoint origin) { m_originX = origin.x, m_originY = origin.y; }
     void SetImageName(const QString& name) { m_imageName = name; }
     void SetFirstDCode(std::int32_t code) { m_firstDCode = code; }
-    std::int32_t GetFirstDCode() const { return m_firstDCode; }
     void SetMessageSink(CamMessageSink sink) { m_sink = std::move(sink); }
 
     std::int32_t GetApertureCount() const { return static_cast<std::int32_t>(m_apertures.size()); }
-    const CGerberAperture& GetApertureAt(std::int32_t i) const
-    {
-        return *m_apertures[std::size_t(i)];
-    }
-    std::int32_t GetCurrentAperture() const { return m_current; }
-    const QString& GetPath() const { return m_path; }
     bool IsOpen() const { return m_open; }
 
     // Header text (for aperture definitions).

@@ -21,36 +21,15 @@
 namespace {
 
 // Record layer 0..29 to board layer.
-constexpr std::array<std::int32_t, 30> kLayerTable = {kLayerTop,
-                                                      kLayerBottom,
-                                                      5,
-                                                      6,
-                                                      7,
-                                                      8,
-                                                      9,
-                                                      10,
-                                                      kLayerTopOverlay,
-                                                      kLayerBottomOverlay,
-                                                      kLayerTopSolderMask,
-                                                      kLayerBottomSolderMask,
-                                                      kLayerMechanical,
-                                                      14,
-                                                      kLayerDrawing,
-                                                      kLayerMechanical,
-                                                      16,
-                                                      15,
-                                                      kLayerDimensioning,
-                                                      17,
-                                                      18,
-                                                      19,
-                                                      20,
-                                                      kLayerTopPasteMask,
-                                                      kLayerBottomPasteMask,
-                                                      kLayerDrawingBottom,
-                                                      kLayerKeepOutTop,
-                                                      kLayerKeepOutBottom,
-                                                      kLayerDrawing,
-                                                      kLayerAll};
+constexpr std::array<std::int32_t, 30> kLayerTable = {
+    // record layers 0..9
+    kLayerTop, kLayerBottom, 5, 6, 7, 8, 9, 10, kLayerTopOverlay, kLayerBottomOverlay,
+    // 10..19
+    kLayerTopSolderMask, kLayerBottomSolderMask, kLayerMechanical, 14, kLayerDrawing,
+    kLayerMechanical, 16, 15, kLayerDimensioning, 17,
+    // 20..29
+    18, 19, 20, kLayerTopPasteMask, kLayerBottomPasteMask, kLayerDrawingBottom, kLayerKeepOutTop,
+    kLayerKeepOutBottom, kLayerDrawing, kLayerAll};
 
 constexpr double kDegrees = 0.017453292;
 

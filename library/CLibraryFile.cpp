@@ -185,20 +185,6 @@ bool CLibraryFile::ReadHeader()
     return true;
 }
 
-std::int64_t CLibraryFile::StoredHeaderEnd()
-{
-    if (!IsOpen() || !m_pFile->seek(0))
-        return -1;
-    char header[kHeaderSize];
-    if (!ReadExactly(header, kHeaderSize) ||
-        static_cast<std::uint32_t>(I32At(header + 4)) != kMagic)
-        return -1;
-    const std::int32_t headerSize = I32At(header);
-    if (headerSize <= kHeaderSize || headerSize > m_pFile->size())
-        return -1;
-    return headerSize;
-}
-
 QByteArray CLibraryFile::HeaderBytes(const QByteArray& description, std::int32_t count)
 {
     QByteArray bytes;
@@ -231,18 +217,6 @@ QByteArray CLibraryFile::RecordBytes(const CLibraryItemHeader& header, const QBy
     bytes.append(header.m_description);
     bytes.append(data);
     return bytes;
-}
-
-bool CLibraryFile::WriteHeader()
-{
-    if (!IsOpen() || m_description.isEmpty())
-        return false;
-    const std::int64_t oldEnd = StoredHeaderEnd();
-    QByteArray image = HeaderBytes(m_description, m_count);
-    const std::int64_t recordsStart = image.size();
-    if (oldEnd > 0 && m_pFile->seek(oldEnd))
-        image.append(m_pFile->readAll());
-    return Commit(image, recordsStart);
 }
 
 bool CLibraryFile::ReadItemHeader(CLibraryItemHeader& header, bool skipData)

@@ -70,9 +70,6 @@ public:
     void Close();
 
     bool ReadHeader();
-    // Writes the header and description for the current description and count; the records
-    // behind a valid old header stay as they are.
-    bool WriteHeader();
     bool ReadItemHeader(CLibraryItemHeader& header, bool skipData);
     bool SeekItem(int index, CLibraryItemHeader& header);
     int FindItem(CLibraryItemHeader& header, const QByteArray& name);
@@ -124,8 +121,6 @@ private:
     };
 
     bool ReadExactly(char* data, std::int64_t size);
-    // The end of the stored header and description, or -1 when the header is not valid.
-    std::int64_t StoredHeaderEnd();
     // The records of the library from the first until one fails; the header must read.
     bool WalkRecords(std::vector<Record>& records);
     // Writes the image as the library and leaves the position at offset. A file library is

@@ -70,7 +70,6 @@ public:
     bool IsRunning() const { return m_running; }
 
     const std::vector<Row>& Rows() const { return m_rows; }
-    const QStringList& GetTokens() const { return m_tokens; }
     // The status line after the walk ended, or what is being looked at.
     QString StatusText() const;
 

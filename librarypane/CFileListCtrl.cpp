@@ -169,16 +169,6 @@ const BrowserEntry* CFileListCtrl::EntryAt(int row) const
     return pItem ? &pItem->m_entry : nullptr;
 }
 
-bool CFileListCtrl::GetItemPath(int row, QString& path, std::int32_t& kind) const
-{
-    const BrowserEntry* pEntry = EntryAt(row);
-    if (!pEntry)
-        return false;
-    kind = pEntry->kind;
-    path = pEntry->path;
-    return true;
-}
-
 std::vector<int> CFileListCtrl::SelectedRows() const
 {
     std::vector<int> rows;

@@ -61,8 +61,6 @@ public:
     const BrowserSource& GetSource() const { return m_source; }
 
     const BrowserEntry* EntryAt(int row) const;
-    // The kind of the entry and its file-system path; false without an entry.
-    bool GetItemPath(int row, QString& path, std::int32_t& kind) const;
     // Selected rows in list order.
     std::vector<int> SelectedRows() const;
     // Starts renaming the first selected entry; true when an editor opened.

@@ -2,10 +2,10 @@
 
 #include "dialogs/CBitmapMenu.h"
 #include "dialogs/CDividerWnd.h"
+#include "dialogs/CDlgFileFilter.h"
 #include "dialogs/CDlgLibraryItemProps.h"
 #include "document/CTavopcbDoc.h"
 #include "library/CLibraryFile.h"
-#include "librarypane/CDlgFileFilter.h"
 #include "librarypane/CFileListCtrl.h"
 #include "librarypane/CFolderTreeCtrl.h"
 #include "librarypane/CPreviewWnd.h"

@@ -72,11 +72,6 @@ bool ShellDeleteItems(const QStringList& paths)
     return all;
 }
 
-QString ShellDisplayName(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
 bool RenamePath(const QString& path, const QString& shownName, const QString& newName)
 {
     const char* const pattern = "Cannot rename %s\nReason: ";

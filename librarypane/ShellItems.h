@@ -16,8 +16,6 @@ bool ShellOpenItem(const QString& path);
 // Asks once whether the entries go to the trash and moves them there; false when the user
 // declined or an entry could not be moved (that one stays, with a message).
 bool ShellDeleteItems(const QStringList& paths);
-// The folder's path, or a file's, cleaned and with the user's separators.
-QString ShellDisplayName(const QString& path);
 // Renames the entry to the new name within its folder. A name holding a separator, NUL, "."
 // or "..", a name that exists, or a failed move shows "Cannot rename %s\nReason: " with the
 // shown name and gives false.

@@ -2,6 +2,7 @@
 
 #include "model/CDRCError.h"
 #include "model/CDRCFindings.h"
+#include "model/DesignRules.h"
 #include "platform/CObject.h"
 
 #include <QString>
@@ -55,6 +56,11 @@ public:
     void Add(std::int32_t type, const QString& text, cPCBObject* pA, cPCBObject* pB, bool report);
     // Nothing when a record of the type names the same two objects, in either order.
     void AddUnique(std::int32_t type, cPCBObject* pA, cPCBObject* pB, bool report);
+    // The finding of a rule's own check (the error type of its row), reported at the end.
+    void AddUnique(DesignRule rule, cPCBObject* pA, cPCBObject* pB = nullptr)
+    {
+        AddUnique(RuleRow(rule).errorType, pA, pB, false);
+    }
     // A pad joined to the wrong net (pNet) or to a net while it has none (pNet null): nothing
     // when that pad already has a record for the net; else a record, and the pad is marked.
     void AddPadNetError(cPCBObject* pPad, cPCBObject* pFootprint, const cNet* pNet,

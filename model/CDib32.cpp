@@ -1,7 +1,5 @@
 #include "model/CDib32.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <climits>
 
@@ -73,16 +71,6 @@ QImage CDib32::ToImage() const
             line[x] = 0xFF000000u | Pixel(x, m_height - 1 - y);
     }
     return image;
-}
-
-void CDib32::Blit(QPainter& painter, std::int32_t width, std::int32_t lines) const
-{
-    if (m_bits.empty())
-        return;
-    const QImage image = ToImage();
-    // The lines counted from the bottom row, as the window system's copy counts them.
-    const int w = std::clamp(width, 0, m_width), h = std::clamp(lines, 0, m_height);
-    painter.drawImage(QPoint(0, 0), image, QRect(0, m_height - h, w, h));
 }
 
 void CDib32::Downsample4(const CDib32& source)

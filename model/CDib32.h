@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-class QPainter;
-
 // A 32-bit scratch image: pixels 0x00RRGGBB (blue in the lowest byte), rows of width x 4
 // bytes, the bottom row first, as the window system's DIB sections hold them. Bitmaps are
 // rendered through one and thumbnails are reduced with Downsample4.
@@ -23,20 +21,15 @@ public:
     // A new all-zero image; false, with size 0, for a size that cannot be made.
     bool Create(std::int32_t width, std::int32_t height);
     void Free();
-    std::int32_t GetWidth() const { return m_width; }
-    std::int32_t GetHeight() const { return m_height; }
     // Row 0 is the bottom row; nothing outside the image.
     std::uint32_t Pixel(std::int32_t x, std::int32_t row) const;
     void SetPixel(std::int32_t x, std::int32_t row, std::uint32_t value);
-    std::uint32_t* Bits() { return m_bits.data(); }
 
     // Copies the picture's pixels, converted, into the image (as many rows and columns as
     // both have); nothing without an image.
     void ReadBits(const QImage& picture);
     // The image with its first scan line on top, as the painter takes it.
     QImage ToImage() const;
-    // Draws width x lines of the image at (0, 0) of the painter.
-    void Blit(QPainter& painter, std::int32_t width, std::int32_t lines) const;
     // Fills this image (W x H) from a source of exactly 4W x 4H: each pixel the weighted sum
     // of the 5 x 5 source block centred on source pixel (4x, 4y), indices clamped into the
     // source, every channel shifted right by 16. Other sizes do nothing.

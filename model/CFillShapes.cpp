@@ -80,7 +80,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
     const std::vector<std::size_t> firstRegion =
         polymath::PieceFirsts(starts.data(), regions, n, parts);
     std::vector<CFillShapes::Shapes> partShapes(parts);
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         CFillShapes::Shapes& partOut = partShapes[std::size_t(piece)];
         std::vector<CPoint> out;
         for (std::size_t r = firstRegion[std::size_t(piece)];
@@ -143,7 +143,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
     shapes.points.resize(pointAt[parts]);
     shapes.counts.resize(shapeAt[parts]);
     shapes.flags.resize(shapeAt[parts]);
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const std::size_t k = std::size_t(piece);
         CFillShapes::Shapes& part = partShapes[k];
         std::copy(part.points.begin(), part.points.end(),

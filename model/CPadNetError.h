@@ -22,7 +22,6 @@ public:
     void ZoomTo(IErrorBoard& board, IErrorView& view) const override;
     bool StillValid(const IErrorBoard& board) const override;
 
-    cPCBObject* GetFootprint() const { return m_pFootprint; }
     cPCBObject* GetPad() const { return m_pPad; }
     const cNet* GetNet() const { return m_pNet; }
 

@@ -145,14 +145,6 @@ std::vector<const RecordedCall*> CRecordingDrawContext::DrawCallsOnLayer(std::in
     return result;
 }
 
-std::vector<const RecordedShape*> CRecordingDrawContext::ShapesOf(const RecordedCall& call) const
-{
-    std::vector<const RecordedShape*> result;
-    for (std::size_t i = call.firstShape; i < call.firstShape + call.shapeCount; ++i)
-        result.push_back(&m_shapes[i]);
-    return result;
-}
-
 std::vector<CPoint> CRecordingDrawContext::Corners(const CRect& r)
 {
     return {{r.left, r.top}, {r.right, r.bottom}};

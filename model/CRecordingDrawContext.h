@@ -66,8 +66,6 @@ public:
     const std::vector<RecordedShape>& Shapes() const { return m_shapes; }
     // The drawing calls (no pen or layer bookkeeping) made on one layer, in order.
     std::vector<const RecordedCall*> DrawCallsOnLayer(std::int32_t layer) const;
-    // The shapes one call produced.
-    std::vector<const RecordedShape*> ShapesOf(const RecordedCall& call) const;
     void Clear();
 
     void DrawLayer(const CDrawableObjects& objects, const CRect& clip, const CRect& logicalClip,

@@ -2,43 +2,39 @@
 
 namespace {
 
-// Micrometres, by rule index.
-constexpr std::int32_t kDefaultValues[DesignRuleValues::kRuleCount] = {
-    250,  // 0 hole to pad
-    300,  // 1 track to hole edge
-    120,  // 2 track width
-    120,  // 3 track to track spacing
-    120,  // 4 track to pad spacing
-    200,  // 5 pad to pad spacing
-    600,  // 6 track to board edge
-    700,  // 7 hole edge to board edge
-    300,  // 8 hole size
-    100,  // 9 hole to hole
-    200,  // 10
-    400,  // 11
-    300,  // 12
-    200,  // 13
-    500,  // 14
-    100,  // 15 overlay to hole
-    200,  // 16 overlay to pad
-    150,  // 17 line/text width
-    100,  // 18 solder mask to track
-    100,  // 19 solder mask to pad
-    150,  // 20
-    200,  // 21 clearance
-    150,  // 22 conductor width
-    1200, // 23 via size
-    700,  // 24 via hole
-    100,  // 25 paste mask to pad
-};
+// The values no rule reads, as a new board stores them: {index, micrometres}.
+constexpr struct {
+    int index;
+    std::int32_t value;
+} kUnreadDefaults[] = {{10, 200}, {11, 400}, {12, 300}, {13, 200}, {14, 500}, {20, 150}};
+
+// Each of the board's values is a rule's or one of the unread ones, so a new board sets them
+// all.
+constexpr bool EveryValueHasADefault()
+{
+    int owners[DesignRuleValues::kRuleCount] = {};
+    for (const DesignRuleRow& row : kDesignRules)
+        if (row.valueIndex >= 0)
+            ++owners[row.valueIndex];
+    for (const auto& unread : kUnreadDefaults)
+        ++owners[unread.index];
+    for (const int n : owners)
+        if (n != 1)
+            return false;
+    return true;
+}
+static_assert(EveryValueHasADefault());
 
 } // namespace
 
 DesignRuleValues DesignRuleValues::Defaults()
 {
     DesignRuleValues rules{};
-    for (int i = 0; i < kRuleCount; ++i)
-        rules.m_values[i] = kDefaultValues[i];
+    for (const DesignRuleRow& row : kDesignRules)
+        if (row.valueIndex >= 0)
+            rules.m_values[row.valueIndex] = row.defaultValue;
+    for (const auto& unread : kUnreadDefaults)
+        rules.m_values[unread.index] = unread.value;
     rules.m_enableMask = 0xFFFFFFFFu;
     rules.m_enableHigh = 0;
     return rules;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DesignRules.h"
+
 #include <cstdint>
 
 // The board's design rules, laid out exactly as the board file holds them (112 bytes):
@@ -8,28 +10,6 @@
 // new board and 0 or 0xFFFFFFFF once the rules were set through the sheet.
 struct DesignRuleValues {
     static constexpr int kRuleCount = 26;
-
-    // Indices into m_values.
-    static constexpr int kHoleToPad = 0;
-    static constexpr int kTrackToHoleEdge = 1;
-    static constexpr int kTrackWidth = 2;
-    static constexpr int kTrackToTrack = 3;
-    static constexpr int kTrackToPad = 4;
-    static constexpr int kPadToPad = 5;
-    static constexpr int kTrackToBoardEdge = 6;
-    static constexpr int kHoleEdgeToBoardEdge = 7;
-    static constexpr int kHoleSize = 8;
-    static constexpr int kHoleToHole = 9;
-    static constexpr int kOverlayToHole = 15;
-    static constexpr int kOverlayToPad = 16;
-    static constexpr int kLineTextWidth = 17;
-    static constexpr int kSolderMaskToTrack = 18;
-    static constexpr int kSolderMaskToPad = 19;
-    static constexpr int kClearance = 21;
-    static constexpr int kConductorWidth = 22;
-    static constexpr int kViaSize = 23;
-    static constexpr int kViaHole = 24;
-    static constexpr int kPasteMaskToPad = 25;
 
     std::int32_t m_values[kRuleCount]; // micrometres
     std::uint32_t m_enableMask;
@@ -44,7 +24,27 @@ struct DesignRuleValues {
         m_enableHigh = (mask & 0x80000000u) ? 0xFFFFFFFFu : 0u;
     }
 
+    // Whether the check applies the rule; a rule without an enable bit always applies.
+    bool IsOn(DesignRule rule) const
+    {
+        const std::uint32_t bit = RuleRow(rule).enableBit;
+        return bit == 0 || (m_enableMask & bit) != 0;
+    }
+    // Clears the rule's bit; the high word stays.
+    void SwitchOff(DesignRule rule) { m_enableMask &= ~RuleRow(rule).enableBit; }
+    // The value of a rule that has one (micrometres).
+    std::int32_t Value(DesignRule rule) const { return m_values[RuleRow(rule).valueIndex]; }
+    std::int32_t& Value(DesignRule rule) { return m_values[RuleRow(rule).valueIndex]; }
+
     friend bool operator==(const DesignRuleValues&, const DesignRuleValues&) = default;
 };
 
+static_assert(
+    [] {
+        for (const DesignRuleRow& row : kDesignRules)
+            if (row.valueIndex >= DesignRuleValues::kRuleCount)
+                return false;
+        return true;
+    }(),
+    "every rule's value is one of the board's");
 static_assert(sizeof(DesignRuleValues) == 112, "the board file holds the rules as one block");

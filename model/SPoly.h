@@ -71,16 +71,23 @@ public:
     // other rings are oriented all the same.
     int Orient(int orientation);
 
+    // An operation of at least pieceEdges edges shares its work out among threads, with the
+    // same result (tests compare both ways on small sets).
+    static constexpr std::size_t kPieceEdges = 40000;
+
     // The other set is consumed: it is left empty and the caller deletes it.
-    bool Union(SPoly& other) { return BooleanOp(other, opUnion); }
-    bool Subtract(SPoly& other) { return BooleanOp(other, opDifference); }
+    bool Union(SPoly& other, std::size_t pieceEdges = kPieceEdges)
+    {
+        return BooleanOp(other, opUnion, pieceEdges);
+    }
+    bool Subtract(SPoly& other, std::size_t pieceEdges = kPieceEdges)
+    {
+        return BooleanOp(other, opDifference, pieceEdges);
+    }
     // Types 0 and 3 union, 1 difference, 2 intersection, 4 and above symmetric difference.
     // False (the set unchanged, a critical message logged) when the result could not be
     // traced into closed rings, which exact arithmetic rules out for any operands.
-    bool BooleanOp(SPoly& other, int type);
-    // Operations of at least this many edges share their work out among threads, with the
-    // same result; returns the number it replaces (tests compare both ways on small sets).
-    static std::size_t SetPieceEdges(std::size_t edges);
+    bool BooleanOp(SPoly& other, int type, std::size_t pieceEdges = kPieceEdges);
 
     // Adds the top-level contours of another set (with their subtrees) to this set's
     // top-level contours, without any boolean operation. Lets a caller collect many

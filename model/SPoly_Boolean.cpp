@@ -9,15 +9,14 @@
 // decisions are exact integer predicates; only crossing points are rounded (half up), and
 // edges moved by that rounding are checked again until nothing changes.
 
-#include "model/RunPieces.h"
 #include "model/SPoly.h"
 #include "model/SPolyMath.h"
 #include "model/SPolySweep.h"
+#include "platform/CWorkerPool.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <map>
@@ -58,8 +57,6 @@ using polymath::BoxSweep;
 
 namespace {
 
-// Operations of at least this many edges share their work out in pieces on threads.
-std::atomic<std::size_t> g_pieceEdges{40000};
 // Pieces of a large operation: a fixed number, so that nothing depends on the machine.
 constexpr int kPieces = 8;
 
@@ -84,9 +81,9 @@ std::vector<V> SampleQuantiles(std::size_t n, std::size_t count, ValueOf valueOf
 // same order. The set is made once, in its place in the result: an operation's largest arrays
 // take tens of megabytes, and the system hands each new one over page by page.
 template <class T, class ItemAt, class KeyOf>
-std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf)
+std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf, std::size_t pieceEdges)
 {
-    if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+    if (n < pieceEdges) {
         std::vector<T> items;
         items.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -115,7 +112,7 @@ std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf)
     }
     std::vector<std::uint8_t>().swap(rangeOf);
     // Each piece sorts a run of ranges in scratch room for the largest of them.
-    polymath::RunPieces(kPieces, [&](int k) {
+    CWorkerPool::Instance().Run(kPieces, [&](int k) {
         std::vector<T> scratch;
         const std::size_t last = kRanges * static_cast<std::size_t>(k + 1) / kPieces;
         for (std::size_t r = kRanges * static_cast<std::size_t>(k) / kPieces; r < last; ++r) {
@@ -131,14 +128,15 @@ std::vector<T> SortedByKey(std::size_t n, ItemAt itemAt, KeyOf keyOf)
 }
 
 // Sorts the items in place as SortedByKey does.
-template <class T, class KeyOf> void SortByKey(std::vector<T>& items, KeyOf keyOf)
+template <class T, class KeyOf>
+void SortByKey(std::vector<T>& items, KeyOf keyOf, std::size_t pieceEdges)
 {
-    if (items.size() < g_pieceEdges.load(std::memory_order_relaxed)) {
+    if (items.size() < pieceEdges) {
         polymath::RadixSort(items, keyOf);
         return;
     }
     items = SortedByKey<T>(
-        items.size(), [&items](std::size_t i) { return items[i]; }, keyOf);
+        items.size(), [&items](std::size_t i) { return items[i]; }, keyOf, pieceEdges);
 }
 
 struct Seg {
@@ -237,7 +235,8 @@ Box SlackBox(const Seg& s)
 // begin in it and holds every box that reaches into it, so each pair is found in exactly one
 // strip, the one where the later box begins. The strips' findings are joined in strip order.
 void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
-               std::vector<Split>* pSplits, std::vector<std::pair<int, int>>* pPairs)
+               std::vector<Split>* pSplits, std::vector<std::pair<int, int>>* pPairs,
+               std::size_t pieceEdges)
 {
     const std::size_t n = segs.size();
     const auto found = [&](int i, int j, std::vector<Split>* pOwnSplits,
@@ -248,7 +247,7 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
                           (*pNeed)[static_cast<std::size_t>(j)]))
             pOwnPairs->push_back({i, j});
     };
-    if (n < g_pieceEdges.load(std::memory_order_relaxed)) {
+    if (n < pieceEdges) {
         std::vector<Box> boxes(n);
         for (std::size_t i = 0; i < n; ++i)
             boxes[i] = SlackBox(segs[i]);
@@ -296,7 +295,7 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
     std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(span);
     std::vector<std::vector<Split>> stripSplits(pSplits ? kStrips : 0);
     std::vector<std::vector<std::pair<int, int>>> stripPairs(pPairs ? kStrips : 0);
-    polymath::RunPieces(static_cast<int>(kStrips), [&](int k) {
+    CWorkerPool::Instance().Run(static_cast<int>(kStrips), [&](int k) {
         const std::size_t first = memberStart[static_cast<std::size_t>(k)];
         const std::size_t count = memberStart[static_cast<std::size_t>(k) + 1] - first;
         const std::int64_t lo = bounds[static_cast<std::size_t>(k)];
@@ -331,7 +330,7 @@ void FindPairs(const std::vector<Seg>& segs, const std::vector<char>* pNeed,
 // candidates. The edges start as the originals; once the first pass has split them,
 // originals holds them as they were (taken over, not copied), for those candidates and for
 // the caller.
-bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals)
+bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals, std::size_t pieceEdges)
 {
     // Rounded crossings settle in one or two passes; edges that stay within a unit of each
     // other over a long run can go on crossing again piece by piece.
@@ -345,7 +344,7 @@ bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals)
     for (int pass = 0; pass < kMaxPasses && !segs.empty(); ++pass) {
         std::vector<Split> splits;
         if (pass == 0) {
-            FindPairs(segs, nullptr, &splits, nullptr);
+            FindPairs(segs, nullptr, &splits, nullptr, pieceEdges);
         } else {
             // The first pass's candidates of each original edge that has moved pieces, found
             // again: keeping every pair from the first pass would hold far more memory.
@@ -355,7 +354,7 @@ bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals)
                     if (dirty[i])
                         need[static_cast<std::size_t>(lineage[i])] = 1;
                 std::vector<std::pair<int, int>> pairs;
-                FindPairs(originals, &need, nullptr, &pairs);
+                FindPairs(originals, &need, nullptr, &pairs, pieceEdges);
                 nbrStart.assign(originalCount + 1, 0);
                 for (const auto& [i, j] : pairs) {
                     ++nbrStart[static_cast<std::size_t>(i) + 1];
@@ -407,7 +406,8 @@ bool SplitByPasses(std::vector<Seg>& segs, std::vector<Seg>& originals)
         if (splits.empty())
             return true;
         // By edge; the order among an edge's splits does not matter, they are sorted along it.
-        SortByKey(splits, [](const Split& x) { return static_cast<std::uint64_t>(x.seg); });
+        SortByKey(
+            splits, [](const Split& x) { return static_cast<std::uint64_t>(x.seg); }, pieceEdges);
         std::vector<Seg> out;
         std::vector<char> outDirty;
         std::vector<int> outLineage;
@@ -560,15 +560,15 @@ void SnapRound(std::vector<Seg>& segs)
 
 // Splits every edge so that no two cross or overlap except at shared end points; false when
 // that cannot be done.
-bool SplitEdges(std::vector<Seg>& segs)
+bool SplitEdges(std::vector<Seg>& segs, std::size_t pieceEdges)
 {
     std::vector<Seg> original;
-    if (SplitByPasses(segs, original))
+    if (SplitByPasses(segs, original, pieceEdges))
         return true;
     segs.swap(original);
     SnapRound(segs);
     std::vector<Seg> snapped;
-    return SplitByPasses(segs, snapped);
+    return SplitByPasses(segs, snapped, pieceEdges);
 }
 
 // An edge after merging: from its lexicographically smaller end l to r, with the winding
@@ -825,10 +825,10 @@ void SweepPiece(const std::vector<Edge>& edges, const std::vector<int>& startOrd
 // The sweep over every edge, in pieces on threads when the operation is large.
 void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
            const std::vector<std::pair<std::uint64_t, int>>& ends, int type,
-           std::vector<signed char>& result, std::vector<int>& resultBelow)
+           std::vector<signed char>& result, std::vector<int>& resultBelow, std::size_t pieceEdges)
 {
     const int ne = static_cast<int>(edges.size());
-    const int pieces = edges.size() < g_pieceEdges.load(std::memory_order_relaxed) ? 1 : kPieces;
+    const int pieces = edges.size() < pieceEdges ? 1 : kPieces;
     std::vector<int> bounds(static_cast<std::size_t>(pieces) + 1, ne);
     bounds[0] = 0;
     for (int k = 1; k < pieces; ++k) {
@@ -839,7 +839,7 @@ void Sweep(const std::vector<Edge>& edges, const std::vector<int>& startOrder,
             ++b;
         bounds[static_cast<std::size_t>(k)] = b;
     }
-    polymath::RunPieces(pieces, [&](int k) {
+    CWorkerPool::Instance().Run(pieces, [&](int k) {
         SweepPiece(edges, startOrder, ends, type, bounds[static_cast<std::size_t>(k)],
                    bounds[static_cast<std::size_t>(k) + 1], result, resultBelow);
     });
@@ -905,9 +905,9 @@ namespace {
 // index of its enclosing contour (or -1).
 // False when the result edges cannot be traced into closed rings; nothing is returned then.
 bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr<SPoly>>& contours,
-                   std::vector<int>& parents)
+                   std::vector<int>& parents, std::size_t pieceEdges)
 {
-    if (!SplitEdges(segs))
+    if (!SplitEdges(segs, pieceEdges))
         return false;
 
     // Merge coincident edges into one with both operands' winding changes.
@@ -921,8 +921,8 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
         return e;
     };
     // By left end, then by right end among the few edges that share one.
-    std::vector<Edge> edges =
-        SortedByKey<Edge>(segs.size(), edgeOf, [](const Edge& x) { return PointKey(x.l); });
+    std::vector<Edge> edges = SortedByKey<Edge>(
+        segs.size(), edgeOf, [](const Edge& x) { return PointKey(x.l); }, pieceEdges);
     segs.clear();
     segs.shrink_to_fit();
     for (std::size_t i = 0; i < edges.size();) {
@@ -975,11 +975,11 @@ bool ComputeResult(std::vector<Seg>& segs, int type, std::vector<std::unique_ptr
     std::vector<std::pair<std::uint64_t, int>> ends = SortedByKey<std::pair<std::uint64_t, int>>(
         static_cast<std::size_t>(ne),
         [&edges](std::size_t i) { return std::pair(PointKey(edges[i].r), static_cast<int>(i)); },
-        [](const auto& x) { return x.first; });
+        [](const auto& x) { return x.first; }, pieceEdges);
 
     std::vector<signed char> result(static_cast<std::size_t>(ne), 0); // 1 l->r, -1 r->l
     std::vector<int> resultBelow(static_cast<std::size_t>(ne), -1);
-    Sweep(edges, startOrder, ends, type, result, resultBelow);
+    Sweep(edges, startOrder, ends, type, result, resultBelow, pieceEdges);
     std::vector<int>().swap(startOrder);
 
     // Trace the result edges into rings, the interior on the left. Where rings touch at a
@@ -1281,12 +1281,7 @@ int Innermost(const std::vector<SPoly*>& nodes, const std::vector<int>& roots,
 // their rings and are placed in the tree again by containment.
 constexpr std::size_t kLocalContours = 32;
 
-std::size_t SPoly::SetPieceEdges(std::size_t edges)
-{
-    return g_pieceEdges.exchange(edges);
-}
-
-bool SPoly::BooleanOp(SPoly& other, int type)
+bool SPoly::BooleanOp(SPoly& other, int type, std::size_t pieceEdges)
 {
     Orient(1);
     other.Orient(1);
@@ -1334,7 +1329,7 @@ bool SPoly::BooleanOp(SPoly& other, int type)
     other.Clear();
     std::vector<std::unique_ptr<SPoly>> contours;
     std::vector<int> parents;
-    if (!ComputeResult(segs, type, contours, parents)) {
+    if (!ComputeResult(segs, type, contours, parents, pieceEdges)) {
         // Never a ring made up to close an open chain: the set stays as it was and the
         // failure is reported (and stops a debug build where it happens).
         qCritical("SPoly::BooleanOp: result edges do not close into rings; set left unchanged");

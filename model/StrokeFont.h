@@ -71,7 +71,6 @@ public:
     static std::unique_ptr<CStrokeFont> FromImage(QByteArray image);
 
     std::uint32_t TotalSize() const { return static_cast<std::uint32_t>(m_image.size()); }
-    const QByteArray& Image() const { return m_image; }
 
     // The record of the character; the first record stands in for a missing one.
     StrokeGlyph Glyph(std::uint8_t code) const;

@@ -68,11 +68,6 @@ const QFont& OutlineFont(const FontRecord& font, int pixelSize)
     return cache.front().font;
 }
 
-void ClearOutlineFontCache()
-{
-    Cache().clear();
-}
-
 TextExtent MeasureTextExtent(const FontRecord& font, bool stroke, QByteArrayView text)
 {
     if (text.isEmpty())

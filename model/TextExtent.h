@@ -29,5 +29,3 @@ TextExtent MeasureTextExtent(const FontRecord& font, bool stroke, QByteArrayView
 // fonts (a face that is not installed gets the nearest substitute). Fonts are cached by
 // record and pixel size; the reference is valid until the next call.
 const QFont& OutlineFont(const FontRecord& font, int pixelSize);
-// Empties the outline font cache (tests, and when the desktop's fonts changed).
-void ClearOutlineFontCache();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -62,7 +61,7 @@ struct RingPieces {
     // work(r) for every ring, the rings of a piece on one thread.
     template <class F> void ForEachRing(F&& work) const
     {
-        polymath::RunPieces(Pieces(), [&](int piece) {
+        CWorkerPool::Instance().Run(Pieces(), [&](int piece) {
             for (std::size_t r = firstRing[std::size_t(piece)];
                  r < firstRing[std::size_t(piece) + 1]; ++r)
                 work(r);
@@ -187,7 +186,7 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
                EdgesCross(edges[i], edges[j]);
     };
     std::vector<char> crossing(std::size_t(pieces), 0);
-    polymath::RunPieces(pieces, [&](int piece) {
+    CWorkerPool::Instance().Run(pieces, [&](int piece) {
         char& found = crossing[std::size_t(piece)];
         const auto [from, to] = polymath::PieceRange(std::size_t(cells), pieces, piece);
         for (std::size_t c = from; c < to && !found; ++c)
@@ -372,8 +371,28 @@ bool CallTriangulator(char* switches, triangulateio& in, triangulateio& out)
     t_pTriangulatorBlocks = nullptr;
     return true;
 }
-// Nanoseconds spent in the triangulator's calls.
-std::atomic<std::int64_t> g_triangulatorNanoseconds{0};
+std::atomic<TriangulatorWatch> g_triangulatorWatch{nullptr};
+
+// Tells the watch, if one is installed, that a call starts, and that it ended when the scope
+// ends, however it ends.
+class CWatchedCall {
+public:
+    CWatchedCall() : m_watch(g_triangulatorWatch.load(std::memory_order_acquire))
+    {
+        if (m_watch)
+            m_watch(true);
+    }
+    ~CWatchedCall()
+    {
+        if (m_watch)
+            m_watch(false);
+    }
+    CWatchedCall(const CWatchedCall&) = delete;
+    CWatchedCall& operator=(const CWatchedCall&) = delete;
+
+private:
+    TriangulatorWatch m_watch;
+};
 
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
@@ -509,7 +528,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     bool done = false;
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
-        const auto start = std::chrono::steady_clock::now();
+        const CWatchedCall watched;
         done = CallTriangulator(neighbours ? withNeighbours : plain, in, out);
         if (done && out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
@@ -521,10 +540,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         } else if (done) {
             out.pointlist = std::exchange(in.pointlist, nullptr);
         }
-        g_triangulatorNanoseconds.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count(),
-                                            std::memory_order_relaxed);
     }
     if (!done)
         return false;
@@ -544,9 +559,9 @@ CPoint OutputPoint(const triangulateio& out, int v)
 
 } // namespace
 
-double TriangulatorSeconds()
+TriangulatorWatch SetTriangulatorWatch(TriangulatorWatch watch)
 {
-    return static_cast<double>(g_triangulatorNanoseconds.load(std::memory_order_relaxed)) * 1e-9;
+    return g_triangulatorWatch.exchange(watch, std::memory_order_acq_rel);
 }
 
 int TriangulatePolygon(const SPoly& contour, TriangleCallback pfnCallback, void* pUserData)
@@ -616,7 +631,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // Each triangle's own edges decide its side, so the triangles are taken in parts on
     // several threads; the propagation starts from them in order.
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
         for (std::size_t t = begin; t < end; ++t) {
             for (std::size_t e = 0; e < 3; ++e) {
@@ -655,7 +670,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     mesh.points.resize(points);
     mesh.corners.resize(3 * static_cast<std::size_t>(kept));
     mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
-    polymath::RunPieces(int(parts), [&](int piece) {
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [firstPoint, endPoint] = polymath::PieceRange(points, int(parts), piece);
         for (std::size_t v = firstPoint; v < endPoint; ++v)
             mesh.points[v] = OutputPoint(out, static_cast<int>(v));

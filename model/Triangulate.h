@@ -35,8 +35,10 @@ int TriangulateMeshes(const SPoly& set, MeshCallback pfnCallback, void* pUserDat
 int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserData);
 // A point strictly inside a clockwise hole ring; false when none was found.
 bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed);
-// The time the triangulator's own calls have taken, over every thread since the process began:
-// a benchmark sets the rest of the output's work against it.
-double TriangulatorSeconds();
+// Called with true right before each of the triangulator's own calls and with false right
+// after it, on the thread that makes it; the calls run one at a time. A benchmark installs one
+// to time them; nullptr for none. Returns the one it replaces.
+using TriangulatorWatch = void (*)(bool starting);
+TriangulatorWatch SetTriangulatorWatch(TriangulatorWatch watch);
 // Frees every array of a triangulator input or output structure.
 void FreeTriangulateIO(triangulateio* pIO);

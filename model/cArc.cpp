@@ -259,20 +259,19 @@ std::int32_t cArc::GetType() const
 int cArc::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement,
                    bool bottomSide)
 {
-    constexpr std::uint32_t kLineWidthRuleBit = 1u << 17;
     MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
-        if ((rules.m_enableMask & kLineWidthRuleBit) &&
-            m_width < rules.m_values[DesignRuleValues::kLineTextWidth]) {
-            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+        if (rules.IsOn(DesignRule::kLineTextWidth) &&
+            m_width < rules.Value(DesignRule::kLineTextWidth)) {
+            errors.AddUnique(DesignRule::kLineTextWidth, this);
             return 1;
         }
         return 0;
     }
     if (!(LayerBit(m_layer) & kCopperLayerMask) || !m_pDocument)
         return 0;
-    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    const std::int32_t clearance = rules.Value(DesignRule::kClearance);
     CPoint corners[4];
     GetCorners(corners, pPlacement);
     // A damaged width or rule must not overflow the reach.

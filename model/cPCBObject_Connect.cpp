@@ -37,7 +37,7 @@ int cPCBObject::CheckPartners(const CRect& area, std::int32_t layer, std::int32_
         if (gap <= 0) {
             result |= MergeConnectivity(partner, rules, errors);
         } else if (gap < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, &partner, false);
+            errors.AddUnique(DesignRule::kClearance, this, &partner);
             if (pFootprint)
                 errors.Redraw(*pFootprint);
             result = 1;
@@ -75,7 +75,7 @@ int cPCBObject::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CD
         return 0;
     // Text on copper never belongs to a connection: touching it is a clearance fault.
     if (ClassType() == kTypeText || other.ClassType() == kTypeText) {
-        errors.AddUnique(DRCError::kClearance, this, &other, false);
+        errors.AddUnique(DesignRule::kClearance, this, &other);
         return 1;
     }
     cNet* pOwnNet = m_pGroup ? m_pGroup->m_pNet : nullptr;

@@ -367,9 +367,9 @@ void cPad::RemoveTrack(cPCBObject* pTrack)
         m_tracks.erase(it);
 }
 
-std::int32_t cPad::Rule(int index, std::int32_t fallback) const
+std::int32_t cPad::Rule(DesignRule rule, std::int32_t fallback) const
 {
-    return m_pDocument ? m_pDocument->GetDesignRules().m_values[index] : fallback;
+    return m_pDocument ? m_pDocument->GetDesignRules().Value(rule) : fallback;
 }
 
 cPad::LayerShape cPad::GetLayerShape(std::int32_t layer, bool hole) const
@@ -382,16 +382,16 @@ cPad::LayerShape cPad::GetLayerShape(std::int32_t layer, bool hole) const
     } else if (GetPadKind() == kThroughHoleMinInner && IsBoardLayer(layer) &&
                ((1u << layer) & kInnerLayerMask)) {
         const std::int64_t ring =
-            2 * std::int64_t(Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad));
+            2 * std::int64_t(Rule(DesignRule::kHoleToPad, kFallbackHoleToPad));
         s = {m_holeWidth + ring, m_holeHeight + ring, PadShape::kRound};
     } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
         const std::int64_t grow =
-            2 * std::int64_t(Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad));
+            2 * std::int64_t(Rule(DesignRule::kSolderMaskToPad, kFallbackMaskToPad));
         s.w += grow;
         s.h += grow;
     } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
         const std::int64_t shrink =
-            2 * std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad));
+            2 * std::int64_t(Rule(DesignRule::kPasteMaskToPad, kFallbackMaskToPad));
         s.w -= shrink;
         s.h -= shrink;
     }
@@ -449,11 +449,11 @@ bool cPad::GetShapeBoundsMoved(CRect& bounds, const Matrix* pMatrix) const
     const std::int64_t w = std::int64_t(box.right) - box.left;
     const std::int64_t h = std::int64_t(box.bottom) - box.top;
     const DesignRuleValues* pRules = m_pDocument ? &m_pDocument->GetDesignRules() : nullptr;
-    const auto rule = [pRules](int index, std::int32_t fallback) {
-        return std::int64_t(pRules ? pRules->m_values[index] : fallback);
+    const auto rule = [pRules](DesignRule r, std::int32_t fallback) {
+        return std::int64_t(pRules ? pRules->Value(r) : fallback);
     };
-    const std::int64_t mask = 2 * rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad);
-    const std::int64_t paste = 2 * rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad);
+    const std::int64_t mask = 2 * rule(DesignRule::kSolderMaskToPad, kFallbackMaskToPad);
+    const std::int64_t paste = 2 * rule(DesignRule::kPasteMaskToPad, kFallbackMaskToPad);
     const std::int64_t boxMax = std::max(w, h), boxMin = std::min(w, h);
     const std::int64_t holeMax = std::max(m_holeWidth, m_holeHeight);
     const std::int64_t holeMin = std::min(m_holeWidth, m_holeHeight);
@@ -461,7 +461,7 @@ bool cPad::GetShapeBoundsMoved(CRect& bounds, const Matrix* pMatrix) const
         std::max({std::int64_t{0}, boxMax, holeMax, boxMax + mask, boxMax - paste});
     std::int64_t smallest = std::min({boxMin, holeMin, boxMin + mask, boxMin - paste});
     if (GetPadKind() == kThroughHoleMinInner) {
-        const std::int64_t ring = 2 * rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
+        const std::int64_t ring = 2 * rule(DesignRule::kHoleToPad, kFallbackHoleToPad);
         largest = std::max(largest, holeMax + ring);
         smallest = std::min(smallest, holeMin + ring);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DesignRules.h"
 #include "model/PadShape.h"
 #include "model/cRect.h"
 
@@ -207,7 +208,7 @@ private:
     cNet* m_pNet = nullptr;
 
     // A document rule value, or the fallback without a document.
-    std::int32_t Rule(int index, std::int32_t fallback) const;
+    std::int32_t Rule(DesignRule rule, std::int32_t fallback) const;
     // The size (micrometres, in 64 bits so that damaged values cannot overflow) and shape of
     // the copper on the layer: the hole as a round shape where hole is set, the ring about it
     // on inner layers for its kind, the box grown or shrunk on the mask layers.

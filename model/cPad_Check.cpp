@@ -30,6 +30,18 @@ const cPad* AsPad(const cPCBObject& object)
     return object.IsKindOf(cPad::ThisClass()) ? static_cast<const cPad*>(&object) : nullptr;
 }
 
+// The rules a pad measures to what is around it: its search reaches as far as the widest.
+constexpr auto kPadReach = [] {
+    constexpr auto reaches = [](const DesignRuleRow& row) { return row.padReach; };
+    std::array<DesignRule, std::count_if(kDesignRules.begin(), kDesignRules.end(), reaches)>
+        rules{};
+    std::size_t i = 0;
+    for (const DesignRuleRow& row : kDesignRules)
+        if (reaches(row))
+            rules[i++] = row.rule;
+    return rules;
+}();
+
 } // namespace
 
 std::unique_ptr<SPoly> cPad::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
@@ -91,18 +103,18 @@ int cPad::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t cle
         hw = m_holeWidth / 2;
         hh = m_holeHeight / 2;
     } else if (GetPadKind() == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
-        const std::int32_t ring = Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
+        const std::int32_t ring = Rule(DesignRule::kHoleToPad, kFallbackHoleToPad);
         hw = std::int64_t(ring) + m_holeWidth / 2;
         hh = std::int64_t(ring) + m_holeHeight / 2;
     } else {
         hw = (std::int64_t(box.right) - box.left) / 2;
         hh = (std::int64_t(box.bottom) - box.top) / 2;
         if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
-            const std::int32_t grow = Rule(DesignRuleValues::kSolderMaskToPad, kFallbackMaskToPad);
+            const std::int32_t grow = Rule(DesignRule::kSolderMaskToPad, kFallbackMaskToPad);
             hw += grow;
             hh += grow;
         } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
-            const std::int32_t shrink = Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad);
+            const std::int32_t shrink = Rule(DesignRule::kPasteMaskToPad, kFallbackMaskToPad);
             hw -= shrink;
             hh -= shrink;
         }
@@ -279,21 +291,10 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     CPoint p[4];
     GetCorners(p, pPlacement);
     CRect area = BoundsOf(p, 4);
-    const std::uint32_t E = rules.m_enableMask;
-    const std::int32_t* R = rules.m_values;
     std::int32_t reach = 0;
-    if (E & 0x20000000)
-        reach = std::max(reach, R[DesignRuleValues::kClearance]);
-    const struct {
-        int rule;
-        std::uint32_t enable;
-    } kReaches[] = {
-        {DesignRuleValues::kOverlayToPad, 0x10000}, {DesignRuleValues::kOverlayToHole, 0x8000},
-        {DesignRuleValues::kPadToPad, 0x20},        {DesignRuleValues::kTrackToHoleEdge, 0x2},
-        {DesignRuleValues::kTrackToPad, 0x10},      {DesignRuleValues::kHoleToHole, 0x200}};
-    for (const auto& r : kReaches)
-        if (E & r.enable)
-            reach = std::max(reach, R[r.rule]);
+    for (const DesignRule rule : kPadReach)
+        if (rules.IsOn(rule))
+            reach = std::max(reach, rules.Value(rule));
     area =
         area.Inflated(static_cast<std::int32_t>(std::min<std::int64_t>(reach + 100LL, INT32_MAX)));
 
@@ -302,9 +303,9 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
     CRect bounds;
     const bool bounded = GetShapeBounds(bounds, pPlacement);
     const std::int64_t pairReach =
-        std::max({std::int64_t{0}, std::int64_t{R[DesignRuleValues::kPadToPad]},
-                  std::int64_t{R[DesignRuleValues::kClearance]},
-                  std::int64_t{R[DesignRuleValues::kHoleToHole]}}) +
+        std::max({std::int64_t{0}, std::int64_t{rules.Value(DesignRule::kPadToPad)},
+                  std::int64_t{rules.Value(DesignRule::kClearance)},
+                  std::int64_t{rules.Value(DesignRule::kHoleToHole)}}) +
         2;
     // pOther moves by whole micrometres (IsWholeTranslation), as a pad with bounds needs.
     const auto outOfReach = [&](const cPad& other, const Matrix* pOther) {
@@ -352,17 +353,16 @@ int cPad::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const M
 
 int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix* pPlacement)
 {
-    const std::uint32_t E = rules.m_enableMask;
-    const std::int32_t* R = rules.m_values;
     const std::int32_t kind = GetPadKind();
     int result = 0;
     if (kind != kSurfaceMount) {
-        if ((E & 0x100) && (m_holeWidth < R[DesignRuleValues::kHoleSize] ||
-                            m_holeHeight < R[DesignRuleValues::kHoleSize])) {
-            errors.AddUnique(DRCError::kHoleSize, this, nullptr, false);
+        if (rules.IsOn(DesignRule::kHoleSize) &&
+            (m_holeWidth < rules.Value(DesignRule::kHoleSize) ||
+             m_holeHeight < rules.Value(DesignRule::kHoleSize))) {
+            errors.AddUnique(DesignRule::kHoleSize, this);
             result = 1;
         }
-        if ((E & 0x80) && m_pDocument) {
+        if (rules.IsOn(DesignRule::kHoleEdgeToBoardEdge) && m_pDocument) {
             std::array<CPoint, 4> corners;
             const std::span<const CPoint> outline = m_pDocument->ViewBoardOutline(corners);
             PadGeometry hole;
@@ -375,8 +375,8 @@ int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const 
             if (!PointInPolygon(outline.data(), n, hole.points[0].x, hole.points[0].y, nullptr))
                 d = 0.0;
             // Reported, but not counted in the result.
-            if (d < R[DesignRuleValues::kHoleEdgeToBoardEdge])
-                errors.AddUnique(DRCError::kHoleToBoardEdge, this, nullptr, false);
+            if (d < rules.Value(DesignRule::kHoleEdgeToBoardEdge))
+                errors.AddUnique(DesignRule::kHoleEdgeToBoardEdge, this);
         }
     }
     if (kind == kHoleOnly || kind == kSurfaceMount)
@@ -384,20 +384,21 @@ int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     const CRect box = m_rect.Normalized();
     const std::int64_t w = std::int64_t(box.right) - box.left;
     const std::int64_t h = std::int64_t(box.bottom) - box.top;
-    if ((E & 0x1) &&
-        std::min(w - m_holeWidth, h - m_holeHeight) / 2 < R[DesignRuleValues::kHoleToPad]) {
-        errors.AddUnique(DRCError::kHoleToPad, this, nullptr, false);
+    if (rules.IsOn(DesignRule::kHoleToPad) &&
+        std::min(w - m_holeWidth, h - m_holeHeight) / 2 < rules.Value(DesignRule::kHoleToPad)) {
+        errors.AddUnique(DesignRule::kHoleToPad, this);
         result = 1;
     }
     if (kind == kVia) {
-        if ((E & 0x8000000) &&
-            (w < R[DesignRuleValues::kViaSize] || h < R[DesignRuleValues::kViaSize])) {
-            errors.AddUnique(DRCError::kViaSize, this, nullptr, false);
+        if (rules.IsOn(DesignRule::kViaSize) &&
+            (w < rules.Value(DesignRule::kViaSize) || h < rules.Value(DesignRule::kViaSize))) {
+            errors.AddUnique(DesignRule::kViaSize, this);
             result = 1;
         }
-        if ((E & 0x10000000) && (m_holeWidth < R[DesignRuleValues::kViaHole] ||
-                                 m_holeHeight < R[DesignRuleValues::kViaHole])) {
-            errors.AddUnique(DRCError::kViaHoleSize, this, nullptr, false);
+        if (rules.IsOn(DesignRule::kViaHole) &&
+            (m_holeWidth < rules.Value(DesignRule::kViaHole) ||
+             m_holeHeight < rules.Value(DesignRule::kViaHole))) {
+            errors.AddUnique(DesignRule::kViaHole, this);
             result = 1;
         }
     }
@@ -407,8 +408,6 @@ int cPad::CheckSelf(const DesignRuleValues& rules, CDRCErrorList& errors, const 
 int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const DesignRuleValues& rules,
                              CDRCErrorList& errors, bool bottomSide, const Matrix* pPlacement)
 {
-    const std::uint32_t E = rules.m_enableMask;
-    const std::int32_t* R = rules.m_values;
     const std::int32_t kind = GetPadKind();
     const std::int32_t otherLayer = other.GetLayer();
     const std::int32_t L = bottomSide ? MirrorLayer(otherLayer) : otherLayer;
@@ -418,14 +417,14 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
     int result = 0;
 
     if (L == kLayerTopOverlay || L == kLayerBottomOverlay) {
-        if ((E & 0x8000) && kind != kSurfaceMount) {
+        if (rules.IsOn(DesignRule::kOverlayToHole) && kind != kSurfaceMount) {
             const double d = distanceOn(kLayerHoles);
-            if (d != -1.0 && d < R[DesignRuleValues::kOverlayToHole]) {
-                errors.AddUnique(DRCError::kLegendToHole, this, &other, false);
+            if (d != -1.0 && d < rules.Value(DesignRule::kOverlayToHole)) {
+                errors.AddUnique(DesignRule::kOverlayToHole, this, &other);
                 result = 1;
             }
         }
-        if ((E & 0x10000) && kind != kHoleOnly) {
+        if (rules.IsOn(DesignRule::kOverlayToPad) && kind != kHoleOnly) {
             // The copper beside the other's own overlay, taken to this pad's side once: L is
             // mirrored already, so choosing from L and swapping again would pick the far side.
             const std::int32_t padLayer =
@@ -433,8 +432,8 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
             if (!IsOnLayer(padLayer))
                 return 0;
             const double d = distanceOn(padLayer);
-            if (d != -1.0 && d < R[DesignRuleValues::kOverlayToPad]) {
-                errors.AddUnique(DRCError::kLegendToPad, this, &other, false);
+            if (d != -1.0 && d < rules.Value(DesignRule::kOverlayToPad)) {
+                errors.AddUnique(DesignRule::kOverlayToPad, this, &other);
                 result = 1;
             }
         }
@@ -442,10 +441,10 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
     }
 
     const bool isTrack = other.ClassType() == kTypeTrack;
-    if (isTrack && kind == kHoleOnly && (E & 0x2)) {
+    if (isTrack && kind == kHoleOnly && rules.IsOn(DesignRule::kTrackToHoleEdge)) {
         const double d = distanceOn(kLayerHoles);
-        if (d != -1.0 && d < R[DesignRuleValues::kTrackToHoleEdge]) {
-            errors.AddUnique(DRCError::kTrackToHole, this, &other, false);
+        if (d != -1.0 && d < rules.Value(DesignRule::kTrackToHoleEdge)) {
+            errors.AddUnique(DesignRule::kTrackToHoleEdge, this, &other);
             return 1;
         }
         return 0;
@@ -454,10 +453,10 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
         return 0;
 
     double d;
-    if (isTrack && (E & 0x10)) {
+    if (isTrack && rules.IsOn(DesignRule::kTrackToPad)) {
         d = distanceOn(L);
-        if (d > 0.0 && d < R[DesignRuleValues::kTrackToPad]) {
-            errors.AddUnique(DRCError::kTrackToPad, this, &other, false);
+        if (d > 0.0 && d < rules.Value(DesignRule::kTrackToPad)) {
+            errors.AddUnique(DesignRule::kTrackToPad, this, &other);
             result = 1;
         }
         if (errors.IsVisited(other))
@@ -471,8 +470,8 @@ int cPad::CheckAgainstObject(cPCBObject& other, const Matrix* pOther, const Desi
         return result;
     if (d == 0.0 && InMask(L, kCopperLayerMask))
         return result | MergeConnectivity(other, rules, errors);
-    if ((E & 0x20000000) && d < R[DesignRuleValues::kClearance]) {
-        errors.AddUnique(DRCError::kClearance, this, &other, false);
+    if (rules.IsOn(DesignRule::kClearance) && d < rules.Value(DesignRule::kClearance)) {
+        errors.AddUnique(DesignRule::kClearance, this, &other);
         result = 1;
     }
     return result;
@@ -483,8 +482,6 @@ int cPad::CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleVal
 {
     if (errors.IsVisited(other))
         return 0;
-    const std::uint32_t E = rules.m_enableMask;
-    const std::int32_t* R = rules.m_values;
     const std::int32_t kind = GetPadKind();
     const std::int32_t otherKind = other.GetPadKind();
 
@@ -505,14 +502,12 @@ int cPad::CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleVal
     }
 
     const bool bothCopper = InMask(P, kCopperLayerMask) && InMask(Q, kCopperLayerMask);
-    std::int32_t limit = R[DesignRuleValues::kPadToPad];
-    std::int32_t errorType = DRCError::kPadToPad;
-    std::uint32_t enable = 0x20;
-    if (bothCopper && (E & 0x20000000) && R[DesignRuleValues::kClearance] > limit) {
-        limit = R[DesignRuleValues::kClearance];
-        errorType = DRCError::kClearance;
-        enable = 0x20000000;
-    }
+    // Copper pads keep the wider of the two spacings, reported as the rule that set it.
+    DesignRule rule = DesignRule::kPadToPad;
+    if (bothCopper && rules.IsOn(DesignRule::kClearance) &&
+        rules.Value(DesignRule::kClearance) > rules.Value(DesignRule::kPadToPad))
+        rule = DesignRule::kClearance;
+    const std::int32_t limit = rules.Value(rule);
 
     // A pad without an outline has no copper to measure: it neither touches nor comes near
     // anything (counting it as touching would short it with every pad around it).
@@ -520,15 +515,16 @@ int cPad::CheckAgainstPad(cPad& other, const Matrix* pOther, const DesignRuleVal
     const double d = PlacedDistance(P, pPlacement, other, pOther, Q);
     if (d == 0.0 && bothCopper) {
         result = MergeConnectivity(other, rules, errors);
-    } else if (d != -1.0 && d < limit && (E & enable)) {
-        errors.AddUnique(errorType, this, &other, false);
+    } else if (d != -1.0 && d < limit && rules.IsOn(rule)) {
+        errors.AddUnique(rule, this, &other);
         result = 1;
     }
 
-    if ((E & 0x200) && kind != kSurfaceMount && otherKind != kSurfaceMount) {
+    if (rules.IsOn(DesignRule::kHoleToHole) && kind != kSurfaceMount &&
+        otherKind != kSurfaceMount) {
         const double holes = PlacedDistance(kLayerHoles, pPlacement, other, pOther, Q);
-        if (holes != -1.0 && holes < R[DesignRuleValues::kHoleToHole]) {
-            errors.AddUnique(DRCError::kHoleToHole, this, &other, false);
+        if (holes != -1.0 && holes < rules.Value(DesignRule::kHoleToHole)) {
+            errors.AddUnique(DesignRule::kHoleToHole, this, &other);
             result = 1;
         }
     }
@@ -542,7 +538,7 @@ int cPad::MergeConnectivity(cPCBObject& other, const DesignRuleValues&, CDRCErro
     if (!(other.GetLayerMask() & kCopperLayerMask))
         return 0;
     if (other.ClassType() == kTypeText) {
-        errors.AddUnique(DRCError::kClearance, this, &other, false);
+        errors.AddUnique(DesignRule::kClearance, this, &other);
         return 1;
     }
     return MergeNets(other, m_pGroup ? m_pGroup->m_pNet : m_pNet, errors);

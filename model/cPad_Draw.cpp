@@ -59,7 +59,7 @@ void cPad::Invalidate(IBoardView* pView)
         return;
     }
     const CRect box =
-        m_rect.Normalized().Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
+        m_rect.Normalized().Inflated(Rule(DesignRule::kSolderMaskToPad, kDrawnMaskGrowth));
     CPoint p[4] = {
         {box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
     LocalToWorld(p, 4);
@@ -208,18 +208,17 @@ void cPad::Draw(CDrawContext& dc)
     CRect box = m_rect.Normalized();
     PadShape shape = GetShape();
     if (kind == kThroughHoleMinInner && InMask(layer, kInnerLayerMask)) {
-        const std::int64_t ring = Rule(DesignRuleValues::kHoleToPad, kFallbackHoleToPad);
+        const std::int64_t ring = Rule(DesignRule::kHoleToPad, kFallbackHoleToPad);
         box = CentredBox((std::int64_t(box.left) + box.right) / 2,
                          (std::int64_t(box.top) + box.bottom) / 2, 2 * ring + m_holeWidth,
                          2 * ring + m_holeHeight);
         shape = PadShape::kRound;
     } else if (layer == kLayerTopSolderMask || layer == kLayerBottomSolderMask) {
-        box = box.Inflated(Rule(DesignRuleValues::kSolderMaskToPad, kDrawnMaskGrowth));
+        box = box.Inflated(Rule(DesignRule::kSolderMaskToPad, kDrawnMaskGrowth));
     } else if (layer == kLayerTopPasteMask || layer == kLayerBottomPasteMask) {
         // A rule of INT32_MIN from a damaged file must not overflow when negated.
         box = box.Inflated(static_cast<std::int32_t>(std::max<std::int64_t>(
-            -std::int64_t(Rule(DesignRuleValues::kPasteMaskToPad, kFallbackMaskToPad)),
-            INT32_MIN)));
+            -std::int64_t(Rule(DesignRule::kPasteMaskToPad, kFallbackMaskToPad)), INT32_MIN)));
     }
 
     box = DrawableBox(box);

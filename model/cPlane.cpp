@@ -280,7 +280,7 @@ void cPlane::AdoptFill()
     m_fillKey = m_fillKeyKnown ? CopperKey(pNet, FillObjects()) : 0;
 }
 
-std::optional<PlaneFill> cPlane::ComputeFill() const
+std::optional<PlaneFill> cPlane::ComputeFill(std::size_t pieceEdges) const
 {
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
@@ -311,7 +311,7 @@ std::optional<PlaneFill> cPlane::ComputeFill() const
                 pCuts->AppendSet(std::move(pOutline));
         }
         if (HasContours(*pCuts)) {
-            fill.set->Subtract(*pCuts);
+            fill.set->Subtract(*pCuts, pieceEdges);
             fill.set->Orient(1);
         }
     }
@@ -507,14 +507,13 @@ int cPlane::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
         return 0;
     }
     int result = 0;
-    if ((rules.m_enableMask & 0x20000000u) &&
-        m_clearance < rules.m_values[DesignRuleValues::kClearance]) {
+    if (rules.IsOn(DesignRule::kClearance) && m_clearance < rules.Value(DesignRule::kClearance)) {
         errors.AddUnique(DRCError::kPlaneClearance, this, nullptr, false);
         result = 1;
     }
-    if ((rules.m_enableMask & 0x400000u) &&
-        m_spokeWidth < rules.m_values[DesignRuleValues::kConductorWidth]) {
-        errors.AddUnique(DRCError::kConductorWidth, this, nullptr, false);
+    if (rules.IsOn(DesignRule::kConductorWidth) &&
+        m_spokeWidth < rules.Value(DesignRule::kConductorWidth)) {
+        errors.AddUnique(DesignRule::kConductorWidth, this);
         result = 1;
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CFillShapes.h"
+#include "model/SPoly.h"
 #include "model/ThermalRecord.h"
 #include "model/cPoly.h"
 
@@ -74,8 +75,9 @@ public:
                        const Matrix* pOwnPlacement, bool bottomSide) const override;
 
     // The plane's fill as Update would make it, the plane unchanged; none when the plane's net
-    // is missing (reported through the UI services).
-    std::optional<PlaneFill> ComputeFill() const;
+    // is missing (reported through the UI services). The subtraction of the cut-outs shares its
+    // work out on threads from pieceEdges edges on.
+    std::optional<PlaneFill> ComputeFill(std::size_t pieceEdges = SPoly::kPieceEdges) const;
     // Makes the fill the plane's own, without any step that can fail, and starts the
     // computation of its photoplot shapes in the mode given (the manufacturing output's
     // regions or single triangles) when there is memory for it.

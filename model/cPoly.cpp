@@ -621,7 +621,7 @@ int cPoly::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay ||
         !(GetLayerMask() & kCopperLayerMask) || !m_pDocument || m_points.empty())
         return 0;
-    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    const std::int32_t clearance = rules.Value(DesignRule::kClearance);
     CPoint corners[4] = {{m_rect.left, m_rect.top},
                          {m_rect.right, m_rect.top},
                          {m_rect.right, m_rect.bottom},

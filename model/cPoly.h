@@ -104,7 +104,6 @@ public:
 
     std::int32_t GetCount() const { return static_cast<std::int32_t>(m_points.size()); }
     std::int32_t GetCapacity() const { return m_capacity; }
-    const CPoint* GetPoints() const { return m_points.data(); }
     std::span<const CPoint> Points() const { return m_points; }
     CPoint& PointAt(int i) { return m_points[static_cast<std::size_t>(i)]; }
     const CPoint& PointAt(int i) const { return m_points[static_cast<std::size_t>(i)]; }

@@ -415,15 +415,14 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
-        constexpr std::uint32_t kLineTextWidthEnable = 0x20000;
-        if (!(rules.m_enableMask & kLineTextWidthEnable))
+        if (!rules.IsOn(DesignRule::kLineTextWidth))
             return 0;
         const CRect b = m_rect.Normalized();
-        const std::int32_t minimum = rules.m_values[DesignRuleValues::kLineTextWidth];
+        const std::int32_t minimum = rules.Value(DesignRule::kLineTextWidth);
         // A box across the whole coordinate range is wider than 32 bits hold.
         if (std::int64_t{b.right} - b.left >= minimum && std::int64_t{b.bottom} - b.top >= minimum)
             return 0;
-        errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+        errors.AddUnique(DesignRule::kLineTextWidth, this);
         return 1;
     }
     if (layer < 0 || layer >= kBoardLayerCount || !((1u << layer) & kCopperLayerMask))
@@ -431,7 +430,7 @@ int cRect::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     if (m_kind < kRectangle || m_kind > kEllipse || !m_pDocument)
         return 0;
 
-    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    const std::int32_t clearance = rules.Value(DesignRule::kClearance);
     CPoint corners[4];
     GetCorners(corners, pPlacement);
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);

@@ -147,11 +147,6 @@ void cText::GetPlacement(CRect& box, Matrix& matrix) const
     matrix = Matrix::Multiply(m_matrix, f);
 }
 
-void cText::GetBoxCorners(CPoint corners[4], const Matrix* pPlacement) const
-{
-    GetCorners(corners, pPlacement);
-}
-
 void cText::Draw(CDrawContext& dc)
 {
     if (dc.GetLayer() != m_layer)
@@ -257,10 +252,9 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     MarkVisited(errors);
     const std::int32_t layer = bottomSide ? MirrorLayer(m_layer) : m_layer;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
-        constexpr std::uint32_t kLineTextWidthEnable = 0x20000;
-        if ((rules.m_enableMask & kLineTextWidthEnable) &&
-            m_font.lfWeight < rules.m_values[DesignRuleValues::kLineTextWidth]) {
-            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+        if (rules.IsOn(DesignRule::kLineTextWidth) &&
+            m_font.lfWeight < rules.Value(DesignRule::kLineTextWidth)) {
+            errors.AddUnique(DesignRule::kLineTextWidth, this);
             return 1;
         }
         return 0;
@@ -268,7 +262,7 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
     if (layer < 0 || layer >= kBoardLayerCount || !((1u << layer) & kCopperLayerMask) ||
         !m_pDocument)
         return 0;
-    const std::int32_t clearance = rules.m_values[DesignRuleValues::kClearance];
+    const std::int32_t clearance = rules.Value(DesignRule::kClearance);
     CPoint corners[4];
     GetCorners(corners, pPlacement);
     const CRect area = BoundsOf(corners, 4).Inflated(clearance);
@@ -292,7 +286,7 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
                 const double d =
                     child.DistanceToPolygon(corners, 4, childLayer, &fp->GetMatrix(), true);
                 if (d != -1.0 && d < clearance) {
-                    errors.AddUnique(DRCError::kClearance, this, &child, false);
+                    errors.AddUnique(DesignRule::kClearance, this, &child);
                     found = true;
                 }
             });
@@ -306,7 +300,7 @@ int cText::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const 
             continue;
         const double d = p->DistanceToPolygon(corners, 4, layer, nullptr, true);
         if (d != -1.0 && d < clearance) {
-            errors.AddUnique(DRCError::kClearance, this, p, false);
+            errors.AddUnique(DesignRule::kClearance, this, p);
             result = 1;
         }
     }

@@ -114,8 +114,6 @@ public:
     // a reflection) becomes the normalised box under a Matrix that reflects it back, so the
     // base line stays the held top edge.
     void GetPlacement(CRect& box, Matrix& matrix) const;
-    // The four board corners of the box, then through the placement when given.
-    void GetBoxCorners(CPoint corners[4], const Matrix* pPlacement) const;
     // The leader line of a label: the nearest pair of a child-box corner of the owner and a
     // corner of this box, both on the board. False for a free text or an owner without
     // children.

@@ -26,12 +26,6 @@ namespace {
 
 constexpr std::size_t kMinReferenceBytes = 2;
 
-cTrack::PlanePadTest& PlaneTest()
-{
-    static cTrack::PlanePadTest test;
-    return test;
-}
-
 bool IsPad(const cPCBObject* p)
 {
     return p && p->IsKindOf(cPad::ThisClass());
@@ -72,11 +66,6 @@ std::int32_t Round(double v)
 }
 
 } // namespace
-
-void cTrack::SetPlanePadTest(PlanePadTest test)
-{
-    PlaneTest() = std::move(test);
-}
 
 cTrack::cTrack()
 {
@@ -390,9 +379,8 @@ bool cTrack::ReachesPlanePad(std::uint32_t bits)
     // Every track is marked when first reached and keeps the mark until the search ends, so
     // each is examined once however many paths lead to it; a work list instead of recursion
     // keeps long chains off the stack.
-    const PlanePadTest& test = PlaneTest();
     const auto padConnects = [&](const cPad& pad) {
-        return test ? test(pad, bits) : (pad.GetPlaneConnections() & bits) != 0;
+        return (pad.GetPlaneConnections() & bits) != 0;
     };
     std::vector<cTrack*> marked{this};
     std::vector<cTrack*> pending{this};

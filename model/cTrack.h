@@ -36,12 +36,6 @@ public:
     static constexpr int kMode45 = 1;
     static constexpr int kMode90 = 2;
 
-    // Decides whether a pad reached over the links connects to a power plane through one of
-    // the plane-connection bits. The default reads the pad's own connection bits; the plane
-    // code installs its own test.
-    using PlanePadTest = std::function<bool(const cPad& pad, std::uint32_t bits)>;
-    static void SetPlanePadTest(PlanePadTest test);
-
     cTrack();
     // Vertices (capacity = count) and width; no links.
     cTrack(const cTrack& source, IBoardDocument* pDocument);

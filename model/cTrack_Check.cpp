@@ -13,15 +13,6 @@
 
 namespace {
 
-// Rule-enable bits read by the track check.
-constexpr std::uint32_t kRuleTrackWidth = 0x4;
-constexpr std::uint32_t kRuleTrackToTrack = 0x8;
-constexpr std::uint32_t kRuleTrackToPad = 0x10;
-constexpr std::uint32_t kRuleBoardEdge = 0x40;
-constexpr std::uint32_t kRuleLineWidth = 0x20000;
-constexpr std::uint32_t kRuleMaskToTrack = 0x40000;
-constexpr std::uint32_t kRuleConductorWidth = 0x400000;
-constexpr std::uint32_t kRuleClearance = 0x20000000;
 constexpr std::uint32_t kPartnerTypes = 0xFBFF;
 
 std::int32_t Clamp32(std::int64_t v)
@@ -34,7 +25,7 @@ std::int32_t Clamp32(std::int64_t v)
 int cTrack::CheckBoardEdge(const DesignRuleValues& rules, CDRCErrorList& errors,
                            std::span<const CPoint> points)
 {
-    if (!(rules.m_enableMask & kRuleBoardEdge) || !m_pDocument || points.empty())
+    if (!rules.IsOn(DesignRule::kTrackToBoardEdge) || !m_pDocument || points.empty())
         return 0;
     std::array<CPoint, 4> corners;
     const std::span<const CPoint> outline = m_pDocument->ViewBoardOutline(corners);
@@ -46,8 +37,8 @@ int cTrack::CheckBoardEdge(const DesignRuleValues& rules, CDRCErrorList& errors,
                                                static_cast<int>(points.size()), false));
     if (!PointInPolygon(outline.data(), n, points[0].x, points[0].y, nullptr))
         d = 0;
-    if (d < rules.m_values[DesignRuleValues::kTrackToBoardEdge]) {
-        errors.AddUnique(DRCError::kTrackToBoardEdge, this, nullptr, false);
+    if (d < rules.Value(DesignRule::kTrackToBoardEdge)) {
+        errors.AddUnique(DesignRule::kTrackToBoardEdge, this);
         return 1;
     }
     return 0;
@@ -57,10 +48,10 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
                          const DesignRuleValues& rules, CDRCErrorList& errors,
                          std::span<const CPoint> points, std::int32_t layer)
 {
-    const std::uint32_t enable = rules.m_enableMask;
     const bool visited = errors.IsVisited(other);
     const bool isPad = other.ClassType() == kTypePad;
-    if (visited && !(isPad && (enable & (kRuleTrackToPad | kRuleMaskToTrack))))
+    if (visited && !(isPad && (rules.IsOn(DesignRule::kTrackToPad) ||
+                               rules.IsOn(DesignRule::kSolderMaskToTrack))))
         return 0;
     const double d = other.DistanceToPolyline(points.data(), static_cast<int>(points.size()), layer,
                                               pOtherPlacement);
@@ -69,22 +60,22 @@ int cTrack::CheckAgainst(cPCBObject& other, const Matrix* pOtherPlacement,
     const double x = d - m_width * 0.5;
     if (x <= 0)
         return visited ? 0 : MergeConnectivity(other, rules, errors);
-    const auto& v = rules.m_values;
     int r = 0;
     const auto report = [&](std::int32_t type) {
         errors.AddUnique(type, this, &other, false);
         r = 1;
     };
-    if (!visited && (enable & kRuleClearance) && v[DesignRuleValues::kClearance] > x)
+    if (!visited && rules.IsOn(DesignRule::kClearance) && rules.Value(DesignRule::kClearance) > x)
         report(DRCError::kClearance);
-    if (other.ClassType() == kTypeTrack && (enable & kRuleTrackToTrack) &&
-        v[DesignRuleValues::kTrackToTrack] > x)
+    if (other.ClassType() == kTypeTrack && rules.IsOn(DesignRule::kTrackToTrack) &&
+        rules.Value(DesignRule::kTrackToTrack) > x)
         report(DRCError::kTrackToTrack);
     if (isPad) {
-        if ((enable & kRuleTrackToPad) && v[DesignRuleValues::kTrackToPad] > x)
+        if (rules.IsOn(DesignRule::kTrackToPad) && rules.Value(DesignRule::kTrackToPad) > x)
             report(DRCError::kTrackToPad);
-        if ((enable & kRuleMaskToTrack) && (m_layer == 1 || m_layer == 2) &&
-            v[DesignRuleValues::kSolderMaskToTrack] > x - v[DesignRuleValues::kSolderMaskToPad])
+        if (rules.IsOn(DesignRule::kSolderMaskToTrack) && (m_layer == 1 || m_layer == 2) &&
+            rules.Value(DesignRule::kSolderMaskToTrack) >
+                x - rules.Value(DesignRule::kSolderMaskToPad))
             report(DRCError::kMaskToTrack);
     }
     return r;
@@ -100,33 +91,33 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     std::vector<CPoint> scratch;
     const std::span<const CPoint> points = PlacedPoints(pPlacement, scratch);
     int r = CheckBoardEdge(rules, errors, points);
-    const std::uint32_t enable = rules.m_enableMask;
-    const auto& v = rules.m_values;
     if (layer == kLayerTopOverlay || layer == kLayerBottomOverlay) {
-        if ((enable & kRuleLineWidth) && m_width < v[DesignRuleValues::kLineTextWidth]) {
-            errors.AddUnique(DRCError::kLegendWidth, this, nullptr, false);
+        if (rules.IsOn(DesignRule::kLineTextWidth) &&
+            m_width < rules.Value(DesignRule::kLineTextWidth)) {
+            errors.AddUnique(DesignRule::kLineTextWidth, this);
             return 1;
         }
         return r;
     }
-    if ((enable & kRuleTrackWidth) && m_width < v[DesignRuleValues::kTrackWidth]) {
-        errors.AddUnique(DRCError::kTrackWidth, this, nullptr, false);
+    if (rules.IsOn(DesignRule::kTrackWidth) && m_width < rules.Value(DesignRule::kTrackWidth)) {
+        errors.AddUnique(DesignRule::kTrackWidth, this);
         r = 1;
     }
     if (!((1u << layer) & kCopperLayerMask) || !m_pDocument)
         return r;
-    if ((enable & kRuleConductorWidth) && m_width < v[DesignRuleValues::kConductorWidth]) {
-        errors.AddUnique(DRCError::kConductorWidth, this, nullptr, false);
+    if (rules.IsOn(DesignRule::kConductorWidth) &&
+        m_width < rules.Value(DesignRule::kConductorWidth)) {
+        errors.AddUnique(DesignRule::kConductorWidth, this);
         r = 1;
     }
-    std::int64_t m = (enable & kRuleClearance) ? v[DesignRuleValues::kClearance] : 1;
-    if (enable & kRuleTrackToPad)
-        m = std::max<std::int64_t>(m, v[DesignRuleValues::kTrackToPad]);
-    if (enable & kRuleTrackToTrack)
-        m = std::max<std::int64_t>(m, v[DesignRuleValues::kTrackToTrack]);
-    if (enable & kRuleMaskToTrack)
-        m = std::max<std::int64_t>(m, std::int64_t{v[DesignRuleValues::kSolderMaskToTrack]} +
-                                          v[DesignRuleValues::kSolderMaskToPad]);
+    std::int64_t m = rules.IsOn(DesignRule::kClearance) ? rules.Value(DesignRule::kClearance) : 1;
+    if (rules.IsOn(DesignRule::kTrackToPad))
+        m = std::max<std::int64_t>(m, rules.Value(DesignRule::kTrackToPad));
+    if (rules.IsOn(DesignRule::kTrackToTrack))
+        m = std::max<std::int64_t>(m, rules.Value(DesignRule::kTrackToTrack));
+    if (rules.IsOn(DesignRule::kSolderMaskToTrack))
+        m = std::max<std::int64_t>(m, std::int64_t{rules.Value(DesignRule::kSolderMaskToTrack)} +
+                                          rules.Value(DesignRule::kSolderMaskToPad));
     CPoint corners[4] = {{m_rect.left, m_rect.top},
                          {m_rect.right, m_rect.top},
                          {m_rect.right, m_rect.bottom},
@@ -137,10 +128,10 @@ int cTrack::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const
     const CRect reachFrom = BoundsOf(points.data(), static_cast<int>(points.size()));
     const std::int64_t reach =
         (std::max<std::int64_t>(m_width, 0) + 1) / 2 +
-        std::max({std::int64_t{0}, std::int64_t{v[DesignRuleValues::kClearance]},
-                  std::int64_t{v[DesignRuleValues::kTrackToPad]},
-                  std::int64_t{v[DesignRuleValues::kSolderMaskToTrack]} +
-                      v[DesignRuleValues::kSolderMaskToPad]}) +
+        std::max({std::int64_t{0}, std::int64_t{rules.Value(DesignRule::kClearance)},
+                  std::int64_t{rules.Value(DesignRule::kTrackToPad)},
+                  std::int64_t{rules.Value(DesignRule::kSolderMaskToTrack)} +
+                      rules.Value(DesignRule::kSolderMaskToPad)}) +
         2;
     const auto outOfReach = [&](const cPCBObject& child, const Matrix& placement) {
         CRect bounds;

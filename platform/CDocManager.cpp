@@ -75,14 +75,6 @@ bool CDocManager::DoPromptFileName(QString& path, const QString& title, bool ope
     return true;
 }
 
-CDocument* CDocManager::OnFileOpen()
-{
-    QString path;
-    if (!DoPromptFileName(path, QStringLiteral("Open"), true))
-        return nullptr;
-    return OpenDocumentFile(path);
-}
-
 std::vector<CDocument*> CDocManager::GetDocuments() const
 {
     std::vector<CDocument*> out;

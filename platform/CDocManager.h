@@ -25,8 +25,6 @@ public:
     // template whose extension fits (the first added on a tie) opens it. nullptr when no
     // template takes it or the open failed (reported).
     CDocument* OpenDocumentFile(const QString& path);
-    // File Open: asks for a file among every template's filter, then opens it.
-    CDocument* OnFileOpen();
     // The open file dialog for all templates (or one); false when cancelled.
     bool DoPromptFileName(QString& path, const QString& title, bool open,
                           const CDocTemplate* pTemplate = nullptr);

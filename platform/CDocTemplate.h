@@ -63,7 +63,6 @@ public:
 
     std::uint32_t GetResourceId() const { return m_resourceId; }
     QString GetDocString(DocStringIndex index) const;
-    const Options& GetOptions() const { return m_options; }
     bool ShowsInFileNew() const;
     CDocManager* GetDocManager() const { return m_pDocManager; }
 

@@ -77,8 +77,8 @@ public:
     // Adds a new child frame to the MDI area, hidden until its initial update.
     void AddChildFrame(CChildFrameBase* pFrame);
 
-    // Frame factories for templates: Frame derives from CChildFrameBase, View from CScrollView;
-    // both are default-constructible.
+    // The frame factory of a template: Frame derives from CChildFrameBase, View from
+    // CScrollView; both are default-constructible.
     template <class Frame, class View> CDocTemplate::FrameFactory ChildFrameFactory()
     {
         return [this](CDocument& document) -> CFrameBase* {
@@ -87,16 +87,6 @@ public:
             pFrame->SetView(pView);
             AttachView(document, pView);
             AddChildFrame(pFrame);
-            return pFrame;
-        };
-    }
-    template <class View> static CDocTemplate::FrameFactory NoFrameFactory()
-    {
-        return [](CDocument& document) -> CFrameBase* {
-            auto* pFrame = new CNoFrame;
-            auto* pView = new View;
-            pFrame->SetView(pView);
-            AttachView(document, pView);
             return pFrame;
         };
     }

@@ -39,6 +39,9 @@ public:
     virtual ~CObject() = default;
 
     virtual const CRuntimeClass* GetRuntimeClass() const;
+    // Reads or writes the object's record. A record nested deep in the file continues on a
+    // stack of the archive's own, on the same thread (platform/FreshStack.h): a deep file
+    // needs no thread, and an override may use per-thread state as any code of that thread.
     virtual void Serialize(CArchive& ar);
 
     bool IsKindOf(const CRuntimeClass* pClass) const

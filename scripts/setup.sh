@@ -16,6 +16,7 @@ packages=(
     dbus-daemon # a private session bus for the automation tests
     libglib2.0-bin # gio launch: the desktop's start of the installed launcher
     clang-format-14 # scripts/check-format.sh
+    python3 universal-ctags # scripts/check-unused.py
 )
 
 as_root() {

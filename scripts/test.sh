@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layers and the formatting of the whole tree, builds
-# and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the threaded layers' tests under ThreadSanitizer, then the normal build, whose CTest summary
-# ends the output. Each stage sets all the options of its folder, and a stage that finds no
-# tests fails.
+# and runs all tests: first a build with AddressSanitizer and UndefinedBehaviorSanitizer, in
+# which it also looks for functions nothing calls, then the threaded layers' tests under
+# ThreadSanitizer, then the normal build, whose CTest summary ends the output. Each stage sets
+# all the options of its folder, and a stage that finds no tests fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -34,8 +34,13 @@ ctest() {
     return $status
 }
 
+# The sanitizers' build is at -O0, with a section per function, and holds everything (the
+# program, the tests, the benchmarks), so that every call is a relocation in the object files
+# scripts/check-unused.py reads.
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVO_SANITIZE=ON -DTAVO_WERROR=ON -DTAVO_FUZZ=OFF \
-    -DTAVO_TESTS=ON -DTAVO_BENCH=OFF || exit 1
+    -DTAVO_TESTS=ON -DTAVO_BENCH=ON -DCMAKE_CXX_FLAGS=-ffunction-sections || exit 1
+echo "== functions nothing calls"
+scripts/check-unused.py build-asan || rc=1
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest --test-dir build-asan -j "$jobs" --no-tests=error --output-on-failure --timeout 600 || rc=1
 

@@ -194,8 +194,6 @@ public:
     void SetVisibleMask(std::uint32_t mask);
     std::uint32_t GetSelectableMask() const { return m_selectableMask; }
     void SetSelectableMask(std::uint32_t mask) { m_selectableMask = mask; }
-    std::uint32_t GetInverseMask() const { return m_inverseMask; }
-    std::uint32_t GetTransparentMask() const { return m_transparentMask; }
     std::uint32_t GetViewFlags() const { return m_viewFlags; }
     // Repaints; writing the setting is the caller's business.
     void SetViewFlags(std::uint32_t flags);
@@ -215,7 +213,6 @@ public:
     void OnZoomComboSelect(int index);
 
     // Input state.
-    bool IsActive() const { return m_bActive; }
     bool IsPanning() const { return m_bPanning; }
     void SetCapture();
     void ReleaseCapture();
@@ -482,6 +479,8 @@ private:
                             const std::function<void(cPCBObject&)>& change);
     void RegisterEditCommands();
     bool RotatePrepared(std::int32_t tenths, const QString& description);
+    // An angle in degrees (anti-clockwise unless clockwise); 0 does nothing.
+    bool RotatePreparedByAngle(double degrees, bool clockwise);
     void FlipFootprint(cFootPrint& footprint, bool toBottom);
 
     // view/CTavopcbView_Footprint.cpp

@@ -172,7 +172,12 @@ bool CTavopcbView::RotatePrepared(std::int32_t tenths, const QString& descriptio
 
 bool CTavopcbView::RotateSelectionByAngle(double degrees, bool clockwise)
 {
-    if (!PrepareSelectionEdit() || degrees == 0.0)
+    return PrepareSelectionEdit() && RotatePreparedByAngle(degrees, clockwise);
+}
+
+bool CTavopcbView::RotatePreparedByAngle(double degrees, bool clockwise)
+{
+    if (degrees == 0.0)
         return false;
     std::int32_t tenths = std::int32_t(std::floor(degrees * 10.0 + 0.5));
     if (clockwise)
@@ -187,12 +192,8 @@ void CTavopcbView::OnEditRotate()
         return;
     double degrees = 45.0;
     bool clockwise = false;
-    if (!pUi->RunRotateAngle(*this, degrees, clockwise) || degrees == 0.0)
-        return;
-    std::int32_t tenths = std::int32_t(std::floor(degrees * 10.0 + 0.5));
-    if (clockwise)
-        tenths = -tenths;
-    RotatePrepared(tenths, QString::asprintf("rotate %g degrees", tenths * 0.1));
+    if (pUi->RunRotateAngle(*this, degrees, clockwise))
+        RotatePreparedByAngle(degrees, clockwise);
 }
 
 bool CTavopcbView::MirrorSelection(bool horizontally)

@@ -119,7 +119,7 @@ TEST(RulePictures, EveryRuleWithAPictureHasIt)
     for (const DesignRuleEntry& rule : kDesignRuleTable) {
         if (rule.pictureId == 0)
             continue;
-        SCOPED_TRACE(rule.name);
+        SCOPED_TRACE(rule.Row().name);
         EXPECT_FALSE(RulePicture(std::uint32_t(rule.pictureId)).isNull());
     }
 }

@@ -64,8 +64,8 @@ protected:
 
         m_pBoard->SetOutlineRect({0, 0, 100000, 80000});
         DesignRuleValues rules = m_pBoard->GetDesignRules();
-        rules.m_values[DesignRuleValues::kPadToPad] = 300;
-        rules.m_values[DesignRuleValues::kClearance] = 400;
+        rules.Value(DesignRule::kPadToPad) = 300;
+        rules.Value(DesignRule::kClearance) = 400;
         m_pBoard->SetDesignRules(rules);
         for (const CPoint at : {CPoint{20000, 20000}, CPoint{26000, 20000}, CPoint{80000, 60000}}) {
             for (const std::int32_t dx : {0, 1200}) {

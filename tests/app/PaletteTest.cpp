@@ -1,8 +1,8 @@
-#include "app/CButtonDescDlg.h"
 #include "app/CCaptionStrip.h"
 #include "app/CPaletteDropButton.h"
 #include "app/CSymbButton.h"
 #include "app/CSymbolPalette.h"
+#include "dialogs/CButtonDescDlg.h"
 #include "document/CObjectArchive.h"
 #include "model/cFootPrint.h"
 #include "model/cPad.h"
@@ -165,13 +165,6 @@ protected:
     QString Setting() const
     {
         return CProfile::GetString(kSection, QStringLiteral("SymbBar59404"), QStringLiteral("?"));
-    }
-    static QByteArray FreshHeader(std::uint16_t rows, std::uint16_t columns)
-    {
-        CArchive ar;
-        ar << std::uint16_t(0) << rows << columns << std::uint16_t(30) << std::uint16_t(30);
-        ar << std::int32_t(0) << std::int32_t(0) << std::uint16_t(30);
-        return ar.TakeBuffer();
     }
     static QByteArray EmptyItem()
     {

@@ -85,8 +85,8 @@ TEST_F(ProjectSettingsTest, OkWithoutTypingKeepsEveryValue)
     m_doc.SetBoardRect({5000, -66234, 106234, -5000}); // 101234 x 61234 um: rounded in mil
     m_doc.SetOrigin(5000, -66234, false);
     DesignRuleValues rules = m_doc.GetDesignRules();
-    rules.m_values[DesignRuleValues::kClearance] = 1234;
-    rules.m_values[DesignRuleValues::kTrackWidth] = 127;
+    rules.Value(DesignRule::kClearance) = 1234;
+    rules.Value(DesignRule::kTrackWidth) = 127;
     m_doc.SetDesignRules(rules);
     const std::uint32_t layers = m_doc.GetEnabledLayers();
     m_docUi.m_drive = [](CProjectSettingsDlg& dialog) {
@@ -107,8 +107,8 @@ TEST_F(ProjectSettingsTest, OkWithoutTypingKeepsEveryValue)
     m_doc.OnProjectSettings(kAllPages);
     EXPECT_EQ(m_doc.GetBoardRect(), (CRect{5000, -66234, 106234, -5000}));
     EXPECT_EQ(m_doc.GetEnabledLayers(), layers);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 1234);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kTrackWidth], 127);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kClearance), 1234);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kTrackWidth), 127);
     for (int i = 0; i < DesignRuleValues::kRuleCount; ++i)
         EXPECT_EQ(m_doc.GetDesignRules().m_values[i], rules.m_values[i]) << i;
     EXPECT_EQ(m_doc.GetDesignRules().m_enableMask, rules.m_enableMask);
@@ -143,7 +143,7 @@ TEST_F(ProjectSettingsTest, ChangesAreOneUndoStepThatRestoresTheFileBytes)
     EXPECT_EQ(m_doc.GetHistory().GetCount(), commands + 1);
     EXPECT_EQ(m_doc.GetBoardRect(), (CRect{5000, -1005000, 55000, -5000}));
     EXPECT_EQ(m_doc.GetEnabledLayers(), 0xC7E0001Fu | 0x1E0u);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 300);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kClearance), 300);
     EXPECT_EQ(NetAttribute(m_doc, 1, cNet::kClearanceKey), QStringLiteral("450"));
     EXPECT_EQ(NetAttribute(m_doc, 0, cNet::kClearanceKey), QStringLiteral("<none>"));
 
@@ -389,8 +389,8 @@ TEST_F(ProjectSettingsTest, RuleValuesAreRangeCheckedInThePageUnits)
         EXPECT_TRUE(PressOk(dialog.Sheet()));
     };
     m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 25400);
-    EXPECT_EQ(m_doc.GetDesignRules().m_enableMask & 0x20000000u, 0u);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kClearance), 25400);
+    EXPECT_FALSE(m_doc.GetDesignRules().IsOn(DesignRule::kClearance));
 }
 
 // A click on another rule after a refused value left the clicked rule selected while the edit
@@ -421,11 +421,10 @@ TEST_F(ProjectSettingsTest, RefusedValueSelectsTheShownRuleCategoryAndNetAgain)
         Type(rules.minimumEdit, QStringLiteral("10"));
         EXPECT_TRUE(PressOk(dialog.Sheet()));
     };
-    const std::int32_t conductor =
-        m_doc.GetDesignRules().m_values[DesignRuleValues::kConductorWidth];
+    const std::int32_t conductor = m_doc.GetDesignRules().Value(DesignRule::kConductorWidth);
     m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 254);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kConductorWidth], conductor);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kClearance), 254);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kConductorWidth), conductor);
 }
 
 // The sheet opened with no parent window and hid behind the main window while its messages
@@ -462,7 +461,7 @@ TEST_F(ProjectSettingsTest, EveryRuleShowsItsPictureOrItsHelpText)
             for (int row = 0; row < rules.ruleList->count(); ++row) {
                 rules.ruleList->setCurrentRow(row);
                 const int tableRow = rules.ruleList->item(row)->data(Qt::UserRole).toInt();
-                SCOPED_TRACE(kDesignRuleTable[tableRow].name);
+                SCOPED_TRACE(kDesignRuleTable[tableRow].Row().name);
                 const bool hasPicture = kDesignRuleTable[tableRow].pictureId != 0;
                 EXPECT_EQ(!rules.picture->pixmap().isNull(), hasPicture);
                 EXPECT_EQ(rules.picture->text().isEmpty(), hasPicture);
@@ -549,7 +548,7 @@ TEST_F(ProjectSettingsTest, RuleSetsAreSavedAndRecalled)
         EXPECT_TRUE(PressOk(dialog.Sheet()));
     };
     m_doc.OnProjectSettings(ProjectSettingsSheet::kDesignRulesPage);
-    EXPECT_EQ(m_doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 150);
+    EXPECT_EQ(m_doc.GetDesignRules().Value(DesignRule::kClearance), 150);
     EXPECT_EQ(m_doc.GetDesignRules().m_enableMask, 0u);
 }
 

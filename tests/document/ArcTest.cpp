@@ -430,9 +430,9 @@ TEST(ArcTest, HandlesAnchorsAndCopies)
 TEST(ArcTest, OverlayArcsAreCheckedForTheirWidthOnlyWhileTheRuleIsEnabled)
 {
     DesignRuleValues rules = DesignRuleValues::Defaults();
-    rules.m_values[DesignRuleValues::kLineTextWidth] = 150;
+    rules.Value(DesignRule::kLineTextWidth) = 150;
     DesignRuleValues off = rules;
-    off.SetEnableMask(rules.m_enableMask & ~(1u << 17));
+    off.SwitchOff(DesignRule::kLineTextWidth);
     const struct {
         std::int32_t layer;
         bool bottomSide;
@@ -462,7 +462,7 @@ TEST(ArcTest, OverlayArcsAreCheckedForTheirWidthOnlyWhileTheRuleIsEnabled)
 TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
 {
     DesignRuleValues rules = DesignRuleValues::Defaults();
-    rules.m_values[DesignRuleValues::kClearance] = 200;
+    rules.Value(DesignRule::kClearance) = 200;
     // Copper: a quarter of radius 1000 and width 200 around the origin, from 0 to 90 degrees.
     CTavopcbDoc doc;
     auto* arc = static_cast<cArc*>(doc.AddObject(
@@ -492,7 +492,7 @@ TEST(ArcTest, CopperArcReportsPartnersInsideTheClearanceAndMergesTouchingOnes)
     // Extreme widths and clearances from a damaged file search the whole board without
     // overflow.
     for (std::int32_t v : {INT32_MAX, INT32_MIN}) {
-        rules.m_values[DesignRuleValues::kClearance] = v;
+        rules.Value(DesignRule::kClearance) = v;
         arc->SetWidth(v);
         for (const auto& p : doc.GetObjects())
             p->SetFlags(0, cPCBObject::kFlagVisited);

@@ -1,7 +1,7 @@
 #include "document/CAddObjectsCmd.h"
 #include "document/CRemoveObjectsCmd.h"
 #include "document/CTransformCmd.h"
-#include "model/RunPieces.h"
+#include "platform/CWorkerPool.h"
 #include "tests/document/DocumentTestSupport.h"
 
 #include <algorithm>
@@ -246,7 +246,7 @@ TEST(BoardIndex, SeveralThreadsAskingAtOnceGetWhatOneGets)
     Find(doc, searches.front(), 0xFFFFFFFFu, true);
     constexpr int kPieces = 8;
     std::vector<std::vector<std::vector<cPCBObject*>>> found(kPieces);
-    polymath::RunPieces(kPieces, [&](int k) {
+    CWorkerPool::Instance().Run(kPieces, [&](int k) {
         for (const CRect& r : searches) {
             found[std::size_t(k)].emplace_back();
             doc.FindInRect(r, 0xFFFFFFFFu, 0xFFFFFFFFu, found[std::size_t(k)].back());

@@ -202,7 +202,7 @@ TEST(BoardFile, TransientFlagBitsAreNotWritten)
     pBoard->ResolveNets();
     ASSERT_GT(ChangedSinceThePass(*pBoard), 0);
     DesignRuleValues rules = pBoard->GetDesignRules();
-    rules.m_values[DesignRuleValues::kPadToPad] = 1000;
+    rules.Value(DesignRule::kPadToPad) = 1000;
     pBoard->SetDesignRules(rules);
     const auto [unpassed, beforePass] = save(*pBoard, "unpassed.pcb");
     std::unique_ptr<CTavopcbDoc> pReopened = open(unpassed);

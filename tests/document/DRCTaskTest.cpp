@@ -60,11 +60,11 @@ public:
     DRCTask()
     {
         DesignRuleValues rules = m_doc.GetDesignRules();
-        rules.m_values[DesignRuleValues::kPadToPad] = 300;
-        rules.m_values[DesignRuleValues::kClearance] = 400;
-        rules.m_values[DesignRuleValues::kTrackWidth] = 200;
-        rules.m_values[DesignRuleValues::kTrackToTrack] = 300;
-        rules.m_values[DesignRuleValues::kTrackToPad] = 300;
+        rules.Value(DesignRule::kPadToPad) = 300;
+        rules.Value(DesignRule::kClearance) = 400;
+        rules.Value(DesignRule::kTrackWidth) = 200;
+        rules.Value(DesignRule::kTrackToTrack) = 300;
+        rules.Value(DesignRule::kTrackToPad) = 300;
         m_doc.SetDesignRules(rules);
     }
 
@@ -613,8 +613,8 @@ TEST_F(DRCTask, ChecksInPiecesEndAsTheObjectsCheckedOneByOne)
         if (seed % 2 == 0) {
             // Wide clearances: many records, and more than 100 on most boards.
             DesignRuleValues rules = pBoard->GetDesignRules();
-            rules.m_values[DesignRuleValues::kClearance] = 5000;
-            rules.m_values[DesignRuleValues::kPadToPad] = 4000;
+            rules.Value(DesignRule::kClearance) = 5000;
+            rules.Value(DesignRule::kPadToPad) = 4000;
             pBoard->SetDesignRules(rules);
         }
         CheckOneByOne(*pBoard);

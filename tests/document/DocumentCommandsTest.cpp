@@ -222,7 +222,7 @@ TEST_F(DocumentCommandsTest, DesignRulesOnlySheetResetsTheBoardToTheStandardRect
     doc.SetBoardRect({0, 0, 100000, 80000});
     doc.SetOrigin(0, 0, false);
     m_docUi.m_answer = [](ProjectSettingsSheet& sheet) {
-        sheet.m_designRules.m_values[DesignRuleValues::kClearance] = 333;
+        sheet.m_designRules.m_values[RuleRow(DesignRule::kClearance).valueIndex] = 333;
         sheet.m_designRules.m_enableMask = 0x80000001;
         return true;
     };
@@ -233,11 +233,11 @@ TEST_F(DocumentCommandsTest, DesignRulesOnlySheetResetsTheBoardToTheStandardRect
     EXPECT_EQ(shown.m_boardSize.m_width, 100000);
     EXPECT_EQ(shown.m_boardSize.m_height, 80000);
     EXPECT_EQ(shown.m_layers.m_mask, 0x4FE0007Fu);
-    EXPECT_EQ(shown.m_designRules.m_values[DesignRuleValues::kViaSize], 1200);
+    EXPECT_EQ(shown.m_designRules.m_values[RuleRow(DesignRule::kViaSize).valueIndex], 1200);
 
     EXPECT_EQ(doc.GetBoardRect(), (CRect{5000, -85000, 105000, -5000}));
     EXPECT_EQ(doc.GetOrigin(), (CPoint{5000, -85000}));
-    EXPECT_EQ(doc.GetDesignRules().m_values[DesignRuleValues::kClearance], 333);
+    EXPECT_EQ(doc.GetDesignRules().Value(DesignRule::kClearance), 333);
     // The enable mask is stored sign-extended.
     EXPECT_EQ(doc.GetDesignRules().m_enableMask, 0x80000001u);
     EXPECT_EQ(doc.GetDesignRules().m_enableHigh, 0xFFFFFFFFu);

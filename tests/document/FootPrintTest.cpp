@@ -437,7 +437,7 @@ TEST(FootPrintTest, BoardCopperIsCheckedAgainstFootprintChildrenWhereTheyArePlac
     cPCBObject* pChildPad = static_cast<cFootPrint*>(pFp)->GetChildren()[0].get();
 
     DesignRuleValues rules = DesignRuleValues::Defaults();
-    rules.m_values[DesignRuleValues::kClearance] = 300;
+    rules.Value(DesignRule::kClearance) = 300;
     // A board box 100 from the child box (13000..) and one touching the child pad.
     auto near = std::make_unique<cRect>();
     near->SetLayer(kLayerTop);

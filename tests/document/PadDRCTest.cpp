@@ -24,10 +24,10 @@ protected:
     PadCheck()
     {
         m_rules = m_doc.GetDesignRules();
-        m_rules.m_values[DesignRuleValues::kHoleToPad] = 100;
-        m_rules.m_values[DesignRuleValues::kHoleToHole] = 100;
-        m_rules.m_values[DesignRuleValues::kPadToPad] = 300;
-        m_rules.m_values[DesignRuleValues::kClearance] = 200;
+        m_rules.Value(DesignRule::kHoleToPad) = 100;
+        m_rules.Value(DesignRule::kHoleToHole) = 100;
+        m_rules.Value(DesignRule::kPadToPad) = 300;
+        m_rules.Value(DesignRule::kClearance) = 200;
         m_doc.SetDesignRules(m_rules);
     }
 
@@ -75,7 +75,7 @@ TEST_F(PadCheck, PadToPadReportsBelowTheLimitOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "clearance " << c.clearance << " gap " << c.gap);
         m_doc.DeleteContents();
-        m_rules.m_values[DesignRuleValues::kClearance] = c.clearance;
+        m_rules.Value(DesignRule::kClearance) = c.clearance;
         cPad* a = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX, kY, 1000, 1000));
         Add(MakePad(cPad::kThroughHole, PadShape::kRectangular, kX + 1000 + c.gap, kY, 1000, 1000));
         Check(*a);
@@ -87,7 +87,7 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
 {
     using V = std::vector<std::int32_t>;
     // Two unplated holes: pad to pad applies between the holes, and hole to hole.
-    m_rules.m_values[DesignRuleValues::kHoleToHole] = 500;
+    m_rules.Value(DesignRule::kHoleToHole) = 500;
     cPad* a = Add(MakePad(cPad::kHoleOnly, PadShape::kRound, kX, kY, 1000, 1000, 1000));
     Add(MakePad(cPad::kHoleOnly, PadShape::kRound, kX + 1000 + 450, kY, 1000, 1000, 1000));
     Check(*a);
@@ -108,8 +108,8 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
 
     // Overlay next to a pad: legend to pad (rule 16) and legend to hole (rule 15).
     m_doc.DeleteContents();
-    m_rules.m_values[DesignRuleValues::kOverlayToPad] = 200;
-    m_rules.m_values[DesignRuleValues::kOverlayToHole] = 500;
+    m_rules.Value(DesignRule::kOverlayToPad) = 200;
+    m_rules.Value(DesignRule::kOverlayToHole) = 500;
     cPad* pad = Add(MakePad(cPad::kThroughHole, PadShape::kRound, kX, kY, 1000, 1000, 800));
     auto legend = std::make_unique<cRect>();
     legend->SetLayer(kLayerTopOverlay);
@@ -125,7 +125,7 @@ TEST_F(PadCheck, HolesAreMeasuredAgainstHolesAndPadsAgainstShapes)
 TEST_F(PadCheck, LegendToPadLooksAtTheCopperOnTheLegendsOwnSide)
 {
     using V = std::vector<std::int32_t>;
-    m_rules.m_values[DesignRuleValues::kOverlayToPad] = 200;
+    m_rules.Value(DesignRule::kOverlayToPad) = 200;
     const struct {
         bool bottomFootprint;
         std::int32_t legendLayer;
@@ -159,8 +159,8 @@ TEST_F(PadCheck, LegendToPadLooksAtTheCopperOnTheLegendsOwnSide)
 
 TEST_F(PadCheck, SelfChecksOfViasAndHoles)
 {
-    m_rules.m_values[DesignRuleValues::kViaHole] = 700;
-    m_rules.m_values[DesignRuleValues::kViaSize] = 1200;
+    m_rules.Value(DesignRule::kViaHole) = 700;
+    m_rules.Value(DesignRule::kViaSize) = 1200;
     cPad* via = Add(MakePad(cPad::kVia, PadShape::kRound, kX, kY, 1199, 1199, 699));
     EXPECT_NE(Check(*via), 0);
     EXPECT_EQ(Errors(), (std::vector<std::int32_t>{DRCError::kViaSize, DRCError::kViaHoleSize}));
@@ -253,9 +253,9 @@ TEST_F(PadCheck, ShapeBoundsHoldEveryLayersOutlineOrAreRefused)
     // the outline on each layer: the pad, its hole, the ring of a minimum-ring pad on inner
     // layers, the grown solder mask and the shrunk paste mask. A size that the paste shrink
     // turns below zero has no bounds at all.
-    m_rules.m_values[DesignRuleValues::kSolderMaskToPad] = 150;
-    m_rules.m_values[DesignRuleValues::kPasteMaskToPad] = 300;
-    m_rules.m_values[DesignRuleValues::kHoleToPad] = 700;
+    m_rules.Value(DesignRule::kSolderMaskToPad) = 150;
+    m_rules.Value(DesignRule::kPasteMaskToPad) = 300;
+    m_rules.Value(DesignRule::kHoleToPad) = 700;
     m_doc.SetDesignRules(m_rules);
     const struct {
         std::int32_t kind;

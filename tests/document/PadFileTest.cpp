@@ -376,7 +376,7 @@ TEST(PadFile, ExtremePadValuesDrawAndCheckSafely)
     DesignRuleValues rules = doc.GetDesignRules();
     for (std::int32_t& v : rules.m_values)
         v = INT32_MIN;
-    rules.m_values[DesignRuleValues::kSolderMaskToPad] = INT32_MAX;
+    rules.Value(DesignRule::kSolderMaskToPad) = INT32_MAX;
     doc.SetDesignRules(rules);
     const CRect boxes[] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
                            {INT32_MAX, 0, INT32_MIN, 10},

@@ -294,8 +294,8 @@ TEST(Pad, ADocumentsRulesSizeTheMaskOpenings)
 {
     CTavopcbDoc doc;
     DesignRuleValues rules = doc.GetDesignRules();
-    rules.m_values[DesignRuleValues::kSolderMaskToPad] = 50;
-    rules.m_values[DesignRuleValues::kPasteMaskToPad] = 30;
+    rules.Value(DesignRule::kSolderMaskToPad) = 50;
+    rules.Value(DesignRule::kPasteMaskToPad) = 30;
     doc.SetDesignRules(rules);
     auto pad = MakePad(cPad::kSurfaceMount, PadShape::kRectangular, 0, 0, 1000, 1000, 800, 1);
     pad->SetDocument(&doc);

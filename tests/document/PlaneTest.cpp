@@ -319,8 +319,8 @@ TEST_F(PlaneTest, CheckWarnsUntilUpdatedAndChecksItsOwnValues)
 
     Pad(10000, 10000, 1600, gnd);
     Update();
-    rules.m_values[DesignRuleValues::kClearance] = plane->GetClearance() + 1;
-    rules.m_values[DesignRuleValues::kConductorWidth] = plane->GetSpokeWidth();
+    rules.Value(DesignRule::kClearance) = plane->GetClearance() + 1;
+    rules.Value(DesignRule::kConductorWidth) = plane->GetSpokeWidth();
     EXPECT_EQ(plane->CheckDRC(rules, errors, nullptr, false), 1);
     ASSERT_EQ(errors.GetCount(), 1u);
     EXPECT_EQ(errors.GetAt(0).GetType(), DRCError::kPlaneClearance);

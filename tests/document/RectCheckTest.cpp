@@ -23,8 +23,8 @@ cRect* AddBox(CTavopcbDoc& doc, std::int32_t kind, std::int32_t layer, CRect box
 DesignRuleValues Rules()
 {
     DesignRuleValues rules = DesignRuleValues::Defaults();
-    rules.m_values[DesignRuleValues::kLineTextWidth] = 200;
-    rules.m_values[DesignRuleValues::kClearance] = 300;
+    rules.Value(DesignRule::kLineTextWidth) = 200;
+    rules.Value(DesignRule::kClearance) = 300;
     return rules;
 }
 
@@ -37,7 +37,7 @@ TEST(RectCheckTest, LegendWidthIsCheckedOnOverlaysOnlyWhenItsRuleIsEnabled)
     DesignRuleValues rules = Rules();
     CDRCErrorList errors;
 
-    rules.SetEnableMask(0xFFFFFFFF & ~0x20000u);
+    rules.SwitchOff(DesignRule::kLineTextWidth);
     EXPECT_EQ(narrow->CheckDRC(rules, errors, nullptr, false), 0);
     EXPECT_EQ(errors.GetCount(), 0u);
     EXPECT_TRUE(narrow->GetFlags() & cPCBObject::kFlagVisited);

@@ -105,7 +105,7 @@ TEST_F(TextPlacementTest, ALabelOfTinyHeightStillEndsItsSearch)
 TEST_F(TextPlacementTest, CopperTextKeepsClearanceFromObjectsAndFootprintChildren)
 {
     DesignRuleValues rules = DesignRuleValues::Defaults();
-    rules.m_values[DesignRuleValues::kClearance] = 300;
+    rules.Value(DesignRule::kClearance) = 300;
     auto t = std::make_unique<cText>();
     t->SetLayer(kLayerBottom);
     t->SetBox({0, 0, 0, 0});

@@ -222,7 +222,7 @@ TEST_F(TransformTest, PolygonBecomesTheBoardOutlineAndComesBackOnUndo)
 TEST_F(TransformTest, TrackChecksAgainstTheBoardEdgeAndTheWidthRules)
 {
     DesignRuleValues rules = doc.GetDesignRules();
-    rules.m_values[DesignRuleValues::kTrackToBoardEdge] = 250;
+    rules.Value(DesignRule::kTrackToBoardEdge) = 250;
     doc.SetDesignRules(rules);
     const CRect board = doc.GetBoardRect().Normalized();
     const std::int32_t x = board.left + 200;

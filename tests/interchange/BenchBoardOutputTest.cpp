@@ -7,7 +7,6 @@
 #include "document/CTavopcbDoc.h"
 #include "interchange/CCamExport.h"
 #include "model/CFillShapes.h"
-#include "model/SPoly.h"
 #include "model/cPlane.h"
 
 #include <QCryptographicHash>
@@ -165,8 +164,8 @@ TEST(BenchBoardShapes, BoardClosedOrRefilledWhileShapesAreWorkedOut)
     }
 }
 
-// Every polygon operation of the fill shared out in pieces on threads, as on a large board:
-// the same filled board.
+// The fill's subtraction shared out in pieces on threads, as on a large board: the same filled
+// board.
 TEST_P(BenchBoardOutput, FillInPiecesIsByteIdentical)
 {
     const OutputCase& c = GetParam();
@@ -174,10 +173,10 @@ TEST_P(BenchBoardOutput, FillInPiecesIsByteIdentical)
     doc->MarkConnectivityDirty();
     while (doc->ConnectivityIdleStep()) {
     }
-    const std::size_t previous = SPoly::SetPieceEdges(1);
-    const cPlane::UpdateResult result = BenchBoardPlane(*doc).Update();
-    SPoly::SetPieceEdges(previous);
-    ASSERT_EQ(result, cPlane::UpdateResult::Filled);
+    cPlane& plane = BenchBoardPlane(*doc);
+    std::optional<PlaneFill> fill = plane.ComputeFill(1);
+    ASSERT_TRUE(fill);
+    ASSERT_EQ(plane.ApplyFill(std::move(*fill), true), cPlane::UpdateResult::Filled);
     EXPECT_EQ(Sha256(doc->StoreToBytes()), c.board);
 }
 

@@ -1081,21 +1081,11 @@ void PlaneRounds(std::uint32_t seed, int drawn, int stride)
     }
 }
 
-// Restores the size from which an operation shares its work out in pieces.
-class PieceEdgesScope {
-public:
-    explicit PieceEdgesScope(std::size_t edges) : m_previous(SPoly::SetPieceEdges(edges)) {}
-    ~PieceEdgesScope() { SPoly::SetPieceEdges(m_previous); }
-    PieceEdgesScope(const PieceEdgesScope&) = delete;
-    PieceEdgesScope& operator=(const PieceEdgesScope&) = delete;
-
-private:
-    std::size_t m_previous;
-};
-
 // Many shapes at arbitrary angles over a plane-sized area, overlapping (rounded crossings)
 // and sharing vertices with neighbours; some with holes holding islands.
-std::unique_ptr<SPoly> ManyShapes(std::mt19937& rng, int count, double spread, double radius)
+// Every operation shares its work out from pieceEdges edges on.
+std::unique_ptr<SPoly> ManyShapes(std::mt19937& rng, int count, double spread, double radius,
+                                  std::size_t pieceEdges)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     auto set = std::make_unique<SPoly>();
@@ -1109,8 +1099,8 @@ std::unique_ptr<SPoly> ManyShapes(std::mt19937& rng, int count, double spread, d
         auto shape = Set(r);
         shape->Orient(1);
         if (rng() % 5 == 0) {
-            shape->Subtract(*Set(RandomShape(rng, c, radius * 0.25)));
-            shape->Union(*Set(RandomShape(rng, c, radius * 0.1)));
+            shape->Subtract(*Set(RandomShape(rng, c, radius * 0.25)), pieceEdges);
+            shape->Union(*Set(RandomShape(rng, c, radius * 0.1)), pieceEdges);
         }
         set->AppendSet(std::move(shape));
         last = r;
@@ -1129,22 +1119,22 @@ TEST(SPolyTest, OperationInPiecesMakesTheSameSet)
         const int op = iter % 5;
         const double spread = iter % 2 ? 20000 : 2000000;
         // A plane's copper (an outline less many cut-outs) or a set of many shapes.
-        const auto makeFirst = [&](std::mt19937& g) {
+        const auto makeFirst = [&](std::mt19937& g, std::size_t pieceEdges) {
             if (iter % 3 != 0)
-                return ManyShapes(g, 60, spread, spread / 12);
+                return ManyShapes(g, 60, spread, spread / 12, pieceEdges);
             auto plane = Set(Rect(-1000, -1000, static_cast<std::int32_t>(spread) + 1000,
                                   static_cast<std::int32_t>(spread) + 1000));
-            plane->Subtract(*ManyShapes(g, 80, spread, spread / 25));
+            plane->Subtract(*ManyShapes(g, 80, spread, spread / 25, pieceEdges), pieceEdges);
             return plane;
         };
         const std::uint32_t seed = static_cast<std::uint32_t>(rng());
         QByteArray bytes[2];
         for (int pieces = 0; pieces < 2; ++pieces) {
-            const PieceEdgesScope scope(pieces ? 64 : SIZE_MAX);
+            const std::size_t pieceEdges = pieces ? 64 : SIZE_MAX;
             std::mt19937 g(seed);
-            auto a = makeFirst(g);
-            auto b = ManyShapes(g, 60, spread, spread / 15);
-            ASSERT_TRUE(a->BooleanOp(*b, op));
+            auto a = makeFirst(g, pieceEdges);
+            auto b = ManyShapes(g, 60, spread, spread / 15, pieceEdges);
+            ASSERT_TRUE(a->BooleanOp(*b, op, pieceEdges));
             bytes[pieces] = Store(*a);
         }
         EXPECT_GT(bytes[0].size(), 1000);

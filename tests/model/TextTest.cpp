@@ -377,12 +377,11 @@ TEST_F(TextTest, LabelsDrawALeaderLineAndHandTheirLinkToACopy)
 TEST_F(TextTest, OverlayTextChecksItsPenAgainstTheLegendWidthRule)
 {
     DesignRuleValues rules;
-    rules.m_values[DesignRuleValues::kLineTextWidth] = 200;
+    rules.Value(DesignRule::kLineTextWidth) = 200;
+    const std::uint32_t on = RuleRow(DesignRule::kLineTextWidth).enableBit;
     for (const auto& [enable, pen, layer, errors] :
-         {std::tuple{0x20000u, 150, kLayerTopOverlay, 1u},
-          std::tuple{0u, 150, kLayerTopOverlay, 0u},
-          std::tuple{0x20000u, 200, kLayerTopOverlay, 0u},
-          std::tuple{0x20000u, 150, kLayerDrawing, 0u}}) {
+         {std::tuple{on, 150, kLayerTopOverlay, 1u}, std::tuple{0u, 150, kLayerTopOverlay, 0u},
+          std::tuple{on, 200, kLayerTopOverlay, 0u}, std::tuple{on, 150, kLayerDrawing, 0u}}) {
         rules.m_enableMask = enable;
         cText t;
         FontRecord f = FontRecord::Default();

@@ -1,6 +1,6 @@
-#include "app/CButtonDescDlg.h"
+#include "dialogs/CButtonDescDlg.h"
 
-#include "ui_CButtonDescDlg.h"
+#include "dialogs/ui_CButtonDescDlg.h"
 
 CButtonDescDlg::CButtonDescDlg(QWidget* pParent)
     : QDialog(pParent), m_ui(std::make_unique<Ui::CButtonDescDlg>())

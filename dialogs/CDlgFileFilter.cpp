@@ -1,6 +1,6 @@
-#include "librarypane/CDlgFileFilter.h"
+#include "dialogs/CDlgFileFilter.h"
 
-#include "librarypane/ui_CDlgFileFilter.h"
+#include "dialogs/ui_CDlgFileFilter.h"
 
 CDlgFileFilter::CDlgFileFilter(bool itemMode, QWidget* pParent)
     : QDialog(pParent), m_itemMode(itemMode), m_pUi(std::make_unique<Ui::CDlgFileFilter>())
