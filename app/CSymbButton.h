@@ -49,6 +49,7 @@ public:
 
     const ObjectList& GetObjects() const { return m_objects; }
     void SetObjects(ObjectList objects);
+    const QString& GetDescription() const { return m_description; }
     void SetDescription(const QString& description);
     const QImage& GetThumbnail() const { return m_thumbnail; }
 

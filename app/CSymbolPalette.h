@@ -74,6 +74,7 @@ public:
     int GetItemHeight() const { return m_itemHeight; }
     void SetLayout(int rows, int columns, int itemWidth, int itemHeight);
     const QString& GetPath() const { return m_path; }
+    int GetPaletteId() const { return m_paletteId; }
 
 Q_SIGNALS:
     // An item was clicked; the objects stay the item's.

@@ -16,6 +16,7 @@ public:
 
     explicit CBoardConversion(CPoint origin = {}) : m_origin(origin) {}
 
+    const CPoint& Origin() const { return m_origin; }
     void SetOrigin(CPoint origin) { m_origin = origin; }
 
     // floor(value x factor + 0.5) micrometres.

@@ -57,6 +57,7 @@ public:
     }
     float GetOriginX() const { return m_originX; }
     float GetOriginY() const { return m_originY; }
+    const QString& GetPath() const { return m_path; }
 
     // Every object converted into one list, in file order.
     boardwright::ConvertedObjects ConvertAll();

@@ -227,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CTavopcbDoc& doc) {
                        // The board's vias pass, so that the check comes to the pad.
                        DesignRuleValues rules = doc.GetDesignRules();
-                       rules.m_values[DesignRuleValues::kViaSize] = 600;
-                       rules.m_values[DesignRuleValues::kViaHole] = 300;
-                       rules.m_values[DesignRuleValues::kHoleToPad] = 150;
+                       rules.Value(DesignRule::kViaSize) = 600;
+                       rules.Value(DesignRule::kViaHole) = 300;
+                       rules.Value(DesignRule::kHoleToPad) = 150;
                        doc.SetDesignRules(rules);
                        auto pPad = std::make_unique<CRoomyPad>();
                        pPad->SetPadKind(cPad::kThroughHole);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/CTavopcbDoc.h"
+#include "document/IDocumentUi.h"
 #include "interchange/CBoardImport.h"
 #include "interchange/INetlistHost.h"
 #include "model/cCompData.h"
@@ -60,3 +61,26 @@ inline QString ImportDataDir()
 {
     return QStringLiteral(TAVO_TEST_DATA_DIR);
 }
+
+// The board document the imports of the tests create, as the shell's board template would.
+class CImportBoards : public IDocumentUi {
+public:
+    CImportBoards() : m_pPrevious(SetDocumentUi(this)) {}
+    ~CImportBoards() override { SetDocumentUi(m_pPrevious); }
+    void UpdateNetlistPane(CTavopcbDoc*) override {}
+    bool RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&) override { return false; }
+    CTavopcbDoc* NewBoard() override
+    {
+        if (m_refuse)
+            return nullptr;
+        m_boards.push_back(std::make_unique<CTavopcbDoc>());
+        m_boards.back()->SetTitle(QStringLiteral("Untitled1"));
+        return m_boards.back().get();
+    }
+
+    std::vector<std::unique_ptr<CTavopcbDoc>> m_boards;
+    bool m_refuse = false;
+
+private:
+    IDocumentUi* m_pPrevious;
+};
