@@ -113,6 +113,8 @@ void CTavopcbDoc::DeleteContents()
                 pFootprint->SetLabel(slot, nullptr);
     m_history.RemoveAll();
     m_searchIndex.MarkStale();
+    ++m_edits;
+    m_checkPlanes.clear();
     while (!m_objects.empty())
         m_objects.pop_front();
     m_index.clear();
@@ -176,6 +178,7 @@ void CTavopcbDoc::LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCB
     const cPCBObject* pPrevious = at == m_objects.begin() ? nullptr : std::prev(at)->get();
     const cPCBObject* pNext = std::next(at) == m_objects.end() ? nullptr : std::next(at)->get();
     m_searchIndex.Insert(at->get(), pPrevious, pNext);
+    ++m_edits;
 }
 
 std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
@@ -187,6 +190,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
     m_objects.erase(found->second);
     m_index.erase(found);
     m_searchIndex.Remove(pObject);
+    ++m_edits;
     return owned;
 }
 
@@ -311,6 +315,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::ReplaceObject(cPCBObject* pOld,
     cPCBObject* p = slot->get();
     m_index.emplace(p, slot);
     m_searchIndex.Replace(owned.get(), p);
+    ++m_edits;
     owned->SetGroup(nullptr);
     m_pErrors->RemoveFor(owned.get());
     p->ResolveNets();
@@ -382,8 +387,10 @@ void CTavopcbDoc::SyncSearchIndex() const
 void CTavopcbDoc::RefileObject(const CObject* pObject) const
 {
     const auto* p = dynamic_cast<const cPCBObject*>(pObject);
-    if (p && Contains(p))
+    if (p && Contains(p)) {
         m_searchIndex.Update(p);
+        ++m_edits;
+    }
 }
 
 cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
@@ -716,6 +723,8 @@ void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
     m_index.merge(source.m_index);
     m_searchIndex.MarkStale();
     source.m_searchIndex.MarkStale();
+    ++m_edits;
+    ++source.m_edits;
     for (auto& pNet : source.m_nets)
         m_nets.push_back(std::move(pNet));
     source.m_nets.clear();

@@ -43,6 +43,7 @@ protected:
         CDocumentKinds kinds = BoardKinds();
         kinds.footprint = [] { return std::make_unique<CFootPrintDoc>(); };
         kinds.footprintView = [] { return new CFootPrintView; };
+        kinds.pViewUi = ViewUi();
         ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
         m_pDoc = FirstBoard();
         ASSERT_NE(m_pDoc, nullptr);
@@ -63,6 +64,8 @@ protected:
         CTool::SetCurrentToolId(CTool::kSelectTool);
         AppShellFixture::TearDown();
     }
+    // The dialogs of the board view's commands: none unless a test gives them.
+    virtual IViewUi* ViewUi() { return nullptr; }
 
     void BuildRoutedBoard()
     {
