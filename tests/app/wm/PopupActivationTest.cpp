@@ -15,6 +15,7 @@
 #include "platform/CQtUiServices.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/app/PopupTestSupport.h"
+#include "tests/app/wm/RealInput.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
 #include "view/CTextTool.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -71,13 +71,7 @@ public:
 void RealClick(QWidget* pWidget, QPoint point)
 {
     ++g_realClicks;
-    const QPoint global = pWidget->mapToGlobal(point);
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(global.x()),
-                   QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
-    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    RealClickAt(pWidget->mapToGlobal(point));
 }
 
 // One drop-down editor: how to open it, a typed value it refuses beside one it keeps, and the
