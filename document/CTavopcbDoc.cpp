@@ -535,6 +535,11 @@ void CTavopcbDoc::UpdateExtents(const CRect& removedBounds, const std::vector<cP
     }
 }
 
+void CTavopcbDoc::ExtendExtents(const cPCBObject& object)
+{
+    SetExtents(m_extents.United(object.GetBoundingRect()));
+}
+
 void CTavopcbDoc::SetBoardRect(const CRect& rect)
 {
     m_boardRect = {ClampCoordinate(rect.left), ClampCoordinate(rect.top),

@@ -134,6 +134,10 @@ public:
     // when the removed bounds lie strictly inside the extents nothing removed can have held
     // them out, so only the added objects are united in; otherwise all objects are walked.
     void UpdateExtents(const CRect& removedBounds, const std::vector<cPCBObject*>& added);
+    // An object that a tool grew in place since its add (a shape sized by its drag, a polygon
+    // drawn vertex by vertex) is united into the extents, which are sent with the Extents hint
+    // when that changed them.
+    void ExtendExtents(const cPCBObject& object);
     // Each coordinate clamped to +-kCoordinateLimit; the outline flags stay.
     void SetBoardRect(const CRect& rect);
     const CRect& GetBoardRect() const { return m_boardRect; }
