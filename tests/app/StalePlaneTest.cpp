@@ -3,18 +3,15 @@
 #include "model/CDRCErrorList.h"
 #include "model/SPolyLocator.h"
 #include "model/cPlane.h"
-#include "platform/CCommandManager.h"
 #include "resources/CommandIds.h"
 #include "tests/app/ToolShellFixture.h"
 #include "view/CPasteTool.h"
 
-#include <QAction>
 #include <QTemporaryDir>
 
 namespace {
 
 constexpr std::uint32_t kIdUpdatePlane = 33084;
-constexpr std::uint32_t kIdWindowClose = 33206;
 const QString kExportQuestion =
     QStringLiteral("Power plane needs updating.\nUpdate the power planes before the export?");
 
@@ -42,15 +39,6 @@ protected:
             if (pObject->ClassType() == cPCBObject::kTypePlane)
                 return static_cast<cPlane*>(pObject.get());
         return nullptr;
-    }
-    void Command(std::uint32_t id)
-    {
-        QAction* pAction = Frame()->Commands().Action(id);
-        ASSERT_NE(pAction, nullptr) << id;
-        Frame()->UpdateMenuBar();
-        ASSERT_TRUE(pAction->isEnabled()) << id;
-        pAction->trigger();
-        QCoreApplication::processEvents();
     }
     // Inner 1 becomes the current layer (so it shows), a click inside the plane clear of
     // everything selects it, and its Update command fills it.
@@ -82,23 +70,11 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_EQ(Tool(), CTool::kSelectTool);
     }
-    // Saved, closed with the Window menu and opened again; the idle work after the open has
-    // run.
     void SaveCloseAndReopen()
     {
-        ASSERT_NO_FATAL_FAILURE(Command(kIdFileSave));
-        ASSERT_FALSE(m_pDoc->IsModified());
-        ASSERT_NO_FATAL_FAILURE(Command(kIdWindowClose));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
-        m_pDoc = dynamic_cast<CTavopcbDoc*>(
-            m_app->OpenDocumentFile(m_dir.filePath(QStringLiteral("Amp.pcb"))));
-        ASSERT_NE(m_pDoc, nullptr);
-        m_pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
-        ASSERT_NE(m_pView, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ToolShellFixture::SaveCloseAndReopen());
         ASSERT_NE(Plane(), nullptr);
         ASSERT_NE(Plane()->GetFill(), nullptr);
-        GetIdleScheduler().RunUntilIdle();
     }
     // The records of the check the DRC page runs that name the plane as needing an update.
     std::size_t StaleRecords()

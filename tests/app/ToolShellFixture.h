@@ -11,14 +11,17 @@
 #include "model/cPad.h"
 #include "model/cRect.h"
 #include "model/cTrack.h"
+#include "platform/CCommandManager.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/CommandIds.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/model/PadTestSupport.h"
 #include "view/CFootPrintView.h"
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -66,6 +69,34 @@ protected:
     }
     // The dialogs of the board view's commands: none unless a test gives them.
     virtual IViewUi* ViewUi() { return nullptr; }
+    // A command of the program's menus, as its menu item triggers it.
+    void Command(std::uint32_t id)
+    {
+        QAction* pAction = Frame()->Commands().Action(id);
+        ASSERT_NE(pAction, nullptr) << id;
+        Frame()->UpdateMenuBar();
+        ASSERT_TRUE(pAction->isEnabled()) << id;
+        pAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    // The board, which has a path, saved, closed with the Window menu and opened again; the
+    // idle work after the open has run.
+    void SaveCloseAndReopen()
+    {
+        constexpr std::uint32_t kIdWindowClose = 33206;
+        const QString path = m_pDoc->GetPathName();
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(Command(kIdFileSave));
+        ASSERT_FALSE(m_pDoc->IsModified());
+        ASSERT_NO_FATAL_FAILURE(Command(kIdWindowClose));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
+        m_pDoc = dynamic_cast<CTavopcbDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(m_pDoc, nullptr);
+        m_pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+        GetIdleScheduler().RunUntilIdle();
+    }
 
     void BuildRoutedBoard()
     {
