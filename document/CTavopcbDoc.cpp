@@ -142,11 +142,12 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
     MarkConnectivityDirty();
     // A view starts with the outer layers shown: the layers that objects of the board were
     // drawn on show too, as on an imported board, or a plane on an inner layer would seem gone.
-    // Objects on many layers (pads, vias, footprints) are on the outer layers anyway.
+    // Objects on many layers (footprints, pads, vias) are on the outer layers anyway.
     std::uint32_t drawn = 0;
     for (const auto& pObject : m_objects)
-        if (const std::uint32_t mask = pObject->GetLayerMask(); std::has_single_bit(mask))
-            drawn |= mask;
+        if (pObject->ClassType() != cPCBObject::kTypeFootPrint)
+            if (const std::uint32_t mask = pObject->GetLayerMask(); std::has_single_bit(mask))
+                drawn |= mask;
     Hint(UpdateHint::AddVisibleLayers, UpdateArg::Mask(drawn));
     return true;
 }
