@@ -1,5 +1,4 @@
 #include "model/LayerTable.h"
-#include "model/cPlane.h"
 #include "model/cTrack.h"
 #include "tests/app/ToolShellFixture.h"
 
@@ -22,16 +21,9 @@ protected:
     }
     void AddInnerLayerCopper()
     {
-        auto pPlane = std::make_unique<cPlane>();
-        pPlane->SetNetName(QStringLiteral("N2"));
-        pPlane->SetLayer(kLayerInner1);
-        const CPoint ring[4] = {{1000, -29000}, {49000, -29000}, {49000, -1000}, {1000, -1000}};
-        pPlane->SetPoints(ring);
-        pPlane->RecalcBounds(nullptr);
-        cPlane* pAdded =
-            static_cast<cPlane*>(m_pDoc->AddObject(std::move(pPlane), CTavopcbDoc::kSetDocument));
+        cPlane* pPlane = AddBoardPlane();
         GetIdleScheduler().RunUntilIdle();
-        m_pDoc->UpdatePlane(*pAdded);
+        m_pDoc->UpdatePlane(*pPlane);
         auto pTrack = std::make_unique<cTrack>();
         pTrack->SetLayer(kLayerInner1 + 1);
         pTrack->SetWidth(500);

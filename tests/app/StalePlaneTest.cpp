@@ -23,13 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ToolShellFixture::SetUp());
-        auto pPlane = std::make_unique<cPlane>();
-        pPlane->SetNetName(QStringLiteral("N2"));
-        pPlane->SetLayer(kLayerInner1);
-        const CPoint ring[4] = {{1000, -29000}, {49000, -29000}, {49000, -1000}, {1000, -1000}};
-        pPlane->SetPoints(ring);
-        pPlane->RecalcBounds(nullptr);
-        m_pDoc->AddObject(std::move(pPlane), CTavopcbDoc::kSetDocument | CTavopcbDoc::kRedraw);
+        AddBoardPlane();
         m_pDoc->SetPathName(m_dir.filePath(QStringLiteral("Amp.pcb")), false);
         m_dialogs.SetRunner([](CPropertySheet&) { return int(QDialog::Rejected); });
     }

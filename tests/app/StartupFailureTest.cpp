@@ -1,16 +1,13 @@
 #include "app/CSplashWnd.h"
 #include "platform/CQtUiServices.h"
 #include "tests/app/AppShellFixture.h"
+#include "tests/app/MessageBoxWatch.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/WaitUntil.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,29 +34,23 @@ TEST_F(StartupFailure, TheBoxOutlivesTheSplashAndItsAnswerEndsTheStart)
     QString shown;
     bool splashGone = false;
     bool answered = false;
-    // Looked for from the box's own loop, which the start enters only once it has failed.
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QPointer<QMessageBox> pBox =
-            qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!pBox)
-            return;
-        poll.stop();
-        shown = pBox->text();
-        // The splash's time runs out while the box waits, and the splash is deleted.
-        splashGone = WaitUntil([] { return CSplashWnd::Current() == nullptr; },
-                               CSplashWnd::kTimeoutMs + 10000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        if (!pBox) {
-            ADD_FAILURE() << "the box went with the splash";
-            return;
-        }
-        QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
-        answered = true;
-    });
-    poll.start();
+    // The start enters the box's loop only once it has failed.
+    const MessageBoxWatch watch(
+        [&](const QPointer<QMessageBox>& pBox) {
+            shown = pBox->text();
+            // The splash's time runs out while the box waits, and the splash is deleted.
+            splashGone = WaitUntil([] { return CSplashWnd::Current() == nullptr; },
+                                   CSplashWnd::kTimeoutMs + 10000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            if (!pBox) {
+                ADD_FAILURE() << "the box went with the splash";
+                return;
+            }
+            QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
+            answered = true;
+        },
+        false);
     EXPECT_FALSE(m_app->InitInstance({path}));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Failed to open document.")))
         << shown.toStdString();

@@ -9,6 +9,7 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cRect.h"
 #include "model/cTrack.h"
 #include "platform/CCommandManager.h"
@@ -66,6 +67,18 @@ protected:
     {
         CTool::SetCurrentToolId(CTool::kSelectTool);
         AppShellFixture::TearDown();
+    }
+    // A plane of net N2 on Inner 1 over all of the board, not filled.
+    cPlane* AddBoardPlane()
+    {
+        auto pPlane = std::make_unique<cPlane>();
+        pPlane->SetNetName(QStringLiteral("N2"));
+        pPlane->SetLayer(kLayerInner1);
+        const CPoint ring[4] = {{1000, -29000}, {49000, -29000}, {49000, -1000}, {1000, -1000}};
+        pPlane->SetPoints(ring);
+        pPlane->RecalcBounds(nullptr);
+        return static_cast<cPlane*>(
+            m_pDoc->AddObject(std::move(pPlane), CTavopcbDoc::kSetDocument | CTavopcbDoc::kRedraw));
     }
     // The dialogs of the board view's commands: none unless a test gives them.
     virtual IViewUi* ViewUi() { return nullptr; }

@@ -5,6 +5,7 @@
 #include "platform/CIdleScheduler.h"
 #include "platform/CQtUiServices.h"
 #include "resources/CommandIds.h"
+#include "tests/app/MessageBoxWatch.h"
 #include "tests/app/ToolShellFixture.h"
 #include "tests/app/wm/RealInput.h"
 #include "tests/common/CaseName.h"
@@ -281,29 +282,21 @@ protected:
     // the click did not answer it (the box is then closed as Esc closes it).
     bool CloseAndClick(QMessageBox::StandardButton button)
     {
-        bool clicked = false;
         bool answered = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            const QPointer<QMessageBox> pBox =
-                qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!pBox || !pBox->isActiveWindow())
-                return;
-            poll.stop();
-            EXPECT_TRUE(pBox->text().startsWith(QStringLiteral("Save changes")));
-            QAbstractButton* pButton = pBox->button(button);
-            RealClickAt(pButton->mapToGlobal(pButton->rect().center()));
-            clicked = true;
-            answered = WaitUntil([&] { return !pBox || !pBox->isVisible(); });
-            if (!answered)
-                pBox->reject();
-        });
-        poll.start();
+        const MessageBoxWatch watch(
+            [&](const QPointer<QMessageBox>& pBox) {
+                EXPECT_TRUE(pBox->text().startsWith(QStringLiteral("Save changes")));
+                QAbstractButton* pButton = pBox->button(button);
+                RealClickAt(pButton->mapToGlobal(pButton->rect().center()));
+                answered = WaitUntil([&] { return !pBox || !pBox->isVisible(); });
+                if (!answered)
+                    pBox->reject();
+            },
+            true);
         RealInput({QStringLiteral("key"), QStringLiteral("alt+w")});
         EXPECT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
         RealInput({QStringLiteral("key"), QStringLiteral("c")});
-        EXPECT_TRUE(WaitUntil([&] { return clicked && !QApplication::activeModalWidget(); }));
+        EXPECT_TRUE(WaitUntil([&] { return watch.Seen() && !QApplication::activeModalWidget(); }));
         Settle();
         return answered;
     }
