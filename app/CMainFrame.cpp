@@ -852,9 +852,14 @@ void CMainFrame::LoadWindowPlacement(int showCommand)
     setGeometry(PlaceOnScreens(numbers[6], numbers[7], numbers[8], numbers[9], screens,
                                pPrimary ? pPrimary->availableGeometry() : QRect()));
     showAs(showCommand != kShowNormal ? showCommand : numbers[1]);
+    // What the start wrote to the output window (a library folder that is gone) stays in sight,
+    // whatever the last run's layout says of the bar.
+    const bool outputShown = m_pOutputBar && !m_pOutputBar->isHidden();
     restoreState(QByteArray::fromBase64(
         m_app.GetProfileString(QStringLiteral("Toolbars"), QStringLiteral("State")).toLatin1()));
     RestoreFloatingPalettes(screens, pPrimary ? pPrimary->availableGeometry() : QRect());
+    if (outputShown)
+        ShowOutputBar();
 }
 
 QRect CMainFrame::PlaceOnScreens(std::int64_t left, std::int64_t top, std::int64_t right,

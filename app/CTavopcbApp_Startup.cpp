@@ -232,13 +232,13 @@ bool CTavopcbApp::SaveAllModified()
 
 bool CTavopcbApp::OnIdle(int idleCount)
 {
-    // Every open board takes one step of its connectivity rebuild per idle pass; the
-    // workspace pages wait until none wants more.
+    // Every open board takes one step of its connectivity rebuild, or then of its plane
+    // checks, per idle pass; the workspace pages wait until none wants more.
     bool more = false;
     if (CDocTemplate* pBoards = m_templates[kBoards])
         for (CDocument* pDocument : pBoards->GetDocuments())
             if (auto* pBoard = dynamic_cast<CTavopcbDoc*>(pDocument))
-                more = pBoard->ConnectivityIdleStep() || more;
+                more = pBoard->ConnectivityIdleStep() || pBoard->PlaneCheckIdleStep() || more;
     if (more)
         return true;
     if (m_pShell)

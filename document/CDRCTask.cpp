@@ -117,6 +117,9 @@ void CDRCTask::Start(CTavopcbDoc& doc)
     std::size_t leaves = 0;
     ForEachLeaf(doc, [&](cPCBObject&, cFootPrint*) { ++leaves; });
     m_sliceLeaves = std::clamp<std::size_t>(leaves / kStepsPerRun, 1, kMaxSliceLeaves);
+    // Asked before the check takes over the regrouping: a fill read with the board is checked
+    // on the groups the board's own rebuild gives.
+    const std::vector<cPlane*> stalePlanes = doc.PlanesNeedingUpdate(false);
     doc.ResetConnectivityIdle();
     // Records added with their report flag go to the end of the DRC page's report at once.
     doc.GetErrorList().SetReportSink([](const QString& line) {
@@ -128,7 +131,7 @@ void CDRCTask::Start(CTavopcbDoc& doc)
         pShell->ClearDRCReport();
     doc.GetErrorList().RemoveAll();
     // A plane without a fill is reported by its own check.
-    for (cPlane* pPlane : doc.PlanesNeedingUpdate(false))
+    for (cPlane* pPlane : stalePlanes)
         doc.GetErrorList().AddUnique(DRCError::kPlaneNeedsUpdate, pPlane, nullptr, false);
     doc.ClearMarks(true, true);
     doc.ClearConnectivity(true);

@@ -20,6 +20,7 @@
 #include "platform/CViewBase.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <iterator>
 #include <utility>
@@ -113,6 +114,8 @@ void CTavopcbDoc::DeleteContents()
                 pFootprint->SetLabel(slot, nullptr);
     m_history.RemoveAll();
     m_searchIndex.MarkStale();
+    ++m_edits;
+    m_checkPlanes.clear();
     while (!m_objects.empty())
         m_objects.pop_front();
     m_index.clear();
@@ -137,6 +140,15 @@ bool CTavopcbDoc::OnOpenDocument(const QString& path)
     ResolveLoadedNets();
     AdoptPlaneFills();
     MarkConnectivityDirty();
+    // A view starts with the outer layers shown: the layers that objects of the board were
+    // drawn on show too, as on an imported board, or a plane on an inner layer would seem gone.
+    // Objects on many layers (footprints, pads, vias) are on the outer layers anyway.
+    std::uint32_t drawn = 0;
+    for (const auto& pObject : m_objects)
+        if (pObject->ClassType() != cPCBObject::kTypeFootPrint)
+            if (const std::uint32_t mask = pObject->GetLayerMask(); std::has_single_bit(mask))
+                drawn |= mask;
+    Hint(UpdateHint::AddVisibleLayers, UpdateArg::Mask(drawn));
     return true;
 }
 
@@ -176,6 +188,7 @@ void CTavopcbDoc::LinkObjectAt(ObjectList::iterator before, std::unique_ptr<cPCB
     const cPCBObject* pPrevious = at == m_objects.begin() ? nullptr : std::prev(at)->get();
     const cPCBObject* pNext = std::next(at) == m_objects.end() ? nullptr : std::next(at)->get();
     m_searchIndex.Insert(at->get(), pPrevious, pNext);
+    ++m_edits;
 }
 
 std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
@@ -187,6 +200,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::UnlinkObject(cPCBObject* pObject)
     m_objects.erase(found->second);
     m_index.erase(found);
     m_searchIndex.Remove(pObject);
+    ++m_edits;
     return owned;
 }
 
@@ -311,6 +325,7 @@ std::unique_ptr<cPCBObject> CTavopcbDoc::ReplaceObject(cPCBObject* pOld,
     cPCBObject* p = slot->get();
     m_index.emplace(p, slot);
     m_searchIndex.Replace(owned.get(), p);
+    ++m_edits;
     owned->SetGroup(nullptr);
     m_pErrors->RemoveFor(owned.get());
     p->ResolveNets();
@@ -382,8 +397,10 @@ void CTavopcbDoc::SyncSearchIndex() const
 void CTavopcbDoc::RefileObject(const CObject* pObject) const
 {
     const auto* p = dynamic_cast<const cPCBObject*>(pObject);
-    if (p && Contains(p))
+    if (p && Contains(p)) {
         m_searchIndex.Update(p);
+        ++m_edits;
+    }
 }
 
 cPCBObject* CTavopcbDoc::ObjectInRect(const CRect& rect) const
@@ -526,6 +543,11 @@ void CTavopcbDoc::UpdateExtents(const CRect& removedBounds, const std::vector<cP
         m_extents = extents;
         Hint(UpdateHint::Extents);
     }
+}
+
+void CTavopcbDoc::ExtendExtents(const cPCBObject& object)
+{
+    SetExtents(m_extents.United(object.GetBoundingRect()));
 }
 
 void CTavopcbDoc::SetBoardRect(const CRect& rect)
@@ -716,6 +738,8 @@ void CTavopcbDoc::TakeContentsFrom(CTavopcbDoc& source)
     m_index.merge(source.m_index);
     m_searchIndex.MarkStale();
     source.m_searchIndex.MarkStale();
+    ++m_edits;
+    ++source.m_edits;
     for (auto& pNet : source.m_nets)
         m_nets.push_back(std::move(pNet));
     source.m_nets.clear();

@@ -135,6 +135,10 @@ public:
     // when the removed bounds lie strictly inside the extents nothing removed can have held
     // them out, so only the added objects are united in; otherwise all objects are walked.
     void UpdateExtents(const CRect& removedBounds, const std::vector<cPCBObject*>& added);
+    // An object that a tool grew in place since its add (a shape sized by its drag, a polygon
+    // drawn vertex by vertex) is united into the extents, which are sent with the Extents hint
+    // when that changed them.
+    void ExtendExtents(const cPCBObject& object);
     // Each coordinate clamped to +-kCoordinateLimit; the outline flags stay.
     void SetBoardRect(const CRect& rect);
     const CRect& GetBoardRect() const { return m_boardRect; }
@@ -208,8 +212,13 @@ public:
     // The power planes, in list order, whose fill is older than the copper it covers
     // (cPlane::IsFillCurrent), and with withoutFill those that have no fill.
     std::vector<cPlane*> PlanesNeedingUpdate(bool withoutFill);
-    // The fills read with the board count as made from the board as read.
+    // The fills read with the board count as made from the board as read until their checks
+    // (cPlane::StepFillCheck) say otherwise.
     void AdoptPlaneFills();
+    // One step of the idle work after connectivity, kept near the step budget: a check of a
+    // fill read with the board is gathered, and started once all is gathered. False once none
+    // is left to start, and while connectivity is being rebuilt.
+    bool PlaneCheckIdleStep();
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }
@@ -265,8 +274,10 @@ public:
         // of everything follows edits that did not say which objects they changed.
         if (hint == UpdateHint::InvalidateObject)
             RefileObject(arg.Object());
-        else if (hint == UpdateHint::RedrawAll)
+        else if (hint == UpdateHint::RedrawAll) {
             m_searchIndex.MarkStale();
+            ++m_edits;
+        }
         UpdateAllViews(nullptr, hint, arg);
     }
 
@@ -303,6 +314,13 @@ private:
     std::unique_ptr<CDRCErrorList> m_pErrors;
     CCommandHistory m_history;
     std::int32_t m_connectivityDirty = 1;
+    // The planes whose fill read with the board may still wait for its check to start, as
+    // they were when m_edits was m_planeCheckEdits.
+    std::vector<cPlane*> m_checkPlanes;
+    // Edits of the object list, of objects in place (they redraw) and of connectivity, counted:
+    // a plane check gathered over several idle steps starts again when the count moved.
+    mutable std::uint64_t m_edits = 0;
+    std::uint64_t m_planeCheckEdits = 0;
     std::int32_t m_connectivityIndex = 0;
     std::int32_t m_connectivityPhase = 0;
     // The pad of the net at m_connectivityIndex where the next step goes on regrouping it.
@@ -337,6 +355,11 @@ private:
     // The extents before any object is united in: the board rectangle, brought in line with a
     // polygon outline first.
     CRect OutlineExtents();
+    // The power planes in list order.
+    std::vector<cPlane*> Planes() const;
+    // After an edit since the last look, the planes are taken from the list again and their
+    // checks being gathered start again.
+    void RegatherPlaneChecks(const std::vector<cPlane*>& planes);
     // Sends the Extents hint when they changed.
     void SetExtents(const CRect& extents);
     void LinkObject(std::unique_ptr<cPCBObject> pObject);

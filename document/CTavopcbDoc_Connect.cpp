@@ -105,6 +105,7 @@ CGroup* NewGroup(CTavopcbDoc& document, cNet* pNet)
 
 void CTavopcbDoc::MarkConnectivityDirty()
 {
+    ++m_edits;
     m_connectivityDirty = 1;
     m_connectivityIndex = 0;
     m_connectivityPad = 0;

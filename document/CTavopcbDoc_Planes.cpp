@@ -1,6 +1,9 @@
 #include "document/CTavopcbDoc.h"
 #include "model/cPlane.h"
 
+#include <algorithm>
+#include <chrono>
+
 CTavopcbDoc::PlaneFills CTavopcbDoc::ComputePlaneFills(const std::vector<cPlane*>& planes)
 {
     PlaneFills fills;
@@ -37,11 +40,15 @@ bool CTavopcbDoc::UpdatePlane(cPlane& plane, bool shapeRegions)
 
 std::vector<cPlane*> CTavopcbDoc::PlanesNeedingUpdate(bool withoutFill)
 {
-    std::vector<cPlane*> planes;
-    for (const auto& pObject : m_objects)
-        if (pObject->ClassType() == cPCBObject::kTypePlane)
-            planes.push_back(static_cast<cPlane*>(pObject.get()));
-    std::erase_if(planes, [withoutFill](const cPlane* pPlane) {
+    std::vector<cPlane*> planes = Planes();
+    // A fill read with the board is checked against the copper as the board groups it.
+    if (std::any_of(planes.begin(), planes.end(),
+                    [](const cPlane* pPlane) { return pPlane->AwaitsFillCheck(); })) {
+        while (ConnectivityIdleStep()) {
+        }
+        RegatherPlaneChecks(planes);
+    }
+    std::erase_if(planes, [withoutFill](cPlane* pPlane) {
         return pPlane->NeedsUpdate() ? !withoutFill : pPlane->IsFillCurrent();
     });
     return planes;
@@ -49,7 +56,57 @@ std::vector<cPlane*> CTavopcbDoc::PlanesNeedingUpdate(bool withoutFill)
 
 void CTavopcbDoc::AdoptPlaneFills()
 {
+    m_checkPlanes.clear();
+    for (cPlane* pPlane : Planes()) {
+        pPlane->AdoptFill();
+        if (pPlane->AwaitsFillCheck())
+            m_checkPlanes.push_back(pPlane);
+    }
+    m_planeCheckEdits = m_edits;
+}
+
+bool CTavopcbDoc::PlaneCheckIdleStep()
+{
+    if (m_checkPlanes.empty() || m_connectivityDirty)
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto outOfTime = [&] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
+                   .count() >= m_stepBudget;
+    };
+    // The list is walked again only after an edit: a big board's walk is a step of its own.
+    if (m_edits != m_planeCheckEdits) {
+        RegatherPlaneChecks(Planes());
+        if (outOfTime())
+            return true;
+    }
+    std::erase_if(m_checkPlanes, [](const cPlane* pPlane) { return !pPlane->AwaitsFillCheck(); });
+    if (m_checkPlanes.empty())
+        return false;
+    m_checkPlanes.front()->StepFillCheck(outOfTime);
+    m_planeCheckEdits = m_edits;
+    return true;
+}
+
+std::vector<cPlane*> CTavopcbDoc::Planes() const
+{
+    std::vector<cPlane*> planes;
     for (const auto& pObject : m_objects)
         if (pObject->ClassType() == cPCBObject::kTypePlane)
-            static_cast<cPlane&>(*pObject).AdoptFill();
+            planes.push_back(static_cast<cPlane*>(pObject.get()));
+    return planes;
+}
+
+void CTavopcbDoc::RegatherPlaneChecks(const std::vector<cPlane*>& planes)
+{
+    if (m_edits == m_planeCheckEdits)
+        return;
+    m_checkPlanes.clear();
+    for (cPlane* pPlane : planes) {
+        pPlane->RegatherFillCheck();
+        if (pPlane->AwaitsFillCheck())
+            m_checkPlanes.push_back(pPlane);
+    }
+    m_planeCheckEdits = m_edits;
 }

@@ -16,6 +16,7 @@
 #include "model/cPad.h"
 #include "platform/CArchive.h"
 #include "platform/CUiServices.h"
+#include "platform/CWorkerPool.h"
 
 #include <QPainter>
 
@@ -46,7 +47,76 @@ bool HasContours(const SPoly& set)
     return !set.Points().empty() || set.Next() || set.FirstChild();
 }
 
+// Whether two sets hold the same rings, oriented alike, in the same tree.
+bool SameRings(const SPoly& a, const SPoly& b)
+{
+    const SPoly* p = &a;
+    const SPoly* q = &b;
+    for (; p && q; p = p->NextPreorder(), q = q->NextPreorder()) {
+        const auto points = p->Points();
+        const auto others = q->Points();
+        if (!std::equal(points.begin(), points.end(), others.begin(), others.end()) ||
+            (p->GetFlags() & SPoly::kOrientation) != (q->GetFlags() & SPoly::kOrientation) ||
+            !p->FirstChild() != !q->FirstChild() || !p->Next() != !q->Next())
+            return false;
+    }
+    return !p && !q;
+}
+
 } // namespace
+
+struct cPlane::FillSources {
+    std::vector<CPoint> outline;
+    std::unique_ptr<SPoly> pCuts;
+    std::vector<ThermalRecord> records;
+    bool removeIslands = false;
+};
+
+// The check's sources as far as they are gathered: those of objects[0, next).
+struct cPlane::CheckGathering {
+    std::vector<cPCBObject*> objects;
+    std::size_t next = 0;
+    FillSources sources;
+};
+
+// The fill the sources give is made on the worker pool and compared with the fill read, and
+// so are the thermal records. What the check holds goes once it has its answer.
+class cPlane::FillCheck {
+public:
+    FillCheck(FillSources sources, std::shared_ptr<const SPoly> pRead,
+              std::vector<ThermalRecord> thermals)
+        : m_sources(std::move(sources)), m_pRead(std::move(pRead)), m_thermals(std::move(thermals))
+    {
+        m_task = CWorkerPool::Instance().Submit([this] { Run(); });
+    }
+    // Done on this thread when no worker has started it; a check that failed finds no match.
+    bool Agrees()
+    {
+        try {
+            m_task.Wait();
+        } catch (...) {
+            return false;
+        }
+        return m_agrees;
+    }
+
+private:
+    void Run()
+    {
+        const std::shared_ptr<SPoly> pMade = MakeFill(m_sources);
+        m_agrees = m_sources.records == m_thermals && SameRings(*pMade, *m_pRead);
+        m_sources = {};
+        m_pRead.reset();
+        m_thermals = {};
+    }
+
+    FillSources m_sources;
+    std::shared_ptr<const SPoly> m_pRead;
+    std::vector<ThermalRecord> m_thermals;
+    bool m_agrees = false;
+    // Last, so that it is waited for before what the task uses goes.
+    CWorkerPool::Task m_task;
+};
 
 cPlane::cPlane() : m_netName(QStringLiteral("GND"))
 {
@@ -76,6 +146,9 @@ void cPlane::Serialize(CArchive& ar)
     }
     ar >> m_spokeWidth >> m_clearance;
     m_pShapes.reset();
+    m_pGathering.reset();
+    m_pCheck.reset();
+    m_awaitsCheck = false;
     m_pFill = ar.ReadOwnedObjectT<SPoly>();
     ar >> m_netName;
     std::int32_t count = 0;
@@ -263,21 +336,65 @@ std::uint64_t cPlane::CopperKey(const cNet* pNet, const std::vector<cPCBObject*>
     return key;
 }
 
-bool cPlane::IsFillCurrent() const
+bool cPlane::IsFillCurrent()
 {
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
     if (!m_pFill || missing)
         return true;
-    return m_fillKeyKnown && m_fillKey == CopperKey(pNet, FillObjects());
+    if (!m_fillKeyKnown || m_fillKey != CopperKey(pNet, FillObjects()))
+        return false;
+    StepFillCheck([] { return false; });
+    return !m_pCheck || m_pCheck->Agrees();
 }
 
 void cPlane::AdoptFill()
 {
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
+    m_pGathering.reset();
+    m_pCheck.reset();
     m_fillKeyKnown = m_pFill != nullptr;
     m_fillKey = m_fillKeyKnown ? CopperKey(pNet, FillObjects()) : 0;
+    m_awaitsCheck = m_fillKeyKnown && !missing;
+}
+
+bool cPlane::StepFillCheck(const std::function<bool()>& outOfTime)
+{
+    // Objects between two looks at the clock.
+    constexpr std::size_t kSliceObjects = 64;
+    if (!m_awaitsCheck)
+        return false;
+    bool missing = false;
+    const cNet* pNet = PlaneNet(missing);
+    if (!m_pGathering) {
+        std::vector<cPCBObject*> objects = FillObjects();
+        if (!m_pFill || missing || m_fillKey != CopperKey(pNet, objects)) {
+            m_awaitsCheck = false;
+            return false;
+        }
+        m_pGathering = std::make_unique<CheckGathering>();
+        m_pGathering->objects = std::move(objects);
+        m_pGathering->sources = BeginFillSources();
+        // On a big board the search and the key take a step of their own.
+        if (outOfTime())
+            return true;
+    }
+    CheckGathering& g = *m_pGathering;
+    while (g.next < g.objects.size()) {
+        AddFillSource(g.sources, *g.objects[g.next++], pNet);
+        if (g.next % kSliceObjects == 0 && g.next < g.objects.size() && outOfTime())
+            return true;
+    }
+    m_pCheck = std::make_unique<FillCheck>(std::move(g.sources), m_pFill, m_thermals);
+    m_pGathering.reset();
+    m_awaitsCheck = false;
+    return false;
+}
+
+void cPlane::RegatherFillCheck()
+{
+    m_pGathering.reset();
 }
 
 std::optional<PlaneFill> cPlane::ComputeFill(std::size_t pieceEdges) const
@@ -291,33 +408,12 @@ std::optional<PlaneFill> cPlane::ComputeFill(std::size_t pieceEdges) const
     }
     CWaitCursor wait;
     const std::vector<cPCBObject*> objects = FillObjects();
+    FillSources sources = BeginFillSources();
+    for (cPCBObject* p : objects)
+        AddFillSource(sources, *p, pNet);
     PlaneFill fill;
-    fill.set = std::make_shared<SPoly>();
-    fill.set->SetPoints(m_points);
-    fill.set->Orient(1);
-    const std::int32_t c = m_clearance + m_spokeWidth / 2;
-    if (!objects.empty()) {
-        // Every cut-out is gathered into one set and taken out of the copper in one
-        // subtraction: the same copper as cutting them one by one, in one sweep.
-        auto pCuts = std::make_unique<SPoly>();
-        const std::uint32_t flags = pNet ? kCutByNet : kCutByPads;
-        for (cPCBObject* p : objects) {
-            p->AddPlaneConnections(fill.thermals, c + 2, m_layer, pNet);
-            if (p->ClassType() == kTypeFootPrint)
-                static_cast<const cFootPrint&>(*p).AppendClearanceOutlines(*pCuts, m_layer, flags,
-                                                                           c, pNet);
-            else if (std::unique_ptr<SPoly> pOutline =
-                         p->MakeClearanceOutline(m_layer, flags, c, pNet))
-                pCuts->AppendSet(std::move(pOutline));
-        }
-        if (HasContours(*pCuts)) {
-            fill.set->Subtract(*pCuts, pieceEdges);
-            fill.set->Orient(1);
-        }
-    }
-    PruneSpokes(*fill.set, fill.thermals);
-    if (m_flags & kRemoveIslands)
-        RemoveIslands(*fill.set);
+    fill.set = MakeFill(sources, pieceEdges);
+    fill.thermals = std::move(sources.records);
     fill.key = CopperKey(pNet, objects);
     // Nothing to store or draw: the plane shows as needing an update.
     if (!HasContours(*fill.set))
@@ -328,6 +424,9 @@ std::optional<PlaneFill> cPlane::ComputeFill(std::size_t pieceEdges) const
 cPlane::UpdateResult cPlane::ApplyFill(PlaneFill&& fill, bool shapeRegions) noexcept
 {
     m_pShapes.reset();
+    m_pGathering.reset();
+    m_pCheck.reset();
+    m_awaitsCheck = false;
     m_pFill = std::move(fill.set);
     m_thermals = std::move(fill.thermals);
     m_fillKey = fill.key;
@@ -358,6 +457,44 @@ cPlane::UpdateResult cPlane::Update(bool shapeRegions)
     if (result == UpdateResult::AllCopperRemoved)
         ReportAllCopperRemoved();
     return result;
+}
+
+cPlane::FillSources cPlane::BeginFillSources() const
+{
+    FillSources sources;
+    sources.outline = m_points;
+    // Every cut-out is gathered into one set and taken out of the copper in one subtraction:
+    // the same copper as cutting them one by one, in one sweep.
+    sources.pCuts = std::make_unique<SPoly>();
+    sources.removeIslands = (m_flags & kRemoveIslands) != 0;
+    return sources;
+}
+
+void cPlane::AddFillSource(FillSources& sources, cPCBObject& object, const cNet* pNet) const
+{
+    const std::int32_t c = m_clearance + m_spokeWidth / 2;
+    const std::uint32_t flags = pNet ? kCutByNet : kCutByPads;
+    object.AddPlaneConnections(sources.records, c + 2, m_layer, pNet);
+    if (object.ClassType() == kTypeFootPrint)
+        static_cast<const cFootPrint&>(object).AppendClearanceOutlines(*sources.pCuts, m_layer,
+                                                                       flags, c, pNet);
+    else if (std::unique_ptr<SPoly> pOutline = object.MakeClearanceOutline(m_layer, flags, c, pNet))
+        sources.pCuts->AppendSet(std::move(pOutline));
+}
+
+std::shared_ptr<SPoly> cPlane::MakeFill(FillSources& sources, std::size_t pieceEdges)
+{
+    auto pFill = std::make_shared<SPoly>();
+    pFill->SetPoints(sources.outline);
+    pFill->Orient(1);
+    if (HasContours(*sources.pCuts)) {
+        pFill->Subtract(*sources.pCuts, pieceEdges);
+        pFill->Orient(1);
+    }
+    PruneSpokes(*pFill, sources.records);
+    if (sources.removeIslands)
+        RemoveIslands(*pFill);
+    return pFill;
 }
 
 void cPlane::PruneSpokes(SPoly& fill, std::vector<ThermalRecord>& records)

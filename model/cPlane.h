@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,10 +93,25 @@ public:
     // removed, replaced or changed in place (their stamps), no pad there joined or left the
     // plane's net, and the plane itself was not changed since the fill was computed. A plane
     // without a fill, or whose net is missing (Update refuses it), answers true; a fill read
-    // with the plane from a clipboard or library answers false until an Update.
-    bool IsFillCurrent() const;
-    // A fill read with its board counts as computed from the board as it was read.
+    // with the plane from a clipboard or library answers false until an Update. A fill read
+    // with its board is current only when its check found it to be the fill that board gives
+    // (waited for here; started here when it has not been).
+    bool IsFillCurrent();
+    // A fill read with its board was cut around the copper of the board as it was saved, which
+    // the file does not record: the fill is taken as made from the board as read, and is to be
+    // checked against it (StepFillCheck) before anyone relies on it.
     void AdoptFill();
+    // Whether the check of a fill read with its board has not started yet.
+    bool AwaitsFillCheck() const { return m_awaitsCheck; }
+    // Gathers what the fill of the board as it is now is made from, until outOfTime says stop,
+    // and once all is gathered starts the check: that fill is made again on the worker pool and
+    // compared with the one read. True while there is more to gather. The board's connectivity
+    // must be settled, since the groups' nets decide which pads and tracks are cut out, and
+    // the board must not have changed since the last step (RegatherFillCheck). Nothing is
+    // checked when the copper changed since the read: the fill is stale then.
+    bool StepFillCheck(const std::function<bool()>& outOfTime);
+    // What the check gathered so far is dropped: the board changed.
+    void RegatherFillCheck();
 
     // The end of spoke k (0..7) of a record: the centre plus the spoke's vector, diagonals
     // scaled by 0.7071 unless the record asks for the full corner.
@@ -127,6 +143,14 @@ private:
     // What the fill was computed from (CopperKey); not stored.
     std::uint64_t m_fillKey = 0;
     bool m_fillKeyKnown = false;
+    // The check of a fill read with its board: waiting to start, being gathered, and once
+    // started.
+    struct FillSources;
+    struct CheckGathering;
+    class FillCheck;
+    bool m_awaitsCheck = false;
+    std::unique_ptr<CheckGathering> m_pGathering;
+    std::unique_ptr<FillCheck> m_pCheck;
 
     // A digest of the plane's own stamp and, for each of the objects the fill looks at, its
     // stamp and whether each of its pads is of the net: equal exactly when nothing the fill
@@ -139,6 +163,13 @@ private:
     // The net of the net name when the plane connects by net; missing when it has none.
     const cNet* PlaneNet(bool& missing) const;
 
+    // The outline as the fill starts; then each object's cut-out and plane connections.
+    FillSources BeginFillSources() const;
+    void AddFillSource(FillSources& sources, cPCBObject& object, const cNet* pNet) const;
+    // The fill of the sources (a set without any ring when no copper is left); their records
+    // keep the spokes that reach copper.
+    static std::shared_ptr<SPoly> MakeFill(FillSources& sources,
+                                           std::size_t pieceEdges = SPoly::kPieceEdges);
     static void PruneSpokes(SPoly& fill, std::vector<ThermalRecord>& records);
     static void RemoveIslands(SPoly& fill);
 };

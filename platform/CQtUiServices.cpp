@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QUrl>
 
@@ -155,11 +156,18 @@ MsgResult CQtUiServices::MessageBox(const QString& text, MsgButtons buttons, Msg
                                     const QString& caption)
 {
     // Over the window the user works in (a popup, a sheet), which gets the activation back
-    // when the box closes.
+    // when the box closes; a splash screen goes by itself, and its children with it.
     QWidget* pActive = QApplication::activeWindow();
-    QMessageBox box(QtIcon(icon), Caption(caption), text, QtButtons(buttons),
-                    pActive ? pActive : m_pParent.data());
-    return FromQt(box.exec(), buttons);
+    if (pActive && pActive->windowType() == Qt::SplashScreen)
+        pActive = nullptr;
+    // A parent that goes while the box is up takes the box with it: the answer is then that of
+    // the box's close button.
+    const QPointer<QMessageBox> pBox =
+        new QMessageBox(QtIcon(icon), Caption(caption), text, QtButtons(buttons),
+                        pActive ? pActive : m_pParent.data());
+    const int answer = pBox->exec();
+    delete pBox;
+    return FromQt(answer, buttons);
 }
 
 void CQtUiServices::ShowMessage(const QString& text, MsgIcon icon, const QString& caption)

@@ -53,6 +53,7 @@ void CPolygonTool::OnLButtonDown(CTavopcbView& view, std::uint32_t flags, QPoint
         if (m_pPoly->GetCount() >= 2) {
             m_pPoly->RecalcBounds(nullptr);
             m_pPoly->Invalidate(nullptr);
+            pDoc->ExtendExtents(*m_pPoly);
         } else {
             pDoc->CancelLastCommand();
         }
@@ -114,6 +115,8 @@ void CPolygonTool::OnFinish(CTavopcbView& view)
         }
         m_pPoly->Invalidate(nullptr);
     }
+    if (CTavopcbDoc* pDoc = view.GetDocument())
+        pDoc->ExtendExtents(*m_pPoly);
     m_pPoly = nullptr;
     m_pTargetView = nullptr;
     SharedState().dragState = kDragIdle;

@@ -106,8 +106,11 @@ void CShapeTool::OnLButtonUp(CTavopcbView& view, std::uint32_t flags, QPoint poi
             pShape->MoveHandle(1, ClampToInt32(std::int64_t{h.x} + kDefaultWidth),
                                ClampToInt32(std::int64_t{h.y} + kDefaultHeight), 0, &view);
         }
-        // Redrawn everywhere and filed again under its final bounds.
+        // Redrawn everywhere and filed again under its final bounds, which the scrollable
+        // area takes in.
         pShape->Invalidate(nullptr);
+        if (CTavopcbDoc* pDoc = view.GetDocument())
+            pDoc->ExtendExtents(*pShape);
     }
     m_pTargetView = nullptr;
     CSelectTool::Instance().OnLButtonUp(view, flags, point);
@@ -129,6 +132,10 @@ void CShapeTool::OnContextMenu(CTavopcbView& view, int screenX, int screenY)
 
 void CShapeTool::OnCancel(CTavopcbView& view)
 {
+    // The shape stays as far as it was sized.
+    const cPCBObject* pShape = view.GetDominantObject();
+    if (CTavopcbDoc* pDoc = view.GetDocument(); pDoc && pShape && m_pTargetView == &view)
+        pDoc->ExtendExtents(*pShape);
     m_pTargetView = nullptr;
     view.ReleaseCapture();
     CTool::OnCancel(view);

@@ -19,6 +19,7 @@
 #include "view/IViewUi.h"
 #include "view/ViewMapping.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using ViewMapping::BoardToLogical;
 using ViewMapping::LogicalToBoard;
@@ -737,18 +739,51 @@ void CTavopcbView::OnZoomComboSelect(int index)
 
 void CTavopcbView::SetCapture()
 {
-    viewport()->grabMouse();
+    m_bHolding = true;
+    if (m_pHoldWindow != window()) {
+        if (m_pHoldWindow)
+            m_pHoldWindow->removeEventFilter(this);
+        m_pHoldWindow = window();
+        m_pHoldWindow->installEventFilter(this);
+    }
+    GrabForHold();
 }
 
 void CTavopcbView::ReleaseCapture()
 {
-    if (HasCapture())
+    m_bHolding = false;
+    m_bYielded = false;
+    m_bPressDropped = false;
+    if (m_pHoldWindow)
+        m_pHoldWindow->removeEventFilter(this);
+    m_pHoldWindow = nullptr;
+    if (QWidget::mouseGrabber() == viewport())
         viewport()->releaseMouse();
 }
 
-bool CTavopcbView::HasCapture() const
+void CTavopcbView::GrabForHold()
 {
-    return QWidget::mouseGrabber() == viewport();
+    const QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal && pModal != window() && !pModal->isAncestorOf(this))
+        return;
+    viewport()->grabMouse();
+}
+
+bool CTavopcbView::eventFilter(QObject* pWatched, QEvent* pEvent)
+{
+    // The view's window is blocked while a modal window is up: the window system hands that
+    // window the mouse only once the view lets go of it. A popup (a menu, a drop-down) holds
+    // the mouse itself and hands it back as it closes.
+    if (pWatched == m_pHoldWindow && m_bHolding) {
+        if (pEvent->type() == QEvent::WindowBlocked && !QApplication::activePopupWidget() &&
+            QWidget::mouseGrabber() == viewport()) {
+            viewport()->releaseMouse();
+            m_bYielded = true;
+        } else if (pEvent->type() == QEvent::WindowUnblocked && std::exchange(m_bYielded, false)) {
+            GrabForHold();
+        }
+    }
+    return CScrollView::eventFilter(pWatched, pEvent);
 }
 
 void CTavopcbView::OnActivateView(bool activate)
@@ -783,6 +818,12 @@ void CTavopcbView::mousePressEvent(QMouseEvent* pEvent)
     }
     if (pEvent->button() != Qt::LeftButton || m_bPanning || !m_bActive)
         return;
+    // Held, the view gets presses on the rest of the window and on its frame too: they are no
+    // board points.
+    if (!viewport()->rect().contains(point)) {
+        m_bPressDropped = true;
+        return;
+    }
     setFocus(Qt::MouseFocusReason);
     if (CTool* pTool = CTool::CurrentTool())
         pTool->OnLButtonDown(*this, MouseFlags(pEvent->buttons(), pEvent->modifiers()), point);
@@ -803,6 +844,8 @@ void CTavopcbView::mouseReleaseEvent(QMouseEvent* pEvent)
     }
     if (pEvent->button() != Qt::LeftButton || m_bPanning || !m_bActive)
         return;
+    if (std::exchange(m_bPressDropped, false))
+        return;
     if (CTool* pTool = CTool::CurrentTool())
         pTool->OnLButtonUp(*this, MouseFlags(pEvent->buttons(), pEvent->modifiers()), point);
 }
@@ -811,6 +854,10 @@ void CTavopcbView::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() != Qt::LeftButton || m_bPanning || !m_bActive)
         return;
+    if (!viewport()->rect().contains(pEvent->position().toPoint())) {
+        m_bPressDropped = true;
+        return;
+    }
     if (CTool* pTool = CTool::CurrentTool())
         pTool->OnLButtonDblClk(*this, MouseFlags(pEvent->buttons(), pEvent->modifiers()),
                                pEvent->position().toPoint());
@@ -957,6 +1004,9 @@ void CTavopcbView::ArrowKeyTimerProc()
 
 void CTavopcbView::contextMenuEvent(QContextMenuEvent* pEvent)
 {
+    if (pEvent->reason() == QContextMenuEvent::Mouse &&
+        !viewport()->rect().contains(viewport()->mapFromGlobal(pEvent->globalPos())))
+        return;
     if (auto* pFrame = dynamic_cast<QMdiSubWindow*>(GetParentFrame()); pFrame && pFrame->mdiArea())
         pFrame->mdiArea()->setActiveSubWindow(pFrame);
     if (CTool* pTool = CTool::CurrentTool())

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
@@ -214,9 +215,12 @@ public:
 
     // Input state.
     bool IsPanning() const { return m_bPanning; }
+    // The mouse held for a tool or a pan: the view gets the mouse wherever the pointer is,
+    // except while a modal window (a message box, a dialog) is up, which gets it then; the
+    // hold goes on when that window closes.
     void SetCapture();
     void ReleaseCapture();
-    bool HasCapture() const;
+    bool HasCapture() const { return m_bHolding; }
     void OnActivateView(bool activate) override;
     // One step of the arrow-key cursor movement (every 10 ms while an arrow is held).
     void ArrowKeyTimerProc();
@@ -233,6 +237,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
@@ -628,8 +633,18 @@ private:
     void OnConvertToObjects();
 
 private:
+    // Takes the mouse for the hold unless a modal window blocks the view's window.
+    void GrabForHold();
+
     bool m_bActive = false;
     bool m_bPanning = false;
+    bool m_bHolding = false;
+    // The window watched for modal windows during the hold, and whether the view let go of
+    // the mouse for one.
+    QPointer<QWidget> m_pHoldWindow;
+    bool m_bYielded = false;
+    // A press that reached the view from outside it during a hold, whose release goes too.
+    bool m_bPressDropped = false;
     COLORREF m_colours[CAppSettings::kColourCount];
     std::int32_t m_drawingOrder[CAppSettings::kDrawingOrderSize];
     std::uint32_t m_visibleMask = kDefaultLayerMask;

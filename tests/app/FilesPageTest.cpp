@@ -67,9 +67,13 @@ protected:
 
 // A settings file that names a library folder which is gone (a clone removed, a build folder
 // moved): the program uses its default and says so once in the output window, however often
-// the folder is looked up (the Files page at start, its rebuilt tree).
+// the folder is looked up (the Files page at start, its rebuilt tree). The window opens with
+// it: the layout the last run left, with the output window hidden, was restored after the
+// message and hid it again. Fixture: a run ending with that layout, then the start.
 TEST_F(FilesPage, ALibraryFolderThatIsGoneIsSaidOnceInTheOutputWindow)
 {
+    ASSERT_FALSE(Frame()->GetOutputBar()->isVisible());
+    Frame()->SaveWindowPlacement();
     AppShellFixture::TearDown();
     const QString gone = m_user.filePath(QStringLiteral("clone/build/Libraries"));
     CProfile::WriteString(QStringLiteral("Directories"), QStringLiteral("stdlib"), gone);
@@ -83,6 +87,7 @@ TEST_F(FilesPage, ALibraryFolderThatIsGoneIsSaidOnceInTheOutputWindow)
     EXPECT_EQ(text.count(QStringLiteral("The library folder %1 does not exist; using ").arg(gone)),
               1)
         << text.toStdString();
+    EXPECT_TRUE(Frame()->GetOutputBar()->isVisible());
 }
 
 TEST_F(FilesPage, TheFirstTabBrowsesTheStandardLibraryAndPlacesIntoTheActiveBoard)

@@ -93,6 +93,11 @@ public:
         QCoreApplication::processEvents();
         ASSERT_NE(Board(), nullptr);
         GetIdleScheduler().RunUntilIdle();
+        // The idle passes started the check of the fill read with the board; it ends here, as
+        // it ends in the time a user takes before the next command.
+        if (filled) {
+            ASSERT_TRUE(BenchBoardPlane(*Board()).IsFillCurrent());
+        }
         m_ui.ClearRecord();
     }
     std::vector<CDocument*> Boards() const
@@ -144,7 +149,13 @@ struct MemoryCase {
     // window it shows, the board's frame and view) is there, so that it runs out in the
     // program's own work rather than inside Qt's widgets, which do not all check.
     std::size_t left = 2 << 20;
+    // The address space beyond what is mapped, for what maps memory of its own before the step
+    // that runs out.
+    std::size_t headroom = 0;
 };
+
+// What a repaint of the filled board takes: Qt's painter does not check its allocations.
+constexpr std::size_t kRepaintRoom = std::size_t(64) << 20;
 
 class OutOfMemory : public Limits, public testing::WithParamInterface<MemoryCase> {};
 
@@ -174,14 +185,19 @@ TEST_P(OutOfMemory, TheCommandIsAbandonedAndTheProgramGoesOn)
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(OpenBenchBoard(12, c.filled));
     c.prepare(*Board());
-    View()->SelectAlone(&BenchBoardPlane(*Board()));
+    cPlane& plane = BenchBoardPlane(*Board());
+    View()->SelectAlone(&plane);
+    // The output window a command writes to is painted at once, and with it the board below:
+    // Qt's painter does not check its allocations, and the plane's hatched fill would run out
+    // there before the command's own work does. The plane's layer is hidden.
+    View()->SetVisibleMask(View()->GetVisibleMask() & ~(std::uint32_t(1) << plane.GetLayer()));
     const QByteArray before = Board()->StoreToBytes();
     const QByteArray file = ReadTestFile(m_path);
     const std::size_t history = Board()->GetHistory().GetCount();
     const std::size_t boards = Boards().size();
     m_ui.AnswerNextMessage(MsgResult::Yes); // "Power plane needs updating."
 
-    limited::LimitAddressSpace(0);
+    limited::LimitAddressSpace(c.headroom);
     {
         const limited::MemoryBallast ballast(c.left);
         c.command(*this);
@@ -235,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
                        pPad->SetPadKind(cPad::kThroughHole);
                        pPad->SetBox({2000, 2000, 3600, 3600});
                        doc.AddObject(std::move(pPad), CTavopcbDoc::kSetDocument);
-                   }},
+                   },
+                   // The pad's check asks for more; the repaint of the board as the check
+                   // writes its first line takes some.
+                   kRepaintRoom, kRepaintRoom},
         MemoryCase{"Open", true,
                    [](Limits& test) {
                        test.m_ui.AnswerNextFileDialog(test.m_copy);

@@ -9,10 +9,13 @@
 #include "model/cFootPrint.h"
 #include "model/cNet.h"
 #include "model/cPad.h"
+#include "model/cPlane.h"
 #include "model/cRect.h"
 #include "model/cTrack.h"
+#include "platform/CCommandManager.h"
 #include "platform/CIdleScheduler.h"
 #include "platform/CScriptedUiServices.h"
+#include "resources/CommandIds.h"
 #include "tests/app/AppShellFixture.h"
 #include "tests/common/WaitUntil.h"
 #include "tests/model/PadTestSupport.h"
@@ -20,6 +23,7 @@
 #include "view/CTavopcbView.h"
 #include "view/CTool.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -44,6 +48,7 @@ protected:
         CDocumentKinds kinds = BoardKinds();
         kinds.footprint = [] { return std::make_unique<CFootPrintDoc>(); };
         kinds.footprintView = [] { return new CFootPrintView; };
+        kinds.pViewUi = ViewUi();
         ASSERT_NO_FATAL_FAILURE(Start(std::move(kinds)));
         m_pDoc = FirstBoard();
         ASSERT_NE(m_pDoc, nullptr);
@@ -63,6 +68,48 @@ protected:
     {
         CTool::SetCurrentToolId(CTool::kSelectTool);
         AppShellFixture::TearDown();
+    }
+    // A plane of net N2 on Inner 1 over all of the board, not filled.
+    cPlane* AddBoardPlane()
+    {
+        auto pPlane = std::make_unique<cPlane>();
+        pPlane->SetNetName(QStringLiteral("N2"));
+        pPlane->SetLayer(kLayerInner1);
+        const CPoint ring[4] = {{1000, -29000}, {49000, -29000}, {49000, -1000}, {1000, -1000}};
+        pPlane->SetPoints(ring);
+        pPlane->RecalcBounds(nullptr);
+        return static_cast<cPlane*>(
+            m_pDoc->AddObject(std::move(pPlane), CTavopcbDoc::kSetDocument | CTavopcbDoc::kRedraw));
+    }
+    // The dialogs of the board view's commands: none unless a test gives them.
+    virtual IViewUi* ViewUi() { return nullptr; }
+    // A command of the program's menus, as its menu item triggers it.
+    void Command(std::uint32_t id)
+    {
+        QAction* pAction = Frame()->Commands().Action(id);
+        ASSERT_NE(pAction, nullptr) << id;
+        Frame()->UpdateMenuBar();
+        ASSERT_TRUE(pAction->isEnabled()) << id;
+        pAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    // The board, which has a path, saved, closed with the Window menu and opened again; the
+    // idle work after the open has run.
+    void SaveCloseAndReopen()
+    {
+        constexpr std::uint32_t kIdWindowClose = 33206;
+        const QString path = m_pDoc->GetPathName();
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(Command(kIdFileSave));
+        ASSERT_FALSE(m_pDoc->IsModified());
+        ASSERT_NO_FATAL_FAILURE(Command(kIdWindowClose));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
+        m_pDoc = dynamic_cast<CTavopcbDoc*>(m_app->OpenDocumentFile(path));
+        ASSERT_NE(m_pDoc, nullptr);
+        m_pView = dynamic_cast<CTavopcbView*>(Frame()->GetActiveView());
+        ASSERT_NE(m_pView, nullptr);
+        GetIdleScheduler().RunUntilIdle();
     }
 
     void BuildRoutedBoard()

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,69 @@ TEST_F(PlaneTest, FilledPlaneSavesLoadsAndSavesAgainIdentical)
     loaded.Serialize(again);
     EXPECT_EQ(again.Buffer(), bytes);
 }
+
+// A fill read with its board is current only when that board gives the very same fill and
+// spokes; the file does not say what the fill was cut around. Each case fills the plane over
+// pads of both nets, a GND track on the plane's layer (left in the copper only through its
+// group) and a row of SIG vias, changes the board or not, saves it and opens it again twice:
+// asked at once, and asked after the idle steps gathered the check in the smallest slices.
+struct ReopenCase {
+    const char* name;
+    bool byNet;
+    // After the fill, before the save; nothing for a board saved as filled.
+    void (*change)(cPad& sigPad, cPad& gndPad);
+    bool stale;
+};
+
+class PlaneReopen : public PlaneTest, public testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(PlaneReopen, AFillReadWithItsBoardIsCurrentOnlyWhenTheBoardGivesIt)
+{
+    const ReopenCase& c = GetParam();
+    if (!c.byNet)
+        plane->SetFlags(0, cPlane::kConnectByNet);
+    cPad* pSig = Pad(5000, 5000, 1600, sig);
+    cPad* pGnd = Pad(10000, 10000, 1600, gnd);
+    pGnd->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
+    Track({{10000, 10000}, {16000, 10000}})->Attach(false, pGnd);
+    for (std::int32_t x = 1000; x < 19000; x += 150)
+        Pad(x, 2000, 100, sig, cPad::kVia);
+    Update();
+    ASSERT_FALSE(plane->NeedsUpdate());
+    ASSERT_TRUE(doc.PlanesNeedingUpdate(true).empty());
+    if (c.change)
+        c.change(*pSig, *pGnd);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Plane.pcb"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    for (const bool idle : {false, true}) {
+        SCOPED_TRACE(idle ? "after the idle steps" : "at once");
+        CTavopcbDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(path));
+        if (idle) {
+            reopened.SetConnectivityStepBudget(0);
+            while (reopened.ConnectivityIdleStep() || reopened.PlaneCheckIdleStep()) {
+            }
+        }
+        const std::vector<cPlane*> planes = reopened.PlanesNeedingUpdate(true);
+        EXPECT_EQ(planes.size(), c.stale ? 1u : 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlaneTest, PlaneReopen,
+    testing::Values(
+        ReopenCase{"asFilled", true, nullptr, false},
+        ReopenCase{"asFilledByPads", false, nullptr, false},
+        ReopenCase{"sigPadMoved", true,
+                   [](cPad& pad, cPad&) {
+                       pad.SetBox({14200, 4200, 15800, 5800});
+                   },
+                   true},
+        ReopenCase{"gndPadLeftTheNet", true, [](cPad&, cPad& pad) { pad.SetNet(nullptr); }, true},
+        ReopenCase{"planeBitCleared", false,
+                   [](cPad&, cPad& pad) { pad.SetFlags(0, cPad::kPlaneInner1); }, true}),
+    [](const testing::TestParamInfo<ReopenCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PlaneTest, UnknownNetLeavesThePlaneAsItWas)
 {

@@ -25,10 +25,13 @@
 #include "view/IToolUi.h"
 #include "view/ToolMenus.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -231,6 +234,56 @@ TEST_F(ShapeTools, ADimensionLineRunsFromTheReleaseToThePress)
     EXPECT_EQ(lines[0]->GetEnd(), BoardAt(a));
     EXPECT_EQ(History().GetCount(), 1u);
 }
+
+// A shape dragged or a polygon drawn past the bottom of the window could not be scrolled to:
+// it was added where the drag began and grew in place, and the scrollable area, the board and
+// every object on it, was never told. Each case draws from just inside the window, zoomed in
+// and scrolled to the bottom, to a point 20 mm below the board.
+struct DrawnBelowCase {
+    const char* name;
+    std::int32_t tool;
+    bool polygon;
+};
+
+class DrawnBelow : public ShapeTools, public ::testing::WithParamInterface<DrawnBelowCase> {};
+
+TEST_P(DrawnBelow, TheViewScrollsToAllOfIt)
+{
+    const DrawnBelowCase& c = GetParam();
+    m_pView->SetZoom(4.0);
+    QScrollBar* pBar = m_pView->verticalScrollBar();
+    pBar->setValue(pBar->maximum());
+    const std::int32_t boardBottom = m_pDoc->GetExtents().Normalized().top;
+    const QPoint from{300, Viewport()->height() - 30};
+    const QPoint to = ClientAt({BoardAt(from).x + 8000, boardBottom - 20000});
+    ASSERT_GT(to.y(), Viewport()->height());
+    CTool::SetCurrentToolId(c.tool);
+    if (c.polygon) {
+        // Its last vertex follows the pointer out of the window (which holds the mouse), and
+        // stays as another tool is picked.
+        Click(from);
+        Click(from + QPoint(80, 0));
+        QMouseEvent move(QEvent::MouseMove, to, Viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &move);
+        Command(kIdToolSelect);
+    } else {
+        Drag(from, to);
+    }
+    ASSERT_EQ(m_pDoc->GetObjectCount(), 1u);
+    const CRect drawn = m_pDoc->GetObjects().front()->GetBoundingRect().Normalized();
+    ASSERT_LT(drawn.top, boardBottom - 19000);
+    pBar->setValue(pBar->maximum());
+    EXPECT_LE(ClientAt({drawn.left, drawn.top}).y(), Viewport()->height())
+        << "the lowest point stays out of reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShapeTools, DrawnBelow,
+    ::testing::Values(DrawnBelowCase{"DimensionLine", CShapeTool::kDimLineId, false},
+                      DrawnBelowCase{"Rectangle", CShapeTool::kRectangleId, false},
+                      DrawnBelowCase{"Polygon", CPolygonTool::kPolygonId, true}),
+    CaseName());
 
 // The polygon tool or the power-plane tool.
 struct PolygonToolCase {

@@ -10,9 +10,18 @@
 
 #include <gtest/gtest.h>
 
-// Input through the X server, so the window manager sees it as it sees the user's: xdotool
-// moves the pointer and presses and releases the button there. The program learns of it
+// Input through the X server, so the window manager sees it as it sees the user's, and a
+// window holding the pointer gets the clicks wherever they are. The program learns of it
 // through its event loop; callers wait for what it brings about.
+inline void RealInput(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(xdotool.waitForFinished(5000));
+    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+}
+
+// xdotool moves the pointer and presses and releases the button there.
 // held: keys held down during the click ("shift").
 inline void RealClickAt(QPoint global, int button = 1, const QString& held = QString())
 {
@@ -23,10 +32,7 @@ inline void RealClickAt(QPoint global, int button = 1, const QString& held = QSt
     arguments << QStringLiteral("click") << QString::number(button);
     if (!held.isEmpty())
         arguments << QStringLiteral("keyup") << held;
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(5000));
-    ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
+    RealInput(arguments);
 }
 
 inline void RealClick(const QWidget* pWidget, QPoint point, int button = 1,

@@ -6,19 +6,26 @@
 #include "platform/CQtUiServices.h"
 #include "resources/CStringTable.h"
 #include "resources/CommandIds.h"
+#include "tests/app/MessageBoxWatch.h"
 #include "tests/app/ToolShellFixture.h"
+#include "tests/app/wm/RealInput.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/ImageCompare.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/common/WaitUntil.h"
 #include "view/CPasteTool.h"
 #include "view/CTrackTool.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QStatusBar>
 #include <QTimer>
@@ -272,6 +279,132 @@ INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellClose,
                                           testing::Values(Work::route, Work::drag, Work::paste,
                                                           Work::polygon)),
                          CloseName);
+
+// While a tool held the mouse, the program's message boxes got none of it: clicks on the
+// buttons of the save question went to the board view (Esc alone answered it), and a click on
+// the window's close box became a track corner. Fixture: the routed board, modified, with each
+// tool at work, the program's own message boxes, and clicks and keys through the X server.
+class ToolShellRealInput : public ToolShellWork {
+protected:
+    // Window > Close by its keys, and a click on the button of the save question; false when
+    // the click did not answer it (the box is then closed as Esc closes it).
+    bool CloseAndClick(QMessageBox::StandardButton button)
+    {
+        bool answered = false;
+        const MessageBoxWatch watch(
+            [&](const QPointer<QMessageBox>& pBox) {
+                EXPECT_TRUE(pBox->text().startsWith(QStringLiteral("Save changes")));
+                QAbstractButton* pButton = pBox->button(button);
+                RealClickAt(pButton->mapToGlobal(pButton->rect().center()));
+                answered = WaitUntil([&] { return !pBox || !pBox->isVisible(); });
+                if (!answered)
+                    pBox->reject();
+            },
+            true);
+        RealInput({QStringLiteral("key"), QStringLiteral("alt+w")});
+        EXPECT_TRUE(WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+        RealInput({QStringLiteral("key"), QStringLiteral("c")});
+        EXPECT_TRUE(WaitUntil([&] { return watch.Seen() && !QApplication::activeModalWidget(); }));
+        Settle();
+        return answered;
+    }
+    // The board's state that a click of the tool would change: its bytes, its history and the
+    // vertices of the route in progress.
+    QByteArray State() const
+    {
+        const cTrack* pRoute = CTrackTool::Instance().GetTrack();
+        return Bytes() + QByteArray::number(qulonglong(History().GetCount())) + ' ' +
+               QByteArray::number(pRoute ? pRoute->GetCount() : -1);
+    }
+
+    CQtUiServices m_services;
+    CUiServicesScope m_servicesScope{&m_services};
+};
+
+TEST_P(ToolShellRealInput, TheSaveQuestionTakesTheMouseFromAToolAtWork)
+{
+    m_pDoc->SetModifiedFlag(true);
+    ASSERT_NO_FATAL_FAILURE(StartCaseWork());
+    const std::int32_t tool = Tool();
+    // The floating paste holds no mouse.
+    const bool held = m_pView->HasCapture();
+    EXPECT_EQ(held, GetParam() != Work::paste);
+    const QByteArray during = State();
+    // Cancel: the box goes and the tool takes the mouse again.
+    EXPECT_TRUE(CloseAndClick(QMessageBox::Cancel));
+    ASSERT_EQ(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().size(), 1u);
+    EXPECT_EQ(Tool(), tool);
+    EXPECT_EQ(m_pView->HasCapture(), held);
+    EXPECT_EQ(QWidget::mouseGrabber(), held ? Viewport() : nullptr);
+    EXPECT_TRUE(State() == during);
+    // No: the board closes, the tool's work with it.
+    EXPECT_TRUE(CloseAndClick(QMessageBox::No));
+    EXPECT_TRUE(m_app->GetDocTemplate(CTavopcbApp::kBoards)->GetDocuments().empty());
+    EXPECT_EQ(Tool(), CTool::kSelectTool);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellRealInput,
+                         testing::Values(Work::route, Work::drag, Work::paste, Work::polygon),
+                         WorkName);
+
+class ToolShellClicksOutside : public ToolShellRealInput {};
+
+TEST_P(ToolShellClicksOutside, AreNoBoardPointsAndTheWorkGoesOn)
+{
+    // The work follows the pointer, and the view scrolls while the pointer is outside it: the
+    // work is compared with the pointer on the same board point, reached from beside it, each
+    // move waited for, so that the pointer moves even when it is there already and what came
+    // before the moves has reached the tool.
+    const auto pointTo = [this](CPoint board) {
+        const QPoint at = At(board);
+        for (const QPoint to : {at + QPoint(4, 4), at}) {
+            const QPoint global = Viewport()->mapToGlobal(to);
+            RealInput({QStringLiteral("mousemove"), QString::number(global.x()),
+                       QString::number(global.y())});
+            ASSERT_TRUE(WaitUntil([&] { return CTool::SharedState().lastDevice == to; }));
+        }
+    };
+    const auto clickOn = [&](CPoint board) {
+        ASSERT_NO_FATAL_FAILURE(pointTo(board));
+        RealInput({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(WaitUntil([&] {
+            return CTool::SharedState().downPoint == At(board) &&
+                   QGuiApplication::mouseButtons() == Qt::NoButton;
+        }));
+    };
+    // The work is begun by keys and clicks through the X server too.
+    const bool route = GetParam() == Work::route;
+    RealInput(
+        {QStringLiteral("key"), route ? QStringLiteral("shift+t") : QStringLiteral("shift+l")});
+    ASSERT_TRUE(WaitUntil([&] { return Tool() == (route ? CTrackTool::kId : 4); }));
+    ASSERT_NO_FATAL_FAILURE(clickOn(route ? CPoint{kU1X, kRowY - kPinPitch} : CPoint{5000, -5000}));
+    ASSERT_NO_FATAL_FAILURE(clickOn({25000, -5000}));
+    ASSERT_TRUE(CTool::IsWorkingOn(*m_pView));
+    ASSERT_TRUE(m_pView->HasCapture());
+    const CPoint spot{35000, -21000};
+    ASSERT_NO_FATAL_FAILURE(pointTo(spot));
+    const QByteArray during = State();
+    const QRect outer = Frame()->frameGeometry();
+    const int title = Frame()->geometry().top() - outer.top();
+    ASSERT_GT(title, 0) << "the window has no title bar";
+    const QPoint closeBox(outer.right() - title / 2 - 2, outer.top() + title / 2);
+    QStatusBar* pStatus = Frame()->statusBar();
+    for (const QPoint at : {closeBox, pStatus->mapToGlobal(pStatus->rect().center())}) {
+        ASSERT_NO_FATAL_FAILURE(RealClickAt(at));
+        ASSERT_NO_FATAL_FAILURE(pointTo(spot));
+        EXPECT_TRUE(State() == during) << "a click at " << at.x() << ", " << at.y();
+        EXPECT_EQ(Tool(), GetParam() == Work::route ? CTrackTool::kId : 4);
+        EXPECT_TRUE(Frame()->isVisible());
+    }
+    // A click in the view is the tool's again.
+    ASSERT_NO_FATAL_FAILURE(clickOn(spot));
+    EXPECT_FALSE(State() == during);
+    Key(Qt::Key_Escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolShell, ToolShellClicksOutside,
+                         testing::Values(Work::route, Work::polygon), WorkName);
 
 TEST_F(ToolShell, EveryToolKeyAndGDoWhatTheirMenuItemsDo)
 {
