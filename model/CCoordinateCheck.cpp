@@ -171,7 +171,8 @@ int CCoordinateCheck::ExportFootprint(std::int32_t left, std::int32_t top, std::
 {
     if (!Box(left, top, right, bottom, matrix) || !All({originX, originY}))
         return kOutside;
-    m_work.reserve(m_work.size() + children.size());
+    // Grown as push_back grows it: a chain of nested footprints keeps every level's other
+    // children on the list, and a reserve by the few of each level would copy it at each.
     for (const auto& pChild : children)
         m_work.push_back(pChild.get());
     return kInside;
