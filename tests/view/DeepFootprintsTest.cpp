@@ -168,8 +168,11 @@ protected:
 
 TEST_P(DeepFootprints, OpenPaintCopyPasteCheckExportAndSave)
 {
-    // Footprints nest as deep as a board file allows, and every command walks them without
-    // recursion. Each depth runs in a child process, so that a stack overflow fails the case.
+    // The walks over a footprint's children recursed: a board 20,000 footprints deep that
+    // opened and saved overflowed the stack at its first repaint, and at 100,000 under the
+    // sanitizers in its drawing and its copy. The fixture is such a chain in either layout,
+    // with a track to a via and a plane, through the commands a user runs on it; each case
+    // runs in a child process, so that a stack overflow fails the case.
     if (!limited::InChild()) {
         limited::RunInChild(600000);
         return;
@@ -224,6 +227,12 @@ TEST_P(DeepFootprints, OpenPaintCopyPasteCheckExportAndSave)
     EXPECT_EQ(m_pDoc->GetObjectCount(), count);
     Run(kIdEditRedo);
     EXPECT_EQ(m_pDoc->GetObjectCount(), 2 * count);
+    // The pasted copies, selected, painted and turned.
+    ASSERT_EQ(m_pView->GetSelection().size(), count);
+    EXPECT_FALSE(m_pView->viewport()->grab().isNull());
+    Run(kIdRotate90);
+    EXPECT_EQ(m_pDoc->GetObjectCount(), 2 * count);
+    EXPECT_EQ(m_pDoc->GetUndoDescription(), QStringLiteral("rotate 90 degrees"));
 
     const QString saved = m_dir.filePath(QStringLiteral("saved.pcb"));
     ASSERT_TRUE(m_pDoc->OnSaveDocument(saved));
