@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -178,11 +179,18 @@ TEST_P(DeepFootprints, OpenPaintCopyPasteCheckExportAndSave)
         return;
     }
     const DeepCase& c = GetParam();
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker's stack segments for deep records are smaller, and its archive
+    // refuses records nested 100,000 deep: its cases go 20,000 deep.
+    const int depth = std::min(c.depth, 20000);
+#else
+    const int depth = c.depth;
+#endif
     const QString path = m_dir.filePath(QStringLiteral("deep.pcb"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(DeepBoard(c.layout, c.depth));
+        file.write(DeepBoard(c.layout, depth));
     }
     NewDocument();
     ASSERT_TRUE(m_pDoc->OnOpenDocument(path));
@@ -193,7 +201,7 @@ TEST_P(DeepFootprints, OpenPaintCopyPasteCheckExportAndSave)
         ++pOutermost;
     for (auto* pLevel = dynamic_cast<const cFootPrint*>(pOutermost->get()); pLevel; ++levels)
         pLevel = dynamic_cast<const cFootPrint*>(pLevel->GetChildren().back().get());
-    EXPECT_EQ(levels, c.depth);
+    EXPECT_EQ(levels, depth);
 
     // Every layer painted: the innermost pad's copper ring shows as the outer pads' does.
     ShowView({320, 320});
@@ -215,7 +223,7 @@ TEST_P(DeepFootprints, OpenPaintCopyPasteCheckExportAndSave)
     // The export fills the plane first; every pad is flashed on the top layer.
     m_ui.AnswerNextMessage(MsgResult::Yes);
     Run(kIdExportCamFiles);
-    EXPECT_EQ(ReadFile(m_dir.filePath(QStringLiteral("deep.g01"))).count("D03*"), c.depth + 2);
+    EXPECT_EQ(ReadFile(m_dir.filePath(QStringLiteral("deep.g01"))).count("D03*"), depth + 2);
 
     const std::size_t count = m_pDoc->GetObjectCount();
     QGuiApplication::clipboard()->clear();
