@@ -1,7 +1,5 @@
 #include "document/CTavopcbDoc.h"
-#include "document/IDocumentUi.h"
 #include "interchange/CCamExport.h"
-#include "model/CAppSettings.h"
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
 #include "model/LayerTable.h"
@@ -9,20 +7,17 @@
 #include "model/cNet.h"
 #include "model/cPad.h"
 #include "model/cPlane.h"
-#include "model/cText.h"
 #include "model/cTrack.h"
 #include "platform/CScriptedUiServices.h"
 #include "resources/CommandIds.h"
 #include "tests/common/CaseName.h"
 #include "tests/common/LimitedChild.h"
-#include "tests/common/TestEnvironment.h"
 #include "tests/view/BoardViewFixture.h"
-#include "view/IViewUi.h"
+#include "tests/view/ScriptedCamUi.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -124,26 +119,6 @@ QByteArray DeepBoard(Layout layout, int depth)
     return doc.StoreToBytes();
 }
 
-// The CAM sheet answered with OK, and the output window.
-class CamUi : public IViewUi, public IDocumentUi {
-public:
-    CamUi() : m_pPreviousView(SetViewUi(this)), m_pPreviousDoc(SetDocumentUi(this)) {}
-    ~CamUi() override
-    {
-        SetViewUi(m_pPreviousView);
-        SetDocumentUi(m_pPreviousDoc);
-    }
-    bool RunPrintOptions(CTavopcbView&) override { return false; }
-    bool RunCamExport(CTavopcbView&, CCamExportRequest&) override { return true; }
-    void UpdateNetlistPane(CTavopcbDoc*) override {}
-    bool RunProjectSettings(CTavopcbDoc&, ProjectSettingsSheet&) override { return false; }
-    void OutputMessage(const QString&) override {}
-
-private:
-    IViewUi* m_pPreviousView;
-    IDocumentUi* m_pPreviousDoc;
-};
-
 class DeepFootprints : public BoardViewFixture, public testing::WithParamInterface<DeepCase> {
 protected:
     void Run(std::uint32_t command)
@@ -162,7 +137,7 @@ protected:
     QTemporaryDir m_dir;
     CScriptedUiServices m_ui;
     CUiServicesScope m_scope{&m_ui};
-    CamUi m_camUi;
+    CScriptedCamUi m_camUi;
 };
 
 } // namespace
@@ -222,6 +197,7 @@ TEST_P(DeepFootprints, OpenPaintCopyPasteCheckExportAndSave)
 
     // The export fills the plane first; every pad is flashed on the top layer.
     m_ui.AnswerNextMessage(MsgResult::Yes);
+    m_camUi.m_answer = [](CCamExportRequest&) { return true; };
     Run(kIdExportCamFiles);
     EXPECT_EQ(ReadFile(m_dir.filePath(QStringLiteral("deep.g01"))).count("D03*"), depth + 2);
 
