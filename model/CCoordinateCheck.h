@@ -19,6 +19,7 @@ public:
     // make lies far inside, while nine such values summed still fit in 32 bits.
     static constexpr std::int32_t kLimit = 1 << 26;
     // Matrix coefficients: rotations and mirrors stay within 1; a little room for rounding.
+    // The Matrix of a box (a shape, text, pad or arc) is held to it both ways, its inverse too.
     static constexpr double kCoefficientLimit = 4.0;
 
     static bool InRange(const cPCBObject& object);
