@@ -544,7 +544,12 @@ TEST(SPolyArchiveTest, RingsNestedDeepOrientAlternately)
     // Orient recursed into each ring's children: a fill of rings inside rings 200,000 deep
     // (concentric squares, each the first child of the one around it, all wound alike)
     // overflowed the stack. Oriented, the levels alternate, the outermost counter-clockwise.
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker's smaller stack segments read records nested less deep.
+    constexpr std::int32_t kDepth = 20000;
+#else
     constexpr std::int32_t kDepth = 200000;
+#endif
     ByteWriter b;
     for (std::int32_t k = 0; k < kDepth; ++k) {
         // A new record in the outer ring's child reference; class index 1, ring k index 2 + k.
