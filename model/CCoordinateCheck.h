@@ -2,6 +2,7 @@
 
 #include "model/CObjectExporter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,6 +25,13 @@ public:
 
     static bool InRange(const cPCBObject& object);
     static bool InRange(std::int64_t v) { return v >= -kLimit && v <= kLimit; }
+    // A coordinate an edit moves, held within the limit: a move that takes an object read
+    // near the limit past it leaves a board the readers refuse.
+    static constexpr std::int32_t Saturate(std::int64_t v)
+    {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kLimit, kLimit));
+    }
+    static double Saturate(double v) { return std::clamp<double>(v, -kLimit, kLimit); }
     static bool InRange(std::span<const CPoint> points);
     static bool InRange(const Matrix& matrix);
 

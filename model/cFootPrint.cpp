@@ -1,5 +1,6 @@
 #include "model/cFootPrint.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
@@ -452,8 +453,8 @@ void cFootPrint::Invalidate(IBoardView* pView)
 void cFootPrint::Offset(std::int32_t dx, std::int32_t dy)
 {
     Invalidate(nullptr);
-    m_matrix.tx += dx;
-    m_matrix.ty += dy;
+    m_matrix.tx = CCoordinateCheck::Saturate(m_matrix.tx + dx);
+    m_matrix.ty = CCoordinateCheck::Saturate(m_matrix.ty + dy);
     Invalidate(nullptr);
 }
 
