@@ -546,34 +546,29 @@ std::uint32_t cFootPrint::GetDrawnLayers(bool labels, std::uint32_t alikeOf,
         }
         return BoardLayers(drawn.childMask, bottom);
     };
+    // A child that draws on the layers drawn, on each asked one of them alike at least on the
+    // layers alikeOn(layer).
+    const auto take = [](Drawn& holder, std::uint32_t drawn, const auto& alikeOn) {
+        for (std::uint32_t bits = drawn & holder.asked; bits; bits &= bits - 1) {
+            const int layer = std::countr_zero(bits);
+            holder.childAlike[layer] &= alikeOn(layer);
+        }
+        holder.childMask |= drawn;
+    };
     const Drawn top = WalkNested(
         *this, ask(*this, alikeOf),
         [&](cFootPrint& nested, const Drawn& holder) { return ask(nested, holder.asked); },
         [&](const cPCBObject& child, Drawn& holder) {
-            std::uint32_t drawn;
-            if (const cPad* pPad = AsPad(child)) {
-                drawn = pPad->GetDrawnLayerMask(labels);
-                for (std::uint32_t bits = drawn & holder.asked; bits; bits &= bits - 1) {
-                    const int layer = std::countr_zero(bits);
-                    holder.childAlike[layer] &= pPad->GetLayersDrawnAlike(layer);
-                }
-            } else {
-                drawn = child.GetLayerMask();
-                for (std::uint32_t bits = drawn & holder.asked; bits; bits &= bits - 1) {
-                    const int layer = std::countr_zero(bits);
-                    holder.childAlike[layer] &= 1u << layer;
-                }
-            }
-            holder.childMask |= drawn;
+            if (const cPad* pPad = AsPad(child))
+                take(holder, pPad->GetDrawnLayerMask(labels),
+                     [pPad](int layer) { return pPad->GetLayersDrawnAlike(layer); });
+            else
+                take(holder, child.GetLayerMask(), [](int layer) { return 1u << layer; });
         },
         [&](cFootPrint& nested, const Drawn& done, Drawn& holder) {
             std::uint32_t nestedAlike[32];
             const std::uint32_t drawn = answer(nested, done, nestedAlike);
-            for (std::uint32_t bits = drawn & holder.asked; bits; bits &= bits - 1) {
-                const int layer = std::countr_zero(bits);
-                holder.childAlike[layer] &= nestedAlike[layer];
-            }
-            holder.childMask |= drawn;
+            take(holder, drawn, [&nestedAlike](int layer) { return nestedAlike[layer]; });
         });
     return answer(*this, top, alike);
 }
