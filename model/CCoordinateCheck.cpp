@@ -6,6 +6,7 @@
 #include "model/ThermalRecord.h"
 #include "model/cPoly.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,7 +94,14 @@ bool CCoordinateCheck::InRange(const Matrix& m)
 bool CCoordinateCheck::Box(std::int32_t left, std::int32_t top, std::int32_t right,
                            std::int32_t bottom, const Matrix& matrix) const
 {
-    return All({left, top, right, bottom}) && InRange(matrix);
+    // A move takes the board displacement through the inverse into the box's own coordinates:
+    // its coefficients keep within the limit too, or moving a box of a nearly flat Matrix
+    // would throw its rect far past every limit.
+    const double det = matrix.a * matrix.d - matrix.b * matrix.c;
+    const double largest = std::max(std::max(std::fabs(matrix.a), std::fabs(matrix.b)),
+                                    std::max(std::fabs(matrix.c), std::fabs(matrix.d)));
+    return All({left, top, right, bottom}) && InRange(matrix) && det != 0 &&
+           largest <= kCoefficientLimit * std::fabs(det);
 }
 
 int CCoordinateCheck::ExportRect(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -169,9 +177,10 @@ int CCoordinateCheck::ExportFootprint(std::int32_t left, std::int32_t top, std::
                                       const cText*, const cText*, std::uint32_t, std::int32_t,
                                       std::int32_t originX, std::int32_t originY)
 {
-    if (!Box(left, top, right, bottom, matrix) || !All({originX, originY}))
+    if (!All({left, top, right, bottom, originX, originY}) || !InRange(matrix))
         return kOutside;
-    m_work.reserve(m_work.size() + children.size());
+    // Grown as push_back grows it: a chain of nested footprints keeps every level's other
+    // children on the list, and a reserve by the few of each level would copy it at each.
     for (const auto& pChild : children)
         m_work.push_back(pChild.get());
     return kInside;

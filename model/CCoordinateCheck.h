@@ -2,6 +2,7 @@
 
 #include "model/CObjectExporter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,10 +20,18 @@ public:
     // make lies far inside, while nine such values summed still fit in 32 bits.
     static constexpr std::int32_t kLimit = 1 << 26;
     // Matrix coefficients: rotations and mirrors stay within 1; a little room for rounding.
+    // The Matrix of a box (a shape, text, pad or arc) is held to it both ways, its inverse too.
     static constexpr double kCoefficientLimit = 4.0;
 
     static bool InRange(const cPCBObject& object);
     static bool InRange(std::int64_t v) { return v >= -kLimit && v <= kLimit; }
+    // A coordinate an edit moves, held within the limit: a move that takes an object read
+    // near the limit past it leaves a board the readers refuse.
+    static constexpr std::int32_t Saturate(std::int64_t v)
+    {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kLimit, kLimit));
+    }
+    static double Saturate(double v) { return std::clamp<double>(v, -kLimit, kLimit); }
     static bool InRange(std::span<const CPoint> points);
     static bool InRange(const Matrix& matrix);
 

@@ -10,6 +10,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -235,13 +236,21 @@ void SPoly::OrientRing(int orientation, bool& degenerate)
 
 int SPoly::Orient(int orientation)
 {
+    // Ring lists and their orientation on a work list: fills may nest rings in rings many
+    // thousands deep.
     bool degenerate = false;
-    for (SPoly* p = this; p; p = p->Next()) {
-        p->OrientRing(orientation, degenerate);
-        if (p->m_pFirstChild && p->m_pFirstChild->Orient(orientation ? 0 : 1) < 0)
-            degenerate = true;
+    std::vector<std::pair<SPoly*, int>> nested;
+    for (SPoly* pList = this;;) {
+        for (SPoly* p = pList; p; p = p->Next()) {
+            p->OrientRing(orientation, degenerate);
+            if (p->m_pFirstChild)
+                nested.emplace_back(p->m_pFirstChild.get(), orientation ? 0 : 1);
+        }
+        if (nested.empty())
+            return degenerate ? -1 : 0;
+        std::tie(pList, orientation) = nested.back();
+        nested.pop_back();
     }
-    return degenerate ? -1 : 0;
 }
 
 SPoly* SPoly::NextPreorder() const

@@ -1,5 +1,6 @@
 #include "model/cArc.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
@@ -127,8 +128,9 @@ void cArc::Offset(std::int32_t dx, std::int32_t dy)
     // The base moved the box by the displacement in local coordinates; the points follow.
     const std::int64_t ldx = std::int64_t{m_rect.left} - before.left;
     const std::int64_t ldy = std::int64_t{m_rect.top} - before.top;
-    m_start = {ClampToInt32(m_start.x + ldx), ClampToInt32(m_start.y + ldy)};
-    m_end = {ClampToInt32(m_end.x + ldx), ClampToInt32(m_end.y + ldy)};
+    m_start = {CCoordinateCheck::Saturate(m_start.x + ldx),
+               CCoordinateCheck::Saturate(m_start.y + ldy)};
+    m_end = {CCoordinateCheck::Saturate(m_end.x + ldx), CCoordinateCheck::Saturate(m_end.y + ldy)};
 }
 
 void cArc::Draw(CDrawContext& dc)

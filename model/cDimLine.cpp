@@ -399,10 +399,13 @@ int cDimLine::MoveHandle(int handle, std::int32_t x, std::int32_t y, std::uint32
 void cDimLine::Offset(std::int32_t dx, std::int32_t dy)
 {
     Invalidate(nullptr);
-    m_start = Add(m_start, {dx, dy});
-    m_end = Add(m_end, {dx, dy});
-    m_rect = {Clamp32(std::int64_t(m_rect.left) + dx), Clamp32(std::int64_t(m_rect.top) + dy),
-              Clamp32(std::int64_t(m_rect.right) + dx), Clamp32(std::int64_t(m_rect.bottom) + dy)};
+    const auto move = [](std::int32_t v, std::int32_t d) {
+        return CCoordinateCheck::Saturate(std::int64_t{v} + d);
+    };
+    m_start = {move(m_start.x, dx), move(m_start.y, dy)};
+    m_end = {move(m_end.x, dx), move(m_end.y, dy)};
+    m_rect = {move(m_rect.left, dx), move(m_rect.top, dy), move(m_rect.right, dx),
+              move(m_rect.bottom, dy)};
     Invalidate(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "model/cFootPrint.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCErrorList.h"
 #include "model/CDrawContext.h"
 #include "model/CLinkArray.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
+#include <type_traits>
 
 TAVO_IMPLEMENT_SERIAL(cFootPrint, cPCBObject, 1)
 
@@ -56,19 +58,106 @@ std::uint32_t BoardLayers(std::uint32_t childMask, bool bottom)
     return mask;
 }
 
+// The walks over a footprint's children and the footprints nested in them: depth first, each
+// footprint's children in order, as a recursion would take them, but on a stack of their own,
+// since files may nest footprints as deep as their size allows. Each footprint of the walk has a
+// Frame, the root's given, a nested one's made by enter(nested, frame of its holder) when the
+// walk reaches it. visit(child, frame) takes each child that is no footprint; it returns nothing,
+// or false to end the walk there. leave(nested, its frame, frame of its holder) follows a nested
+// footprint's last child. The root's frame as the walk left it is returned. A footprint without
+// nested ones takes no stack.
+template <class Frame, class Enter, class Visit, class Leave>
+Frame WalkNested(const cFootPrint& root, Frame frame, Enter&& enter, Visit&& visit, Leave&& leave)
+{
+    struct Level {
+        const cFootPrint::Children* pChildren;
+        cFootPrint* pNested; // none for the root
+        std::size_t next;
+        Frame frame;
+    };
+    Level top{&root.GetChildren(), nullptr, 0, std::move(frame)};
+    std::vector<Level> nested;
+    for (;;) {
+        Level& level = nested.empty() ? top : nested.back();
+        const cFootPrint::Children& children = *level.pChildren;
+        const std::size_t n = children.size();
+        if (level.next < n) {
+            // The children lie apart in memory: the next ones are asked into the cache while
+            // one is taken, as a big board draws thousands of footprints per picture.
+            constexpr std::size_t kAhead = 4;
+            if (level.next + kAhead < n) {
+                const char* pNext =
+                    reinterpret_cast<const char*>(children[level.next + kAhead].get());
+                __builtin_prefetch(pNext);
+                __builtin_prefetch(pNext + 64);
+                __builtin_prefetch(pNext + 128);
+            }
+            cPCBObject& child = *children[level.next++];
+            if (auto* pNested = ObjectCast<cFootPrint>(&child)) {
+                Frame inner = enter(*pNested, level.frame);
+                nested.push_back({&pNested->GetChildren(), pNested, 0, std::move(inner)});
+            } else if constexpr (std::is_same_v<decltype(visit(child, level.frame)), bool>) {
+                if (!visit(child, level.frame))
+                    return std::move(top.frame);
+            } else {
+                visit(child, level.frame);
+            }
+            continue;
+        }
+        if (nested.empty())
+            return std::move(top.frame);
+        Level done = std::move(nested.back());
+        nested.pop_back();
+        leave(*done.pNested, done.frame, nested.empty() ? top.frame : nested.back().frame);
+    }
+}
+
+// A walk that keeps nothing per footprint, and the enter of such a walk.
+struct NoFrame {};
+constexpr auto kNoEnter = [](cFootPrint&, NoFrame) { return NoFrame{}; };
+
+// A walk's leave that does nothing.
+constexpr auto kNoLeave = [](cFootPrint&, auto&, auto&) {};
+
+// outline added to united: the first taken as it is, every further one united with it.
+void Unite(std::unique_ptr<SPoly>& united, std::unique_ptr<SPoly> outline)
+{
+    if (!united) {
+        united = std::move(outline);
+    } else {
+        united->Union(*outline);
+        united->Orient(1);
+    }
+}
+
 } // namespace
 
 cFootPrint::cFootPrint() = default;
 
-cFootPrint::cFootPrint(const cFootPrint& source, IBoardDocument* pDocument)
+cFootPrint::cFootPrint(const cFootPrint& source, IBoardDocument* pDocument, WithoutChildren)
     : cPCBObject(source, pDocument), m_matrix(source.m_matrix), m_id(source.m_id),
       m_name(source.m_name), m_description(source.m_description), m_origin(source.m_origin),
       m_depth(source.m_depth)
 {
     m_children.reserve(source.m_children.size());
-    for (const auto& pChild : source.m_children)
-        if (std::unique_ptr<cPCBObject> pCopy = pChild->Clone(pDocument))
-            AddChild(std::move(pCopy));
+}
+
+cFootPrint::cFootPrint(const cFootPrint& source, IBoardDocument* pDocument)
+    : cFootPrint(source, pDocument, WithoutChildren{})
+{
+    // Each nested footprint is copied without its children, which the walk then adds to it.
+    WalkNested(
+        source, this,
+        [pDocument](cFootPrint& nested, cFootPrint* pCopy) {
+            std::unique_ptr<cFootPrint> pNestedCopy(
+                new cFootPrint(nested, pDocument, WithoutChildren{}));
+            return static_cast<cFootPrint*>(pCopy->AddChild(std::move(pNestedCopy)));
+        },
+        [pDocument](const cPCBObject& child, cFootPrint* pCopy) {
+            if (std::unique_ptr<cPCBObject> pChildCopy = child.Clone(pDocument))
+                pCopy->AddChild(std::move(pChildCopy));
+        },
+        kNoLeave);
 }
 
 cFootPrint::~cFootPrint()
@@ -164,13 +253,19 @@ int cFootPrint::Export(CObjectExporter& exporter) const
 
 void cFootPrint::CollectLinks(CLinkArray& links)
 {
-    for (const auto& pChild : m_children)
-        pChild->CollectLinks(links);
-    for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
-        cText* pLabel = m_pLabels[slot];
-        if (pLabel && !(pLabel->GetFlags() & kFlagMark))
-            links.Add({this, slot, pLabel, nullptr});
-    }
+    // Each footprint's children's links, then its labels'.
+    const auto collectLabels = [&links](cFootPrint& footprint) {
+        for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
+            cText* pLabel = footprint.m_pLabels[slot];
+            if (pLabel && !(pLabel->GetFlags() & kFlagMark))
+                links.Add({&footprint, slot, pLabel, nullptr});
+        }
+    };
+    WalkNested(
+        *this, NoFrame{}, kNoEnter,
+        [&links](cPCBObject& child, NoFrame) { child.CollectLinks(links); },
+        [&](cFootPrint& nested, NoFrame, NoFrame) { collectLabels(nested); });
+    collectLabels(*this);
 }
 
 void cFootPrint::RestoreLink(const LinkRecord& link)
@@ -187,15 +282,37 @@ void cFootPrint::BreakLink(const LinkRecord& link)
 
 void cFootPrint::TakeOverLinks(cPCBObject* pReplacement)
 {
+    // Walked beside the replacement's tree: the footprint there in the same place, or none
+    // where that tree has no footprint, and the next child's place in it.
+    struct Beside {
+        cFootPrint* pOther;
+        std::size_t next = 0;
+        cPCBObject* Next()
+        {
+            const std::size_t i = next++;
+            return pOther && i < pOther->m_children.size() ? pOther->m_children[i].get() : nullptr;
+        }
+    };
+    const auto handOverLabels = [](cFootPrint& from, cFootPrint& to) {
+        for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
+            cText* pLabel = from.m_pLabels[slot];
+            from.m_pLabels[slot] = nullptr;
+            to.SetLabel(slot, pLabel);
+        }
+    };
     auto* pOther = static_cast<cFootPrint*>(pReplacement);
-    const std::size_t n = std::min(m_children.size(), pOther->m_children.size());
-    for (std::size_t i = 0; i < n; ++i)
-        m_children[i]->TakeOverLinks(pOther->m_children[i].get());
-    for (std::int32_t slot : {kLabelId, kLabelDescription, kLabelName}) {
-        cText* pLabel = m_pLabels[slot];
-        m_pLabels[slot] = nullptr;
-        pOther->SetLabel(slot, pLabel);
-    }
+    WalkNested(
+        *this, Beside{pOther},
+        [](cFootPrint&, Beside& holder) { return Beside{ObjectCast<cFootPrint>(holder.Next())}; },
+        [](cPCBObject& child, Beside& holder) {
+            if (cPCBObject* pOtherChild = holder.Next())
+                child.TakeOverLinks(pOtherChild);
+        },
+        [&](cFootPrint& nested, Beside& beside, Beside&) {
+            if (beside.pOther)
+                handOverLabels(nested, *beside.pOther);
+        });
+    handOverLabels(*this, *pOther);
 }
 
 std::int32_t cFootPrint::ChildLayer(std::int32_t layer) const
@@ -208,27 +325,59 @@ std::uint32_t cFootPrint::ChildMask(std::uint32_t mask) const
     return IsBottom() ? MirrorLayerMask(mask) : mask;
 }
 
+template <class Fn>
+void cFootPrint::ForEachChildOutline(std::int32_t layer, std::uint32_t flags,
+                                     std::int32_t clearance, const cNet* pNet, Fn&& fn) const
+{
+    // Per footprint: the layer as its children see it, whether one of them lies on it (the
+    // footprint does then) and the union of its children's outlines. A child is taken when
+    // it lies on the layer or is a bare hole.
+    struct Outlines {
+        std::int32_t layer;
+        bool top = false;
+        bool onLayer = false;
+        std::unique_ptr<SPoly> pUnited = nullptr;
+    };
+    const auto add = [&fn](Outlines& holder, std::unique_ptr<SPoly> pOutline) {
+        if (holder.top)
+            fn(std::move(pOutline));
+        else
+            Unite(holder.pUnited, std::move(pOutline));
+    };
+    WalkNested(
+        *this, Outlines{ChildLayer(layer), true},
+        [](cFootPrint& nested, const Outlines& holder) {
+            return Outlines{nested.ChildLayer(holder.layer)};
+        },
+        [&](const cPCBObject& child, Outlines& holder) {
+            const bool onLayer = child.IsOnLayer(holder.layer);
+            holder.onLayer |= onLayer;
+            const cPad* pPad = AsPad(child);
+            if (!onLayer && !(pPad && pPad->GetPadKind() == cPad::kHoleOnly))
+                return;
+            if (std::unique_ptr<SPoly> pOutline =
+                    child.MakeClearanceOutline(holder.layer, flags, clearance, pNet))
+                add(holder, std::move(pOutline));
+        },
+        [&](cFootPrint& nested, Outlines& done, Outlines& holder) {
+            if (!done.onLayer)
+                return;
+            holder.onLayer = true;
+            if (done.pUnited) {
+                done.pUnited->Transform(&nested.m_matrix);
+                add(holder, std::move(done.pUnited));
+            }
+        });
+}
+
 std::unique_ptr<SPoly> cFootPrint::MakeClearanceOutline(std::int32_t layer, std::uint32_t flags,
                                                         std::int32_t clearance,
                                                         const cNet* pNet) const
 {
-    const std::int32_t childLayer = ChildLayer(layer);
     std::unique_ptr<SPoly> pResult;
-    for (const auto& pChild : m_children) {
-        const cPad* pPad = AsPad(*pChild);
-        if (!pChild->IsOnLayer(childLayer) && !(pPad && pPad->GetPadKind() == cPad::kHoleOnly))
-            continue;
-        std::unique_ptr<SPoly> pOutline =
-            pChild->MakeClearanceOutline(childLayer, flags, clearance, pNet);
-        if (!pOutline)
-            continue;
-        if (!pResult) {
-            pResult = std::move(pOutline);
-        } else {
-            pResult->Union(*pOutline);
-            pResult->Orient(1);
-        }
-    }
+    ForEachChildOutline(layer, flags, clearance, pNet, [&pResult](std::unique_ptr<SPoly> pOutline) {
+        Unite(pResult, std::move(pOutline));
+    });
     if (pResult)
         pResult->Transform(&m_matrix);
     return pResult;
@@ -237,27 +386,24 @@ std::unique_ptr<SPoly> cFootPrint::MakeClearanceOutline(std::int32_t layer, std:
 void cFootPrint::AppendClearanceOutlines(SPoly& set, std::int32_t layer, std::uint32_t flags,
                                          std::int32_t clearance, const cNet* pNet) const
 {
-    const std::int32_t childLayer = ChildLayer(layer);
-    for (const auto& pChild : m_children) {
-        const cPad* pPad = AsPad(*pChild);
-        if (!pChild->IsOnLayer(childLayer) && !(pPad && pPad->GetPadKind() == cPad::kHoleOnly))
-            continue;
-        std::unique_ptr<SPoly> pOutline =
-            pChild->MakeClearanceOutline(childLayer, flags, clearance, pNet);
-        if (!pOutline)
-            continue;
+    ForEachChildOutline(layer, flags, clearance, pNet, [&](std::unique_ptr<SPoly> pOutline) {
         pOutline->Transform(&m_matrix);
         set.AppendSet(std::move(pOutline));
-    }
+    });
 }
 
 int cFootPrint::AddPlaneConnections(std::vector<ThermalRecord>& list, std::int32_t clearance,
                                     std::int32_t layer, const cNet* pNet)
 {
-    const std::int32_t childLayer = ChildLayer(layer);
+    // Per footprint: the layer as its children see it.
     int total = 0;
-    for (const auto& pChild : m_children)
-        total += pChild->AddPlaneConnections(list, clearance, childLayer, pNet);
+    WalkNested(
+        *this, ChildLayer(layer),
+        [](cFootPrint& nested, std::int32_t outer) { return nested.ChildLayer(outer); },
+        [&](cPCBObject& child, std::int32_t childLayer) {
+            total += child.AddPlaneConnections(list, clearance, childLayer, pNet);
+        },
+        kNoLeave);
     return total;
 }
 
@@ -269,8 +415,10 @@ void cFootPrint::CopyGeometry(const cPCBObject& source)
 
 void cFootPrint::StretchAttached(IEditTransaction& transaction)
 {
-    for (const auto& pChild : m_children)
-        pChild->StretchAttached(transaction);
+    WalkNested(
+        *this, NoFrame{}, kNoEnter,
+        [&transaction](cPCBObject& child, NoFrame) { child.StretchAttached(transaction); },
+        kNoLeave);
 }
 
 void cFootPrint::SetRect(const CRect& rect, IBoardView* pView)
@@ -305,8 +453,8 @@ void cFootPrint::Invalidate(IBoardView* pView)
 void cFootPrint::Offset(std::int32_t dx, std::int32_t dy)
 {
     Invalidate(nullptr);
-    m_matrix.tx += dx;
-    m_matrix.ty += dy;
+    m_matrix.tx = CCoordinateCheck::Saturate(m_matrix.tx + dx);
+    m_matrix.ty = CCoordinateCheck::Saturate(m_matrix.ty + dy);
     Invalidate(nullptr);
 }
 
@@ -336,96 +484,126 @@ void cFootPrint::Mirror(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::
 
 void cFootPrint::Draw(CDrawContext& dc)
 {
-    const Matrix saved = dc.GetMatrix();
-    const std::int32_t layer = dc.GetLayer();
-    dc.SetMatrix(Matrix::Multiply(saved, m_matrix));
-    if (IsBottom())
-        dc.SetLayer(MirrorLayer(layer), dc.GetColour());
-    // The children lie apart in memory: the next ones are asked into the cache while one is
-    // drawn, as a big board draws thousands of footprints per picture.
-    constexpr std::size_t kAhead = 4;
-    const std::size_t n = m_children.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const char* pNext = reinterpret_cast<const char*>(m_children[i + kAhead].get());
-            __builtin_prefetch(pNext);
-            __builtin_prefetch(pNext + 64);
-            __builtin_prefetch(pNext + 128);
-        }
-        m_children[i]->Draw(dc);
-    }
-    dc.SetMatrix(saved);
-    if (IsBottom())
-        dc.SetLayer(layer, dc.GetColour());
+    // Per footprint: the context's Matrix and layer before it, which it puts back after.
+    struct Placed {
+        Matrix saved;
+        std::int32_t layer;
+        bool bottom;
+    };
+    const auto place = [&dc](const cFootPrint& footprint) {
+        const Placed placed{dc.GetMatrix(), dc.GetLayer(), footprint.IsBottom()};
+        dc.SetMatrix(Matrix::Multiply(placed.saved, footprint.m_matrix));
+        if (placed.bottom)
+            dc.SetLayer(MirrorLayer(placed.layer), dc.GetColour());
+        return placed;
+    };
+    const auto restore = [&dc](const Placed& placed) {
+        dc.SetMatrix(placed.saved);
+        if (placed.bottom)
+            dc.SetLayer(placed.layer, dc.GetColour());
+    };
+    restore(WalkNested(
+        *this, place(*this), [&](cFootPrint& nested, const Placed&) { return place(nested); },
+        [&dc](cPCBObject& child, const Placed&) { child.Draw(dc); },
+        [&](cFootPrint&, const Placed& done, const Placed&) { restore(done); }));
 }
 
 std::uint32_t cFootPrint::GetDrawnLayers(bool labels, std::uint32_t alikeOf,
                                          std::uint32_t (&alike)[32]) const
 {
-    const bool bottom = IsBottom();
-    // The layers asked for as the children see them.
-    std::int32_t seen[32];
-    std::uint32_t asked = 0;
-    for (std::uint32_t bits = alikeOf; bits; bits &= bits - 1) {
-        const int layer = std::countr_zero(bits);
-        seen[layer] = bottom ? MirrorLayer(layer) : layer;
-        if (seen[layer] >= 0 && seen[layer] < 32)
-            asked |= 1u << seen[layer];
-    }
-    // A pad draws on the layers of its own mask, every other child only on its layer, which
-    // its layer mask holds. Every child drawn on an asked layer must draw alike on the
-    // other; the others may add to it.
-    std::uint32_t childMask = 0;
-    std::uint32_t childAlike[32];
-    std::fill(std::begin(childAlike), std::end(childAlike), ~0u);
-    for (const auto& pChild : m_children) {
-        std::uint32_t drawn;
-        if (const cPad* pPad = AsPad(*pChild)) {
-            drawn = pPad->GetDrawnLayerMask(labels);
-            for (std::uint32_t bits = drawn & asked; bits; bits &= bits - 1) {
-                const int layer = std::countr_zero(bits);
-                childAlike[layer] &= pPad->GetLayersDrawnAlike(layer);
-            }
-        } else if (const auto* pFootprint = dynamic_cast<const cFootPrint*>(pChild.get())) {
-            std::uint32_t nested[32];
-            drawn = pFootprint->GetDrawnLayers(labels, asked, nested);
-            for (std::uint32_t bits = drawn & asked; bits; bits &= bits - 1) {
-                const int layer = std::countr_zero(bits);
-                childAlike[layer] &= nested[layer];
-            }
-        } else {
-            drawn = pChild->GetLayerMask();
-            for (std::uint32_t bits = drawn & asked; bits; bits &= bits - 1) {
-                const int layer = std::countr_zero(bits);
-                childAlike[layer] &= 1u << layer;
-            }
+    // Per footprint: the layers asked for as its holder sees them and as its children do, the
+    // layers its children draw on and, for each asked layer, those on which every child drawn
+    // there draws alike. A pad draws on the layers of its own mask, every other child only on
+    // its layer, which its layer mask holds. Every child drawn on an asked layer must draw
+    // alike on the other; the others may add to it.
+    struct Drawn {
+        std::uint32_t alikeOf;
+        std::uint32_t asked = 0;
+        std::uint32_t childMask = 0;
+        std::uint32_t childAlike[32] = {};
+    };
+    const auto ask = [](const cFootPrint& footprint, std::uint32_t layers) {
+        Drawn drawn{layers};
+        for (std::uint32_t bits = layers; bits; bits &= bits - 1) {
+            const std::int32_t seen = footprint.ChildLayer(std::countr_zero(bits));
+            if (seen >= 0 && seen < 32)
+                drawn.asked |= 1u << seen;
         }
-        childMask |= drawn;
-    }
-    for (std::uint32_t bits = alikeOf; bits; bits &= bits - 1) {
-        const int layer = std::countr_zero(bits);
-        alike[layer] = seen[layer] >= 0 && seen[layer] < 32
-                           ? BoardLayers(childAlike[seen[layer]], bottom) | (1u << layer)
-                           : 1u << layer;
-    }
-    return BoardLayers(childMask, bottom);
+        std::fill(std::begin(drawn.childAlike), std::end(drawn.childAlike), ~0u);
+        return drawn;
+    };
+    // The footprint's answer from its children's: its drawn layers, and alike for the layers
+    // asked for.
+    const auto answer = [](const cFootPrint& footprint, const Drawn& drawn,
+                           std::uint32_t(&layersAlike)[32]) {
+        const bool bottom = footprint.IsBottom();
+        for (std::uint32_t bits = drawn.alikeOf; bits; bits &= bits - 1) {
+            const int layer = std::countr_zero(bits);
+            const std::int32_t seen = footprint.ChildLayer(layer);
+            layersAlike[layer] = seen >= 0 && seen < 32
+                                     ? BoardLayers(drawn.childAlike[seen], bottom) | (1u << layer)
+                                     : 1u << layer;
+        }
+        return BoardLayers(drawn.childMask, bottom);
+    };
+    // A child that draws on the layers drawn, on each asked one of them alike at least on the
+    // layers alikeOn(layer).
+    const auto take = [](Drawn& holder, std::uint32_t drawn, const auto& alikeOn) {
+        for (std::uint32_t bits = drawn & holder.asked; bits; bits &= bits - 1) {
+            const int layer = std::countr_zero(bits);
+            holder.childAlike[layer] &= alikeOn(layer);
+        }
+        holder.childMask |= drawn;
+    };
+    const Drawn top = WalkNested(
+        *this, ask(*this, alikeOf),
+        [&](cFootPrint& nested, const Drawn& holder) { return ask(nested, holder.asked); },
+        [&](const cPCBObject& child, Drawn& holder) {
+            if (const cPad* pPad = AsPad(child))
+                take(holder, pPad->GetDrawnLayerMask(labels),
+                     [pPad](int layer) { return pPad->GetLayersDrawnAlike(layer); });
+            else
+                take(holder, child.GetLayerMask(), [](int layer) { return 1u << layer; });
+        },
+        [&](cFootPrint& nested, const Drawn& done, Drawn& holder) {
+            std::uint32_t nestedAlike[32];
+            const std::uint32_t drawn = answer(nested, done, nestedAlike);
+            take(holder, drawn, [&nestedAlike](int layer) { return nestedAlike[layer]; });
+        });
+    return answer(*this, top, alike);
 }
 
 bool cFootPrint::DrawsBesideOthers() const
 {
-    return std::all_of(m_children.begin(), m_children.end(),
-                       [](const auto& pChild) { return pChild->DrawsBesideOthers(); });
+    bool beside = true;
+    WalkNested(
+        *this, NoFrame{}, kNoEnter,
+        [&beside](const cPCBObject& child, NoFrame) {
+            beside = child.DrawsBesideOthers();
+            return beside;
+        },
+        kNoLeave);
+    return beside;
 }
 
 void cFootPrint::DrawSelected(CDrawContext& dc, int mode)
 {
-    const Matrix saved = dc.GetMatrix();
-    dc.SetMatrix(Matrix::Multiply(saved, m_matrix));
-    for (const auto& pChild : m_children)
-        pChild->DrawSelected(dc, 0);
-    dc.FillRect(m_rect, &dc.GetMatrix());
-    dc.SetMatrix(saved);
-    cPCBObject::DrawSelected(dc, mode);
+    // Per footprint: the context's Matrix before it.
+    const auto place = [&dc](const cFootPrint& footprint) {
+        const Matrix saved = dc.GetMatrix();
+        dc.SetMatrix(Matrix::Multiply(saved, footprint.m_matrix));
+        return saved;
+    };
+    const auto finish = [&dc](cFootPrint& footprint, const Matrix& saved, int footprintMode) {
+        dc.FillRect(footprint.m_rect, &dc.GetMatrix());
+        dc.SetMatrix(saved);
+        footprint.cPCBObject::DrawSelected(dc, footprintMode);
+    };
+    const Matrix saved = WalkNested(
+        *this, place(*this), [&](cFootPrint& nested, const Matrix&) { return place(nested); },
+        [&dc](cPCBObject& child, const Matrix&) { child.DrawSelected(dc, 0); },
+        [&](cFootPrint& nested, const Matrix& done, const Matrix&) { finish(nested, done, 0); });
+    finish(*this, saved, mode);
 }
 
 void cFootPrint::AfterSerialize()
@@ -584,9 +762,17 @@ std::uint32_t cFootPrint::IntersectsRect(const CRect& rect) const
 
 bool cFootPrint::IsOnLayer(std::int32_t code) const
 {
-    const std::int32_t childCode = ChildLayer(code);
-    return std::any_of(m_children.begin(), m_children.end(),
-                       [&](const auto& p) { return p->IsOnLayer(childCode); });
+    // Per footprint: the code as its children see it.
+    bool on = false;
+    WalkNested(
+        *this, ChildLayer(code),
+        [](cFootPrint& nested, std::int32_t outer) { return nested.ChildLayer(outer); },
+        [&on](const cPCBObject& child, std::int32_t childCode) {
+            on = child.IsOnLayer(childCode);
+            return !on;
+        },
+        kNoLeave);
+    return on;
 }
 
 std::int32_t cFootPrint::GetType() const
@@ -596,10 +782,14 @@ std::int32_t cFootPrint::GetType() const
 
 std::uint32_t cFootPrint::GetLayerMask() const
 {
-    std::uint32_t mask = 0;
-    for (const auto& pChild : m_children)
-        mask |= pChild->GetLayerMask();
-    return ChildMask(mask);
+    // Per footprint: its children's layers as they see them.
+    const auto none = [](cFootPrint&, std::uint32_t) { return std::uint32_t{0}; };
+    return ChildMask(WalkNested(
+        *this, std::uint32_t{0}, none,
+        [](const cPCBObject& child, std::uint32_t& mask) { mask |= child.GetLayerMask(); },
+        [](cFootPrint& nested, std::uint32_t done, std::uint32_t& mask) {
+            mask |= nested.ChildMask(done);
+        }));
 }
 
 bool cFootPrint::MeetsLayerMask(std::uint32_t mask) const
@@ -634,20 +824,35 @@ QString cFootPrint::GetToolTip() const
 
 int cFootPrint::CheckDRC(const DesignRuleValues& rules, CDRCErrorList& errors, const Matrix*, bool)
 {
-    int result = 0;
-    for (const auto& pChild : m_children) {
-        if (pChild->CheckDRC(rules, errors, &m_matrix, IsBottom())) {
-            errors.Redraw(*this);
-            result = 1;
-        }
-    }
-    return result;
+    // Each child is checked placed by its own footprint's Matrix, on that footprint's side;
+    // per footprint: whether a child of it reported, which redraws it.
+    struct Checked {
+        cFootPrint* pFootprint;
+        int result = 0;
+    };
+    const auto report = [&errors](Checked& checked) {
+        errors.Redraw(*checked.pFootprint);
+        checked.result = 1;
+    };
+    return WalkNested(
+               *this, Checked{this}, [](cFootPrint& nested, Checked&) { return Checked{&nested}; },
+               [&](cPCBObject& child, Checked& holder) {
+                   const cFootPrint& footprint = *holder.pFootprint;
+                   if (child.CheckDRC(rules, errors, &footprint.m_matrix, footprint.IsBottom()))
+                       report(holder);
+               },
+               [&](cFootPrint&, const Checked& done, Checked& holder) {
+                   if (done.result)
+                       report(holder);
+               })
+        .result;
 }
 
 CGroup* cFootPrint::SetGroup(CGroup* pGroup)
 {
-    for (const auto& pChild : m_children)
-        pChild->SetGroup(nullptr);
+    WalkNested(
+        *this, NoFrame{}, kNoEnter, [](cPCBObject& child, NoFrame) { child.SetGroup(nullptr); },
+        kNoLeave);
     return pGroup;
 }
 

@@ -163,6 +163,10 @@ public:
     void SetDepth(std::int32_t depth) { m_depth = depth; }
 
 private:
+    // A copy of the source's own fields, without its children.
+    struct WithoutChildren {};
+    cFootPrint(const cFootPrint& source, IBoardDocument* pDocument, WithoutChildren);
+
     Matrix m_matrix;
     Children m_children;
     cText* m_pLabels[3] = {nullptr, nullptr, nullptr}; // ID, description, name; not owned
@@ -176,6 +180,12 @@ private:
     std::int32_t ChildLayer(std::int32_t layer) const;
     std::uint32_t ChildMask(std::uint32_t mask) const;
     QString& TextOfSlot(std::int32_t slot);
+    // fn(outline) for each child's clearance outline on the layer (MakeClearanceOutline's), in
+    // the footprint's own coordinates and in child order: a nested footprint's is the union of
+    // its own children's, placed by its Matrix.
+    template <class Fn>
+    void ForEachChildOutline(std::int32_t layer, std::uint32_t flags, std::int32_t clearance,
+                             const cNet* pNet, Fn&& fn) const;
     // Calls fn for every object below this footprint, nested footprints and their children
     // included, parents before children. A work list: files may nest footprints as deep as
     // their size allows, so the walks over children must not recurse.

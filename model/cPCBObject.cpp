@@ -1,5 +1,6 @@
 #include "model/cPCBObject.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/Geometry.h"
 #include "model/IBoardView.h"
 #include "model/LayerTable.h"
@@ -165,8 +166,10 @@ void cPCBObject::Offset(std::int32_t dx, std::int32_t dy)
     const std::int64_t ldx = std::int64_t{v[1].x} - v[0].x;
     const std::int64_t ldy = std::int64_t{v[1].y} - v[0].y;
     Invalidate(nullptr);
-    m_rect = {ClampToInt32(m_rect.left + ldx), ClampToInt32(m_rect.top + ldy),
-              ClampToInt32(m_rect.right + ldx), ClampToInt32(m_rect.bottom + ldy)};
+    m_rect = {CCoordinateCheck::Saturate(m_rect.left + ldx),
+              CCoordinateCheck::Saturate(m_rect.top + ldy),
+              CCoordinateCheck::Saturate(m_rect.right + ldx),
+              CCoordinateCheck::Saturate(m_rect.bottom + ldy)};
     Invalidate(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "model/cPoly.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CDrawContext.h"
 #include "model/CGroup.h"
 #include "model/CObjectExporter.h"
@@ -270,9 +271,13 @@ void cPoly::SetRect(const CRect& rect, IBoardView* pView)
 void cPoly::Offset(std::int32_t dx, std::int32_t dy)
 {
     Invalidate(nullptr);
-    OffsetPoints(m_points.data(), GetCount(), dx, dy);
-    m_rect = {Clamp32(std::int64_t{m_rect.left} + dx), Clamp32(std::int64_t{m_rect.top} + dy),
-              Clamp32(std::int64_t{m_rect.right} + dx), Clamp32(std::int64_t{m_rect.bottom} + dy)};
+    const auto move = [](std::int32_t v, std::int32_t d) {
+        return CCoordinateCheck::Saturate(std::int64_t{v} + d);
+    };
+    for (CPoint& p : m_points)
+        p = {move(p.x, dx), move(p.y, dy)};
+    m_rect = {move(m_rect.left, dx), move(m_rect.top, dy), move(m_rect.right, dx),
+              move(m_rect.bottom, dy)};
     Invalidate(nullptr);
 }
 

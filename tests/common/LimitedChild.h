@@ -30,8 +30,8 @@ inline bool InChild()
     return qEnvironmentVariableIsSet(kChildVariable);
 }
 
-// In the parent: runs the current test in a child and expects it to pass within a minute.
-inline void RunInChild()
+// In the parent: runs the current test in a child and expects it to pass within the time.
+inline void RunInChild(int timeoutMs = 60000)
 {
     const testing::TestInfo* pInfo = testing::UnitTest::GetInstance()->current_test_info();
     QProcess child;
@@ -44,10 +44,11 @@ inline void RunInChild()
                      .arg(QString::fromLatin1(pInfo->test_suite_name()),
                           QString::fromLatin1(pInfo->name()))});
     ASSERT_TRUE(child.waitForStarted()) << "the child did not start";
-    if (!child.waitForFinished(60000)) {
+    if (!child.waitForFinished(timeoutMs)) {
         child.kill();
         child.waitForFinished();
-        FAIL() << "the child did not end within a minute:\n" << child.readAll().constData();
+        FAIL() << "the child did not end within " << timeoutMs / 1000 << " s:\n"
+               << child.readAll().constData();
     }
     const QByteArray out = child.readAll();
     // A child that finds the system without what the test needs says so.

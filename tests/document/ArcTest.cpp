@@ -1,4 +1,5 @@
 #include "document/CTavopcbDoc.h"
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCError.h"
 #include "model/CDRCErrorList.h"
 #include "model/CRecordingDrawContext.h"
@@ -516,11 +517,13 @@ TEST(ArcTest, DamagedLayerIsNoCopperAndExtremeMovesSaturate)
     }
     EXPECT_EQ(doc.GetErrorList().GetCount(), 0u);
 
-    // Moves and turns beyond the coordinate range stop at its limits.
+    // Moves beyond the coordinates a file may hold stop at their limit, turns beyond the
+    // coordinate range at its limits.
     auto arc = MakeArc({-1000, -1000, 1000, 1000}, {1000, 0}, {0, 1000}, 200);
     arc->Offset(INT32_MAX, INT32_MIN);
-    EXPECT_EQ(arc->GetRect(), (CRect{INT32_MAX - 1000, INT32_MIN, INT32_MAX, INT32_MIN + 1000}));
-    EXPECT_EQ(arc->GetStart(), (CPoint{INT32_MAX, INT32_MIN + 1000}));
+    constexpr std::int32_t kLimit = CCoordinateCheck::kLimit;
+    EXPECT_EQ(arc->GetRect(), (CRect{kLimit, -kLimit, kLimit, -kLimit}));
+    EXPECT_EQ(arc->GetStart(), (CPoint{kLimit, -kLimit + 1000}));
     arc->Offset(INT32_MIN, INT32_MAX);
     arc->Rotate(INT32_MIN, INT32_MIN, INT32_MAX, nullptr);
     arc->Rotate(INT32_MAX, INT32_MAX, INT32_MIN, nullptr);

@@ -388,6 +388,19 @@ TEST_F(DocumentFileTest, BadFilesFailCleanlyAndLeaveOpenDocumentsAlone)
              return w.U16(0).U16(0).U32(0).Bytes();
          }(),
          kFailedOpen},
+        // A box's Matrix was bounded from above only: a text squashed to 1/65,536 of its
+        // height opened, and moved by a paste its rect went far past the limit, so that the
+        // board saved but did not open again.
+        {"a box of a nearly flat Matrix",
+         [] {
+             ByteWriter w = FixedPart(1, 0);
+             w.U16(1).NewClass("cRect");
+             w.U32(0).I32(1).I32(0).I32(0).I32(1000).I32(1000);
+             for (double v : {1.0, 0.0, 0.0, 0.0, 1.0 / 65536, 0.0})
+                 w.F64(v);
+             return w.I32(0).U16(0).U16(0).U32(0).Bytes();
+         }(),
+         kFailedOpen},
         {"a board rectangle far out",
          [] {
              QByteArray bytes = FixedPart(1, 0).Bytes();

@@ -1,5 +1,6 @@
 #include "document/CTavopcbDoc.h"
 #include "platform/CScriptedUiServices.h"
+#include "tests/fuzz/BoardUse.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QFile>
@@ -8,7 +9,8 @@
 #include <cstdint>
 
 // The input is a board file opened as File > Open opens one. A refused file shows one message
-// and leaves the new document empty; an accepted one saves, reopens and saves the same bytes.
+// and leaves the new document empty; an accepted one is used as a user goes on with it
+// (BoardUse.h), then saves, reopens and saves the same bytes.
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!FuzzUi().Messages().empty())
         FuzzFailure("an accepted board shows a message");
+    UseBoard(doc);
     CheckSaveReopenSave(doc);
     return 0;
 }

@@ -22,16 +22,13 @@
 
 namespace {
 
-// Items tried from one input: enough for items that refer to each other's records.
-constexpr int kMaxItems = 8;
-
 std::vector<CLibraryItemHeader> ItemHeaders(CLibraryFile& library)
 {
     std::vector<CLibraryItemHeader> headers;
     if (!library.ReadHeader())
         return headers;
     CLibraryItemHeader header;
-    while (static_cast<int>(headers.size()) < kMaxItems && library.ReadItemHeader(header, true))
+    while (library.ReadItemHeader(header, true))
         headers.push_back(header);
     return headers;
 }

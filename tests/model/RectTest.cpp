@@ -1,3 +1,4 @@
+#include "model/CCoordinateCheck.h"
 #include "model/CDRCErrorList.h"
 #include "model/CRecordingDrawContext.h"
 #include "model/DesignRuleValues.h"
@@ -177,8 +178,10 @@ TEST(RectTest, ExtremeMovesTurnsAndOverlayBoxesStayDefined)
 {
     auto r = std::make_unique<cRect>();
     r->SetBox({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX});
+    // A move stops at the coordinate limit a file may hold.
     r->Offset(INT32_MAX, INT32_MIN);
-    EXPECT_EQ(r->GetRect(), (CRect{-1, INT32_MIN, INT32_MAX, -1}));
+    constexpr std::int32_t kLimit = CCoordinateCheck::kLimit;
+    EXPECT_EQ(r->GetRect(), (CRect{-1, -kLimit, kLimit, -1}));
     r->Rotate(INT32_MIN, INT32_MAX, INT32_MIN, nullptr);
     r->Rotate(INT32_MAX, INT32_MIN, INT32_MAX, nullptr);
     r->Rotate(-1, 0, 0, nullptr);

@@ -539,6 +539,44 @@ TEST(SPolyArchiveTest, ManyHolesSaveAndReopenIdentical)
     EXPECT_EQ(Store(*reopened), saved);
 }
 
+TEST(SPolyArchiveTest, RingsNestedDeepOrientAlternately)
+{
+    // Orient recursed into each ring's children: a fill of rings inside rings 200,000 deep
+    // (concentric squares, each the first child of the one around it, all wound alike)
+    // overflowed the stack. Oriented, the levels alternate, the outermost counter-clockwise.
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker's smaller stack segments read records nested less deep.
+    constexpr std::int32_t kDepth = 20000;
+#else
+    constexpr std::int32_t kDepth = 200000;
+#endif
+    ByteWriter b;
+    for (std::int32_t k = 0; k < kDepth; ++k) {
+        // A new record in the outer ring's child reference; class index 1, ring k index 2 + k.
+        RingRecord(k == 0 ? b.NewClass("SPoly") : b.U16(0x8001), 0, 4,
+                   Rect(k, k, 2 * kDepth - k, 2 * kDepth - k));
+    }
+    b.U16(0); // the innermost ring's child
+    for (std::int32_t k = kDepth; k-- > 0;) {
+        b.U16(0); // next
+        if (k == 0)
+            b.U16(0);
+        else
+            Ref(b, static_cast<std::uint32_t>(k + 1)); // parent
+        b.U16(0);                                      // previous
+    }
+    auto set = Load(b.Bytes());
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->Orient(1), 0);
+    std::int32_t depth = 0;
+    for (const SPoly* p = set.get(); p; p = p->FirstChild(), ++depth) {
+        const bool counterClockwise = depth % 2 == 0;
+        ASSERT_EQ(p->Area2() > 0, counterClockwise) << depth;
+        ASSERT_EQ((p->GetFlags() & SPoly::kOrientation) != 0, counterClockwise) << depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+}
+
 TEST(SPolyArchiveTest, EmptyContoursStayReadable)
 {
     // A record with count 0 still holds one vertex and loads as a one-vertex ring.

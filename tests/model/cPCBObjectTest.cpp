@@ -1,11 +1,22 @@
 #include "model/cPCBObject.h"
 
+#include "model/CCoordinateCheck.h"
 #include "model/CGroup.h"
 #include "model/LayerTable.h"
+#include "model/cArc.h"
+#include "model/cDimLine.h"
+#include "model/cFootPrint.h"
+#include "model/cPad.h"
+#include "model/cPlane.h"
+#include "model/cRect.h"
+#include "model/cText.h"
+#include "model/cTrack.h"
 #include "platform/CArchive.h"
 #include "tests/model/PixelView.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -298,4 +309,81 @@ TEST(PCBObject, GroupReferencesAreCountedAndTheLastOneDeletesTheGroup)
     // The last reference goes: the group is deleted (the leak checker sees it otherwise).
     EXPECT_EQ(a.SetGroup(nullptr), nullptr);
     EXPECT_EQ(a.GetGroup(), nullptr);
+}
+
+TEST(PCBObject, AMoveKeepsAnObjectOfEveryClassWithinTheCoordinateLimit)
+{
+    // Moves saturated at the 32-bit range only: an object read 1 mm inside the coordinate limit
+    // and pasted 2 mm down and to the right went past it, and the board saved but did not open
+    // again. Each case holds a coordinate 1 mm inside the limit at the board's lower right.
+    constexpr std::int32_t kNear = CCoordinateCheck::kLimit - 1000;
+    const CRect corner{kNear - 1000, -kNear, kNear, -kNear + 1000};
+    const CPoint ends[2] = {{kNear - 1000, -kNear}, {kNear, -kNear}};
+    const CPoint ring[4] = {
+        {kNear - 1000, -kNear}, {kNear, -kNear}, {kNear, -kNear + 1000}, {kNear - 1000, -kNear}};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<cPCBObject>()> make;
+    } kCases[] = {
+        {"box",
+         [&] {
+             auto p = std::make_unique<cRect>();
+             p->SetBox(corner);
+             return p;
+         }},
+        {"text",
+         [&] {
+             auto p = std::make_unique<cText>();
+             p->SetText("A");
+             p->SetBox(corner);
+             return p;
+         }},
+        {"arc",
+         [&] {
+             auto p = std::make_unique<cArc>();
+             p->SetBox(corner);
+             p->SetStart(ends[1]);
+             p->SetEnd(ends[0]);
+             return p;
+         }},
+        {"dimension line",
+         [&] {
+             auto p = std::make_unique<cDimLine>();
+             p->SetStart(ends[0]);
+             p->SetEnd(ends[1]);
+             p->RecalcBounds(nullptr);
+             return p;
+         }},
+        {"track",
+         [&] {
+             auto p = std::make_unique<cTrack>();
+             p->SetPoints(ends);
+             p->RecalcBounds(nullptr);
+             return p;
+         }},
+        {"plane",
+         [&] {
+             auto p = std::make_unique<cPlane>();
+             p->SetPoints(ring);
+             p->RecalcBounds(nullptr);
+             return p;
+         }},
+        {"footprint",
+         [&] {
+             auto p = std::make_unique<cFootPrint>();
+             auto pad = std::make_unique<cPad>();
+             pad->SetBox({-500, -500, 500, 500});
+             p->AddChild(std::move(pad));
+             p->RecalcBounds();
+             p->SetMatrix({1, 0, double(kNear), 0, 1, double(-kNear)});
+             return p;
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<cPCBObject> p = c.make();
+        ASSERT_TRUE(CCoordinateCheck::InRange(*p));
+        p->Offset(2000, -2000);
+        EXPECT_TRUE(CCoordinateCheck::InRange(*p));
+    }
 }

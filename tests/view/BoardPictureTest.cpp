@@ -130,6 +130,16 @@ protected:
         Add(Footprint({1, 0, 6000, 0, 1, 30000}, false));
         Add(Footprint({1, 0, 30000, 0, 1, 30000}, true));
         Add(Footprint({0.7071, -0.7071, 20000, 0.7071, 0.7071, 14000}, false));
+        // On the bottom side, a footprint holding a top-side one: its children's layers go
+        // through both sides.
+        auto nested = std::make_unique<cFootPrint>();
+        nested->AddChild(Footprint({1, 0, 0, 0, 1, 0}, false));
+        nested->AddChild(
+            Pad(cPad::kSurfaceMount, PadShape::kRound, {-800, -6000, 800, -5000}, kLayerTop));
+        nested->RecalcBounds();
+        nested->SetMatrix({1, 0, 44000, 0, 1, 12000});
+        nested->SetBottom(true);
+        Add(std::move(nested));
         Add(Track(kLayerTop, {{4000, 20000}, {50000, 20000}, {50000, 5000}}));
         Add(Track(kLayerBottom, {{10000, 32000}, {10000, 8000}, {56000, 8000}}));
         Add(Track(5, {{2000, 12000}, {58000, 26000}}));
@@ -272,6 +282,10 @@ TEST_F(BoardPicture, LayerPassesOfTheirOwnObjectsDrawThePictureOfEveryPass)
         {"bottom footprint close up, pad names",
          defaultOrder,
          {28000, 26000, 36000, 33000},
+         base | CTavopcbView::kViewPadNames},
+        {"nested footprints close up, pad names",
+         reversed,
+         {34000, 4000, 46000, 14000},
          base | CTavopcbView::kViewPadNames},
     };
     for (const Case& c : cases) {
