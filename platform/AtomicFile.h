@@ -39,9 +39,6 @@ public:
     static bool CommitAll(std::span<CStagedFile* const> files, QString* pError,
                           QString* pFailed = nullptr);
 
-    // The file the temporary one replaces.
-    const QString& Target() const { return m_target; }
-
 private:
     QString m_target;
     QString m_temporary;

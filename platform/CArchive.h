@@ -94,12 +94,6 @@ public:
     // Loading position and what remains of the input.
     qsizetype Position() const { return m_pos; }
     qsizetype BytesRemaining() const { return m_buffer.size() - m_pos; }
-    qsizetype Size() const { return m_buffer.size(); }
-    // Loading, after a failure: the class of the innermost object whose record was being read
-    // (nullptr outside every record) and the byte offset where reading stopped (-1 before any
-    // failure in a record; Position() then tells).
-    const char* FailedRecordClass() const { return m_failedRecordClass; }
-    qsizetype FailedAt() const { return m_failedAt; }
     // Why and where a load failed: "Reading stopped at byte N of M in a X record: reason.",
     // naming the record when the failure was inside one. An archive that reads a part of a
     // file, from its byte offset, counts the bytes of the whole file, of fileSize.
@@ -348,6 +342,8 @@ private:
     std::uint32_t m_lastObjectIndex = 0; // entry of the object ReadObject returned last
     // Entries of the objects whose records are being read, innermost last.
     std::vector<std::uint32_t> m_readingStack;
+    // After a failure in a record: the class of the innermost record being read and the offset
+    // where reading stopped, for the message that says why and where.
     const char* m_failedRecordClass = nullptr;
     qsizetype m_failedAt = -1;
     std::unique_ptr<CObject> ClaimEntry(std::uint32_t index);

@@ -22,8 +22,11 @@ from concurrent.futures import ThreadPoolExecutor
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 FOLDERS = ['resources', 'platform', 'model', 'document', 'interchange', 'library', 'view',
            'dialogs', 'librarypane', 'app', 'tests', 'bench']
-# Called by the fuzzing engine, which the ordinary builds replace by a replay of the inputs.
-ENTRY_POINTS = {'main', 'LLVMFuzzerTestOneInput', 'LLVMFuzzerInitialize'}
+# Called from outside our code: by the fuzzing engine (which the ordinary builds replace by a
+# replay of the inputs), by the triangle library (the allocation and exit hooks it declares), and
+# in place of the C library's pthread_create (a test binary's own, which refuses threads).
+ENTRY_POINTS = {'main', 'LLVMFuzzerTestOneInput', 'LLVMFuzzerInitialize', 'trimalloc', 'trifree',
+                'triexit', 'pthread_create'}
 
 
 def sources():

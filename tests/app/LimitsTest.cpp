@@ -173,7 +173,7 @@ const auto kSend = [](std::uint32_t id) {
 // again, the same command succeeds.
 TEST_P(OutOfMemory, TheCommandIsAbandonedAndTheProgramGoesOn)
 {
-    if (!limited::kSupported)
+    if (!limited::Supported())
         GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
     if (!limited::InChild()) {
         limited::RunInChild();

@@ -23,7 +23,10 @@ namespace limited {
 inline constexpr const char* kChildVariable = "TAVO_LIMITED_CHILD";
 
 // Sanitizers map their shadow memory as they go, which an address-space limit breaks.
-inline constexpr bool kSupported = !kUnderSanitizer;
+inline bool Supported()
+{
+    return !UnderSanitizer();
+}
 
 inline bool InChild()
 {

@@ -182,7 +182,7 @@ TEST_F(PlaneSheetTest, UpdateNowClosesTheSheetAndFillsThePlanes)
 // pads, its clearance changed, and the memory gone once the sheet is up.
 TEST_F(PlaneSheetTest, UpdateNowShortOfMemoryLeavesTheBoardAndItsHistory)
 {
-    if (!limited::kSupported)
+    if (!limited::Supported())
         GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
     if (!limited::InChild()) {
         limited::RunInChild();

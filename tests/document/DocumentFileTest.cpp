@@ -599,7 +599,7 @@ TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutRoomForStacksSavesAndOpensWhole
     // Under an address-space limit too low for such a stack, the save and the open of a
     // board of nested footprints complete identically or fail with a message, and the file
     // already on disk stays as it was.
-    if (!limited::kSupported)
+    if (!limited::Supported())
         GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
     if (!limited::InChild()) {
         limited::RunInChild();

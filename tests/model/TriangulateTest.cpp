@@ -300,7 +300,7 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
 // less and less room left.
 TEST(TriangulateTest, ATriangulationShortOfMemoryThrowsAndTheProcessGoesOn)
 {
-    if (!limited::kSupported)
+    if (!limited::Supported())
         GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
     if (!limited::InChild()) {
         limited::RunInChild();

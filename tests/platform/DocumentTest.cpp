@@ -397,7 +397,7 @@ std::size_t ResidentBytes()
 // give them back by itself.
 TEST_F(DocumentTest, AClosedDocumentsMemoryGoesBackToTheSystem)
 {
-    if (kUnderSanitizer)
+    if (UnderSanitizer())
         GTEST_SKIP() << "the sanitizers' heap keeps memory by its own rules";
     CDocManager manager;
     CDocTemplate* pTemplate = manager.AddDocTemplate(std::make_unique<CDocTemplate>(

@@ -11,7 +11,7 @@
 // not from a mapping of its own that the system fills page by page each time.
 TEST(HeapSettingsTest, AFillSizedBlockComesFromTheHeap)
 {
-    if (kUnderSanitizer)
+    if (UnderSanitizer())
         GTEST_SKIP() << "the sanitizers bring their own heap";
     constexpr std::size_t kBytes = 48u << 20;
     const auto mapped = [] { return mallinfo2().hblkhd; };

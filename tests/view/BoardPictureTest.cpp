@@ -384,7 +384,7 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
 // thread it could not start.
 TEST_F(BoardPicture, PaintingCompletesWhenNoThreadCanStart)
 {
-    if (!limited::kSupported)
+    if (!limited::Supported())
         GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
     if (!limited::InChild()) {
         limited::RunInChild();
