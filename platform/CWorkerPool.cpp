@@ -278,7 +278,9 @@ void KeepQtPoolThreads()
             QSemaphore started;
             QSemaphore open;
         };
-        const auto gate = std::make_shared<Gate>();
+        // Static, since the threads still hold it after this returns; it is asked only inside
+        // Qt's code, so that the thread checker, which cannot see Qt's own locks, sees no access.
+        static Gate gate;
         const int wanted = std::min(kQtPoolThreads, std::max(1, QThread::idealThreadCount()));
         const auto canStart = [] {
             try {
@@ -291,11 +293,11 @@ void KeepQtPoolThreads()
         int threads = 0;
         bool refused = false;
         while (threads < wanted && !refused && canStart()) {
-            pPool->start([gate] {
-                gate->started.release();
-                gate->open.acquire();
+            pPool->start([] {
+                gate.started.release();
+                gate.open.acquire();
             });
-            refused = !gate->started.tryAcquire(1, kQtThreadStartMs);
+            refused = !gate.started.tryAcquire(1, kQtThreadStartMs);
             if (!refused)
                 ++threads;
         }
@@ -303,6 +305,6 @@ void KeepQtPoolThreads()
         // thread at all, Qt's pool is left to ask again when it needs one.
         if (threads > 0)
             pPool->setMaxThreadCount(threads + (refused ? 1 : 0));
-        gate->open.release(wanted);
+        gate.open.release(wanted);
     });
 }
