@@ -1,5 +1,5 @@
 #include "app/CChildFrame.h"
-#include "app/CSelectWindowDlg.h"
+#include "dialogs/CSelectWindowDlg.h"
 #include "platform/CCommandManager.h"
 #include "platform/CDocTemplate.h"
 #include "platform/CIdleScheduler.h"

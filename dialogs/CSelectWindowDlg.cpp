@@ -1,4 +1,4 @@
-#include "app/CSelectWindowDlg.h"
+#include "dialogs/CSelectWindowDlg.h"
 
 #include "ui_CSelectWindowDlg.h"
 
