@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <set>
 #include <vector>
@@ -384,12 +385,10 @@ TEST_F(BoardPicture, PictureDrawnInBandsIsThePictureDrawnInOnePiece)
 // thread it could not start.
 TEST_F(BoardPicture, PaintingCompletesWhenNoThreadCanStart)
 {
-    if (!limited::Supported())
-        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_UNDER_AN_ADDRESS_LIMIT();
+    // Every thread takes from the one heap, so that what the threads that happen to draw find
+    // free there does not depend on which of them draws which band.
+    mallopt(M_ARENA_MAX, 1);
     AddFilledPlane();
     // A plane not filled yet, drawn in a pattern of its own.
     auto unfilled = std::make_unique<cPlane>();
