@@ -173,12 +173,7 @@ const auto kSend = [](std::uint32_t id) {
 // again, the same command succeeds.
 TEST_P(OutOfMemory, TheCommandIsAbandonedAndTheProgramGoesOn)
 {
-    if (!limited::Supported())
-        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_UNDER_AN_ADDRESS_LIMIT();
     const MemoryCase& c = GetParam();
     // Every thread takes from the one heap the ballast below empties.
     mallopt(M_ARENA_MAX, 1);
@@ -274,10 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and File > Open reads it back, with the system refusing every new thread.
 TEST_F(Limits, AFilledBoardSavesAndOpensWithoutANewThread)
 {
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_IN_A_CHILD();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(OpenBenchBoard(10, true));
     const QByteArray bytes = ReadTestFile(m_path);
@@ -302,10 +294,7 @@ TEST_F(Limits, AFilledBoardSavesAndOpensWithoutANewThread)
 // holding the last threads there are, a tall pattern fill and the splash are painted.
 TEST_F(Limits, PaintingFindsItsThreadsWhenThePoolTookTheRest)
 {
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_IN_A_CHILD();
     ClearTestSettings();
     threadlimit::SetLimit(limited::ThreadCount() + 3);
     m_app = std::make_unique<CTavopcbApp>();
@@ -331,10 +320,7 @@ TEST_F(Limits, PaintingFindsItsThreadsWhenThePoolTookTheRest)
 // the old file stays, and with the limit gone the save succeeds.
 TEST_F(Limits, ASavePastTheFileSizeLimitFailsAndSaysSo)
 {
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_IN_A_CHILD();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(OpenBenchBoard(8, true));
     const QByteArray bytes = ReadTestFile(m_path);

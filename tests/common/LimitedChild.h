@@ -62,6 +62,24 @@ inline void RunInChild(int timeoutMs = 60000)
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.constData();
 }
 
+// The start of a test that runs in a child process: in the parent it runs the test there
+// (RunInChild) and ends, the child goes on with the test's body.
+#define LIMITED_TEST_IN_A_CHILD()                                                                  \
+    do {                                                                                           \
+        if (!limited::InChild()) {                                                                 \
+            limited::RunInChild();                                                                 \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
+// The same for a test that limits its address space, which a sanitizer build skips.
+#define LIMITED_TEST_UNDER_AN_ADDRESS_LIMIT()                                                      \
+    do {                                                                                           \
+        if (!limited::Supported())                                                                 \
+            GTEST_SKIP() << "an address-space limit needs a build without sanitizers";             \
+        LIMITED_TEST_IN_A_CHILD();                                                                 \
+    } while (false)
+
 // The threads of this process.
 inline int ThreadCount()
 {

@@ -182,12 +182,7 @@ TEST_F(PlaneSheetTest, UpdateNowClosesTheSheetAndFillsThePlanes)
 // pads, its clearance changed, and the memory gone once the sheet is up.
 TEST_F(PlaneSheetTest, UpdateNowShortOfMemoryLeavesTheBoardAndItsHistory)
 {
-    if (!limited::Supported())
-        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_UNDER_AN_ADDRESS_LIMIT();
     mallopt(M_ARENA_MAX, 1);
     cPlane* plane = AddPlane(0, 500);
     plane->SetPoints(std::vector<CPoint>{{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});

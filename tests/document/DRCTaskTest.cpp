@@ -10,6 +10,7 @@
 #include "model/cPoly.h"
 #include "model/cText.h"
 #include "model/cTrack.h"
+#include "tests/document/DrcBoard.h"
 #include "tests/document/RandomBoard.h"
 #include "tests/model/PadTestSupport.h"
 
@@ -79,34 +80,13 @@ public:
     cTrack* AddTrack(std::int32_t layer, CPoint a, CPoint b, std::int32_t width,
                      cPad* pStart = nullptr, cPad* pEnd = nullptr)
     {
-        auto t = std::make_unique<cTrack>();
-        t->SetLayer(layer);
-        t->SetWidth(width);
-        t->AddPoint(a, nullptr);
-        t->AddPoint(b, nullptr);
-        t->Attach(false, pStart);
-        t->Attach(true, pEnd);
-        t->RecalcBounds(nullptr);
-        cTrack* raw = t.get();
-        m_pDoc->AddObject(std::move(t), CTavopcbDoc::kSetDocument);
-        return raw;
+        return ::AddTrack(*m_pDoc, layer, a, b, width, pStart, pEnd);
     }
 
     // A footprint "id" with pads "1" and "2" 5 mm apart at (x, y).
     cFootPrint* AddFootprint(const QString& id, std::int32_t x, std::int32_t y)
     {
-        auto fp = std::make_unique<cFootPrint>();
-        fp->SetId(id);
-        for (int p = 0; p < 2; ++p) {
-            auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, p * 5000, 0, 1000, 1000, 500);
-            pad->SetPinName(QString::number(p + 1));
-            fp->AddChild(std::move(pad));
-        }
-        fp->RecalcBounds();
-        fp->SetMatrix({1, 0, double(x), 0, 1, double(y)});
-        cFootPrint* raw = fp.get();
-        m_pDoc->AddObject(std::move(fp), CTavopcbDoc::kSetDocument);
-        return raw;
+        return AddTwoPadFootprint(*m_pDoc, id, x, y, 1000, 500);
     }
 
     void AddNet(const QString& name, const std::vector<std::pair<QString, QString>>& pins)

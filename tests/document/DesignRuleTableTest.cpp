@@ -14,6 +14,7 @@
 #include "model/cNet.h"
 #include "model/cTrack.h"
 #include "tests/common/CaseName.h"
+#include "tests/document/DrcBoard.h"
 #include "tests/model/PadTestSupport.h"
 
 #include <algorithm>
@@ -42,37 +43,14 @@ cPad* AddPad(CTavopcbDoc& doc, std::int32_t kind, std::int32_t x, std::int32_t y
                       CTavopcbDoc::kSetDocument));
 }
 
-cTrack* AddTrack(CTavopcbDoc& doc, std::int32_t layer, CPoint a, CPoint b, std::int32_t width = 250,
-                 cPad* pStart = nullptr, cPad* pEnd = nullptr)
-{
-    auto track = std::make_unique<cTrack>();
-    track->SetLayer(layer);
-    track->SetWidth(width);
-    track->AddPoint(a, nullptr);
-    track->AddPoint(b, nullptr);
-    track->Attach(false, pStart);
-    track->Attach(true, pEnd);
-    track->RecalcBounds(nullptr);
-    return static_cast<cTrack*>(doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument));
-}
-
 // A footprint "id" with the pads "1" and "2" 5 mm apart, at (x, y), and its component entry.
 cFootPrint* AddFootprint(CTavopcbDoc& doc, const char* id, std::int32_t x, std::int32_t y,
                          bool listed = true)
 {
-    auto fp = std::make_unique<cFootPrint>();
-    fp->SetId(QString::fromLatin1(id));
-    for (int p = 0; p < 2; ++p) {
-        auto pad = MakePad(cPad::kThroughHole, PadShape::kRound, p * 5000, 0, 1600, 1600, 800);
-        pad->SetPinName(QString::number(p + 1));
-        fp->AddChild(std::move(pad));
-    }
-    fp->RecalcBounds();
-    fp->SetMatrix({1, 0, double(x), 0, 1, double(y)});
     if (listed)
         doc.AddComponent(
             std::make_unique<cCompData>(QString::fromLatin1(id), QString(), QString()));
-    return static_cast<cFootPrint*>(doc.AddObject(std::move(fp), CTavopcbDoc::kSetDocument));
+    return AddTwoPadFootprint(doc, QString::fromLatin1(id), x, y, 1600, 800);
 }
 
 void AddNet(CTavopcbDoc& doc, const char* name, std::initializer_list<const char*> pins)

@@ -599,12 +599,7 @@ TEST_F(DocumentFileTest, DeeplyNestedBoardWithoutRoomForStacksSavesAndOpensWhole
     // Under an address-space limit too low for such a stack, the save and the open of a
     // board of nested footprints complete identically or fail with a message, and the file
     // already on disk stays as it was.
-    if (!limited::Supported())
-        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_UNDER_AN_ADDRESS_LIMIT();
     const QByteArray bytes = NestedFootprints(5000);
     const QString path = Path(QStringLiteral("nested.pcb"));
     const QString target = Path(QStringLiteral("saved.pcb"));

@@ -300,12 +300,7 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
 // less and less room left.
 TEST(TriangulateTest, ATriangulationShortOfMemoryThrowsAndTheProcessGoesOn)
 {
-    if (!limited::Supported())
-        GTEST_SKIP() << "an address-space limit needs a build without sanitizers";
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_UNDER_AN_ADDRESS_LIMIT();
     const std::unique_ptr<SPoly> set = PlaneOfSquareHoles();
     const auto count = [&] {
         Meshes meshes;

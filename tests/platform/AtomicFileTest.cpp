@@ -66,10 +66,7 @@ TEST(AtomicFile, AWriteThatFailsPartWaySaysWhy)
 TEST(AtomicFile, AFullDiskSaysSo)
 {
     // A small file system of its own, seen by a child process only.
-    if (!limited::InChild()) {
-        limited::RunInChild();
-        return;
-    }
+    LIMITED_TEST_IN_A_CHILD();
     if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
         GTEST_SKIP() << "no mount namespace of its own: " << qt_error_string(errno).toStdString();
     QTemporaryDir dir;
