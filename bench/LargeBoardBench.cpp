@@ -58,7 +58,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <unordered_map>
 #include <vector>
 
@@ -443,11 +442,18 @@ private:
     bool m_contextShown = false;
 };
 
+// The most this process's memory has held since it started its program: the system's own
+// count of a process's peak takes over that of the process it was forked from, as the default
+// run's children are.
 long PeakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 int Peak(const QString& path)
