@@ -15,7 +15,8 @@
 // within 4.6; N = 60 to 90 is 2.25 times, within 2.6).
 //
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
-// then prints the process's peak memory; --write=<N>,<file> saves the benchmark board there.
+// then prints the process's peak memory (the default run prints it at N = 60 and 90 last,
+// against its bound); --write=<N>,<file> saves the benchmark board there.
 // --step=<load|save|fill|drc|cam|campause|idle>,<file> runs one step once on the opened board
 // (campause: Gerber and drill once the fill's shapes are there), inside
 // RunProfiledStep (for callgrind's --toggle-collect). --results=<file> prints what the steps
@@ -42,6 +43,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,7 +58,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <unordered_map>
 #include <vector>
 
@@ -441,11 +442,18 @@ private:
     bool m_contextShown = false;
 };
 
+// The most this process's memory has held since it started its program: the system's own
+// count of a process's peak takes over that of the process it was forked from, as the default
+// run's children are.
 long PeakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 int Peak(const QString& path)
@@ -463,6 +471,30 @@ int Peak(const QString& path)
     std::printf("%zu error record(s), %zu CAM file(s); peak memory %.1f MiB\n", errors, files,
                 static_cast<double>(PeakKiB()) / 1024.0);
     return 0;
+}
+
+// The peak of --peak at N = 60 and 90 against its bound, each run in a process of its own, so
+// that neither the timed steps nor the other size count in it.
+void PrintPeaks()
+{
+    static const std::pair<std::int32_t, double> bounds[] = {{60, 270.0}, {90, 600.0}};
+    for (const auto& [n, bound] : bounds) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--peak=") + BoardFile(n)});
+        const bool ran = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit &&
+                         child.exitCode() == 0;
+        const QByteArray out = child.readAllStandardOutput();
+        const qsizetype at = out.lastIndexOf("peak memory ");
+        bool read = false;
+        const double mib = out.mid(at + 12).split(' ').value(0).toDouble(&read);
+        if (!ran || at < 0 || !read) {
+            std::printf("%-28s N = %d: not measured\n", "Peak memory", n);
+            continue;
+        }
+        std::printf("%-28s N = %d: %8.1f MiB (bound %6.1f MiB, %s)\n", "Peak memory", n, mib, bound,
+                    mib <= bound ? "met" : "NOT met");
+    }
 }
 
 // Every object in list order, a footprint followed by its children.
@@ -641,6 +673,8 @@ int main(int argc, char** argv)
             benchmark::RunSpecifiedBenchmarks(&reporter);
     }
     reporter.PrintTargets();
+    if (!chosen)
+        PrintPeaks();
     benchmark::Shutdown();
     return 0;
 }

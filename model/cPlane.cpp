@@ -17,6 +17,7 @@
 #include "platform/CArchive.h"
 #include "platform/CUiServices.h"
 #include "platform/CWorkerPool.h"
+#include "platform/HeapSettings.h"
 
 #include <QPainter>
 
@@ -491,9 +492,16 @@ std::shared_ptr<SPoly> cPlane::MakeFill(FillSources& sources, std::size_t pieceE
         pFill->Subtract(*sources.pCuts, pieceEdges);
         pFill->Orient(1);
     }
+    sources.pCuts.reset();
     PruneSpokes(*pFill, sources.records);
     if (sources.removeIslands)
         RemoveIslands(*pFill);
+    // The subtraction's work, as large as the fill several times over on a big board, is
+    // freed all over the heaps of the threads it ran on, where no other thread's memory
+    // comes from: the triangulation of the fill's shapes, which starts next on a worker and
+    // is the largest block of work in the program, would otherwise take its memory afresh
+    // beside it.
+    ReleaseFreeMemory();
     return pFill;
 }
 

@@ -167,7 +167,8 @@ private:
     FillSources BeginFillSources() const;
     void AddFillSource(FillSources& sources, cPCBObject& object, const cNet* pNet) const;
     // The fill of the sources (a set without any ring when no copper is left); their records
-    // keep the spokes that reach copper.
+    // keep the spokes that reach copper, their cut-outs go, and the free memory the work
+    // leaves goes back to the system.
     static std::shared_ptr<SPoly> MakeFill(FillSources& sources,
                                            std::size_t pieceEdges = SPoly::kPieceEdges);
     static void PruneSpokes(SPoly& fill, std::vector<ThermalRecord>& records);

@@ -12,12 +12,12 @@ void ApplyHeapSettings()
     // A plane fill on a board of about two metres works on arrays of up to some 50 MB, one
     // after another. Blocks above 32 MB the C library maps afresh each time, and the system
     // hands them over page by page; with the limit at 64 MB they come from the heap and are used
-    // again. The heap keeps up to 64 MB free at its top, as much as the library's own adaptive
-    // limit reaches; what a closed board leaves free elsewhere goes back by ReleaseFreeMemory.
+    // again where they are freed below its top. With a limit set the library no longer adapts
+    // its limits, and each thread's heap gives back what is free at its top from 128 kB on:
+    // the adaptive limit would keep up to 64 MB free there, where no other thread's blocks come
+    // from, while a large board's triangulation needs the memory beside it.
     constexpr int kMapThreshold = 64 * 1024 * 1024;
-    constexpr int kTrimThreshold = 64 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
-    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 #endif
 }
 
