@@ -135,6 +135,30 @@ bool CStagedFile::Write(const char* data, qsizetype size, QString* pError)
     return true;
 }
 
+bool CStagedFile::Write(std::span<const QByteArrayView> parts, QString* pError)
+{
+    QByteArray gathered;
+    const auto flush = [&] {
+        const bool written =
+            gathered.isEmpty() || Write(gathered.constData(), gathered.size(), pError);
+        gathered.resize(0);
+        return written;
+    };
+    for (const QByteArrayView part : parts) {
+        if (gathered.size() + part.size() > kFileWritePiece && !flush())
+            return false;
+        if (part.size() >= kFileWritePiece) {
+            if (!Write(part.data(), part.size(), pError))
+                return false;
+        } else {
+            if (gathered.capacity() < kFileWritePiece)
+                gathered.reserve(kFileWritePiece);
+            gathered.append(part);
+        }
+    }
+    return flush();
+}
+
 void CStagedFile::StartToDisk(qint64 size)
 {
     if (m_fd >= 0 && size > 0)
@@ -256,10 +280,5 @@ bool WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pa
                          QString* pError)
 {
     CStagedFile file(path);
-    if (!file.Open(pError))
-        return false;
-    for (const QByteArrayView part : parts)
-        if (!file.Write(part.data(), part.size(), pError))
-            return false;
-    return file.Commit(pError);
+    return file.Open(pError) && file.Write(parts, pError) && file.Commit(pError);
 }
