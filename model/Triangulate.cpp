@@ -15,6 +15,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -551,6 +552,49 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     return true;
 }
 
+// Classes of triangles joined across their edges, on several threads at once: each class is a
+// tree whose root is its least triangle, so that no two joins make a cycle.
+class CJoinedTriangles {
+public:
+    explicit CJoinedTriangles(std::size_t count) : m_parent(count)
+    {
+        for (std::size_t t = 0; t < count; ++t)
+            m_parent[t].store(t, std::memory_order_relaxed);
+    }
+    // The root of t's class; the way there is halved as it is walked.
+    std::size_t Root(std::size_t t)
+    {
+        for (;;) {
+            std::size_t p = m_parent[t].load(std::memory_order_relaxed);
+            if (p == t)
+                return t;
+            const std::size_t g = m_parent[p].load(std::memory_order_relaxed);
+            if (g == p)
+                return p;
+            m_parent[t].compare_exchange_weak(p, g, std::memory_order_relaxed);
+            t = g;
+        }
+    }
+    // Joins the classes of a and b: the greater root goes under the less.
+    void Join(std::size_t a, std::size_t b)
+    {
+        for (;;) {
+            a = Root(a);
+            b = Root(b);
+            if (a == b)
+                return;
+            if (a < b)
+                std::swap(a, b);
+            std::size_t expected = a;
+            if (m_parent[a].compare_exchange_strong(expected, b, std::memory_order_relaxed))
+                return;
+        }
+    }
+
+private:
+    std::vector<std::atomic<std::size_t>> m_parent;
+};
+
 CPoint OutputPoint(const triangulateio& out, int v)
 {
     return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
@@ -627,10 +671,11 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // 1 copper, 0 hole, -1 not known yet; ring[3t + k] marks the edge opposite corner k.
     std::vector<std::int8_t> side(n, -1);
     std::vector<std::uint8_t> ring(3 * n, 0);
-    std::vector<std::size_t> stack;
-    // Each triangle's own edges decide its side, so the triangles are taken in parts on
-    // several threads; the propagation starts from them in order.
+    // Each triangle's own edges decide its side, and the triangles that no ring parts are
+    // joined into classes, so the triangles are taken in parts on several threads; a class
+    // takes the side its triangles decided.
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
+    CJoinedTriangles classes(n);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
         for (std::size_t t = begin; t < end; ++t) {
@@ -645,31 +690,75 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                     ring[3 * t + e] = 1;
                 }
             }
+            for (std::size_t e = 0; e < 3; ++e)
+                if (const int u = out.neighborlist[3 * t + e]; !ring[3 * t + e] && u > int(t))
+                    classes.Join(t, std::size_t(u));
         }
     });
-    for (std::size_t t = 0; t < n; ++t)
-        if (side[t] >= 0)
-            stack.push_back(t);
-    while (!stack.empty()) {
-        const std::size_t t = stack.back();
-        stack.pop_back();
-        for (std::size_t k = 0; k < 3; ++k) {
-            const int u = out.neighborlist[3 * t + k];
-            if (u < 0 || ring[3 * t + k] || side[static_cast<std::size_t>(u)] >= 0)
+    // Bit 1 << side for each side a class's triangles decided.
+    std::vector<std::atomic<std::uint8_t>> classSides(n);
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        for (std::size_t t = begin; t < end; ++t)
+            if (side[t] >= 0)
+                classSides[classes.Root(t)].fetch_or(std::uint8_t(1u << side[t]),
+                                                     std::memory_order_relaxed);
+    });
+    std::vector<char> mixed(parts, 0);
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        for (std::size_t t = begin; t < end; ++t) {
+            if (side[t] >= 0)
                 continue;
-            side[static_cast<std::size_t>(u)] = side[t];
-            stack.push_back(static_cast<std::size_t>(u));
+            const std::uint8_t sides = classSides[classes.Root(t)].load(std::memory_order_relaxed);
+            mixed[std::size_t(piece)] |= sides == 3;
+            side[t] = sides == 1 ? 0 : sides == 2 ? 1 : -1;
+        }
+    });
+    // Rings that nest without an island between them leave a class both sides: its
+    // triangles take the side of the one they are reached from, in order.
+    if (std::find(mixed.begin(), mixed.end(), 1) != mixed.end()) {
+        std::vector<std::size_t> stack;
+        for (std::size_t t = 0; t < n; ++t) {
+            if (!ring[3 * t] && !ring[3 * t + 1] && !ring[3 * t + 2])
+                side[t] = -1;
+            else
+                stack.push_back(t);
+        }
+        while (!stack.empty()) {
+            const std::size_t t = stack.back();
+            stack.pop_back();
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int u = out.neighborlist[3 * t + k];
+                if (u < 0 || ring[3 * t + k] || side[static_cast<std::size_t>(u)] >= 0)
+                    continue;
+                side[static_cast<std::size_t>(u)] = side[t];
+                stack.push_back(static_cast<std::size_t>(u));
+            }
         }
     }
+    // The triangles kept are numbered on from part to part.
+    std::vector<std::size_t> keptBefore(parts + 1, 0);
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        keptBefore[std::size_t(piece) + 1] = std::size_t(
+            std::count_if(side.begin() + std::ptrdiff_t(begin), side.begin() + std::ptrdiff_t(end),
+                          [](std::int8_t s) { return s != 0; }));
+    });
+    std::partial_sum(keptBefore.begin(), keptBefore.end(), keptBefore.begin());
+    const std::size_t kept = keptBefore.back();
     std::vector<int> index(n, -1);
-    int kept = 0;
-    for (std::size_t t = 0; t < n; ++t)
-        if (side[t] != 0)
-            index[t] = kept++;
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        int number = int(keptBefore[std::size_t(piece)]);
+        for (std::size_t t = begin; t < end; ++t)
+            if (side[t] != 0)
+                index[t] = number++;
+    });
     TriangleMesh mesh;
     mesh.points.resize(points);
-    mesh.corners.resize(3 * static_cast<std::size_t>(kept));
-    mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
+    mesh.corners.resize(3 * kept);
+    mesh.neighbours.resize(3 * kept);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [firstPoint, endPoint] = polymath::PieceRange(points, int(parts), piece);
         for (std::size_t v = firstPoint; v < endPoint; ++v)
