@@ -490,7 +490,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     std::exception_ptr numberError;
     if (rp.Pieces() > 1) {
         // A check that throws leaves the numbering to be waited for by the handle.
-        CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number);
+        CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number, true);
         check();
         try {
             numberer.Wait();
