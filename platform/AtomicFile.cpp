@@ -137,10 +137,19 @@ bool CStagedFile::Write(const char* data, qsizetype size, QString* pError)
 
 bool CStagedFile::Write(std::span<const QByteArrayView> parts, QString* pError)
 {
+    // Each piece is handed on to the disk as soon as it is written, while the next are.
+    const auto write = [&](const char* data, qsizetype size) {
+        for (qsizetype at = 0; at < size; at += kFileWritePiece) {
+            const qsizetype piece = std::min(kFileWritePiece, size - at);
+            if (!Write(data + at, piece, pError))
+                return false;
+            StartToDisk(piece);
+        }
+        return true;
+    };
     QByteArray gathered;
     const auto flush = [&] {
-        const bool written =
-            gathered.isEmpty() || Write(gathered.constData(), gathered.size(), pError);
+        const bool written = write(gathered.constData(), gathered.size());
         gathered.resize(0);
         return written;
     };
@@ -148,7 +157,7 @@ bool CStagedFile::Write(std::span<const QByteArrayView> parts, QString* pError)
         if (gathered.size() + part.size() > kFileWritePiece && !flush())
             return false;
         if (part.size() >= kFileWritePiece) {
-            if (!Write(part.data(), part.size(), pError))
+            if (!write(part.data(), part.size()))
                 return false;
         } else {
             if (gathered.capacity() < kFileWritePiece)
