@@ -552,49 +552,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     return true;
 }
 
-// Classes of triangles joined across their edges, on several threads at once: each class is a
-// tree whose root is its least triangle, so that no two joins make a cycle.
-class CJoinedTriangles {
-public:
-    explicit CJoinedTriangles(std::size_t count) : m_parent(count)
-    {
-        for (std::size_t t = 0; t < count; ++t)
-            m_parent[t].store(t, std::memory_order_relaxed);
-    }
-    // The root of t's class; the way there is halved as it is walked.
-    std::size_t Root(std::size_t t)
-    {
-        for (;;) {
-            std::size_t p = m_parent[t].load(std::memory_order_relaxed);
-            if (p == t)
-                return t;
-            const std::size_t g = m_parent[p].load(std::memory_order_relaxed);
-            if (g == p)
-                return p;
-            m_parent[t].compare_exchange_weak(p, g, std::memory_order_relaxed);
-            t = g;
-        }
-    }
-    // Joins the classes of a and b: the greater root goes under the less.
-    void Join(std::size_t a, std::size_t b)
-    {
-        for (;;) {
-            a = Root(a);
-            b = Root(b);
-            if (a == b)
-                return;
-            if (a < b)
-                std::swap(a, b);
-            std::size_t expected = a;
-            if (m_parent[a].compare_exchange_strong(expected, b, std::memory_order_relaxed))
-                return;
-        }
-    }
-
-private:
-    std::vector<std::atomic<std::size_t>> m_parent;
-};
-
 CPoint OutputPoint(const triangulateio& out, int v)
 {
     return {static_cast<std::int32_t>(std::floor(out.pointlist[2 * v] + 0.5)),
@@ -671,13 +628,36 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // 1 copper, 0 hole, -1 not known yet; ring[3t + k] marks the edge opposite corner k.
     std::vector<std::int8_t> side(n, -1);
     std::vector<std::uint8_t> ring(3 * n, 0);
-    // Each triangle's own edges decide its side, and the triangles that no ring parts are
-    // joined into classes, so the triangles are taken in parts on several threads; a class
-    // takes the side its triangles decided.
+    // The sides spread from triangle to triangle across the edges no ring runs along, within
+    // the triangles from begin to end; *pMixed, when given, tells whether a side met the other.
+    const auto spread = [&](std::vector<std::size_t>& stack, std::size_t begin, std::size_t end,
+                            bool* pMixed) {
+        while (!stack.empty()) {
+            const std::size_t t = stack.back();
+            stack.pop_back();
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int u = out.neighborlist[3 * t + k];
+                if (u < int(begin) || u >= int(end) || ring[3 * t + k])
+                    continue;
+                std::int8_t& s = side[static_cast<std::size_t>(u)];
+                if (s >= 0) {
+                    if (pMixed && s != side[t])
+                        *pMixed = true;
+                    continue;
+                }
+                s = side[t];
+                stack.push_back(static_cast<std::size_t>(u));
+            }
+        }
+    };
+    // Each triangle's own edges decide its side, and the sides spread within a part of the
+    // triangles, the parts on several threads; then from the triangles that border ones still
+    // not known, across the parts. The side of the triangles the rings enclose together is the
+    // same whichever way it comes, unless they lie between rings of both sides.
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
-    CJoinedTriangles classes(n);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        std::vector<std::size_t> stack;
         for (std::size_t t = begin; t < end; ++t) {
             for (std::size_t e = 0; e < 3; ++e) {
                 const int a = corner(t, e + 1), b = corner(t, e + 2);
@@ -690,52 +670,49 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                     ring[3 * t + e] = 1;
                 }
             }
-            for (std::size_t e = 0; e < 3; ++e)
-                if (const int u = out.neighborlist[3 * t + e]; !ring[3 * t + e] && u > int(t))
-                    classes.Join(t, std::size_t(u));
-        }
-    });
-    // Bit 1 << side for each side a class's triangles decided.
-    std::vector<std::atomic<std::uint8_t>> classSides(n);
-    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
-        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
-        for (std::size_t t = begin; t < end; ++t)
             if (side[t] >= 0)
-                classSides[classes.Root(t)].fetch_or(std::uint8_t(1u << side[t]),
-                                                     std::memory_order_relaxed);
+                stack.push_back(t);
+        }
+        spread(stack, begin, end, nullptr);
     });
-    std::vector<char> mixed(parts, 0);
+    // The triangles that border ones not known yet, and whether a side meets the other.
+    std::vector<std::vector<std::size_t>> borders(parts);
+    std::vector<char> mixedPart(parts, 0);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
         for (std::size_t t = begin; t < end; ++t) {
-            if (side[t] >= 0)
+            if (side[t] < 0)
                 continue;
-            const std::uint8_t sides = classSides[classes.Root(t)].load(std::memory_order_relaxed);
-            mixed[std::size_t(piece)] |= sides == 3;
-            side[t] = sides == 1 ? 0 : sides == 2 ? 1 : -1;
+            bool border = false;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int u = out.neighborlist[3 * t + k];
+                if (u < 0 || ring[3 * t + k])
+                    continue;
+                const std::int8_t s = side[static_cast<std::size_t>(u)];
+                border = border || s < 0;
+                mixedPart[std::size_t(piece)] |= s >= 0 && s != side[t];
+            }
+            if (border)
+                borders[std::size_t(piece)].push_back(t);
         }
     });
-    // Rings that nest without an island between them leave a class both sides: its
-    // triangles take the side of the one they are reached from, in order.
-    if (std::find(mixed.begin(), mixed.end(), 1) != mixed.end()) {
-        std::vector<std::size_t> stack;
+    std::vector<std::size_t> stack;
+    for (std::vector<std::size_t>& border : borders)
+        stack.insert(stack.end(), border.begin(), border.end());
+    borders = {};
+    bool mixed = std::find(mixedPart.begin(), mixedPart.end(), 1) != mixedPart.end();
+    spread(stack, 0, n, &mixed);
+    // Rings that nest without an island between them leave triangles between both sides:
+    // those take the side of the one they are reached from first, in order.
+    if (mixed) {
+        stack.clear();
         for (std::size_t t = 0; t < n; ++t) {
             if (!ring[3 * t] && !ring[3 * t + 1] && !ring[3 * t + 2])
                 side[t] = -1;
             else
                 stack.push_back(t);
         }
-        while (!stack.empty()) {
-            const std::size_t t = stack.back();
-            stack.pop_back();
-            for (std::size_t k = 0; k < 3; ++k) {
-                const int u = out.neighborlist[3 * t + k];
-                if (u < 0 || ring[3 * t + k] || side[static_cast<std::size_t>(u)] >= 0)
-                    continue;
-                side[static_cast<std::size_t>(u)] = side[t];
-                stack.push_back(static_cast<std::size_t>(u));
-            }
-        }
+        spread(stack, 0, n, nullptr);
     }
     // The triangles kept are numbered on from part to part.
     std::vector<std::size_t> keptBefore(parts + 1, 0);
