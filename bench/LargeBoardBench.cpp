@@ -349,7 +349,7 @@ BENCHMARK(BM_LongestIdleStep)
 // The console output, then each step's time at N = 60 and 90 (the median of its repetitions)
 // against its target and its growth from the size before. Right after a fill, Gerber and drill
 // wait for the fill's triangulation, which no target bounds by itself: the rest of their work
-// is bounded instead, at 40 % of the triangulator's own time in the same repetitions.
+// is bounded instead, at 20 % of the triangulator's own time in the same repetitions.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
     // The run's context is shown once, however many times the cases are run.
@@ -377,7 +377,7 @@ public:
     }
     void PrintTargets()
     {
-        // Seconds by step and N; a negative target means none, 0 the triangulator's time and 40 %.
+        // Seconds by step and N; a negative target means none, 0 the triangulator's time and 20 %.
         static const std::map<std::string, std::map<std::string, double>> targets = {
             {"BM_Load", {{"60", 0.3}, {"90", 1.0}}},
             {"BM_Save", {{"60", 0.3}, {"90", 1.0}}},
@@ -398,7 +398,7 @@ public:
                 std::printf("%-28s N = %s: %8.1f ms", name.c_str(), to, seconds * 1e3);
                 if (target == 0) {
                     const std::vector<double>& alone = m_triangulatorSeconds[name][to];
-                    target = alone.empty() ? -1 : 1.4 * Median(alone);
+                    target = alone.empty() ? -1 : 1.2 * Median(alone);
                     if (!alone.empty())
                         std::printf(" (triangulator %6.1f ms)", Median(alone) * 1e3);
                 }

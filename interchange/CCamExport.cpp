@@ -125,12 +125,13 @@ std::uint32_t FillsOf(const std::vector<const cPlane*>& boardPlanes,
 
 // One run of the export over the checked entries.
 //
-// Who waits for whom: a worker task draws the files, each as a task of its own, first those
-// that need no plane shapes still to be made, then those that do, which wait at their fill;
-// meanwhile this thread makes those shapes (CCamFills::Prepare). Whenever a group is drawn,
-// the files drawn so far are numbered and closed in order, side by side. This thread then
-// waits for the drawing, hands on what the files reported, and puts every file in place at
-// once, or none.
+// Who waits for whom: the files are drawn, each as a task of its own, first those that need
+// no plane shapes still to be made, then those that do, which wait at their fill. Shapes
+// already under way with their planes are waited for there, and the files are drawn from this
+// thread; else a worker task draws them while this thread makes the shapes
+// (CCamFills::Prepare). Whenever a group is drawn, the files drawn so far are numbered and
+// closed in order, side by side. This thread then waits for the drawing, hands on what the
+// files reported, and puts every file in place at once, or none.
 class CCamExport::CExportRun {
 public:
     CExportRun(const CTavopcbDoc& doc, const QString& folder, const CCamExport::Entries& entries,
@@ -207,7 +208,7 @@ private:
     // not drawn yet: each numbers on from the files before it, and then they are written side
     // by side. What they report stays in their message lists.
     void CloseDrawn();
-    // Every file drawn and closed: at once without fills to shape, else on a worker task while
+    // Every file drawn and closed: here without fills to shape, else on a worker task while
     // this thread shapes them.
     void DrawAndClose();
     // The files' messages and a warning below each plane's layer that plots nothing, in
@@ -261,6 +262,11 @@ void CCamExport::CExportRun::Draw(std::size_t k)
 
 void CCamExport::CExportRun::DrawEach(std::vector<std::size_t> list)
 {
+    // A single file is drawn here, as its task would keep this thread waiting.
+    if (list.size() == 1) {
+        Draw(list.front());
+        return;
+    }
     std::stable_partition(list.begin(), list.end(),
                           [&](std::size_t k) { return HasFill(m_files[k]); });
     std::vector<CWorkerPool::Task> tasks;
@@ -303,19 +309,21 @@ void CCamExport::CExportRun::DrawAndClose()
     std::vector<std::size_t> first, then;
     for (std::size_t k = 0; k < m_files.size(); ++k)
         (Waits(m_files[k]) ? then : first).push_back(k);
-    if (m_sets.empty()) {
-        DrawEach(first);
-        CloseDrawn();
-        return;
-    }
-    // Without a free worker the files are drawn here once every fill is ready.
-    m_fills.Expect(m_sets, m_regions, m_ready);
-    CWorkerPool::Task drawing = CWorkerPool::Instance().Submit([&] {
+    const auto drawAll = [&] {
         DrawEach(first);
         CloseDrawn();
         DrawEach(then);
         CloseDrawn();
-    });
+    };
+    m_fills.Expect(m_sets, m_regions, m_ready);
+    // With every fill's shapes under way, the files that wait for them wait here, and the
+    // workers are left to the shapes.
+    if (!m_fills.Computes()) {
+        drawAll();
+        return;
+    }
+    // Without a free worker the files are drawn here once every fill is ready.
+    CWorkerPool::Task drawing = CWorkerPool::Instance().Submit(drawAll);
     std::exception_ptr fillError;
     try {
         m_fills.Prepare();

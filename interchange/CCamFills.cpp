@@ -4,7 +4,6 @@
 #include "model/SPoly.h"
 
 #include <algorithm>
-#include <numeric>
 
 static_assert(CFillShapes::kFill == CGerberWriter::kFill &&
               CFillShapes::kOutline == CGerberWriter::kOutline);
@@ -19,30 +18,25 @@ void CCamFills::Expect(const std::vector<const SPoly*>& sets, bool regions,
         CFillShapes* pReady = i < ready.size() ? ready[i] : nullptr;
         if (pReady && (pReady->GetFill() != sets[i] || pReady->GetRegions() != regions))
             pReady = nullptr;
-        m_entries.push_back({sets[i], pReady, std::nullopt, nullptr, false});
+        m_entries.push_back({sets[i], pReady, std::nullopt, false});
     }
+}
+
+bool CCamFills::Computes() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [](const Entry& entry) { return !entry.ready; });
 }
 
 void CCamFills::Prepare()
 {
-    // Shapes already there are handed over first, so that their files need not wait for
-    // the ones still to be computed.
-    std::vector<std::size_t> order(m_entries.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) {
-        return m_entries[i].ready && m_entries[i].ready->IsDone();
-    });
     std::size_t next = 0;
     try {
-        for (; next < order.size(); ++next) {
-            Entry& entry = m_entries[order[next]];
-            if (const Shapes* pKept = entry.ready ? entry.ready->Wait() : nullptr) {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                entry.kept = pKept;
-                entry.done = true;
-                m_done.notify_all();
+        for (; next < m_entries.size(); ++next) {
+            Entry& entry = m_entries[next];
+            if (entry.ready)
                 continue;
-            }
             Shapes shapes = Compute(*entry.set, m_regions);
             const std::lock_guard<std::mutex> lock(m_mutex);
             entry.shapes = std::move(shapes);
@@ -51,8 +45,9 @@ void CCamFills::Prepare()
         }
     } catch (...) {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        for (; next < order.size(); ++next)
-            m_entries[order[next]].done = true;
+        for (; next < m_entries.size(); ++next)
+            if (!m_entries[next].ready)
+                m_entries[next].done = true;
         m_done.notify_all();
         throw;
     }
@@ -65,13 +60,14 @@ const CCamFills::Shapes* CCamFills::Take(const SPoly* pSet, bool regions,
     if (regions != m_regions)
         return nullptr;
     for (Entry& entry : m_entries) {
-        if (entry.set != pSet || (entry.done && !entry.shapes && !entry.kept))
+        if (entry.set != pSet || (entry.done && !entry.shapes))
             continue;
+        if (CFillShapes* pReady = entry.ready) {
+            entry.done = true;
+            lock.unlock();
+            return pReady->Wait();
+        }
         m_done.wait(lock, [&] { return entry.done; });
-        const Shapes* pKept = entry.kept;
-        entry.kept = nullptr;
-        if (pKept)
-            return pKept;
         if (!entry.shapes)
             return nullptr;
         owned = std::move(entry.shapes);

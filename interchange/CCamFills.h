@@ -29,16 +29,18 @@ public:
     // The sets whose shapes Prepare computes, in this order: a Take of one of them in the
     // same mode waits until its shapes are there. The sets must stay unchanged until their
     // shapes are taken. ready[i], when given, holds shapes already under way for sets[i]:
-    // those of the same set and mode are waited for instead of computed.
+    // those of the same set and mode are waited for by the Take instead of computed.
     void Expect(const std::vector<const SPoly*>& sets, bool regions,
                 const std::vector<CFillShapes*>& ready = {});
-    // Computes the expected sets' shapes one after another, each handed to a Take waiting
-    // for it as soon as it is there. Should a computation fail, the Takes still to come get
-    // nothing, and the failure is thrown on.
+    // Whether Prepare has shapes to compute: without, the Takes wait for those under way.
+    bool Computes() const;
+    // Computes the shapes of the expected sets that have none under way, one after another,
+    // each handed to a Take waiting for it as soon as it is there. Should a computation fail,
+    // the Takes still to come get nothing, and the failure is thrown on.
     void Prepare();
     // The shapes of an expected set, handed over once, when they are there: moved into owned
     // when computed here, else those kept with the set's plane, which stay there; null for any
-    // other set or mode.
+    // other set or mode, and when the shapes under way failed.
     const Shapes* Take(const SPoly* pSet, bool regions, std::optional<Shapes>& owned);
 
 private:
@@ -46,11 +48,10 @@ private:
         const SPoly* set = nullptr;
         CFillShapes* ready = nullptr;
         std::optional<Shapes> shapes;
-        const Shapes* kept = nullptr; // the ready shapes, when there were
-        bool done = false;            // computed, or given up
+        bool done = false; // computed, given up, or the ready shapes handed over
     };
     std::vector<Entry> m_entries;
     bool m_regions = true;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_done;
 };

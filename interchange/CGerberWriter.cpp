@@ -104,10 +104,8 @@ bool CGerberWriter::WriteParts(std::vector<QByteArrayView> parts)
                m_error + QStringLiteral(")\n"));
         return false;
     }
-    bool written = true;
-    for (const QByteArrayView part : m_fileParts)
-        written = written && pFile->Write(part.data(), part.size(), &m_error);
-    written = written && (m_staging ? pFile->Finish(&m_error) : pFile->Commit(&m_error));
+    const bool written = pFile->Write(m_fileParts, &m_error) &&
+                         (m_staging ? pFile->Finish(&m_error) : pFile->Commit(&m_error));
     if (!written) {
         Report(QStringLiteral("Could not write the file : ") + m_path + QStringLiteral(" (") +
                m_error + QStringLiteral(")\n"));

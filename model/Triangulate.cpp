@@ -15,6 +15,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -489,7 +490,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     std::exception_ptr numberError;
     if (rp.Pieces() > 1) {
         // A check that throws leaves the numbering to be waited for by the handle.
-        CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number);
+        CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number, true);
         check();
         try {
             numberer.Wait();
@@ -627,12 +628,36 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // 1 copper, 0 hole, -1 not known yet; ring[3t + k] marks the edge opposite corner k.
     std::vector<std::int8_t> side(n, -1);
     std::vector<std::uint8_t> ring(3 * n, 0);
-    std::vector<std::size_t> stack;
-    // Each triangle's own edges decide its side, so the triangles are taken in parts on
-    // several threads; the propagation starts from them in order.
+    // The sides spread from triangle to triangle across the edges no ring runs along, within
+    // the triangles from begin to end; *pMixed, when given, tells whether a side met the other.
+    const auto spread = [&](std::vector<std::size_t>& stack, std::size_t begin, std::size_t end,
+                            bool* pMixed) {
+        while (!stack.empty()) {
+            const std::size_t t = stack.back();
+            stack.pop_back();
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int u = out.neighborlist[3 * t + k];
+                if (u < int(begin) || u >= int(end) || ring[3 * t + k])
+                    continue;
+                std::int8_t& s = side[static_cast<std::size_t>(u)];
+                if (s >= 0) {
+                    if (pMixed && s != side[t])
+                        *pMixed = true;
+                    continue;
+                }
+                s = side[t];
+                stack.push_back(static_cast<std::size_t>(u));
+            }
+        }
+    };
+    // Each triangle's own edges decide its side, and the sides spread within a part of the
+    // triangles, the parts on several threads; then from the triangles that border ones still
+    // not known, across the parts. The side of the triangles the rings enclose together is the
+    // same whichever way it comes, unless they lie between rings of both sides.
     const std::size_t parts = std::size_t(polymath::PiecesFor(n, kMeshPartTriangles));
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        std::vector<std::size_t> stack;
         for (std::size_t t = begin; t < end; ++t) {
             for (std::size_t e = 0; e < 3; ++e) {
                 const int a = corner(t, e + 1), b = corner(t, e + 2);
@@ -645,31 +670,72 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                     ring[3 * t + e] = 1;
                 }
             }
+            if (side[t] >= 0)
+                stack.push_back(t);
+        }
+        spread(stack, begin, end, nullptr);
+    });
+    // The triangles that border ones not known yet, and whether a side meets the other.
+    std::vector<std::vector<std::size_t>> borders(parts);
+    std::vector<char> mixedPart(parts, 0);
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        for (std::size_t t = begin; t < end; ++t) {
+            if (side[t] < 0)
+                continue;
+            bool border = false;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int u = out.neighborlist[3 * t + k];
+                if (u < 0 || ring[3 * t + k])
+                    continue;
+                const std::int8_t s = side[static_cast<std::size_t>(u)];
+                border = border || s < 0;
+                mixedPart[std::size_t(piece)] |= s >= 0 && s != side[t];
+            }
+            if (border)
+                borders[std::size_t(piece)].push_back(t);
         }
     });
-    for (std::size_t t = 0; t < n; ++t)
-        if (side[t] >= 0)
-            stack.push_back(t);
-    while (!stack.empty()) {
-        const std::size_t t = stack.back();
-        stack.pop_back();
-        for (std::size_t k = 0; k < 3; ++k) {
-            const int u = out.neighborlist[3 * t + k];
-            if (u < 0 || ring[3 * t + k] || side[static_cast<std::size_t>(u)] >= 0)
-                continue;
-            side[static_cast<std::size_t>(u)] = side[t];
-            stack.push_back(static_cast<std::size_t>(u));
+    std::vector<std::size_t> stack;
+    for (std::vector<std::size_t>& border : borders)
+        stack.insert(stack.end(), border.begin(), border.end());
+    borders = {};
+    bool mixed = std::find(mixedPart.begin(), mixedPart.end(), 1) != mixedPart.end();
+    spread(stack, 0, n, &mixed);
+    // Rings that nest without an island between them leave triangles between both sides:
+    // those take the side of the one they are reached from first, in order.
+    if (mixed) {
+        stack.clear();
+        for (std::size_t t = 0; t < n; ++t) {
+            if (!ring[3 * t] && !ring[3 * t + 1] && !ring[3 * t + 2])
+                side[t] = -1;
+            else
+                stack.push_back(t);
         }
+        spread(stack, 0, n, nullptr);
     }
+    // The triangles kept are numbered on from part to part.
+    std::vector<std::size_t> keptBefore(parts + 1, 0);
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        keptBefore[std::size_t(piece) + 1] = std::size_t(
+            std::count_if(side.begin() + std::ptrdiff_t(begin), side.begin() + std::ptrdiff_t(end),
+                          [](std::int8_t s) { return s != 0; }));
+    });
+    std::partial_sum(keptBefore.begin(), keptBefore.end(), keptBefore.begin());
+    const std::size_t kept = keptBefore.back();
     std::vector<int> index(n, -1);
-    int kept = 0;
-    for (std::size_t t = 0; t < n; ++t)
-        if (side[t] != 0)
-            index[t] = kept++;
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        int number = int(keptBefore[std::size_t(piece)]);
+        for (std::size_t t = begin; t < end; ++t)
+            if (side[t] != 0)
+                index[t] = number++;
+    });
     TriangleMesh mesh;
     mesh.points.resize(points);
-    mesh.corners.resize(3 * static_cast<std::size_t>(kept));
-    mesh.neighbours.resize(3 * static_cast<std::size_t>(kept));
+    mesh.corners.resize(3 * kept);
+    mesh.neighbours.resize(3 * kept);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [firstPoint, endPoint] = polymath::PieceRange(points, int(parts), piece);
         for (std::size_t v = firstPoint; v < endPoint; ++v)

@@ -135,6 +135,39 @@ bool CStagedFile::Write(const char* data, qsizetype size, QString* pError)
     return true;
 }
 
+bool CStagedFile::Write(std::span<const QByteArrayView> parts, QString* pError)
+{
+    // Each piece is handed on to the disk as soon as it is written, while the next are.
+    const auto write = [&](const char* data, qsizetype size) {
+        for (qsizetype at = 0; at < size; at += kFileWritePiece) {
+            const qsizetype piece = std::min(kFileWritePiece, size - at);
+            if (!Write(data + at, piece, pError))
+                return false;
+            StartToDisk(piece);
+        }
+        return true;
+    };
+    QByteArray gathered;
+    const auto flush = [&] {
+        const bool written = write(gathered.constData(), gathered.size());
+        gathered.resize(0);
+        return written;
+    };
+    for (const QByteArrayView part : parts) {
+        if (gathered.size() + part.size() > kFileWritePiece && !flush())
+            return false;
+        if (part.size() >= kFileWritePiece) {
+            if (!write(part.data(), part.size()))
+                return false;
+        } else {
+            if (gathered.capacity() < kFileWritePiece)
+                gathered.reserve(kFileWritePiece);
+            gathered.append(part);
+        }
+    }
+    return flush();
+}
+
 void CStagedFile::StartToDisk(qint64 size)
 {
     if (m_fd >= 0 && size > 0)
@@ -256,10 +289,5 @@ bool WriteFileAtomically(const QString& path, std::span<const QByteArrayView> pa
                          QString* pError)
 {
     CStagedFile file(path);
-    if (!file.Open(pError))
-        return false;
-    for (const QByteArrayView part : parts)
-        if (!file.Write(part.data(), part.size(), pError))
-            return false;
-    return file.Commit(pError);
+    return file.Open(pError) && file.Write(parts, pError) && file.Commit(pError);
 }

@@ -23,6 +23,11 @@ public:
     bool Open(QString* pError);
     // Appends the bytes; false, and the file is given up, at the first write that fails.
     bool Write(const char* data, qsizetype size, QString* pError);
+    // Appends the parts one after another, as Write does, each piece handed on to the disk as
+    // it is written. Short parts are gathered into pieces first: a file of a hundred thousand
+    // lines written as they lie took as many calls of the system, which cost more than the
+    // bytes.
+    bool Write(std::span<const QByteArrayView> parts, QString* pError);
     // Has the system start putting the last size bytes written on the disk (only a start: the
     // commit still waits until every byte is there).
     void StartToDisk(qint64 size);

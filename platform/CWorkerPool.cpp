@@ -173,7 +173,7 @@ void CWorkerPool::Run(int count, const std::function<void(int)>& work,
             StartWorkersLocked(job.count - 1);
             inline_ = m_threads.empty();
             if (!inline_)
-                m_queue.push_back(shared);
+                m_queue.push_front(shared);
         }
         m_wake.notify_all();
     }
@@ -208,7 +208,7 @@ void CWorkerPool::Run(int count, const std::function<void(int)>& work,
             std::rethrow_exception(e);
 }
 
-CWorkerPool::Task CWorkerPool::Submit(std::function<void()> fn)
+CWorkerPool::Task CWorkerPool::Submit(std::function<void()> fn, bool ahead)
 {
     auto job = std::make_shared<Job>();
     job->task = std::move(fn);
@@ -218,7 +218,10 @@ CWorkerPool::Task CWorkerPool::Submit(std::function<void()> fn)
     {
         const std::lock_guard lock(m_mutex);
         StartWorkersLocked(1);
-        m_queue.push_back(job);
+        if (ahead)
+            m_queue.push_front(job);
+        else
+            m_queue.push_back(job);
     }
     m_wake.notify_one();
     return Task(this, std::move(job));

@@ -68,8 +68,10 @@ public:
     // error, else the first by item, is thrown again here once the run is over.
     void Run(int count, const std::function<void(int)>& work,
              const std::function<void()>& first = {});
-    // Hands fn to a worker and returns at once; see Task.
-    Task Submit(std::function<void()> fn);
+    // Hands fn to a worker and returns at once; see Task. A run's items and a task ahead are
+    // taken before the other tasks queued, the latest first: their callers wait for them now
+    // or soon, while the other tasks are work for the threads left idle.
+    Task Submit(std::function<void()> fn, bool ahead = false);
 
 private:
     void Work();
@@ -83,7 +85,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    // Jobs with items nobody has taken, oldest first.
+    // Jobs with items nobody has taken: the runs and tasks ahead, latest first, then the other
+    // tasks, oldest first.
     std::deque<std::shared_ptr<Job>> m_queue;
     bool m_stop = false;
     int m_maxWorkers = 0;

@@ -7,18 +7,40 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <vector>
 
 namespace {
 
-// The two ways a whole file is written: at once, and piece by piece beside its maker.
+// The bytes cut into parts of many lengths, short lines and parts of a piece and more among
+// them, as a photoplot file's header, body and selection lines lie.
+std::vector<QByteArrayView> Parts(const QByteArray& bytes)
+{
+    static const qsizetype lengths[] = {1,  7, 300, kFileWritePiece - 3,    2, kFileWritePiece,
+                                        12, 0, 5,   2 * kFileWritePiece + 9};
+    std::vector<QByteArrayView> parts;
+    for (qsizetype at = 0, k = 0; at < bytes.size(); ++k) {
+        const qsizetype length = std::min(lengths[k % std::size(lengths)], bytes.size() - at);
+        parts.emplace_back(bytes.constData() + at, length);
+        at += length;
+    }
+    return parts;
+}
+
+// The three ways a whole file is written: at once, in parts as they lie, and piece by piece
+// beside its maker.
 const std::function<bool(const QString&, const QByteArray&, QString*)> kWriters[] = {
     [](const QString& path, const QByteArray& bytes, QString* pError) {
         return WriteFileAtomically(path, bytes, pError);
+    },
+    [](const QString& path, const QByteArray& bytes, QString* pError) {
+        const std::vector<QByteArrayView> parts = Parts(bytes);
+        return WriteFileAtomically(path, parts, pError);
     },
     [](const QString& path, const QByteArray& bytes, QString* pError) {
         CAtomicFileWriter writer(path);
@@ -61,6 +83,19 @@ TEST(AtomicFile, AWriteThatFailsPartWaySaysWhy)
         ExpectRefusedWrite(dir.path(), qt_error_string(EFBIG));
         return true;
     });
+}
+
+TEST(AtomicFile, EveryWriterWritesTheBytesInOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.g01"));
+    QByteArray bytes(5 * kFileWritePiece + 4321, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + (i * 7 + i / 1000) % 26);
+    for (const auto& write : kWriters) {
+        ASSERT_TRUE(write(path, bytes, nullptr));
+        EXPECT_TRUE(ReadTestFile(path) == bytes);
+    }
 }
 
 TEST(AtomicFile, AFullDiskSaysSo)

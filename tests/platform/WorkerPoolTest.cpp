@@ -3,8 +3,12 @@
 #include "tests/common/ThreadLimit.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +91,67 @@ TEST(WorkerPool, ATaskIsDoneByItsWaiterWhenNoWorkerTookIt)
         const CWorkerPool::Task b = one.Submit([&] { ++count; });
     }
     EXPECT_EQ(count.load(), 2);
+}
+
+namespace {
+
+// Whether condition came true within ten seconds (this folder's tests run without Qt's event
+// loop).
+bool Within10s(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace
+
+// A run's items and a task ahead go before the tasks queued, so that a run waited for now is
+// not kept behind work that can wait: a worker freed in the middle of a run takes its next
+// item, then the task ahead, then the others in order.
+TEST(WorkerPool, RunsAndTasksAheadGoBeforeTheQueuedTasks)
+{
+    CWorkerPool pool(1);
+    std::mutex mutex;
+    std::vector<std::string> byWorker;
+    std::thread::id worker;
+    const auto record = [&](const std::string& what) {
+        const std::lock_guard lock(mutex);
+        if (std::this_thread::get_id() == worker)
+            byWorker.push_back(what);
+    };
+    const auto recorded = [&](std::size_t count) {
+        return Within10s([&] {
+            const std::lock_guard lock(mutex);
+            return byWorker.size() >= count;
+        });
+    };
+    std::atomic<bool> started{false}, open{false};
+    CWorkerPool::Task busy = pool.Submit([&] {
+        {
+            const std::lock_guard lock(mutex);
+            worker = std::this_thread::get_id();
+        }
+        started = true;
+        ASSERT_TRUE(Within10s([&] { return open.load(); })) << "the run never let the task go on";
+        record("busy");
+    });
+    ASSERT_TRUE(Within10s([&] { return started.load(); })) << "no worker took the task";
+    CWorkerPool::Task later = pool.Submit([&] { record("later"); });
+    CWorkerPool::Task ahead = pool.Submit([&] { record("ahead"); }, true);
+    pool.Run(2, [&](int item) {
+        record("run");
+        if (item == 0 && std::this_thread::get_id() != worker) {
+            open = true;
+            EXPECT_TRUE(recorded(2)) << "the worker took nothing after its task";
+        }
+    });
+    ASSERT_TRUE(recorded(4)) << "the worker did not take every task";
+    EXPECT_EQ(byWorker, (std::vector<std::string>{"busy", "run", "ahead", "later"}));
 }
 
 // The pool took all its threads when made, the system's limit or not, and left none for the
