@@ -22,6 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -90,6 +91,11 @@ public:
     {
         m_task = CWorkerPool::Instance().Submit([this] { Run(); });
     }
+    // A check nobody asks any more (a new fill, a new read, the plane gone) is not made when no
+    // worker has started it: the wait for the task would make it on this thread.
+    ~FillCheck() { m_dropped = true; }
+    FillCheck(const FillCheck&) = delete;
+    FillCheck& operator=(const FillCheck&) = delete;
     // Done on this thread when no worker has started it; a check that failed finds no match.
     bool Agrees()
     {
@@ -104,6 +110,8 @@ public:
 private:
     void Run()
     {
+        if (m_dropped)
+            return;
         const std::shared_ptr<SPoly> pMade = MakeFill(m_sources);
         m_agrees = m_sources.records == m_thermals && SameRings(*pMade, *m_pRead);
         m_sources = {};
@@ -115,6 +123,7 @@ private:
     std::shared_ptr<const SPoly> m_pRead;
     std::vector<ThermalRecord> m_thermals;
     bool m_agrees = false;
+    std::atomic<bool> m_dropped = false;
     // Last, so that it is waited for before what the task uses goes.
     CWorkerPool::Task m_task;
 };

@@ -29,7 +29,7 @@ long StatusKiB(const char* field)
 // filled twice in a process of its own with the program's heap settings.
 TEST(PlaneMemoryTest, AFillGivesTheMemoryOfItsWorkBack)
 {
-    if (kUnderSanitizer)
+    if (UnderSanitizer())
         GTEST_SKIP() << "the sanitizers bring their own heap";
     if (!limited::InChild()) {
         limited::RunInChild();

@@ -58,7 +58,7 @@ std::size_t ResidentBytes()
 // that a thread of its own takes, written through and freed there.
 TEST(HeapSettingsTest, WhatAThreadFreesAtTheTopOfItsHeapGoesBack)
 {
-    if (kUnderSanitizer)
+    if (UnderSanitizer())
         GTEST_SKIP() << "the sanitizers bring their own heap";
     constexpr std::size_t kBytes = 32u << 20;
     ApplyHeapSettings();
