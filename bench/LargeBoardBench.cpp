@@ -147,18 +147,24 @@ std::size_t WriteCam(const CTavopcbDoc& doc, const QString& folder)
     return result.failed.isEmpty() ? result.written.size() : 0;
 }
 
-double LongestIdleStep(CTavopcbDoc& doc)
+// The longest of the calls of step until one says there is no more, in seconds.
+template <typename StepFn> double LongestStep(StepFn&& step)
 {
     using Clock = std::chrono::steady_clock;
-    doc.ClearConnectivity(false);
-    doc.MarkConnectivityDirty();
     double longest = 0;
     for (bool more = true; more;) {
         const Clock::time_point start = Clock::now();
-        more = doc.ConnectivityIdleStep();
+        more = step();
         longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return longest;
+}
+
+double LongestIdleStep(CTavopcbDoc& doc)
+{
+    doc.ClearConnectivity(false);
+    doc.MarkConnectivityDirty();
+    return LongestStep([&] { return doc.ConnectivityIdleStep(); });
 }
 
 // The board saved with its plane filled, as a user saves it, beside BoardFile's: opened, it has
@@ -188,14 +194,7 @@ const QString& FilledBoardFile(std::int32_t n)
 // board (its connectivity, then its plane checks): the longest step, in seconds.
 double LongestFirstIdleStep(CTavopcbDoc& doc)
 {
-    using Clock = std::chrono::steady_clock;
-    double longest = 0;
-    for (bool more = true; more;) {
-        const Clock::time_point start = Clock::now();
-        more = doc.IdleStep();
-        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return longest;
+    return LongestStep([&] { return doc.IdleStep(); });
 }
 
 std::int32_t N(const benchmark::State& state)

@@ -80,6 +80,19 @@ protected:
         return static_cast<cTrack*>(doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument));
     }
 
+    // A signal pad and a ground pad on the plane with a track from it, and a row of signal vias:
+    // more objects under the plane than a step with no time looks at.
+    std::pair<cPad*, cPad*> AddPadsAndVias()
+    {
+        cPad* pSig = Pad(5000, 5000, 1600, sig);
+        cPad* pGnd = Pad(10000, 10000, 1600, gnd);
+        pGnd->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
+        Track({{10000, 10000}, {16000, 10000}})->Attach(false, pGnd);
+        for (std::int32_t x = 1000; x < 19000; x += 150)
+            Pad(x, 2000, 100, sig, cPad::kVia);
+        return {pSig, pGnd};
+    }
+
     // Groups as the idle steps build them: pads connect to the plane through their groups.
     void Update()
     {
@@ -285,12 +298,7 @@ TEST_P(PlaneReopen, AFillReadWithItsBoardIsCurrentOnlyWhenTheBoardGivesIt)
     const ReopenCase& c = GetParam();
     if (!c.byNet)
         plane->SetFlags(0, cPlane::kConnectByNet);
-    cPad* pSig = Pad(5000, 5000, 1600, sig);
-    cPad* pGnd = Pad(10000, 10000, 1600, gnd);
-    pGnd->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
-    Track({{10000, 10000}, {16000, 10000}})->Attach(false, pGnd);
-    for (std::int32_t x = 1000; x < 19000; x += 150)
-        Pad(x, 2000, 100, sig, cPad::kVia);
+    const auto [pSig, pGnd] = AddPadsAndVias();
     Update();
     ASSERT_FALSE(plane->NeedsUpdate());
     ASSERT_TRUE(doc.PlanesNeedingUpdate(true).empty());
@@ -328,17 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](cPad&, cPad& pad) { pad.SetFlags(0, cPad::kPlaneInner1); }, true}),
     [](const testing::TestParamInfo<ReopenCase>& param) { return std::string(param.param.name); });
 
-// The plane leaves the board while the check of the fill read with it is being gathered (the
-// vias make more candidates than a step with no time tests): the idle steps pass it by, and an
+// The plane leaves the board while the check of the fill read with it is being gathered: the
+// idle steps pass it by, and an
 // undo brings it back to a check that starts over and agrees. Once the command that held it is
 // gone too, nothing reads the plane any more.
 TEST_F(PlaneTest, APlaneRemovedWhileItsCheckIsGatheredIsPassedByUntilItComesBack)
 {
-    cPad* pGnd = Pad(10000, 10000, 1600, gnd);
-    pGnd->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
-    Track({{10000, 10000}, {16000, 10000}})->Attach(false, pGnd);
-    for (std::int32_t x = 1000; x < 19000; x += 150)
-        Pad(x, 2000, 100, sig, cPad::kVia);
+    AddPadsAndVias();
     Update();
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Plane.pcb"));
