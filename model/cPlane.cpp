@@ -392,7 +392,7 @@ bool cPlane::StepFillCheck(const std::function<bool()>& outOfTime)
     // key and the sources of those the fill looks at gathered, in the same order.
     if (!m_pGathering) {
         m_pGathering = std::make_unique<CheckGathering>();
-        m_pGathering->area = FillBox();
+        m_pGathering->area = FillBox().Normalized();
         if (m_pDocument)
             m_pDocument->QueryIndex(m_pGathering->area, m_pGathering->candidates);
         m_pGathering->sources = BeginFillSources();
