@@ -238,7 +238,7 @@ bool CTavopcbApp::OnIdle(int idleCount)
     if (CDocTemplate* pBoards = m_templates[kBoards])
         for (CDocument* pDocument : pBoards->GetDocuments())
             if (auto* pBoard = dynamic_cast<CTavopcbDoc*>(pDocument))
-                more = pBoard->ConnectivityIdleStep() || pBoard->PlaneCheckIdleStep() || more;
+                more = pBoard->IdleStep() || more;
     if (more)
         return true;
     if (m_pShell)

@@ -1,8 +1,9 @@
 // Every step a user waits for on a large board, each on the benchmark board opened from its
 // file as the program opens it: load, save, the ground plane's fill, the full design-rule
 // check, Gerber and drill output (right after the fill, and after an idle pause in which the
-// fill's shapes were worked out in the background), and the longest connectivity idle step of
-// a full regroup.
+// fill's shapes were worked out in the background), the longest connectivity idle step of a
+// full regroup, and the longest idle step a user meets: right after opening a board saved with
+// its fill, the regroup and the check of the fill read.
 // Each timed step runs on a board just opened (with the steps it needs first, untimed), as the
 // user meets it, and every size is timed that way, so the figures of the sizes compare: a step
 // repeated on one board runs warm, and a size that fits few iterations in the time would be
@@ -17,8 +18,9 @@
 // --peak=<file>: opens the board file, fills its plane, checks it and writes its CAM files,
 // then prints the process's peak memory (the default run prints it at N = 60 and 90 last,
 // against its bound); --write=<N>,<file> saves the benchmark board there.
-// --step=<load|save|fill|drc|cam|campause|idle>,<file> runs one step once on the opened board
-// (campause: Gerber and drill once the fill's shapes are there), inside
+// --step=<load|save|fill|drc|cam|campause|idle|firstidle>,<file> runs one step once on the
+// opened board (campause: Gerber and drill once the fill's shapes are there; firstidle: the idle
+// passes right after the open, a plane's fill read with the board checked too), inside
 // RunProfiledStep (for callgrind's --toggle-collect). --results=<file> prints what the steps
 // produce on the opened board: a digest of the saved bytes, every object's group, net and
 // ratsnest line after a full regroup and after the check, and the check's records; two builds
@@ -41,7 +43,9 @@
 #include "platform/HeapSettings.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -144,18 +148,54 @@ std::size_t WriteCam(const CTavopcbDoc& doc, const QString& folder)
     return result.failed.isEmpty() ? result.written.size() : 0;
 }
 
-double LongestIdleStep(CTavopcbDoc& doc)
+// The longest of the calls of step until one says there is no more, in seconds.
+template <typename StepFn> double LongestStep(StepFn&& step)
 {
     using Clock = std::chrono::steady_clock;
-    doc.ClearConnectivity(false);
-    doc.MarkConnectivityDirty();
     double longest = 0;
     for (bool more = true; more;) {
         const Clock::time_point start = Clock::now();
-        more = doc.ConnectivityIdleStep();
+        more = step();
         longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return longest;
+}
+
+double LongestIdleStep(CTavopcbDoc& doc)
+{
+    doc.ClearConnectivity(false);
+    doc.MarkConnectivityDirty();
+    return LongestStep([&] { return doc.ConnectivityIdleStep(); });
+}
+
+// The board saved with its plane filled, as a user saves it, beside BoardFile's: opened, it has
+// the fill it read checked against its copper in the idle passes too. One per N for the run.
+const QString& FilledBoardFile(std::int32_t n)
+{
+    static std::map<std::int32_t, QString> paths;
+    auto it = paths.find(n);
+    if (it == paths.end()) {
+        const QString path =
+            QFileInfo(BoardFile(n)).dir().filePath(QStringLiteral("filled%1.pcb").arg(n));
+        auto doc = Open(BoardFile(n));
+        bool written = false;
+        if (doc) {
+            Regroup(*doc);
+            written = Fill(*doc) && doc->OnSaveDocument(path);
+            Close(doc);
+        }
+        if (!written)
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        it = paths.emplace(n, path).first;
+    }
+    return it->second;
+}
+
+// The idle passes after a fresh open, each step as the program's idle loop makes it for one
+// board (its connectivity, then its plane checks): the longest step, in seconds.
+double LongestFirstIdleStep(CTavopcbDoc& doc)
+{
+    return LongestStep([&] { return doc.IdleStep(); });
 }
 
 std::int32_t N(const benchmark::State& state)
@@ -316,6 +356,24 @@ void BM_LongestIdleStep(benchmark::State& state)
     Counters(state);
 }
 
+// The figure is the longest idle step after opening the board saved with its fill (manual
+// time): every iteration opens it afresh, untimed, as the user meets it.
+void BM_FirstIdleStep(benchmark::State& state)
+{
+    const QString& path = FilledBoardFile(N(state));
+    for (auto _ : state) {
+        auto doc = Open(path);
+        if (!doc) {
+            state.SkipWithError("the board could not be opened");
+            break;
+        }
+        state.SetIterationTime(LongestFirstIdleStep(*doc));
+        // The check of the fill read goes on on the pool: waited for by the close.
+        Close(doc);
+    }
+    Counters(state);
+}
+
 // The steps work on the worker pool too: the number of iterations goes by the time they take,
 // not by this thread's processor time.
 BENCHMARK(BM_Load)->Arg(30)->Arg(60)->Arg(90)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -343,6 +401,13 @@ BENCHMARK(BM_LongestIdleStep)
     ->Arg(30)
     ->Arg(60)
     ->Arg(90)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstIdleStep)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(90)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -385,7 +450,8 @@ public:
             {"BM_DesignRuleCheck", {{"60", 0.5}, {"90", 1.0}}},
             {"BM_GerberAndDrill", {{"60", 0}, {"90", 0}}},
             {"BM_GerberAndDrillAfterPause", {{"60", 0.3}, {"90", 0.4}}},
-            {"BM_LongestIdleStep", {{"60", 0.016}, {"90", -1}}}};
+            {"BM_LongestIdleStep", {{"60", 0.016}, {"90", -1}}},
+            {"BM_FirstIdleStep", {{"60", 0.008}, {"90", 0.016}}}};
         static const std::pair<const char*, const char*> steps[] = {{"30", "60"}, {"60", "90"}};
         static const std::map<std::string, double> maxGrowth = {{"60", 4.6}, {"90", 2.6}};
         for (const auto& [name, byN] : m_seconds) {
@@ -599,6 +665,8 @@ int Step(const std::string& what, const QString& path)
         RunProfiledStep([&] { doc->OnSaveDocument(dir.filePath(QStringLiteral("saved.pcb"))); });
     else if (what == "idle")
         RunProfiledStep([&] { LongestIdleStep(*doc); });
+    else if (what == "firstidle")
+        RunProfiledStep([&] { LongestFirstIdleStep(*doc); });
     else if (what == "drc") {
         LowerViaRules(*doc);
         RunProfiledStep([&] { Check(*doc); });

@@ -151,22 +151,20 @@ std::int32_t CRatsNestTree::Nearest(std::int32_t point, const std::vector<std::i
     return best;
 }
 
-void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
+CRatsNestTree::CRatsNestTree(const std::vector<cPad*>& pads)
 {
-    std::vector<CGroup*> groups;
-    CRatsNestTree tree;
     // A pad joins when its group was processed before the walk reached the group's first
     // pad: the walk clears the bit there, so a later pad of the group finds it clear and
     // looks the group's index up instead.
     // Most nets have a group or two, searched in place; a net of many groups gets a table.
     CPointerIndexTable table;
     const auto lookUp = [&](const CGroup* pGroup) -> std::int32_t {
-        if (groups.size() > kGroupsSearched)
+        if (m_groups.size() > kGroupsSearched)
             return static_cast<std::int32_t>(table.Find(pGroup)) - 1;
-        const auto it = std::find(groups.begin(), groups.end(), pGroup);
-        return it == groups.end() ? -1 : static_cast<std::int32_t>(it - groups.begin());
+        const auto it = std::find(m_groups.begin(), m_groups.end(), pGroup);
+        return it == m_groups.end() ? -1 : static_cast<std::int32_t>(it - m_groups.begin());
     };
-    tree.m_points.reserve(pads.size());
+    m_points.reserve(pads.size());
     for (const cPad* pPad : pads) {
         CGroup* pGroup = pPad->GetGroup();
         if (!pGroup)
@@ -174,82 +172,97 @@ void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
         std::int32_t index;
         if (pGroup->m_flags & CGroup::kProcessed) {
             pGroup->m_flags &= ~CGroup::kProcessed;
-            index = static_cast<std::int32_t>(groups.size());
-            groups.push_back(pGroup);
-            if (groups.size() == kGroupsSearched + 1) {
+            index = static_cast<std::int32_t>(m_groups.size());
+            m_groups.push_back(pGroup);
+            if (m_groups.size() == kGroupsSearched + 1) {
                 table.Reserve(pads.size());
-                for (std::size_t g = 0; g < groups.size(); ++g)
-                    table.Insert(groups[g], static_cast<std::uint32_t>(g + 1));
-            } else if (groups.size() > kGroupsSearched) {
+                for (std::size_t g = 0; g < m_groups.size(); ++g)
+                    table.Insert(m_groups[g], static_cast<std::uint32_t>(g + 1));
+            } else if (m_groups.size() > kGroupsSearched) {
                 table.Insert(pGroup, static_cast<std::uint32_t>(index + 1));
             }
         } else if ((index = lookUp(pGroup)) < 0) {
             continue;
         }
         const CPoint c = pPad->GetCenter();
-        tree.m_points.push_back({c.x, c.y, index});
+        m_points.push_back({c.x, c.y, index});
     }
-    if (groups.empty())
-        return;
-    const auto groupCount = static_cast<std::int32_t>(groups.size());
+    m_sets = static_cast<std::int32_t>(m_groups.size());
+}
 
-    // Lines as pairs of points; each round joins every set to its nearest other set.
-    std::vector<std::pair<std::int32_t, std::int32_t>> lines;
-    if (groupCount > 1) {
-        tree.BuildTree();
-        std::vector<std::int32_t> parent(groupCount);
-        std::iota(parent.begin(), parent.end(), 0);
-        std::vector<std::int32_t> setOf(groupCount);
-        for (std::int32_t sets = groupCount; sets > 1;) {
+void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
+{
+    CRatsNestTree tree(pads);
+    tree.Step(document, [] { return false; });
+}
+
+bool CRatsNestTree::Step(CTavopcbDoc& document, const std::function<bool()>& outOfTime)
+{
+    // Points between two looks at the clock.
+    constexpr std::size_t kSlicePoints = 256;
+    if (m_groups.empty())
+        return true;
+    const auto groupCount = static_cast<std::int32_t>(m_groups.size());
+
+    // Each round joins every set to its nearest other set.
+    if (!m_treeBuilt) {
+        m_treeBuilt = true;
+        if (groupCount > 1)
+            BuildTree();
+        m_parent.resize(groupCount);
+        std::iota(m_parent.begin(), m_parent.end(), 0);
+    }
+    while (m_sets > 1) {
+        if (m_nextPoint == 0) {
+            m_setOf.resize(groupCount);
             for (std::int32_t g = 0; g < groupCount; ++g)
-                setOf[g] = FindSet(parent, g);
-            tree.LabelNodes(setOf);
-            struct Best {
-                std::int64_t distSq = std::numeric_limits<std::int64_t>::max();
-                std::int32_t from = -1, to = -1;
-            };
-            std::vector<Best> best(groupCount);
-            for (std::int32_t p = 0; p < static_cast<std::int32_t>(tree.m_points.size()); ++p) {
-                std::int64_t d = 0;
-                const std::int32_t q = tree.Nearest(p, setOf, d);
-                Best& b = best[setOf[tree.m_points[p].group]];
-                if (q >= 0 && d < b.distSq)
-                    b = {d, p, q};
-            }
-            const std::int32_t before = sets;
-            for (std::int32_t g = 0; g < groupCount; ++g) {
-                const Best& b = best[g];
-                if (b.from < 0)
-                    continue;
-                const std::int32_t a = FindSet(parent, tree.m_points[b.from].group);
-                const std::int32_t c = FindSet(parent, tree.m_points[b.to].group);
-                if (a == c)
-                    continue;
-                parent[a] = c;
-                lines.emplace_back(b.from, b.to);
-                --sets;
-            }
-            if (sets == before)
-                break;
+                m_setOf[g] = FindSet(m_parent, g);
+            LabelNodes(m_setOf);
+            m_best.assign(groupCount, {std::numeric_limits<std::int64_t>::max(), -1, -1});
         }
+        while (m_nextPoint < m_points.size()) {
+            const auto p = static_cast<std::int32_t>(m_nextPoint++);
+            std::int64_t d = 0;
+            const std::int32_t q = Nearest(p, m_setOf, d);
+            Best& b = m_best[m_setOf[m_points[p].group]];
+            if (q >= 0 && d < b.distSq)
+                b = {d, p, q};
+            if (m_nextPoint % kSlicePoints == 0 && m_nextPoint < m_points.size() && outOfTime())
+                return false;
+        }
+        m_nextPoint = 0;
+        const std::int32_t before = m_sets;
+        for (std::int32_t g = 0; g < groupCount; ++g) {
+            const Best& b = m_best[g];
+            if (b.from < 0)
+                continue;
+            const std::int32_t a = FindSet(m_parent, m_points[b.from].group);
+            const std::int32_t c = FindSet(m_parent, m_points[b.to].group);
+            if (a == c)
+                continue;
+            m_parent[a] = c;
+            m_lines.emplace_back(b.from, b.to);
+            --m_sets;
+        }
+        if (m_sets == before)
+            break;
     }
-
     // Each group's line leads towards the last group: a walk out from it over the lines.
     // Each group's ends of lines, in the order of the lines, as one array: the ends of group
     // g are adjacent[first[g]] up to adjacent[first[g + 1]].
     std::vector<std::int32_t> first(groupCount + 1, 0);
-    for (const auto& [a, b] : lines) {
-        ++first[tree.m_points[a].group + 1];
-        ++first[tree.m_points[b].group + 1];
+    for (const auto& [a, b] : m_lines) {
+        ++first[m_points[a].group + 1];
+        ++first[m_points[b].group + 1];
     }
     for (std::int32_t g = 0; g < groupCount; ++g)
         first[g + 1] += first[g];
-    std::vector<std::pair<std::int32_t, std::int32_t>> adjacent(2 * lines.size());
+    std::vector<std::pair<std::int32_t, std::int32_t>> adjacent(2 * m_lines.size());
     {
         std::vector<std::int32_t> next(first.begin(), first.end() - 1);
-        for (const auto& [a, b] : lines) {
-            adjacent[next[tree.m_points[a].group]++] = {a, b};
-            adjacent[next[tree.m_points[b].group]++] = {b, a};
+        for (const auto& [a, b] : m_lines) {
+            adjacent[next[m_points[a].group]++] = {a, b};
+            adjacent[next[m_points[b].group]++] = {b, a};
         }
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> lineOf(groupCount, {-1, -1});
@@ -259,7 +272,7 @@ void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
     for (std::size_t i = 0; i < queue.size(); ++i) {
         for (std::int32_t k = first[queue[i]]; k < first[queue[i] + 1]; ++k) {
             const auto [own, other] = adjacent[k];
-            const std::int32_t g = tree.m_points[other].group;
+            const std::int32_t g = m_points[other].group;
             if (reached[g])
                 continue;
             reached[g] = 1;
@@ -270,11 +283,12 @@ void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
     for (std::int32_t g = 0; g < groupCount; ++g) {
         const auto [from, to] = lineOf[g];
         if (from < 0) {
-            SetLine(document, groups[g], {0, 0}, {0, 0});
+            SetLine(document, m_groups[g], {0, 0}, {0, 0});
             continue;
         }
-        const Point& a = tree.m_points[from];
-        const Point& b = tree.m_points[to];
-        SetLine(document, groups[g], {a.x, a.y}, {b.x, b.y});
+        const Point& a = m_points[from];
+        const Point& b = m_points[to];
+        SetLine(document, m_groups[g], {a.x, a.y}, {b.x, b.y});
     }
+    return true;
 }

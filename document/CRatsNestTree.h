@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
+class CGroup;
 class CTavopcbDoc;
 class cPad;
 
@@ -18,8 +22,14 @@ class cPad;
 class CRatsNestTree {
 public:
     // Pads whose group is processed take part (each group once, in the order of its first
-    // pad); their groups' processed bits are cleared. Hint 7 goes out before and after each
-    // line changes.
+    // pad); their groups' processed bits are cleared here. The pads, their groups and the
+    // document stay as they are until the lines are set.
+    explicit CRatsNestTree(const std::vector<cPad*>& pads);
+    // Goes on finding the lines, asking outOfTime every so many pads, and sets them once they
+    // are found: true then, false when outOfTime said stop first. Hint 7 goes out before and
+    // after each line changes.
+    bool Step(CTavopcbDoc& document, const std::function<bool()>& outOfTime);
+    // The lines of the net at once.
     static void Build(CTavopcbDoc& document, const std::vector<cPad*>& pads);
 
 private:
@@ -34,10 +44,26 @@ private:
         std::int32_t group; // index in the group list
     };
 
+    struct Best {
+        std::int64_t distSq;
+        std::int32_t from, to;
+    };
+
+    std::vector<CGroup*> m_groups;
     std::vector<Point> m_points;
     std::vector<std::int32_t> m_order;         // point indices, leaves hold ranges of it
     std::vector<Node> m_nodes;                 // pre-order: a parent comes before its children
     mutable std::vector<std::int32_t> m_stack; // Nearest's nodes to visit, kept for its calls
+    // The rounds: the union-find of the groups, the sets as the round began, each set's
+    // shortest line so far, the sets left and the next point of the round (0: the round has
+    // not begun).
+    std::vector<std::int32_t> m_parent;
+    std::vector<std::int32_t> m_setOf;
+    std::vector<Best> m_best;
+    std::int32_t m_sets = 0;
+    std::size_t m_nextPoint = 0;
+    bool m_treeBuilt = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_lines; // pairs of points
 
     void BuildTree();
     // The nearest point of another set than the point's own; -1 when there is none.

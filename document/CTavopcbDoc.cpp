@@ -344,8 +344,7 @@ cPCBObject* CTavopcbDoc::FindNextInRect(ObjectPos& pos, const CRect& rect, std::
 {
     const CRect area = rect.Normalized();
     while (cPCBObject* p = GetNextObject(pos)) {
-        if (HasType(*p, typeMask) && !p->GetBoundingRect().Intersected(area).IsEmpty() &&
-            p->MeetsLayerMask(layerMask))
+        if (p->MeetsSearch(area, layerMask, typeMask))
             return p;
     }
     return nullptr;
@@ -365,10 +364,8 @@ void CTavopcbDoc::FindInRect(const CRect& rect, std::uint32_t layerMask, std::ui
     QueryIndex(rect, out);
     // The index holds the rectangles as filed; the objects are tested as they are now.
     const CRect area = rect.Normalized();
-    std::erase_if(out, [&](const cPCBObject* p) {
-        return !HasType(*p, typeMask) || p->GetBoundingRect().Intersected(area).IsEmpty() ||
-               !p->MeetsLayerMask(layerMask);
-    });
+    std::erase_if(out,
+                  [&](const cPCBObject* p) { return !p->MeetsSearch(area, layerMask, typeMask); });
 }
 
 void CTavopcbDoc::QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const

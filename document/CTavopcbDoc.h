@@ -2,6 +2,7 @@
 
 #include "document/CBoardIndex.h"
 #include "document/CCommandHistory.h"
+#include "document/CRatsNestTree.h"
 #include "model/BoardCoord.h"
 #include "model/DesignRuleValues.h"
 #include "model/IBoardDocument.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -106,7 +108,7 @@ public:
                     std::vector<cPCBObject*>& out) const override;
     // The objects whose bounding rectangle, as the search index holds it, overlaps the rectangle
     // (touching is not enough), in list order, without FindInRect's type and layer tests.
-    void QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const;
+    void QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const override;
     // Brings the search index up to date with the objects' bounding rectangles, so that
     // queries from several threads at once only read it.
     void SyncSearchIndex() const;
@@ -219,6 +221,10 @@ public:
     // fill read with the board is gathered, and started once all is gathered. False once none
     // is left to start, and while connectivity is being rebuilt.
     bool PlaneCheckIdleStep();
+    // The board's idle step as the application's idle handler makes it: ConnectivityIdleStep,
+    // and when that wants no more, PlaneCheckIdleStep in what is left of the same budget. True
+    // while more steps are wanted.
+    bool IdleStep();
 
     // Commands.
     CCommandHistory& GetHistory() { return m_history; }
@@ -261,8 +267,8 @@ public:
     // steps on a small board; on a big one the nets are regrouped over several steps, each
     // kept near the step budget, so the program stays responsive.
     bool ConnectivityIdleStep();
-    // Microseconds of net regrouping one idle step does before it hands back (at least one
-    // net per step).
+    // Microseconds of work one idle step does before it hands back (at least one net, or one
+    // slice of a big net, per step).
     void SetConnectivityStepBudget(std::int64_t microseconds) { m_stepBudget = microseconds; }
     // Clears the error mark (also the net highlight) on every object.
     void ClearErrorMarks() override;
@@ -314,9 +320,10 @@ private:
     std::unique_ptr<CDRCErrorList> m_pErrors;
     CCommandHistory m_history;
     std::int32_t m_connectivityDirty = 1;
-    // The planes whose fill read with the board may still wait for its check to start, as
-    // they were when m_edits was m_planeCheckEdits.
-    std::vector<cPlane*> m_checkPlanes;
+    // The planes whose fill read with the board may still wait for its check to start. Only
+    // those the list holds are looked at: one that left it may come back with an undo, and
+    // the place of one that is gone may hold another object.
+    std::vector<cPCBObject*> m_checkPlanes;
     // Edits of the object list, of objects in place (they redraw) and of connectivity, counted:
     // a plane check gathered over several idle steps starts again when the count moved.
     mutable std::uint64_t m_edits = 0;
@@ -325,10 +332,14 @@ private:
     std::int32_t m_connectivityPhase = 0;
     // The pad of the net at m_connectivityIndex where the next step goes on regrouping it.
     std::size_t m_connectivityPad = 0;
-    // The place in the object list where the next step goes on clearing or pruning.
+    // The place in the object list where the next step goes on clearing, regrouping changed
+    // footprints or pruning.
     std::size_t m_connectivityObject = 0;
-    // Half a frame at 60 Hz: a step, with the net it ends on, stays within one frame.
-    std::int64_t m_stepBudget = 8000; // microseconds
+    // The lines of the net at m_connectivityIndex while they take more than one step.
+    std::optional<CRatsNestTree> m_ratsNest;
+    // A step, with the unit of work it ends on, stays within half a frame at 60 Hz on a busy
+    // machine.
+    std::int64_t m_stepBudget = 5000; // microseconds
     DesignRuleValues m_rules;
 
     void StoreContents(CArchive& ar);
@@ -337,6 +348,11 @@ private:
     // the next slice goes on, when outOfTime answers true first; it is asked between pads of a
     // big net and before its ratsnest, so a net of a few pads is always one slice.
     bool BuildNetGroupsSlice(cNet& net, const std::function<bool()>& outOfTime);
+    // Whether the step budget is used up since the call (a step's look at the clock).
+    std::function<bool()> StepClock() const;
+    // ConnectivityIdleStep and PlaneCheckIdleStep on a step's clock.
+    bool ConnectivityStep(const std::function<bool()>& outOfTime);
+    bool PlaneCheckStep(const std::function<bool()>& outOfTime);
     // fn for the objects from the m_connectivityObject-th on, outOfTime asked every so many
     // objects. False, with m_connectivityObject at the next object, when it answered true;
     // true, and m_connectivityObject 0, once the list is done.
@@ -357,9 +373,9 @@ private:
     CRect OutlineExtents();
     // The power planes in list order.
     std::vector<cPlane*> Planes() const;
-    // After an edit since the last look, the planes are taken from the list again and their
-    // checks being gathered start again.
-    void RegatherPlaneChecks(const std::vector<cPlane*>& planes);
+    // The planes whose checks started leave m_checkPlanes; after an edit since the last look,
+    // the checks being gathered start again.
+    void RegatherPlaneChecks();
     // Sends the Extents hint when they changed.
     void SetExtents(const CRect& extents);
     void LinkObject(std::unique_ptr<cPCBObject> pObject);
@@ -386,8 +402,8 @@ private:
     // Regroups the pads of the net along their explicit copper links and rebuilds its
     // ratsnest lines.
     void BuildNetGroups(cNet& net);
-    // Regroups the changed pads of changed footprints.
-    void UpdateChangedFootprints();
+    // Regroups the changed pads of the object when it is a changed footprint.
+    void UpdateChangedFootprint(cPCBObject& object);
     // After a check: every object (footprint children too) holds the root of its group's
     // chain; the groups lose their processed bit, and those only the array holds leave it,
     // together with every group that is no longer a root (whatever its place in the array).

@@ -111,6 +111,7 @@ void CTavopcbDoc::MarkConnectivityDirty()
     m_connectivityPad = 0;
     m_connectivityObject = 0;
     m_connectivityPhase = 0;
+    m_ratsNest.reset();
 }
 
 void CTavopcbDoc::ResetConnectivityIdle()
@@ -120,10 +121,13 @@ void CTavopcbDoc::ResetConnectivityIdle()
     m_connectivityPad = 0;
     m_connectivityObject = 0;
     m_connectivityPhase = 0;
+    m_ratsNest.reset();
 }
 
 void CTavopcbDoc::ClearConnectivity(bool redraw)
 {
+    // Lines being found hold groups that go now.
+    m_ratsNest.reset();
     for (const auto& pObject : m_objects)
         pObject->SetGroup(nullptr);
     for (CGroup* pGroup : m_groups) {
@@ -157,16 +161,36 @@ bool CTavopcbDoc::ForObjectsSliced(const std::function<void(cPCBObject&)>& fn,
     return true;
 }
 
+std::function<bool()> CTavopcbDoc::StepClock() const
+{
+    using Clock = std::chrono::steady_clock;
+    return [start = Clock::now(), budget = m_stepBudget] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
+                   .count() >= budget;
+    };
+}
+
+bool CTavopcbDoc::IdleStep()
+{
+    const std::function<bool()> outOfTime = StepClock();
+    const bool rebuilding = m_connectivityDirty != 0;
+    if (ConnectivityStep(outOfTime))
+        return true;
+    // A rebuild that used the step up leaves the plane checks to the next one.
+    if (rebuilding && outOfTime())
+        return !m_checkPlanes.empty();
+    return PlaneCheckStep(outOfTime);
+}
+
 bool CTavopcbDoc::ConnectivityIdleStep()
+{
+    return ConnectivityStep(StepClock());
+}
+
+bool CTavopcbDoc::ConnectivityStep(const std::function<bool()>& outOfTime)
 {
     // A big board's passes go in slices: a step hands back once it has used its budget, and
     // the next one goes on where it stopped.
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const auto outOfTime = [&] {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
-                   .count() >= m_stepBudget;
-    };
     switch (m_connectivityPhase) {
     case 0:
         if (!m_connectivityDirty)
@@ -198,7 +222,9 @@ bool CTavopcbDoc::ConnectivityIdleStep()
         [[fallthrough]];
     }
     case 2:
-        UpdateChangedFootprints();
+        if (!ForObjectsSliced([this](cPCBObject& object) { UpdateChangedFootprint(object); },
+                              outOfTime))
+            return true;
         m_connectivityPhase = 3;
         return true;
     case 3:
@@ -266,48 +292,51 @@ bool CTavopcbDoc::BuildNetGroupsSlice(cNet& net, const std::function<bool()>& ou
         if (m_connectivityPad == pads.size() && pads.size() >= kSlicePads && outOfTime())
             return false;
     }
-    CRatsNestTree::Build(*this, pads);
+    // A big net's lines go on over as many steps as they take.
+    if (!m_ratsNest)
+        m_ratsNest.emplace(pads);
+    if (!m_ratsNest->Step(*this, outOfTime))
+        return false;
+    m_ratsNest.reset();
     return true;
 }
 
-void CTavopcbDoc::UpdateChangedFootprints()
+void CTavopcbDoc::UpdateChangedFootprint(cPCBObject& object)
 {
-    for (const auto& pObject : m_objects) {
-        cFootPrint* pFootprint = AsFootprint(*pObject);
-        if (!pFootprint || !(pFootprint->GetFlags() & kChanged))
+    cFootPrint* pFootprint = AsFootprint(object);
+    if (!pFootprint || !(pFootprint->GetFlags() & kChanged))
+        return;
+    ClearFlag(*pFootprint, kChanged);
+    for (const auto& pChild : pFootprint->GetChildren()) {
+        cPad* pPad = AsPad(*pChild);
+        if (!pPad || !(pPad->GetFlags() & kChanged))
             continue;
-        ClearFlag(*pFootprint, kChanged);
-        for (const auto& pChild : pFootprint->GetChildren()) {
-            cPad* pPad = AsPad(*pChild);
-            if (!pPad || !(pPad->GetFlags() & kChanged))
-                continue;
-            ClearFlag(*pPad, kChanged);
-            cNet* pNet = pPad->GetNet();
-            CGroup* pGroup = pPad->GetGroup();
-            if (!pNet) {
-                // Keeps the group alive while the pad lets go of it.
-                if (pGroup)
-                    pGroup->AddRef();
-                pPad->SetGroup(nullptr);
-                if (!pGroup) {
-                    FloodFromPad(pPad, nullptr);
-                } else {
-                    if (!IsProcessed(pGroup)) {
-                        FloodFromPad(pPad, pGroup);
-                        pGroup->m_flags |= CGroup::kProcessed;
-                    }
-                    pGroup->Release();
+        ClearFlag(*pPad, kChanged);
+        cNet* pNet = pPad->GetNet();
+        CGroup* pGroup = pPad->GetGroup();
+        if (!pNet) {
+            // Keeps the group alive while the pad lets go of it.
+            if (pGroup)
+                pGroup->AddRef();
+            pPad->SetGroup(nullptr);
+            if (!pGroup) {
+                FloodFromPad(pPad, nullptr);
+            } else {
+                if (!IsProcessed(pGroup)) {
+                    FloodFromPad(pPad, pGroup);
+                    pGroup->m_flags |= CGroup::kProcessed;
                 }
-                continue;
+                pGroup->Release();
             }
-            if (!pGroup || (IsProcessed(pGroup) && pGroup->m_pNet == pNet && !IsVisited(*pPad))) {
-                pGroup = NewGroup(*this, pNet);
-                pPad->SetGroup(pGroup);
-            }
-            if (!IsProcessed(pGroup)) {
-                FloodFromPad(pPad, pGroup);
-                pGroup->m_flags |= CGroup::kProcessed;
-            }
+            continue;
+        }
+        if (!pGroup || (IsProcessed(pGroup) && pGroup->m_pNet == pNet && !IsVisited(*pPad))) {
+            pGroup = NewGroup(*this, pNet);
+            pPad->SetGroup(pGroup);
+        }
+        if (!IsProcessed(pGroup)) {
+            FloodFromPad(pPad, pGroup);
+            pGroup->m_flags |= CGroup::kProcessed;
         }
     }
 }

@@ -2,7 +2,6 @@
 #include "model/cPlane.h"
 
 #include <algorithm>
-#include <chrono>
 
 CTavopcbDoc::PlaneFills CTavopcbDoc::ComputePlaneFills(const std::vector<cPlane*>& planes)
 {
@@ -46,7 +45,7 @@ std::vector<cPlane*> CTavopcbDoc::PlanesNeedingUpdate(bool withoutFill)
                     [](const cPlane* pPlane) { return pPlane->AwaitsFillCheck(); })) {
         while (ConnectivityIdleStep()) {
         }
-        RegatherPlaneChecks(planes);
+        RegatherPlaneChecks();
     }
     std::erase_if(planes, [withoutFill](cPlane* pPlane) {
         return pPlane->NeedsUpdate() ? !withoutFill : pPlane->IsFillCurrent();
@@ -67,24 +66,19 @@ void CTavopcbDoc::AdoptPlaneFills()
 
 bool CTavopcbDoc::PlaneCheckIdleStep()
 {
+    return PlaneCheckStep(StepClock());
+}
+
+bool CTavopcbDoc::PlaneCheckStep(const std::function<bool()>& outOfTime)
+{
     if (m_checkPlanes.empty() || m_connectivityDirty)
         return false;
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
-    const auto outOfTime = [&] {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start)
-                   .count() >= m_stepBudget;
-    };
-    // The list is walked again only after an edit: a big board's walk is a step of its own.
-    if (m_edits != m_planeCheckEdits) {
-        RegatherPlaneChecks(Planes());
-        if (outOfTime())
-            return true;
-    }
-    std::erase_if(m_checkPlanes, [](const cPlane* pPlane) { return !pPlane->AwaitsFillCheck(); });
-    if (m_checkPlanes.empty())
+    RegatherPlaneChecks();
+    const auto next = std::find_if(m_checkPlanes.begin(), m_checkPlanes.end(),
+                                   [this](const cPCBObject* p) { return Contains(p); });
+    if (next == m_checkPlanes.end())
         return false;
-    m_checkPlanes.front()->StepFillCheck(outOfTime);
+    static_cast<cPlane*>(*next)->StepFillCheck(outOfTime);
     m_planeCheckEdits = m_edits;
     return true;
 }
@@ -98,15 +92,17 @@ std::vector<cPlane*> CTavopcbDoc::Planes() const
     return planes;
 }
 
-void CTavopcbDoc::RegatherPlaneChecks(const std::vector<cPlane*>& planes)
+void CTavopcbDoc::RegatherPlaneChecks()
 {
-    if (m_edits == m_planeCheckEdits)
-        return;
-    m_checkPlanes.clear();
-    for (cPlane* pPlane : planes) {
-        pPlane->RegatherFillCheck();
-        if (pPlane->AwaitsFillCheck())
-            m_checkPlanes.push_back(pPlane);
-    }
+    // A plane whose check has started waits no more, nor does an object that took the place of
+    // one that is gone.
+    std::erase_if(m_checkPlanes, [this](const cPCBObject* p) {
+        return Contains(p) && (p->ClassType() != cPCBObject::kTypePlane ||
+                               !static_cast<const cPlane*>(p)->AwaitsFillCheck());
+    });
+    if (m_edits != m_planeCheckEdits)
+        for (cPCBObject* p : m_checkPlanes)
+            if (Contains(p))
+                static_cast<cPlane*>(p)->RegatherFillCheck();
     m_planeCheckEdits = m_edits;
 }

@@ -49,6 +49,10 @@ public:
     // FindNextInRect's test over the whole list at once: out receives the objects in list order.
     virtual void FindInRect(const CRect& rect, std::uint32_t layerMask, std::uint32_t typeMask,
                             std::vector<cPCBObject*>& out) const = 0;
+    // FindInRect before its test: the objects whose bounding rectangle, as the board files it
+    // for its searches, overlaps rect, in list order. Those that pass cPCBObject::MeetsSearch
+    // with the normalised rect are FindInRect's, so a caller can test them a few at a time.
+    virtual void QueryIndex(const CRect& rect, std::vector<cPCBObject*>& out) const = 0;
     // The board rectangle united with every object's bounding rectangle.
     virtual const CRect& GetExtents() const = 0;
     // The outline as points: the polygon, or the rectangle's four corners from the lower left

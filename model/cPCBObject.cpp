@@ -85,6 +85,14 @@ std::int32_t cPCBObject::SearchType() const
     return type == kTypeBase && IsKindOf(cRect::ThisClass()) ? kTypeRectangle : type;
 }
 
+bool cPCBObject::MeetsSearch(const CRect& area, std::uint32_t layerMask,
+                             std::uint32_t typeMask) const
+{
+    const std::int32_t type = SearchType();
+    return type >= 0 && type < 32 && (typeMask & TypeMask(type)) != 0 &&
+           !GetBoundingRect().Intersected(area).IsEmpty() && MeetsLayerMask(layerMask);
+}
+
 void cPCBObject::CollectLinks(CLinkArray&) {}
 
 void cPCBObject::RestoreLink(const LinkRecord&) {}

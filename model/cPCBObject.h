@@ -181,6 +181,10 @@ public:
     // Whether GetLayerMask meets the mask; a footprint answers from its first child on one of
     // those layers, without gathering the mask of all of them.
     virtual bool MeetsLayerMask(std::uint32_t mask) const { return (GetLayerMask() & mask) != 0; }
+    // The test of the board's searches by rectangle: a SearchType in typeMask (bit n for type
+    // id n), a bounding rectangle that overlaps the normalised area (touching is not enough)
+    // and a layer mask that meets layerMask.
+    bool MeetsSearch(const CRect& area, std::uint32_t layerMask, std::uint32_t typeMask) const;
     virtual bool Edit(IBoardView* pView);
     virtual bool EditProperties(IBoardView* pView);
     virtual void AppendContextMenu(QMenu* pMenu);

@@ -65,6 +65,15 @@ bool SameRings(const SPoly& a, const SPoly& b)
     return !p && !q;
 }
 
+// A splitmix64 step: a change of any bit of the input changes the digest.
+std::uint64_t Scramble(std::uint64_t v)
+{
+    std::uint64_t z = v + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 } // namespace
 
 struct cPlane::FillSources {
@@ -74,10 +83,13 @@ struct cPlane::FillSources {
     bool removeIslands = false;
 };
 
-// The check's sources as far as they are gathered: those of objects[0, next).
+// The check as far as it is gathered: the key and the sources of those of candidates[0, next)
+// that the fill looks at.
 struct cPlane::CheckGathering {
-    std::vector<cPCBObject*> objects;
+    CRect area;
+    std::vector<cPCBObject*> candidates;
     std::size_t next = 0;
+    CopperDigest digest;
     FillSources sources;
 };
 
@@ -299,51 +311,56 @@ const cNet* cPlane::PlaneNet(bool& missing) const
     return pNet;
 }
 
+CRect cPlane::FillBox() const
+{
+    return m_rect.Normalized().Inflated(m_spokeWidth);
+}
+
+std::uint32_t cPlane::FillLayers() const
+{
+    return LayerBit(m_layer) | LayerBit(kLayerHoles);
+}
+
 std::vector<cPCBObject*> cPlane::FillObjects() const
 {
     std::vector<cPCBObject*> found;
     if (!m_pDocument)
         return found;
-    const CRect box = m_rect.Normalized().Inflated(m_spokeWidth);
-    m_pDocument->FindInRect(box, LayerBit(m_layer) | LayerBit(kLayerHoles), 0xFFFFFFFFu, found);
+    m_pDocument->FindInRect(FillBox(), FillLayers(), 0xFFFFFFFFu, found);
     std::erase(found, this);
     return found;
 }
 
+void cPlane::CopperDigest::Add(const cPCBObject& object, const cNet* pNet)
+{
+    std::uint64_t parts = 0;
+    const auto add = [&](const cPCBObject& o) {
+        parts = parts * 0x100000001B3ull + o.GetStamp() * 2 +
+                (o.ClassType() == kTypePad && pNet && static_cast<const cPad&>(o).GetNet() == pNet);
+    };
+    add(object);
+    if (object.ClassType() == kTypeFootPrint)
+        for (const auto& pChild : static_cast<const cFootPrint&>(object).GetChildren())
+            add(*pChild);
+    // Summed, so that the order of the list does not count.
+    sum += Scramble(Scramble(object.GetStamp()) ^ parts);
+    ++count;
+}
+
+std::uint64_t cPlane::CopperDigest::Key(std::uint64_t planeStamp, const cNet* pNet) const
+{
+    std::uint64_t key = 0;
+    for (const std::uint64_t v : {planeStamp, std::uint64_t{pNet ? 1u : 0u}, count, sum})
+        key = Scramble(key + v);
+    return key;
+}
+
 std::uint64_t cPlane::CopperKey(const cNet* pNet, const std::vector<cPCBObject*>& objects) const
 {
-    // splitmix64 steps: a change of any input changes the digest.
-    std::uint64_t key = 0;
-    const auto mix = [&key](std::uint64_t v) {
-        std::uint64_t z = key + v + 0x9E3779B97F4A7C15ull;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        key = z ^ (z >> 31);
-    };
-    mix(GetStamp());
-    mix(pNet ? 1 : 0);
-    // By stamp, so that the order of the list does not count.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;
-    entries.reserve(objects.size());
-    for (const cPCBObject* p : objects) {
-        std::uint64_t parts = 0;
-        const auto add = [&](const cPCBObject& o) {
-            parts =
-                parts * 0x100000001B3ull + o.GetStamp() * 2 +
-                (o.ClassType() == kTypePad && pNet && static_cast<const cPad&>(o).GetNet() == pNet);
-        };
-        add(*p);
-        if (p->ClassType() == kTypeFootPrint)
-            for (const auto& pChild : static_cast<const cFootPrint&>(*p).GetChildren())
-                add(*pChild);
-        entries.emplace_back(p->GetStamp(), parts);
-    }
-    std::sort(entries.begin(), entries.end());
-    for (const auto& [stamp, parts] : entries) {
-        mix(stamp);
-        mix(parts);
-    }
-    return key;
+    CopperDigest digest;
+    for (const cPCBObject* p : objects)
+        digest.Add(*p, pNet);
+    return digest.Key(GetStamp(), pNet);
 }
 
 bool cPlane::IsFillCurrent()
@@ -377,26 +394,32 @@ bool cPlane::StepFillCheck(const std::function<bool()>& outOfTime)
         return false;
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
+    if (!m_pFill || missing) {
+        m_awaitsCheck = false;
+        return false;
+    }
+    // FillObjects a few objects at a time: the candidates the index gives are tested, and the
+    // key and the sources of those the fill looks at gathered, in the same order.
     if (!m_pGathering) {
-        std::vector<cPCBObject*> objects = FillObjects();
-        if (!m_pFill || missing || m_fillKey != CopperKey(pNet, objects)) {
-            m_awaitsCheck = false;
-            return false;
-        }
         m_pGathering = std::make_unique<CheckGathering>();
-        m_pGathering->objects = std::move(objects);
+        m_pGathering->area = FillBox().Normalized();
+        if (m_pDocument)
+            m_pDocument->QueryIndex(m_pGathering->area, m_pGathering->candidates);
         m_pGathering->sources = BeginFillSources();
-        // On a big board the search and the key take a step of their own.
-        if (outOfTime())
-            return true;
     }
     CheckGathering& g = *m_pGathering;
-    while (g.next < g.objects.size()) {
-        AddFillSource(g.sources, *g.objects[g.next++], pNet);
-        if (g.next % kSliceObjects == 0 && g.next < g.objects.size() && outOfTime())
+    while (g.next < g.candidates.size()) {
+        cPCBObject& object = *g.candidates[g.next++];
+        if (&object != this && object.MeetsSearch(g.area, FillLayers(), 0xFFFFFFFFu)) {
+            g.digest.Add(object, pNet);
+            AddFillSource(g.sources, object, pNet);
+        }
+        if (g.next % kSliceObjects == 0 && g.next < g.candidates.size() && outOfTime())
             return true;
     }
-    m_pCheck = std::make_unique<FillCheck>(std::move(g.sources), m_pFill, m_thermals);
+    // Nothing is checked when the copper changed since the read: the fill is stale.
+    if (m_fillKey == g.digest.Key(GetStamp(), pNet))
+        m_pCheck = std::make_unique<FillCheck>(std::move(g.sources), m_pFill, m_thermals);
     m_pGathering.reset();
     m_awaitsCheck = false;
     return false;

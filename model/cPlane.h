@@ -152,14 +152,25 @@ private:
     std::unique_ptr<CheckGathering> m_pGathering;
     std::unique_ptr<FillCheck> m_pCheck;
 
-    // A digest of the plane's own stamp and, for each of the objects the fill looks at, its
-    // stamp and whether each of its pads is of the net: equal exactly when nothing the fill
-    // depends on changed, but for the tracks' connectivity groups, which the board rebuilds by
-    // itself.
+    // For each of the objects the fill looks at, in any order: its stamp and whether each of
+    // its pads is of the net.
+    struct CopperDigest {
+        std::uint64_t sum = 0;
+        std::uint64_t count = 0;
+        void Add(const cPCBObject& object, const cNet* pNet);
+        // The digest with the plane's own stamp and whether it connects by net.
+        std::uint64_t Key(std::uint64_t planeStamp, const cNet* pNet) const;
+    };
+    // A digest of the plane's own stamp and of the objects the fill looks at (CopperDigest):
+    // equal exactly when nothing the fill depends on changed, but for the tracks' connectivity
+    // groups, which the board rebuilds by itself.
     std::uint64_t CopperKey(const cNet* pNet, const std::vector<cPCBObject*>& objects) const;
-    // The objects on the board that the fill looks at: those on the plane's layer or drilled,
-    // whose extents meet the plane's, but the plane itself.
+    // The objects on the board that the fill looks at: those on the plane's layer or drilled
+    // (FillLayers), whose extents meet the plane's widened by a spoke (FillBox), but the plane
+    // itself.
     std::vector<cPCBObject*> FillObjects() const;
+    CRect FillBox() const;
+    std::uint32_t FillLayers() const;
     // The net of the net name when the plane connects by net; missing when it has none.
     const cNet* PlaneNet(bool& missing) const;
 

@@ -80,6 +80,19 @@ protected:
         return static_cast<cTrack*>(doc.AddObject(std::move(track), CTavopcbDoc::kSetDocument));
     }
 
+    // A signal pad and a ground pad on the plane with a track from it, and a row of signal vias:
+    // more objects under the plane than a step with no time looks at.
+    std::pair<cPad*, cPad*> AddPadsAndVias()
+    {
+        cPad* pSig = Pad(5000, 5000, 1600, sig);
+        cPad* pGnd = Pad(10000, 10000, 1600, gnd);
+        pGnd->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
+        Track({{10000, 10000}, {16000, 10000}})->Attach(false, pGnd);
+        for (std::int32_t x = 1000; x < 19000; x += 150)
+            Pad(x, 2000, 100, sig, cPad::kVia);
+        return {pSig, pGnd};
+    }
+
     // Groups as the idle steps build them: pads connect to the plane through their groups.
     void Update()
     {
@@ -285,12 +298,7 @@ TEST_P(PlaneReopen, AFillReadWithItsBoardIsCurrentOnlyWhenTheBoardGivesIt)
     const ReopenCase& c = GetParam();
     if (!c.byNet)
         plane->SetFlags(0, cPlane::kConnectByNet);
-    cPad* pSig = Pad(5000, 5000, 1600, sig);
-    cPad* pGnd = Pad(10000, 10000, 1600, gnd);
-    pGnd->SetFlags(cPad::kPlaneInner1, cPad::kPlaneInner1);
-    Track({{10000, 10000}, {16000, 10000}})->Attach(false, pGnd);
-    for (std::int32_t x = 1000; x < 19000; x += 150)
-        Pad(x, 2000, 100, sig, cPad::kVia);
+    const auto [pSig, pGnd] = AddPadsAndVias();
     Update();
     ASSERT_FALSE(plane->NeedsUpdate());
     ASSERT_TRUE(doc.PlanesNeedingUpdate(true).empty());
@@ -305,7 +313,7 @@ TEST_P(PlaneReopen, AFillReadWithItsBoardIsCurrentOnlyWhenTheBoardGivesIt)
         ASSERT_TRUE(reopened.OnOpenDocument(path));
         if (idle) {
             reopened.SetConnectivityStepBudget(0);
-            while (reopened.ConnectivityIdleStep() || reopened.PlaneCheckIdleStep()) {
+            while (reopened.IdleStep()) {
             }
         }
         const std::vector<cPlane*> planes = reopened.PlanesNeedingUpdate(true);
@@ -327,6 +335,47 @@ INSTANTIATE_TEST_SUITE_P(
         ReopenCase{"planeBitCleared", false,
                    [](cPad&, cPad& pad) { pad.SetFlags(0, cPad::kPlaneInner1); }, true}),
     [](const testing::TestParamInfo<ReopenCase>& param) { return std::string(param.param.name); });
+
+// The plane leaves the board while the check of the fill read with it is being gathered: the
+// idle steps pass it by, and an
+// undo brings it back to a check that starts over and agrees. Once the command that held it is
+// gone too, nothing reads the plane any more.
+TEST_F(PlaneTest, APlaneRemovedWhileItsCheckIsGatheredIsPassedByUntilItComesBack)
+{
+    AddPadsAndVias();
+    Update();
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Plane.pcb"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undone" : "gone for good");
+        CTavopcbDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(path));
+        reopened.SetConnectivityStepBudget(0);
+        cPlane* pPlane = nullptr;
+        for (const auto& pObject : reopened.GetObjects())
+            if (pObject->ClassType() == cPCBObject::kTypePlane)
+                pPlane = static_cast<cPlane*>(pObject.get());
+        ASSERT_NE(pPlane, nullptr);
+        while (reopened.IsConnectivityDirty())
+            reopened.IdleStep();
+        ASSERT_TRUE(reopened.IdleStep());
+        ASSERT_TRUE(pPlane->AwaitsFillCheck());
+        ASSERT_TRUE(reopened.RemoveWithUndo({pPlane}));
+        if (!undo)
+            reopened.GetHistory().RemoveAll();
+        while (reopened.IdleStep()) {
+        }
+        if (undo) {
+            EXPECT_TRUE(pPlane->AwaitsFillCheck());
+            ASSERT_TRUE(reopened.GetHistory().Undo());
+            while (reopened.IdleStep()) {
+            }
+            EXPECT_FALSE(pPlane->AwaitsFillCheck());
+            EXPECT_TRUE(reopened.PlanesNeedingUpdate(true).empty());
+        }
+    }
+}
 
 TEST_F(PlaneTest, UnknownNetLeavesThePlaneAsItWas)
 {
