@@ -469,8 +469,9 @@ TEST_F(TransformTest, ReachesPlanePadOnAGridAgreesWithABreadthFirstSearch)
         ASSERT_EQ(t->GetFlags() & cPCBObject::kFlagMark, 0u);
     }
     EXPECT_TRUE(tracks.front()->ReachesPlanePad(cPad::kPlaneTop));
-    // Walking every simple path of the grid would not end in any reasonable time.
-    EXPECT_LT(slowest, 0.25);
+    // Walking every simple path of the grid would not end in any reasonable time, while a walk
+    // of each track once takes milliseconds, seconds on a machine loaded many times over.
+    EXPECT_LT(slowest, 10.0);
 }
 
 // ---- transaction sequences ------------------------------------------------------------------

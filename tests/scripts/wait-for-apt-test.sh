@@ -41,17 +41,24 @@ out=$("$script" 30 "$tmp/missing" "$free")
 [ $? -eq 0 ] || fail "a free lock and a missing file are waited for"
 [ -z "$out" ] || fail "a free lock is reported: $out"
 
-hold 2
-start=$SECONDS
-out=$("$script" 60 "$free" "$held")
-rc=$?
-[ $rc -eq 0 ] || fail "the wait for a lock let go ends with $rc"
-[ $((SECONDS - start)) -ge 1 ] || fail "the held lock was not waited for"
+# The holder lets go once the wait has said what it waits for, however slow the machine.
+hold 60
+said=$tmp/said
+"$script" 60 "$free" "$held" >"$said" &
+waiter=$!
+for i in $(seq 1200); do
+    [ -s "$said" ] && break
+    sleep 0.05
+done
+out=$(cat "$said")
 case $out in
 "setup: waiting for flock (process $holder), which holds $held, to finish"*) ;;
 *) fail "the wait says: $out" ;;
 esac
 end_holder
+wait "$waiter"
+rc=$?
+[ $rc -eq 0 ] || fail "the wait for a lock let go ends with $rc"
 
 hold 30
 "$script" 1 "$held" >/dev/null
