@@ -355,14 +355,22 @@ TEST_P(ToolShellClicksOutside, AreNoBoardPointsAndTheWorkGoesOn)
     // The work follows the pointer, and the view scrolls while the pointer is outside it: the
     // work is compared with the pointer on the same board point, reached from beside it, each
     // move waited for, so that the pointer moves even when it is there already and what came
-    // before the moves has reached the tool.
+    // before the moves has reached the tool. A move the server gives no event for (one to where
+    // the pointer is by then) is made again from a pixel beside it.
     const auto pointTo = [this](CPoint board) {
         const QPoint at = At(board);
         for (const QPoint to : {at + QPoint(4, 4), at}) {
-            const QPoint global = Viewport()->mapToGlobal(to);
-            RealInput({QStringLiteral("mousemove"), QString::number(global.x()),
-                       QString::number(global.y())});
-            ASSERT_TRUE(WaitUntil([&] { return CTool::SharedState().lastDevice == to; }));
+            bool reached = false;
+            for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+                for (const QPoint step : {to + QPoint(attempt, 0), to}) {
+                    const QPoint global = Viewport()->mapToGlobal(step);
+                    RealInput({QStringLiteral("mousemove"), QString::number(global.x()),
+                               QString::number(global.y())});
+                }
+                reached = WaitUntil([&] { return CTool::SharedState().lastDevice == to; });
+            }
+            ASSERT_TRUE(reached) << "the view never saw the pointer at " << to.x() << ", "
+                                 << to.y();
         }
     };
     const auto clickOn = [&](CPoint board) {
