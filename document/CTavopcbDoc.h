@@ -217,13 +217,10 @@ public:
     // The fills read with the board count as made from the board as read until their checks
     // (cPlane::StepFillCheck) say otherwise.
     void AdoptPlaneFills();
-    // One step of the idle work after connectivity, kept near the step budget: a check of a
-    // fill read with the board is gathered, and started once all is gathered. False once none
-    // is left to start, and while connectivity is being rebuilt.
-    bool PlaneCheckIdleStep();
     // The board's idle step as the application's idle handler makes it: ConnectivityIdleStep,
-    // and when that wants no more, PlaneCheckIdleStep in what is left of the same budget. True
-    // while more steps are wanted.
+    // and when that wants no more, in what is left of the same budget, a step of the check of a
+    // fill read with the board (gathered, and started once all is gathered; none while
+    // connectivity is being rebuilt). True while more steps are wanted.
     bool IdleStep();
 
     // Commands.
@@ -350,7 +347,8 @@ private:
     bool BuildNetGroupsSlice(cNet& net, const std::function<bool()>& outOfTime);
     // Whether the step budget is used up since the call (a step's look at the clock).
     std::function<bool()> StepClock() const;
-    // ConnectivityIdleStep and PlaneCheckIdleStep on a step's clock.
+    // ConnectivityIdleStep and the plane check's step on a step's clock; the plane check's is
+    // false once no check is left to start.
     bool ConnectivityStep(const std::function<bool()>& outOfTime);
     bool PlaneCheckStep(const std::function<bool()>& outOfTime);
     // fn for the objects from the m_connectivityObject-th on, outOfTime asked every so many

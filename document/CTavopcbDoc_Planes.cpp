@@ -64,11 +64,6 @@ void CTavopcbDoc::AdoptPlaneFills()
     m_planeCheckEdits = m_edits;
 }
 
-bool CTavopcbDoc::PlaneCheckIdleStep()
-{
-    return PlaneCheckStep(StepClock());
-}
-
 bool CTavopcbDoc::PlaneCheckStep(const std::function<bool()>& outOfTime)
 {
     if (m_checkPlanes.empty() || m_connectivityDirty)
