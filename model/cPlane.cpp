@@ -168,9 +168,7 @@ void cPlane::Serialize(CArchive& ar)
     }
     ar >> m_spokeWidth >> m_clearance;
     m_pShapes.reset();
-    m_pGathering.reset();
-    m_pCheck.reset();
-    m_awaitsCheck = false;
+    DropFillCheck();
     m_pFill = ar.ReadOwnedObjectT<SPoly>();
     ar >> m_netName;
     std::int32_t count = 0;
@@ -379,8 +377,7 @@ void cPlane::AdoptFill()
 {
     bool missing = false;
     const cNet* pNet = PlaneNet(missing);
-    m_pGathering.reset();
-    m_pCheck.reset();
+    DropFillCheck();
     m_fillKeyKnown = m_pFill != nullptr;
     m_fillKey = m_fillKeyKnown ? CopperKey(pNet, FillObjects()) : 0;
     m_awaitsCheck = m_fillKeyKnown && !missing;
@@ -425,6 +422,13 @@ bool cPlane::StepFillCheck(const std::function<bool()>& outOfTime)
     return false;
 }
 
+void cPlane::DropFillCheck()
+{
+    m_pGathering.reset();
+    m_pCheck.reset();
+    m_awaitsCheck = false;
+}
+
 void cPlane::RegatherFillCheck()
 {
     m_pGathering.reset();
@@ -457,9 +461,7 @@ std::optional<PlaneFill> cPlane::ComputeFill(std::size_t pieceEdges) const
 cPlane::UpdateResult cPlane::ApplyFill(PlaneFill&& fill, bool shapeRegions) noexcept
 {
     m_pShapes.reset();
-    m_pGathering.reset();
-    m_pCheck.reset();
-    m_awaitsCheck = false;
+    DropFillCheck();
     m_pFill = std::move(fill.set);
     m_thermals = std::move(fill.thermals);
     m_fillKey = fill.key;

@@ -184,4 +184,6 @@ private:
                                            std::size_t pieceEdges = SPoly::kPieceEdges);
     static void PruneSpokes(SPoly& fill, std::vector<ThermalRecord>& records);
     static void RemoveIslands(SPoly& fill);
+    // The check of a fill read with the board, as far as it went, is given up.
+    void DropFillCheck();
 };
