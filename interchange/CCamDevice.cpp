@@ -280,14 +280,9 @@ void CCamDevice::DrawSPoly(const SPoly* pPoly, const Matrix* pMatrix)
         owned = CCamFills::Compute(*pPoly, regions);
         pShapes = &*owned;
     }
-    // Shapes kept with their plane stay as they are: their points are placed in a copy.
-    std::vector<CPoint> placed;
-    if (!owned)
-        placed = pShapes->points;
-    std::vector<CPoint>& points = owned ? owned->points : placed;
-    TransformPoints(points.data(), static_cast<std::int32_t>(points.size()), pMatrix);
-    m_pWriter->Polygons(points.data(), pShapes->counts.data(), pShapes->flags.data(),
-                        pShapes->counts.size());
+    // Shapes kept with their plane stay as they are: the writer places each as it writes it.
+    m_pWriter->Polygons(pShapes->points.data(), pShapes->counts.data(), pShapes->flags.data(),
+                        pShapes->counts.size(), pMatrix);
 }
 
 int CCamDevice::Bitmap(const CRect& box, const QImage& bitmap, const Matrix* pMatrix)

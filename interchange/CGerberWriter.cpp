@@ -480,27 +480,38 @@ std::unique_ptr<CGerberWriter> CGerberWriter::PartWriter() const
 }
 
 void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
-                             std::size_t shapes)
+                             std::size_t shapes, const Matrix* pMatrix)
 {
     std::vector<std::size_t> starts(shapes + 1, 0);
     for (std::size_t i = 0; i < shapes; ++i)
         starts[i + 1] = starts[i] + pCounts[i];
-    const auto polygon = [&](CGerberWriter& writer, std::size_t i) {
-        writer.Polygon(pPoints + starts[i], static_cast<std::int32_t>(pCounts[i]), pFlags[i]);
+    // Shape i placed by the matrix, in the caller's buffer; the points as they are without one.
+    const auto placed = [&](std::size_t i, std::vector<CPoint>& buffer) {
+        const CPoint* p = pPoints + starts[i];
+        if (!pMatrix)
+            return p;
+        buffer.assign(p, p + pCounts[i]);
+        TransformPoints(buffer.data(), static_cast<std::int32_t>(buffer.size()), pMatrix);
+        return static_cast<const CPoint*>(buffer.data());
+    };
+    const auto polygon = [&](CGerberWriter& writer, std::size_t i, std::vector<CPoint>& buffer) {
+        writer.Polygon(placed(i, buffer), static_cast<std::int32_t>(pCounts[i]), pFlags[i]);
     };
     // Below this many points the threads cost more than they save; stroke fills choose
     // apertures as they go, so they stay in order on this thread.
     constexpr std::size_t kPartPoints = 50000;
     const std::size_t parts = std::size_t(polymath::PiecesFor(starts[shapes], kPartPoints));
     if (parts < 2 || !(m_options & kRegions) || (m_options & kDrill)) {
+        std::vector<CPoint> buffer;
         for (std::size_t i = 0; i < shapes; ++i)
-            polygon(*this, i);
+            polygon(*this, i, buffer);
         return;
     }
     // Part k takes the shapes from first[k], about as many points each.
     const std::vector<std::size_t> first =
         polymath::PieceFirsts(starts.data(), shapes, starts[shapes], parts);
     std::vector<std::unique_ptr<CGerberWriter>> writers;
+    std::vector<CPoint> buffer;
     for (std::size_t k = 0; k < parts; ++k) {
         auto pPart = PartWriter();
         // The state a part starts from: that after the last shape before it that writes,
@@ -509,7 +520,7 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         pPart->m_lastY = m_lastY;
         pPart->m_linearSet = m_linearSet;
         for (std::size_t i = first[k]; i-- > 0;) {
-            const CPoint* p = pPoints + starts[i];
+            const CPoint* p = placed(i, buffer);
             if (PolygonWrites(p, static_cast<std::int32_t>(pCounts[i]), pFlags[i])) {
                 pPart->m_lastX = ConvertCoordinate(p->x, m_originX);
                 pPart->m_lastY = ConvertCoordinate(p->y, m_originY);
@@ -521,8 +532,9 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
     }
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const std::size_t k = std::size_t(piece);
+        std::vector<CPoint> partBuffer;
         for (std::size_t i = first[k]; i < first[k + 1]; ++i)
-            polygon(*writers[k], i);
+            polygon(*writers[k], i, partBuffer);
     });
     // The parts' bodies follow each other, each copied by a thread of its own.
     std::vector<qsizetype> at(parts + 1, m_body.size());

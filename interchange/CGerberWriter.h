@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+struct Matrix;
+
 class CPointArray;
 struct Matrix;
 
@@ -81,10 +83,11 @@ public:
     virtual void Polygon(const CPoint* pPoints, std::int32_t count, int flags);
     virtual void PolygonWithHoles(CPointArray& polygon, int flags);
     // Polygon for each of the shapes in order, shape i the next counts[i] points with flags
-    // flags[i], with the same result. Many region fills and outlines are written on several
-    // threads, each from the modal state the shapes before it leave.
+    // flags[i], each point placed by the matrix first (none: as they are), with the same
+    // result. Many region fills and outlines are written on several threads, each from the
+    // modal state the shapes before it leave.
     void Polygons(const CPoint* pPoints, const std::uint32_t* pCounts, const int* pFlags,
-                  std::size_t shapes);
+                  std::size_t shapes, const Matrix* pMatrix = nullptr);
 
     // The file's bytes once Close has built them, whether or not they could be written.
     const QByteArray& GetContents() const;

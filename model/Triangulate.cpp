@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <numeric>
@@ -108,29 +109,118 @@ constexpr std::size_t kMostLongEdges = 64;
 constexpr std::uint32_t kMostCellEdges = 256;
 constexpr std::size_t kMostCellsPerEdge = 8;
 
-// Whether two of the edges cross, found on a grid of cells about an edge long: two edges whose
-// boxes meet share a cell, so each cell's edges are tested in pairs, the cells in pieces on
-// several threads, and the few long edges against every edge. Its memory is made on this
-// thread, where the triangulator allocates next. Nothing for edges the grid does not suit.
-std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
-                                 const std::vector<polymath::Box>& boxes, int pieces)
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+// A work array of count values left unset: the threads of a run that fill it touch its pages
+// first, in their own parts, instead of this thread zeroing all of it before. The values are
+// plain data that need no construction.
+template <class T> using UnsetArray = std::unique_ptr<T[], FreeDeleter>;
+template <class T> UnsetArray<T> MakeUnsetArray(std::size_t count)
 {
-    const std::size_t total = edges.size();
+    void* p = std::malloc(sizeof(T) * std::max<std::size_t>(count, 1));
+    if (!p)
+        throw std::bad_alloc();
+    return UnsetArray<T>(static_cast<T*>(p));
+}
+
+// Sorts the n keys ascending, a byte a pass from the lowest, each pass counted and scattered
+// in pieces on several threads (piece by piece in order, so each pass is stable); a byte that
+// is the same in every key takes no pass. The sorted keys end up in keys, with scratch, of the
+// same size, swapped for it when the passes leave them there.
+void SortKeys(UnsetArray<std::uint64_t>& keys, UnsetArray<std::uint64_t>& scratch, std::size_t n,
+              int pieces)
+{
+    using Counts = std::array<std::size_t, 256>;
+    CWorkerPool& pool = CWorkerPool::Instance();
+    std::vector<std::array<Counts, 8>> all(static_cast<std::size_t>(pieces));
+    pool.Run(pieces, [&](int piece) {
+        std::array<Counts, 8> counts{};
+        const auto [from, to] = polymath::PieceRange(n, pieces, piece);
+        for (std::size_t i = from; i < to; ++i)
+            for (std::size_t d = 0; d < 8; ++d)
+                ++counts[d][(keys[i] >> (8 * d)) & 0xFF];
+        all[std::size_t(piece)] = counts;
+    });
+    std::vector<Counts> starts(static_cast<std::size_t>(pieces));
+    for (std::size_t d = 0; d < 8; ++d) {
+        std::size_t most = 0;
+        for (std::size_t v = 0; v < 256; ++v) {
+            std::size_t total = 0;
+            for (const std::array<Counts, 8>& counts : all)
+                total += counts[d][v];
+            most = std::max(most, total);
+        }
+        if (most == n)
+            continue;
+        std::uint64_t* const from = keys.get();
+        std::uint64_t* const into = scratch.get();
+        pool.Run(pieces, [&](int piece) {
+            Counts& counts = starts[std::size_t(piece)];
+            counts.fill(0);
+            const auto [begin, end] = polymath::PieceRange(n, pieces, piece);
+            for (std::size_t i = begin; i < end; ++i)
+                ++counts[(from[i] >> (8 * d)) & 0xFF];
+        });
+        // Bucket v of piece k begins after the smaller buckets and bucket v of the pieces before.
+        std::size_t sum = 0;
+        for (std::size_t v = 0; v < 256; ++v)
+            for (Counts& counts : starts) {
+                const std::size_t count = counts[v];
+                counts[v] = sum;
+                sum += count;
+            }
+        pool.Run(pieces, [&](int piece) {
+            Counts& at = starts[std::size_t(piece)];
+            const auto [begin, end] = polymath::PieceRange(n, pieces, piece);
+            for (std::size_t i = begin; i < end; ++i)
+                into[at[(from[i] >> (8 * d)) & 0xFF]++] = from[i];
+        });
+        keys.swap(scratch);
+    }
+}
+
+// Whether two of the edges cross, found on a grid of cells about an edge long: two edges whose
+// boxes meet share a cell, so each cell's edges are tested in pairs, and the few long edges
+// against those of the cells they run through and each other; the grid is counted, filled and
+// tested in pieces on several threads (the order of a cell's edges does not change the answer).
+// Nothing for edges the grid does not suit.
+std::optional<bool> GridCrossing(const Edge* edges, const polymath::Box* boxes, std::size_t total,
+                                 int pieces)
+{
     if (total < 2)
         return false;
-    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-    std::vector<std::int64_t> sizes;
+    CWorkerPool& pool = CWorkerPool::Instance();
+    struct Extent {
+        std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        std::vector<std::int64_t> sizes;
+    };
+    std::vector<Extent> extents(static_cast<std::size_t>(pieces));
     const std::size_t stride = std::max<std::size_t>(1, total / 4096);
-    for (std::size_t e = 0; e < total; ++e) {
-        const polymath::Box& b = boxes[e];
-        x0 = std::min<std::int64_t>(x0, b.x1);
-        y0 = std::min<std::int64_t>(y0, b.y1);
-        x1 = std::max<std::int64_t>(x1, b.x2);
-        y1 = std::max<std::int64_t>(y1, b.y2);
-        if (e % stride == 0)
-            sizes.push_back(
-                std::max<std::int64_t>(std::int64_t{b.x2} - b.x1, std::int64_t{b.y2} - b.y1));
+    pool.Run(pieces, [&](int piece) {
+        Extent& x = extents[std::size_t(piece)];
+        const auto [from, to] = polymath::PieceRange(total, pieces, piece);
+        for (std::size_t e = from; e < to; ++e) {
+            const polymath::Box& b = boxes[e];
+            x.x0 = std::min<std::int64_t>(x.x0, b.x1);
+            x.y0 = std::min<std::int64_t>(x.y0, b.y1);
+            x.x1 = std::max<std::int64_t>(x.x1, b.x2);
+            x.y1 = std::max<std::int64_t>(x.y1, b.y2);
+            if (e % stride == 0)
+                x.sizes.push_back(
+                    std::max<std::int64_t>(std::int64_t{b.x2} - b.x1, std::int64_t{b.y2} - b.y1));
+        }
+    });
+    Extent all;
+    for (Extent& x : extents) {
+        all.x0 = std::min(all.x0, x.x0);
+        all.y0 = std::min(all.y0, x.y0);
+        all.x1 = std::max(all.x1, x.x1);
+        all.y1 = std::max(all.y1, x.y1);
+        all.sizes.insert(all.sizes.end(), x.sizes.begin(), x.sizes.end());
     }
+    const std::int64_t x0 = all.x0, y0 = all.y0, x1 = all.x1, y1 = all.y1;
+    std::vector<std::int64_t>& sizes = all.sizes;
     std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
     std::int64_t cell = std::max<std::int64_t>(1, sizes[sizes.size() / 2]);
     const auto columns = [&] { return (x1 - x0) / cell + 1; };
@@ -142,6 +232,10 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
         return std::array<std::int64_t, 4>{(b.x1 - x0) / cell, (b.y1 - y0) / cell,
                                            (b.x2 - x0) / cell, (b.y2 - y0) / cell};
     };
+    const auto isLong = [&](std::size_t e) {
+        const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
+        return (cx2 - cx1 + 1) * (cy2 - cy1 + 1) > kLongEdgeCells;
+    };
     // visit(cell) for each cell the edge's box covers.
     const auto forCells = [&](std::size_t e, auto&& visit) {
         const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
@@ -149,18 +243,29 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
             for (std::int64_t cx = cx1; cx <= cx2; ++cx)
                 visit(std::size_t(cy * nx + cx));
     };
-    std::vector<std::size_t> longEdges;
+    // Each cell's count of edges, then where its edges begin.
+    std::vector<std::vector<std::size_t>> longOf(static_cast<std::size_t>(pieces));
     std::vector<std::uint32_t> first(std::size_t(cells) + 1, 0);
-    for (std::size_t e = 0; e < total; ++e) {
-        const auto [cx1, cy1, cx2, cy2] = cellsOf(boxes[e]);
-        if ((cx2 - cx1 + 1) * (cy2 - cy1 + 1) > kLongEdgeCells) {
-            longEdges.push_back(e);
-            if (longEdges.size() > kMostLongEdges)
-                return std::nullopt;
-            continue;
+    pool.Run(pieces, [&](int piece) {
+        const auto [from, to] = polymath::PieceRange(total, pieces, piece);
+        std::vector<std::size_t>& longEdges = longOf[std::size_t(piece)];
+        for (std::size_t e = from; e < to; ++e) {
+            if (isLong(e)) {
+                if (longEdges.size() <= kMostLongEdges)
+                    longEdges.push_back(e);
+                continue;
+            }
+            forCells(e, [&](std::size_t c) {
+                std::atomic_ref<std::uint32_t>(first[c + 1])
+                    .fetch_add(1, std::memory_order_relaxed);
+            });
         }
-        forCells(e, [&](std::size_t c) { ++first[c + 1]; });
-    }
+    });
+    std::vector<std::size_t> longEdges;
+    for (const std::vector<std::size_t>& l : longOf)
+        longEdges.insert(longEdges.end(), l.begin(), l.end());
+    if (longEdges.size() > kMostLongEdges)
+        return std::nullopt;
     // A crowded cell, or edges in many cells each, are left to the sweep.
     for (std::size_t c = 0; c < std::size_t(cells); ++c) {
         if (first[c + 1] > kMostCellEdges)
@@ -169,17 +274,18 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
     }
     if (first.back() > kMostCellsPerEdge * total)
         return std::nullopt;
-    std::vector<std::uint32_t> items(first.back());
+    const UnsetArray<std::uint32_t> items = MakeUnsetArray<std::uint32_t>(first.back());
     {
         std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-        std::size_t nextLong = 0;
-        for (std::size_t e = 0; e < total; ++e) {
-            if (nextLong < longEdges.size() && longEdges[nextLong] == e) {
-                ++nextLong;
-                continue;
-            }
-            forCells(e, [&](std::size_t c) { items[fill[c]++] = std::uint32_t(e); });
-        }
+        pool.Run(pieces, [&](int piece) {
+            const auto [from, to] = polymath::PieceRange(total, pieces, piece);
+            for (std::size_t e = from; e < to; ++e)
+                if (!isLong(e))
+                    forCells(e, [&](std::size_t c) {
+                        items[std::atomic_ref<std::uint32_t>(fill[c]).fetch_add(
+                            1, std::memory_order_relaxed)] = std::uint32_t(e);
+                    });
+        });
     }
     const auto meet = [&](std::size_t i, std::size_t j) {
         const polymath::Box &a = boxes[i], &b = boxes[j];
@@ -187,17 +293,52 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
                EdgesCross(edges[i], edges[j]);
     };
     std::vector<char> crossing(std::size_t(pieces), 0);
-    CWorkerPool::Instance().Run(pieces, [&](int piece) {
-        char& found = crossing[std::size_t(piece)];
+    pool.Run(pieces, [&](int piece) {
+        // Kept here and stored once: the pieces' flags share a cache line.
+        bool found = false;
         const auto [from, to] = polymath::PieceRange(std::size_t(cells), pieces, piece);
         for (std::size_t c = from; c < to && !found; ++c)
             for (std::uint32_t i = first[c]; i < first[c + 1] && !found; ++i)
                 for (std::uint32_t j = i + 1; j < first[c + 1] && !found; ++j)
                     found = meet(items[i], items[j]);
-        const auto [lo, hi] = polymath::PieceRange(total, pieces, piece);
-        for (const std::size_t l : longEdges)
-            for (std::size_t e = lo; e < hi && !found; ++e)
-                found = e != l && meet(l, e);
+        // A long edge meets the edges of the cells it runs through: column by column, the
+        // rows between its heights at the column's sides, and a row more each way for the
+        // rounding of those heights.
+        for (const std::size_t l : longEdges) {
+            const Edge& s = edges[l];
+            const polymath::Box& b = boxes[l];
+            const auto [cx1, cy1, cx2, cy2] = cellsOf(b);
+            const auto [firstColumn, endColumn] =
+                polymath::PieceRange(std::size_t(cx2 - cx1 + 1), pieces, piece);
+            for (std::int64_t cx = cx1 + std::int64_t(firstColumn);
+                 cx < cx1 + std::int64_t(endColumn) && !found; ++cx) {
+                std::int64_t ry1 = cy1, ry2 = cy2;
+                if (s.a.x != s.b.x) {
+                    const std::int64_t xa = std::max<std::int64_t>(x0 + cx * cell, b.x1);
+                    const std::int64_t xb = std::min<std::int64_t>(x0 + (cx + 1) * cell - 1, b.x2);
+                    const double slope =
+                        double(std::int64_t{s.b.y} - s.a.y) / double(std::int64_t{s.b.x} - s.a.x);
+                    const double ya = s.a.y + double(xa - s.a.x) * slope;
+                    const double yb = s.a.y + double(xb - s.a.x) * slope;
+                    const auto rowOf = [&](double y) {
+                        return std::int64_t(std::floor((y - double(y0)) / double(cell)));
+                    };
+                    ry1 = std::max(cy1, rowOf(std::min(ya, yb)) - 1);
+                    ry2 = std::min(cy2, rowOf(std::max(ya, yb)) + 1);
+                }
+                for (std::int64_t cy = ry1; cy <= ry2 && !found; ++cy) {
+                    const std::size_t c = std::size_t(cy * nx + cx);
+                    for (std::uint32_t i = first[c]; i < first[c + 1] && !found; ++i)
+                        found = meet(l, items[i]);
+                }
+            }
+        }
+        // The long edges with each other.
+        if (piece == 0)
+            for (std::size_t i = 0; i < longEdges.size() && !found; ++i)
+                for (std::size_t j = i + 1; j < longEdges.size() && !found; ++j)
+                    found = meet(longEdges[i], longEdges[j]);
+        crossing[std::size_t(piece)] = found;
     });
     return std::find(crossing.begin(), crossing.end(), 1) != crossing.end();
 }
@@ -208,8 +349,8 @@ std::optional<bool> GridCrossing(const std::vector<Edge>& edges,
 bool RingsAcceptable(const RingPieces& rp)
 {
     const std::size_t total = rp.Points();
-    std::vector<Edge> edges(total);
-    std::vector<polymath::Box> boxes(total);
+    const UnsetArray<Edge> edges = MakeUnsetArray<Edge>(total);
+    const UnsetArray<polymath::Box> boxes = MakeUnsetArray<polymath::Box>(total);
     std::vector<char> shapeRefused(rp.rings.size(), 0);
     rp.ForEachRing([&](std::size_t r) {
         std::vector<CPoint> sorted;
@@ -222,12 +363,14 @@ bool RingsAcceptable(const RingPieces& rp)
     });
     if (std::find(shapeRefused.begin(), shapeRefused.end(), 1) != shapeRefused.end())
         return false;
-    if (const std::optional<bool> crossing = GridCrossing(edges, boxes, rp.Pieces()))
+    if (const std::optional<bool> crossing =
+            GridCrossing(edges.get(), boxes.get(), total, rp.Pieces()))
         return !*crossing;
     // Edges of every length: one sweep.
+    const std::vector<polymath::Box> sweepBoxes(boxes.get(), boxes.get() + total);
     const std::vector<char> all(total, 1);
     bool crossing = false;
-    polymath::BoxSweep(boxes, all, all, [&](int i, int j) {
+    polymath::BoxSweep(sweepBoxes, all, all, [&](int i, int j) {
         if (!crossing && EdgesCross(edges[std::size_t(i)], edges[std::size_t(j)]))
             crossing = true;
     });
@@ -395,6 +538,12 @@ private:
     TriangulatorWatch m_watch;
 };
 
+// The rings' edges handed to the triangulator, as pairs of point indices.
+struct RingSegments {
+    UnsetArray<int> ends;
+    std::size_t count = 0;
+};
+
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
@@ -410,8 +559,7 @@ struct IOFreer {
     triangulateio& io;
 };
 
-bool RunTriangulator(const SPoly& contour, triangulateio& out,
-                     std::vector<int>* pSegments = nullptr)
+bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSegments = nullptr)
 {
     const bool neighbours = pSegments != nullptr;
     std::vector<const SPoly*> all{&contour};
@@ -436,7 +584,9 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // Points shared by two rings (a hole touching the outline) are given once, in LexLess
     // order. The arrays are made here, so that the memory stays with this thread's, which
     // the triangulator takes next.
-    std::vector<std::uint64_t> keys(rp.Points()), scratch(rp.Points());
+    UnsetArray<std::uint64_t> keys = MakeUnsetArray<std::uint64_t>(rp.Points());
+    UnsetArray<std::uint64_t> scratch = MakeUnsetArray<std::uint64_t>(rp.Points());
+    std::size_t numbered = 0;
     triangulateio in{};
     const IOFreer freeIn(in);
     in.pointlist = HeapArray<double>(2 * rp.Points());
@@ -448,14 +598,13 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
             for (const CPoint& p : rings[r]->Points())
                 keys[i++] = polymath::PointKey(p);
         });
-        polymath::RadixSort(std::span<std::uint64_t>(keys), std::span<std::uint64_t>(scratch),
-                            [](std::uint64_t k) { return k; });
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        in.numberofpoints = static_cast<int>(keys.size());
+        SortKeys(keys, scratch, rp.Points(), rp.Pieces());
+        numbered = std::size_t(std::unique(keys.get(), keys.get() + rp.Points()) - keys.get());
+        in.numberofpoints = static_cast<int>(numbered);
         rp.ForEachRing([&](std::size_t r) {
             // The rings' share of the points, so that each thread writes its own part.
-            const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
-            const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
+            const std::size_t from = rp.offsets[r] * numbered / rp.Points();
+            const std::size_t to = rp.offsets[r + 1] * numbered / rp.Points();
             for (std::size_t i = from; i < to; ++i) {
                 const CPoint p = polymath::KeyPoint(keys[i]);
                 in.pointlist[2 * i] = p.x;
@@ -464,7 +613,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         });
         const auto indexOf = [&](const CPoint& p) {
             return static_cast<int>(
-                std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) - keys.begin());
+                std::lower_bound(keys.get(), keys.get() + numbered, polymath::PointKey(p)) -
+                keys.get());
         };
         // Each ring's edges in its direction, as pairs of point indices; each point is looked
         // up once, as the end of one edge and the start of the next.
@@ -502,10 +652,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         if (acceptable)
             number();
     }
-    keys.clear();
-    keys.shrink_to_fit();
-    scratch.clear();
-    scratch.shrink_to_fit();
+    keys.reset();
+    scratch.reset();
     if (numberError)
         std::rethrow_exception(numberError);
     if (!acceptable)
@@ -547,8 +695,10 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
-    if (pSegments)
-        pSegments->assign(in.segmentlist, in.segmentlist + 2 * std::size_t(in.numberofsegments));
+    if (pSegments) {
+        pSegments->ends.reset(std::exchange(in.segmentlist, nullptr));
+        pSegments->count = std::size_t(in.numberofsegments);
+    }
     return true;
 }
 
@@ -594,9 +744,11 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                 result = -1;
     triangulateio out{};
     const IOFreer freeOut(out);
-    std::vector<int> segments;
-    if (!RunTriangulator(contour, out, &segments))
+    RingSegments rings;
+    if (!RunTriangulator(contour, out, &rings))
         return -1;
+    const int* const segments = rings.ends.get();
+    const std::size_t segmentCount = rings.count;
     const std::size_t n = static_cast<std::size_t>(out.numberoftriangles);
     const std::size_t stride = static_cast<std::size_t>(out.numberofcorners);
     const auto corner = [&](std::size_t t, std::size_t c) {
@@ -607,17 +759,30 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // ring edge running its own way round is copper and one with a ring edge running against
     // it lies in a hole; the others take the side of the triangles they share an edge with.
     const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
-    std::vector<int> first(points + 1, 0), next(segments.size() / 2);
-    for (std::size_t e = 0; e < next.size(); ++e)
-        ++first[static_cast<std::size_t>(segments[2 * e]) + 1];
+    // The ends of the ring edges from each point, counted and filled in pieces (the order of
+    // a point's ends does not matter).
+    const int segmentPieces = polymath::PiecesFor(segmentCount, kPiecePoints);
+    std::vector<int> first(points + 1, 0);
+    const UnsetArray<int> next = MakeUnsetArray<int>(segmentCount);
+    CWorkerPool::Instance().Run(segmentPieces, [&](int piece) {
+        const auto [from, to] = polymath::PieceRange(segmentCount, segmentPieces, piece);
+        for (std::size_t e = from; e < to; ++e)
+            std::atomic_ref<int>(first[static_cast<std::size_t>(segments[2 * e]) + 1])
+                .fetch_add(1, std::memory_order_relaxed);
+    });
     for (std::size_t v = 0; v < points; ++v)
         first[v + 1] += first[v];
     {
         std::vector<int> fill(first.begin(), first.end() - 1);
-        for (std::size_t e = 0; e < next.size(); ++e)
-            next[static_cast<std::size_t>(fill[static_cast<std::size_t>(segments[2 * e])]++)] =
-                segments[2 * e + 1];
+        CWorkerPool::Instance().Run(segmentPieces, [&](int piece) {
+            const auto [from, to] = polymath::PieceRange(segmentCount, segmentPieces, piece);
+            for (std::size_t e = from; e < to; ++e)
+                next[static_cast<std::size_t>(
+                    std::atomic_ref<int>(fill[static_cast<std::size_t>(segments[2 * e])])
+                        .fetch_add(1, std::memory_order_relaxed))] = segments[2 * e + 1];
+        });
     }
+    rings.ends.reset();
     const auto isRingEdge = [&](int a, int b) {
         for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1];
              ++i)
@@ -629,9 +794,8 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     std::vector<std::int8_t> side(n, -1);
     std::vector<std::uint8_t> ring(3 * n, 0);
     // The sides spread from triangle to triangle across the edges no ring runs along, within
-    // the triangles from begin to end; *pMixed, when given, tells whether a side met the other.
-    const auto spread = [&](std::vector<std::size_t>& stack, std::size_t begin, std::size_t end,
-                            bool* pMixed) {
+    // the triangles from begin to end.
+    const auto spread = [&](std::vector<std::size_t>& stack, std::size_t begin, std::size_t end) {
         while (!stack.empty()) {
             const std::size_t t = stack.back();
             stack.pop_back();
@@ -640,11 +804,8 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                 if (u < int(begin) || u >= int(end) || ring[3 * t + k])
                     continue;
                 std::int8_t& s = side[static_cast<std::size_t>(u)];
-                if (s >= 0) {
-                    if (pMixed && s != side[t])
-                        *pMixed = true;
+                if (s >= 0)
                     continue;
-                }
                 s = side[t];
                 stack.push_back(static_cast<std::size_t>(u));
             }
@@ -673,13 +834,15 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             if (side[t] >= 0)
                 stack.push_back(t);
         }
-        spread(stack, begin, end, nullptr);
+        spread(stack, begin, end);
     });
     // The triangles that border ones not known yet, and whether a side meets the other.
     std::vector<std::vector<std::size_t>> borders(parts);
     std::vector<char> mixedPart(parts, 0);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
+        // Kept here and stored once: the parts' flags share a cache line.
+        bool mixedHere = false;
         for (std::size_t t = begin; t < end; ++t) {
             if (side[t] < 0)
                 continue;
@@ -690,18 +853,45 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                     continue;
                 const std::int8_t s = side[static_cast<std::size_t>(u)];
                 border = border || s < 0;
-                mixedPart[std::size_t(piece)] |= s >= 0 && s != side[t];
+                mixedHere = mixedHere || (s >= 0 && s != side[t]);
             }
             if (border)
                 borders[std::size_t(piece)].push_back(t);
         }
+        mixedPart[std::size_t(piece)] = mixedHere;
     });
-    std::vector<std::size_t> stack;
-    for (std::vector<std::size_t>& border : borders)
-        stack.insert(stack.end(), border.begin(), border.end());
+    // From the borders the sides spread over all the triangles, each part's from its own on a
+    // thread of its own: a triangle goes to the first side to reach it, and a side that finds
+    // the other there tells so. Where only one side reaches, it is the one an ordered spread
+    // gives; where both do, the order decides below.
+    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
+        std::vector<std::size_t>& stack = borders[std::size_t(piece)];
+        bool mixedHere = false;
+        const auto sideOf = [&](std::size_t t) {
+            return std::atomic_ref<std::int8_t>(side[t]).load(std::memory_order_relaxed);
+        };
+        while (!stack.empty()) {
+            const std::size_t t = stack.back();
+            stack.pop_back();
+            const std::int8_t mine = sideOf(t);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const int u = out.neighborlist[3 * t + k];
+                if (u < 0 || ring[3 * t + k])
+                    continue;
+                std::int8_t found = -1;
+                if (std::atomic_ref<std::int8_t>(side[std::size_t(u)])
+                        .compare_exchange_strong(found, mine, std::memory_order_relaxed))
+                    stack.push_back(std::size_t(u));
+                else if (found != mine)
+                    mixedHere = true;
+            }
+        }
+        if (mixedHere)
+            mixedPart[std::size_t(piece)] = 1;
+    });
     borders = {};
+    std::vector<std::size_t> stack;
     bool mixed = std::find(mixedPart.begin(), mixedPart.end(), 1) != mixedPart.end();
-    spread(stack, 0, n, &mixed);
     // Rings that nest without an island between them leave triangles between both sides:
     // those take the side of the one they are reached from first, in order.
     if (mixed) {
@@ -712,7 +902,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             else
                 stack.push_back(t);
         }
-        spread(stack, 0, n, nullptr);
+        spread(stack, 0, n);
     }
     // The triangles kept are numbered on from part to part.
     std::vector<std::size_t> keptBefore(parts + 1, 0);

@@ -289,6 +289,20 @@ TEST(TriangulateTest, OneBadRingAmongManyIsRefused)
         EXPECT_EQ(TriangulateMeshes(*set, &CollectMesh, &meshes), cross ? -1 : 0);
         EXPECT_EQ(meshes.triangles.empty(), cross);
     }
+    // A sliver 99 mm long among the pad clearances: between two rows of them, or rising across
+    // the next row from 40 mm along its length on.
+    for (const bool cross : {false, true}) {
+        SCOPED_TRACE(cross ? "sliver crossing a row" : "sliver between rows");
+        auto set = PlaneOfSquareHoles();
+        SPoly* hole = holeAt(*set, 50300, 300);
+        ASSERT_NE(hole, nullptr);
+        const std::int32_t rise = cross ? 1000 : 100;
+        hole->SetPoints(
+            Ring{{50300, 900}, {50300, 950}, {149300, 950 + rise}, {149300, 900 + rise}});
+        Meshes meshes;
+        EXPECT_EQ(TriangulateMeshes(*set, &CollectMesh, &meshes), cross ? -1 : 0);
+        EXPECT_EQ(meshes.triangles.empty(), cross);
+    }
 }
 
 } // namespace
