@@ -317,8 +317,12 @@ void CCamExport::CExportRun::DrawAndClose()
     };
     m_fills.Expect(m_sets, m_regions, m_ready);
     // With every fill's shapes under way, the files that wait for them wait here, and the
-    // workers are left to the shapes.
+    // workers are left to the shapes: the other files are drawn once the shapes' work is down
+    // to its one thread, the rest of which takes longer than all the rest of the output.
     if (!m_fills.Computes()) {
+        for (const CFillShapes* pReady : m_ready)
+            if (pReady)
+                pReady->WaitUntilAlone();
         drawAll();
         return;
     }

@@ -50,6 +50,8 @@ bool CGerberWriter::Open(const QString& path)
     if (m_closed) {
         // The last file's parts lie over the buffers the next one writes into.
         GetContents();
+        m_sealed.clear();
+        m_sealedSize = 0;
         m_body.clear();
         m_selectLines.clear();
         m_closed = false;
@@ -146,20 +148,37 @@ bool CGerberWriter::Close()
     m_selectLines.clear();
     m_selectLines.reserve(kLineRoom * qsizetype(m_selects.size()));
     std::vector<QByteArrayView> parts;
-    parts.reserve(2 * m_selects.size() + 2);
+    parts.reserve(2 * m_selects.size() + m_sealed.size() + 2);
     parts.emplace_back(m_header);
-    qsizetype from = 0;
+    // The body's bytes up to offset, from where the last part ended, chunk by chunk.
+    std::size_t chunk = 0;
+    qsizetype chunkStart = 0, from = 0;
+    const auto chunkOf = [&](std::size_t k) -> const QByteArray& {
+        return k < m_sealed.size() ? m_sealed[k] : m_body;
+    };
+    const auto bodyUpTo = [&](qsizetype offset) {
+        while (from < offset) {
+            const QByteArray& bytes = chunkOf(chunk);
+            const qsizetype end = std::min(offset, chunkStart + bytes.size());
+            if (end > from)
+                parts.emplace_back(bytes.constData() + (from - chunkStart), end - from);
+            from = end;
+            if (from == chunkStart + bytes.size() && chunk < m_sealed.size()) {
+                chunkStart += bytes.size();
+                ++chunk;
+            }
+        }
+    };
     for (const Select& select : m_selects) {
         char line[kLineRoom] = "G54D";
         char* p = std::to_chars(line + 4, line + sizeof line - 3, m_firstDCode + select.index).ptr;
         std::memcpy(p, "*\r\n", 3);
         const qsizetype at = m_selectLines.size();
         m_selectLines.append(line, qsizetype(p + 3 - line));
-        parts.emplace_back(m_body.constData() + from, select.offset - from);
+        bodyUpTo(select.offset);
         parts.emplace_back(m_selectLines.constData() + at, m_selectLines.size() - at);
-        from = select.offset;
     }
-    parts.emplace_back(m_body.constData() + from, m_body.size() - from);
+    bodyUpTo(m_sealedSize + m_body.size());
     m_selects.clear();
     if (m_skippedShapes > 0)
         Report(QStringLiteral("Warning - %1 shape(s) of zero size left out of %2\n")
@@ -268,7 +287,7 @@ void CGerberWriter::AppendBody(const char* begin, const char* end)
 void CGerberWriter::WriteSelect(std::int32_t index)
 {
     if (m_apertures[std::size_t(index)]->HasDefinition())
-        m_selects.push_back({m_body.size(), index});
+        m_selects.push_back({m_sealedSize + m_body.size(), index});
 }
 
 std::int32_t CGerberWriter::SelectAperture(std::int32_t index)
@@ -514,6 +533,10 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
     std::vector<CPoint> buffer;
     for (std::size_t k = 0; k < parts; ++k) {
         auto pPart = PartWriter();
+        // About the most a point takes ("X-1234567Y-1234567D01*" and the line's end): the part's
+        // body is not moved as it grows.
+        constexpr qsizetype kPointBytes = 26;
+        pPart->m_body.reserve(kPointBytes * qsizetype(starts[first[k + 1]] - starts[first[k]]));
         // The state a part starts from: that after the last shape before it that writes,
         // which is its first point, or this writer's own.
         pPart->m_lastX = m_lastX;
@@ -536,22 +559,22 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
         for (std::size_t i = first[k]; i < first[k + 1]; ++i)
             polygon(*writers[k], i, partBuffer);
     });
-    // The parts' bodies follow each other, each copied by a thread of its own.
-    std::vector<qsizetype> at(parts + 1, m_body.size());
+    // The parts' bodies follow the body so far as they are, without being copied together.
+    if (!m_body.isEmpty()) {
+        m_sealedSize += m_body.size();
+        m_sealed.push_back(std::exchange(m_body, QByteArray()));
+    }
     for (std::size_t k = 0; k < parts; ++k) {
-        const CGerberWriter& part = *writers[k];
+        CGerberWriter& part = *writers[k];
         for (const Select& select : part.m_selects)
-            m_selects.push_back({at[k] + select.offset, select.index});
-        at[k + 1] = at[k] + part.m_body.size();
+            m_selects.push_back({m_sealedSize + select.offset, select.index});
         m_overflow = m_overflow || part.m_overflow;
         m_skippedRegions += part.m_skippedRegions;
+        if (!part.m_body.isEmpty()) {
+            m_sealedSize += part.m_body.size();
+            m_sealed.push_back(std::exchange(part.m_body, QByteArray()));
+        }
     }
-    m_body.resize(at[parts]);
-    char* const body = m_body.data();
-    CWorkerPool::Instance().Run(int(parts), [&](int piece) {
-        const QByteArray& part = writers[std::size_t(piece)]->m_body;
-        std::memcpy(body + at[std::size_t(piece)], part.constData(), std::size_t(part.size()));
-    });
     const CGerberWriter& last = *writers.back();
     m_lastX = last.m_lastX;
     m_lastY = last.m_lastY;

@@ -140,6 +140,10 @@ protected:
     std::optional<std::int64_t> m_lastY;
     std::uint32_t m_options = 0x2624;
     QByteArray m_header;
+    // The drawing commands: the parts of a body written in parts come before m_body, as they
+    // were written, not copied together; m_sealedSize is their size in all.
+    std::vector<QByteArray> m_sealed;
+    qsizetype m_sealedSize = 0;
     QByteArray m_body;
     // The closed file: whole, or as the parts it was written from, over the header, the
     // body and the selection lines, until GetContents joins them.
@@ -161,7 +165,8 @@ protected:
 private:
     bool m_linearSet = false; // G01 written
     CamMessageSink m_sink;
-    // A selection of the aperture of that index, due before the body byte at offset.
+    // A selection of the aperture of that index, due before the body byte at offset (counted
+    // over the sealed parts and m_body).
     struct Select {
         qsizetype offset;
         std::int32_t index;

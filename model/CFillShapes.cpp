@@ -183,11 +183,23 @@ CFillShapes::CFillShapes(std::shared_ptr<const SPoly> fill, bool regions)
     m_state->regions = regions;
     // The task holds the state, so that it never reads a fill or writes shapes that are gone.
     m_task = CWorkerPool::Instance().Submit([state = m_state] {
+        const auto markAlone = [](void* pState) {
+            auto& s = *static_cast<State*>(pState);
+            s.alone.store(true, std::memory_order_release);
+            s.alone.notify_all();
+        };
         // Done however the computation ends, a failure or a cancellation included.
         struct MarkDone {
             State& state;
-            ~MarkDone() { state.done.store(true, std::memory_order_release); }
-        } markDone{*state};
+            void (*markAlone)(void*);
+            ~MarkDone()
+            {
+                state.done.store(true, std::memory_order_release);
+                markAlone(&state);
+            }
+        } markDone{*state, markAlone};
+        state->started.store(true, std::memory_order_release);
+        const CTriangulatorStartNotice notice(markAlone, state.get());
         if (!state->cancelled)
             state->shapes = Compute(*state->fill, state->regions);
     });
@@ -196,6 +208,12 @@ CFillShapes::CFillShapes(std::shared_ptr<const SPoly> fill, bool regions)
 CFillShapes::~CFillShapes()
 {
     Cancel();
+}
+
+void CFillShapes::WaitUntilAlone() const
+{
+    if (m_state->started.load(std::memory_order_acquire))
+        m_state->alone.wait(false, std::memory_order_acquire);
 }
 
 const CFillShapes::Shapes* CFillShapes::Wait()

@@ -53,13 +53,19 @@ public:
     void Cancel() { m_state->cancelled = true; }
     // Whether the computation has ended, so that Wait returns at once.
     bool IsDone() const { return m_state->done.load(std::memory_order_acquire); }
+    // Once a worker has started the computation, returns when it has come to the part of it
+    // that one thread does alone (the triangulator's call), or ended: work that would take the
+    // other threads from it before then can start now. At once when no worker has started it.
+    void WaitUntilAlone() const;
 
 private:
     struct State {
         std::shared_ptr<const SPoly> fill;
         bool regions = true;
         std::atomic<bool> cancelled{false};
-        std::atomic<bool> done{false}; // set once shapes is written
+        std::atomic<bool> done{false};    // set once shapes is written
+        std::atomic<bool> started{false}; // a worker has begun the computation
+        std::atomic<bool> alone{false};   // it has come to its one-thread part, or ended
         std::optional<Shapes> shapes;
     };
     std::shared_ptr<State> m_state;

@@ -437,6 +437,10 @@ std::mutex g_triangulatorMutex;
 // The blocks of memory the triangulator holds in the call under way on this thread.
 thread_local std::unordered_set<void*>* t_pTriangulatorBlocks = nullptr;
 
+// The notice of this thread's triangulator calls, if one lives.
+thread_local void (*t_pfnStartNotice)(void*) = nullptr;
+thread_local void* t_pStartNoticeData = nullptr;
+
 // What the triangulator's own exit throws: it gives up on the input.
 struct TriangulatorStopped {};
 
@@ -675,6 +679,8 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
     char withNeighboursAndPoints[] = "Qpzn";
     out = triangulateio{};
     bool done = false;
+    if (t_pfnStartNotice)
+        t_pfnStartNotice(t_pStartNoticeData);
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
         const CWatchedCall watched;
@@ -709,6 +715,18 @@ CPoint OutputPoint(const triangulateio& out, int v)
 }
 
 } // namespace
+
+CTriangulatorStartNotice::CTriangulatorStartNotice(void (*notify)(void*), void* pUserData)
+    : m_previous(std::exchange(t_pfnStartNotice, notify)),
+      m_pPreviousData(std::exchange(t_pStartNoticeData, pUserData))
+{
+}
+
+CTriangulatorStartNotice::~CTriangulatorStartNotice()
+{
+    t_pfnStartNotice = m_previous;
+    t_pStartNoticeData = m_pPreviousData;
+}
 
 TriangulatorWatch SetTriangulatorWatch(TriangulatorWatch watch)
 {
@@ -759,36 +777,43 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     // ring edge running its own way round is copper and one with a ring edge running against
     // it lies in a hole; the others take the side of the triangles they share an edge with.
     const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
-    // The ends of the ring edges from each point, counted and filled in pieces (the order of
-    // a point's ends does not matter).
+    // The ring edges from each point, made in pieces: most points begin one, whose end is
+    // kept in next; those that begin several (where rings touch) are marked so, and their
+    // edges kept apart in order.
+    constexpr int kNone = -1, kSeveral = -2;
     const int segmentPieces = polymath::PiecesFor(segmentCount, kPiecePoints);
-    std::vector<int> first(points + 1, 0);
-    const UnsetArray<int> next = MakeUnsetArray<int>(segmentCount);
+    const UnsetArray<int> next = MakeUnsetArray<int>(points);
+    CWorkerPool::Instance().Run(segmentPieces, [&](int piece) {
+        const auto [from, to] = polymath::PieceRange(points, segmentPieces, piece);
+        std::fill(next.get() + from, next.get() + to, kNone);
+    });
+    CWorkerPool::Instance().Run(segmentPieces, [&](int piece) {
+        const auto [from, to] = polymath::PieceRange(segmentCount, segmentPieces, piece);
+        for (std::size_t e = from; e < to; ++e) {
+            std::atomic_ref<int> end(next[static_cast<std::size_t>(segments[2 * e])]);
+            int none = kNone;
+            if (!end.compare_exchange_strong(none, segments[2 * e + 1], std::memory_order_relaxed))
+                end.store(kSeveral, std::memory_order_relaxed);
+        }
+    });
+    std::vector<std::vector<std::pair<int, int>>> severalOf(
+        static_cast<std::size_t>(segmentPieces));
     CWorkerPool::Instance().Run(segmentPieces, [&](int piece) {
         const auto [from, to] = polymath::PieceRange(segmentCount, segmentPieces, piece);
         for (std::size_t e = from; e < to; ++e)
-            std::atomic_ref<int>(first[static_cast<std::size_t>(segments[2 * e]) + 1])
-                .fetch_add(1, std::memory_order_relaxed);
+            if (next[static_cast<std::size_t>(segments[2 * e])] == kSeveral)
+                severalOf[std::size_t(piece)].emplace_back(segments[2 * e], segments[2 * e + 1]);
     });
-    for (std::size_t v = 0; v < points; ++v)
-        first[v + 1] += first[v];
-    {
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        CWorkerPool::Instance().Run(segmentPieces, [&](int piece) {
-            const auto [from, to] = polymath::PieceRange(segmentCount, segmentPieces, piece);
-            for (std::size_t e = from; e < to; ++e)
-                next[static_cast<std::size_t>(
-                    std::atomic_ref<int>(fill[static_cast<std::size_t>(segments[2 * e])])
-                        .fetch_add(1, std::memory_order_relaxed))] = segments[2 * e + 1];
-        });
-    }
+    std::vector<std::pair<int, int>> several;
+    for (const std::vector<std::pair<int, int>>& edges : severalOf)
+        several.insert(several.end(), edges.begin(), edges.end());
+    severalOf = {};
+    std::sort(several.begin(), several.end());
     rings.ends.reset();
     const auto isRingEdge = [&](int a, int b) {
-        for (int i = first[static_cast<std::size_t>(a)]; i < first[static_cast<std::size_t>(a) + 1];
-             ++i)
-            if (next[static_cast<std::size_t>(i)] == b)
-                return true;
-        return false;
+        const int end = next[static_cast<std::size_t>(a)];
+        return end == b || (end == kSeveral &&
+                            std::binary_search(several.begin(), several.end(), std::pair{a, b}));
     };
     // 1 copper, 0 hole, -1 not known yet; ring[3t + k] marks the edge opposite corner k.
     std::vector<std::int8_t> side(n, -1);

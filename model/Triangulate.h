@@ -40,5 +40,19 @@ bool FindHoleSeedPoint(const SPoly& hole, CPoint& seed);
 // to time them; nullptr for none. Returns the one it replaces.
 using TriangulatorWatch = void (*)(bool starting);
 TriangulatorWatch SetTriangulatorWatch(TriangulatorWatch watch);
+// While one lives on a thread, the triangulations that thread makes call notify(pUserData) right
+// before each of the triangulator's own calls: from then until the call returns the thread
+// works alone, and the threads that shared the pieces of its work before are free.
+class CTriangulatorStartNotice {
+public:
+    CTriangulatorStartNotice(void (*notify)(void*), void* pUserData);
+    ~CTriangulatorStartNotice();
+    CTriangulatorStartNotice(const CTriangulatorStartNotice&) = delete;
+    CTriangulatorStartNotice& operator=(const CTriangulatorStartNotice&) = delete;
+
+private:
+    void (*m_previous)(void*);
+    void* m_pPreviousData;
+};
 // Frees every array of a triangulator input or output structure.
 void FreeTriangulateIO(triangulateio* pIO);
