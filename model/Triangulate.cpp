@@ -939,13 +939,12 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     });
     std::partial_sum(keptBefore.begin(), keptBefore.end(), keptBefore.begin());
     const std::size_t kept = keptBefore.back();
-    std::vector<int> index(n, -1);
+    const UnsetArray<int> index = MakeUnsetArray<int>(n);
     CWorkerPool::Instance().Run(int(parts), [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(n, int(parts), piece);
         int number = int(keptBefore[std::size_t(piece)]);
         for (std::size_t t = begin; t < end; ++t)
-            if (side[t] != 0)
-                index[t] = number++;
+            index[t] = side[t] != 0 ? number++ : -1;
     });
     TriangleMesh mesh;
     mesh.points.resize(points);

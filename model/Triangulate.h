@@ -2,6 +2,8 @@
 
 #include "model/SPoly.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct triangulateio;
@@ -24,9 +26,20 @@ constexpr std::size_t kMeshPartTriangles = 100000;
 // points[corners[3t]], points[corners[3t + 1]], points[corners[3t + 2]], counter-clockwise;
 // neighbours[3t + k] is the triangle across the edge opposite corner k, -1 on a ring.
 struct TriangleMesh {
+    // Leaves the values a resize adds unset: the mesh's arrays are filled in parts on several
+    // threads right after, not first zeroed on one.
+    template <class T> struct UnsetAllocator : std::allocator<T> {
+        UnsetAllocator() = default;
+        template <class U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
     std::vector<CPoint> points;
-    std::vector<int> corners;
-    std::vector<int> neighbours;
+    std::vector<int, UnsetAllocator<int>> corners;
+    std::vector<int, UnsetAllocator<int>> neighbours;
 };
 // Called once per triangulated outer contour (islands first, as above) with its mesh.
 using MeshCallback = void (*)(const SPoly& contour, const TriangleMesh& mesh, void* pUserData);
