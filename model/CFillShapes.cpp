@@ -39,7 +39,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
     // crossed inside the region.
     std::vector<std::uint8_t> taken(n, 0);
     std::vector<std::uint8_t> tree(3 * n, 0);
-    std::vector<std::size_t> members;
+    std::vector<std::uint32_t> members;
     members.reserve(n);
     std::vector<std::size_t> starts;
     const auto other = [&](std::size_t u, std::size_t t) {
@@ -53,7 +53,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
             continue;
         const std::size_t start = members.size();
         starts.push_back(start);
-        members.push_back(seed);
+        members.push_back(std::uint32_t(seed));
         taken[seed] = 1;
         const auto size = [&] { return members.size() - start; };
         for (std::size_t q = start; q < members.size() && size() < kRegionTriangles; ++q) {
@@ -68,7 +68,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
                 taken[std::size_t(u)] = 1;
                 tree[3 * t + k] = 1;
                 tree[3 * std::size_t(u) + j] = 1;
-                members.push_back(std::size_t(u));
+                members.push_back(std::uint32_t(u));
             }
         }
     }

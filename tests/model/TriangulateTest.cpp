@@ -1,5 +1,7 @@
 #include "model/Triangulate.h"
 
+#include "model/CFillShapes.h"
+#include "model/SPolyMath.h"
 #include "tests/common/LimitedChild.h"
 
 #include <algorithm>
@@ -215,6 +217,41 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
         EXPECT_EQ(Canonical(carved.triangles), Canonical(meshes.triangles));
         EXPECT_TRUE(meshes.adjacencyHolds);
     }
+}
+
+// The regions of a mesh worked on in batches while it is grown: together they cover the fill
+// exactly, the same however the threads ran, and every ring is outlined once.
+TEST(TriangulateTest, RegionsOfALargeMeshCoverTheFill)
+{
+    auto set = Set({{0, 0}, {160000, 0}, {160000, 160000}, {0, 160000}});
+    auto diamonds = std::make_unique<SPoly>();
+    for (int i = 0; i < 160; ++i)
+        for (int j = 0; j < 160; ++j) {
+            const std::int32_t x = 200 + i * 1000, y = 500 + j * 1000 + (i % 3) * 7;
+            diamonds->AppendSet(
+                Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
+        }
+    set->Subtract(*diamonds);
+    ASSERT_EQ(set->Next(), nullptr);
+    polymath::i128 area = polymath::RingArea2(set->Points());
+    std::size_t rings = 1;
+    for (const SPoly* hole = set->FirstChild(); hole; hole = hole->Next(), ++rings)
+        area += polymath::RingArea2(hole->Points());
+    const CFillShapes::Shapes shapes = CFillShapes::Compute(*set, true);
+    polymath::i128 regionArea = 0;
+    std::size_t outlines = 0;
+    for (std::size_t i = 0, at = 0; i < shapes.counts.size(); at += shapes.counts[i++]) {
+        const std::span<const CPoint> pts(shapes.points.data() + at, shapes.counts[i]);
+        if (shapes.flags[i] == CFillShapes::kFill)
+            regionArea += polymath::RingArea2(pts);
+        else
+            ++outlines;
+    }
+    EXPECT_TRUE(regionArea == area);
+    EXPECT_EQ(outlines, rings);
+    const CFillShapes::Shapes again = CFillShapes::Compute(*set, true);
+    EXPECT_EQ(again.points, shapes.points);
+    EXPECT_EQ(again.counts, shapes.counts);
 }
 
 // A contour of many rings is checked in pieces and strips of x on several threads: one bad
