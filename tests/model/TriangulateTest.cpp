@@ -43,6 +43,22 @@ std::unique_ptr<SPoly> PlaneOfSquareHoles()
     return set;
 }
 
+// A 160 x 160 mm plane with 25,600 diamond clearances, every third column a little higher:
+// enough triangles for its mesh to be worked on in parts on several threads.
+std::unique_ptr<SPoly> PlaneOfDiamondHoles()
+{
+    auto set = Set({{0, 0}, {160000, 0}, {160000, 160000}, {0, 160000}});
+    auto diamonds = std::make_unique<SPoly>();
+    for (int i = 0; i < 160; ++i)
+        for (int j = 0; j < 160; ++j) {
+            const std::int32_t x = 200 + i * 1000, y = 500 + j * 1000 + (i % 3) * 7;
+            diamonds->AppendSet(
+                Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
+        }
+    set->Subtract(*diamonds);
+    return set;
+}
+
 std::int64_t Area2(const std::array<CPoint, 3>& t)
 {
     return std::llabs((std::int64_t{t[1].x} - t[0].x) * (t[2].y - t[0].y) -
@@ -196,17 +212,7 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
             d->Subtract(*Set({{x, y}, {x + 110, y - 110}, {x + 220, y}, {x + 110, y + 110}}));
         }
     sets.push_back(std::move(d));
-    // Enough triangles for the mesh to be worked on in parts on several threads.
-    auto e = Set({{0, 0}, {160000, 0}, {160000, 160000}, {0, 160000}});
-    auto diamonds = std::make_unique<SPoly>();
-    for (int i = 0; i < 160; ++i)
-        for (int j = 0; j < 160; ++j) {
-            const std::int32_t x = 200 + i * 1000, y = 500 + j * 1000 + (i % 3) * 7;
-            diamonds->AppendSet(
-                Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
-        }
-    e->Subtract(*diamonds);
-    sets.push_back(std::move(e));
+    sets.push_back(PlaneOfDiamondHoles());
     for (std::size_t k = 0; k < sets.size(); ++k) {
         SCOPED_TRACE(k);
         Collected carved;
@@ -219,19 +225,11 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
     }
 }
 
-// The regions of a mesh worked on in batches while it is grown: together they cover the fill
-// exactly, the same however the threads ran, and every ring is outlined once.
+// The regions of a large mesh, walked in parts on several threads: together they cover the
+// fill exactly, the same however the threads ran, and every ring is outlined once.
 TEST(TriangulateTest, RegionsOfALargeMeshCoverTheFill)
 {
-    auto set = Set({{0, 0}, {160000, 0}, {160000, 160000}, {0, 160000}});
-    auto diamonds = std::make_unique<SPoly>();
-    for (int i = 0; i < 160; ++i)
-        for (int j = 0; j < 160; ++j) {
-            const std::int32_t x = 200 + i * 1000, y = 500 + j * 1000 + (i % 3) * 7;
-            diamonds->AppendSet(
-                Set({{x, y}, {x + 300, y - 300}, {x + 600, y}, {x + 300, y + 300}}));
-        }
-    set->Subtract(*diamonds);
+    const std::unique_ptr<SPoly> set = PlaneOfDiamondHoles();
     ASSERT_EQ(set->Next(), nullptr);
     polymath::i128 area = polymath::RingArea2(set->Points());
     std::size_t rings = 1;
