@@ -35,10 +35,12 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
     const std::size_t n = mesh.corners.size() / 3;
     // The regions are grown one after another, each from the first triangle not yet taken:
     // members holds the triangles of region r, in the order they were taken, from
-    // starts[r] to starts[r + 1] - 1; tree[3t + k] marks the edge opposite corner k as
-    // crossed inside the region.
-    std::vector<std::uint8_t> taken(n, 0);
-    std::vector<std::uint8_t> tree(3 * n, 0);
+    // starts[r] to starts[r + 1] - 1; bit k of mark[t] marks the edge opposite corner k as
+    // crossed inside the region, and kTaken that t is taken: one byte a triangle, as the growth
+    // waits on memory.
+    constexpr std::uint8_t kTaken = 8;
+    std::vector<std::uint8_t> mark(n, 0);
+    const auto tree = [&](std::size_t t, std::size_t k) { return (mark[t] >> k & 1) != 0; };
     std::vector<std::uint32_t> members;
     members.reserve(n);
     std::vector<std::size_t> starts;
@@ -49,25 +51,24 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
         return std::size_t(3);
     };
     for (std::size_t seed = 0; seed < n; ++seed) {
-        if (taken[seed])
+        if (mark[seed] & kTaken)
             continue;
         const std::size_t start = members.size();
         starts.push_back(start);
         members.push_back(std::uint32_t(seed));
-        taken[seed] = 1;
+        mark[seed] = kTaken;
         const auto size = [&] { return members.size() - start; };
         for (std::size_t q = start; q < members.size() && size() < kRegionTriangles; ++q) {
             const std::size_t t = members[q];
             for (std::size_t k = 0; k < 3 && size() < kRegionTriangles; ++k) {
                 const int u = mesh.neighbours[3 * t + k];
-                if (u < 0 || taken[std::size_t(u)])
+                if (u < 0 || (mark[std::size_t(u)] & kTaken))
                     continue;
                 const std::size_t j = other(std::size_t(u), t);
                 if (j > 2)
                     continue;
-                taken[std::size_t(u)] = 1;
-                tree[3 * t + k] = 1;
-                tree[3 * std::size_t(u) + j] = 1;
+                mark[t] |= std::uint8_t(1u << k);
+                mark[std::size_t(u)] = std::uint8_t(kTaken | 1u << j);
                 members.push_back(std::uint32_t(u));
             }
         }
@@ -89,13 +90,13 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
             // Round the region from an edge it does not cross: the seed's, or, when the
             // region crosses all three of those, one of another of its triangles.
             std::size_t t0 = seed, k0 = 0;
-            while (k0 < 3 && tree[3 * t0 + k0])
+            while (k0 < 3 && tree(t0, k0))
                 ++k0;
             if (k0 == 3) {
                 for (std::size_t m = starts[r]; m < starts[r + 1]; ++m) {
                     const std::size_t t = members[m];
                     std::size_t k = 0;
-                    while (k < 3 && tree[3 * t + k])
+                    while (k < 3 && tree(t, k))
                         ++k;
                     if (k < 3) {
                         t0 = t;
@@ -118,7 +119,7 @@ void OnMesh(const SPoly& ring, const TriangleMesh& mesh, void* pUserData)
                 else
                     out.push_back(p);
                 k = (k + 1) % 3;
-                while (tree[3 * t + k]) {
+                while (tree(t, k)) {
                     const std::size_t u = std::size_t(mesh.neighbours[3 * t + k]);
                     const std::size_t j = other(u, t);
                     t = u;
