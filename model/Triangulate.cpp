@@ -398,8 +398,8 @@ private:
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
-// inside holes stay, the adjacency of the triangles is added, and pSegments receives the
-// rings' edges as pairs of point indices, each in its ring's direction.
+// inside holes stay and pSegments receives the rings' edges as pairs of point indices, each in
+// its ring's direction.
 // Frees a triangulator structure's arrays however the scope is left, so that none of the
 // triangulator's memory outlives the call that asked for it.
 struct IOFreer {
@@ -413,7 +413,7 @@ struct IOFreer {
 bool RunTriangulator(const SPoly& contour, triangulateio& out,
                      std::vector<int>* pSegments = nullptr)
 {
-    const bool neighbours = pSegments != nullptr;
+    const bool keepHoles = pSegments != nullptr;
     std::vector<const SPoly*> all{&contour};
     for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
         all.push_back(hole);
@@ -510,7 +510,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         std::rethrow_exception(numberError);
     if (!acceptable)
         return false;
-    in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
+    in.numberofholes = keepHoles ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = HeapArray<double>(2 * seeds.size());
         for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -522,22 +522,19 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // write out while it still holds its whole mesh: its vertices are the input's points in
     // the same order unless it had to add some, and then the call is made again with them.
     char plain[] = "QpzNBP";
-    char withNeighbours[] = "QpznNBP";
-    char plainWithPoints[] = "Qpz";
-    char withNeighboursAndPoints[] = "Qpzn";
+    char withPoints[] = "Qpz";
     out = triangulateio{};
     bool done = false;
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
         const CWatchedCall watched;
-        done = CallTriangulator(neighbours ? withNeighbours : plain, in, out);
+        done = CallTriangulator(plain, in, out);
         if (done && out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
                 out.holelist = nullptr;
             FreeTriangulateIO(&out);
             out = triangulateio{};
-            done =
-                CallTriangulator(neighbours ? withNeighboursAndPoints : plainWithPoints, in, out);
+            done = CallTriangulator(withPoints, in, out);
         } else if (done) {
             out.pointlist = std::exchange(in.pointlist, nullptr);
         }
@@ -550,6 +547,47 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     if (pSegments)
         pSegments->assign(in.segmentlist, in.segmentlist + 2 * std::size_t(in.numberofsegments));
     return true;
+}
+
+// The triangle across the edge opposite each corner of the triangles, -1 where there is none:
+// the adjacency the triangulator would list, found here from the corners once it has given
+// back its mesh, which it would otherwise hold beside both lists (the peak of a large plane's
+// triangulation). Each edge is shared by two triangles at most, so the triangle at one end of
+// an edge that has the other end as a corner is the one across it.
+std::vector<int> MeshNeighbours(const int* corners, std::size_t triangles, std::size_t points)
+{
+    // The triangles at point v are at[first[v]] to at[first[v + 1] - 1].
+    std::vector<int> first(points + 1, 0);
+    for (std::size_t i = 0; i < 3 * triangles; ++i)
+        ++first[static_cast<std::size_t>(corners[i]) + 1];
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<int> at(3 * triangles);
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < 3 * triangles; ++i)
+            at[static_cast<std::size_t>(fill[static_cast<std::size_t>(corners[i])]++)] =
+                static_cast<int>(i / 3);
+    }
+    std::vector<int> neighbours(3 * triangles, -1);
+    const int parts = polymath::PiecesFor(triangles, kMeshPartTriangles);
+    CWorkerPool::Instance().Run(parts, [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
+        for (std::size_t t = begin; t < end; ++t) {
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::size_t a = static_cast<std::size_t>(corners[3 * t + (k + 1) % 3]);
+                const int b = corners[3 * t + (k + 2) % 3];
+                for (int i = first[a]; i < first[a + 1]; ++i) {
+                    const std::size_t u = static_cast<std::size_t>(at[static_cast<std::size_t>(i)]);
+                    if (u != t && (corners[3 * u] == b || corners[3 * u + 1] == b ||
+                                   corners[3 * u + 2] == b)) {
+                        neighbours[3 * t + k] = static_cast<int>(u);
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    return neighbours;
 }
 
 CPoint OutputPoint(const triangulateio& out, int v)
@@ -602,11 +640,12 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     const auto corner = [&](std::size_t t, std::size_t c) {
         return out.trianglelist[t * stride + c % 3];
     };
+    const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
+    const std::vector<int> neighbours = MeshNeighbours(out.trianglelist, n, points);
     // The holes are found here rather than by the triangulator, which would look up a seed
     // point for every hole: the rings keep the copper on their left, so a triangle with a
     // ring edge running its own way round is copper and one with a ring edge running against
     // it lies in a hole; the others take the side of the triangles they share an edge with.
-    const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
     std::vector<int> first(points + 1, 0), next(segments.size() / 2);
     for (std::size_t e = 0; e < next.size(); ++e)
         ++first[static_cast<std::size_t>(segments[2 * e]) + 1];
@@ -636,7 +675,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             const std::size_t t = stack.back();
             stack.pop_back();
             for (std::size_t k = 0; k < 3; ++k) {
-                const int u = out.neighborlist[3 * t + k];
+                const int u = neighbours[3 * t + k];
                 if (u < int(begin) || u >= int(end) || ring[3 * t + k])
                     continue;
                 std::int8_t& s = side[static_cast<std::size_t>(u)];
@@ -685,7 +724,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                 continue;
             bool border = false;
             for (std::size_t k = 0; k < 3; ++k) {
-                const int u = out.neighborlist[3 * t + k];
+                const int u = neighbours[3 * t + k];
                 if (u < 0 || ring[3 * t + k])
                     continue;
                 const std::int8_t s = side[static_cast<std::size_t>(u)];
@@ -747,7 +786,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             const std::size_t to = 3 * static_cast<std::size_t>(index[t]);
             for (std::size_t e = 0; e < 3; ++e) {
                 mesh.corners[to + e] = corner(t, e);
-                const int u = out.neighborlist[3 * t + e];
+                const int u = neighbours[3 * t + e];
                 mesh.neighbours[to + e] = u < 0 ? -1 : index[static_cast<std::size_t>(u)];
             }
         }
