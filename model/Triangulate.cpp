@@ -439,9 +439,23 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     std::vector<std::uint64_t> keys(rp.Points()), scratch(rp.Points());
     triangulateio in{};
     const IOFreer freeIn(in);
-    in.pointlist = HeapArray<double>(2 * rp.Points());
+    // Room for two triangles a point: they are written over the points (below).
+    in.pointlist = HeapArray<double>(3 * rp.Points());
     in.numberofsegments = static_cast<int>(rp.Points());
     in.segmentlist = HeapArray<int>(2 * rp.Points());
+    // The points in their numbering, as the triangulator takes them.
+    const auto writePoints = [&](double* pointlist) {
+        rp.ForEachRing([&](std::size_t r) {
+            // The rings' share of the points, so that each thread writes its own part.
+            const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
+            const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
+            for (std::size_t i = from; i < to; ++i) {
+                const CPoint p = polymath::KeyPoint(keys[i]);
+                pointlist[2 * i] = p.x;
+                pointlist[2 * i + 1] = p.y;
+            }
+        });
+    };
     const auto number = [&] {
         rp.ForEachRing([&](std::size_t r) {
             std::size_t i = rp.offsets[r];
@@ -452,16 +466,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
                             [](std::uint64_t k) { return k; });
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         in.numberofpoints = static_cast<int>(keys.size());
-        rp.ForEachRing([&](std::size_t r) {
-            // The rings' share of the points, so that each thread writes its own part.
-            const std::size_t from = rp.offsets[r] * keys.size() / rp.Points();
-            const std::size_t to = rp.offsets[r + 1] * keys.size() / rp.Points();
-            for (std::size_t i = from; i < to; ++i) {
-                const CPoint p = polymath::KeyPoint(keys[i]);
-                in.pointlist[2 * i] = p.x;
-                in.pointlist[2 * i + 1] = p.y;
-            }
-        });
+        writePoints(in.pointlist);
         const auto indexOf = [&](const CPoint& p) {
             return static_cast<int>(
                 std::lower_bound(keys.begin(), keys.end(), polymath::PointKey(p)) - keys.begin());
@@ -502,8 +507,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         if (acceptable)
             number();
     }
-    keys.clear();
-    keys.shrink_to_fit();
     scratch.clear();
     scratch.shrink_to_fit();
     if (numberError)
@@ -521,9 +524,14 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
     // N, B and P leave out the points and segments, which the triangulator would otherwise
     // write out while it still holds its whole mesh: its vertices are the input's points in
     // the same order unless it had to add some, and then the call is made again with them.
+    // The triangles are written over the input's points, which it reads only as it starts (the
+    // library's documentation lets an output array be given the space of an input array): rings
+    // that passed the check cross nowhere, so it adds no vertex, and a triangulation of n
+    // vertices has at most 2n - 5 triangles, which the point array has room for.
     char plain[] = "QpzNBP";
     char withPoints[] = "Qpz";
     out = triangulateio{};
+    out.trianglelist = reinterpret_cast<int*>(in.pointlist);
     bool done = false;
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
@@ -532,15 +540,22 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
         if (done && out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
                 out.holelist = nullptr;
+            out.trianglelist = nullptr;
             FreeTriangulateIO(&out);
             out = triangulateio{};
+            writePoints(in.pointlist);
             done = CallTriangulator(withPoints, in, out);
         } else if (done) {
-            out.pointlist = std::exchange(in.pointlist, nullptr);
+            in.pointlist = nullptr;
         }
     }
     if (!done)
         return false;
+    if (!out.pointlist) {
+        out.pointlist = HeapArray<double>(2 * keys.size());
+        writePoints(out.pointlist);
+    }
+    keys = {};
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
