@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <numeric>
@@ -567,35 +568,63 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out,
 // The triangle across the edge opposite each corner of the triangles, -1 where there is none:
 // the adjacency the triangulator would list, found here from the corners once it has given
 // back its mesh, which it would otherwise hold beside both lists (the peak of a large plane's
-// triangulation). Each edge is shared by two triangles at most, so the triangle at one end of
-// an edge that has the other end as a corner is the one across it.
-std::vector<int> MeshNeighbours(const int* corners, std::size_t triangles, std::size_t points)
+// triangulation). Each edge is held by two triangles at most, running round them in opposite
+// directions, so the triangle across edge a to b is the one whose edge runs from b to a.
+std::unique_ptr<int[]> MeshNeighbours(const int* corners, std::size_t triangles, std::size_t points)
 {
-    // The triangles at point v are at[first[v]] to at[first[v + 1] - 1].
-    std::vector<int> first(points + 1, 0);
-    for (std::size_t i = 0; i < 3 * triangles; ++i)
-        ++first[static_cast<std::size_t>(corners[i]) + 1];
-    std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<int> at(3 * triangles);
-    {
-        std::vector<int> fill(first.begin(), first.end() - 1);
-        for (std::size_t i = 0; i < 3 * triangles; ++i)
-            at[static_cast<std::size_t>(fill[static_cast<std::size_t>(corners[i])]++)] =
-                static_cast<int>(i / 3);
-    }
-    std::vector<int> neighbours(3 * triangles, -1);
+    // Edge 3t + k runs from corner k + 1 of triangle t to corner k + 2, opposite corner k.
+    struct Leaving {
+        int to;
+        int edge;
+    };
+    // The edges leaving point v are leaving[first[v]] to leaving[first[v + 1] - 1], in no set
+    // order: the parts of the triangles count and place theirs side by side.
     const int parts = polymath::PiecesFor(triangles, kMeshPartTriangles);
+    const auto slot = [](std::vector<int>& counts, int v) {
+        return std::atomic_ref<int>(counts[static_cast<std::size_t>(v)])
+            .fetch_add(1, std::memory_order_relaxed);
+    };
+    std::vector<int> first(points + 1, 0);
     CWorkerPool::Instance().Run(parts, [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
-        for (std::size_t t = begin; t < end; ++t) {
-            for (std::size_t k = 0; k < 3; ++k) {
-                const std::size_t a = static_cast<std::size_t>(corners[3 * t + (k + 1) % 3]);
-                const int b = corners[3 * t + (k + 2) % 3];
-                for (int i = first[a]; i < first[a + 1]; ++i) {
-                    const std::size_t u = static_cast<std::size_t>(at[static_cast<std::size_t>(i)]);
-                    if (u != t && (corners[3 * u] == b || corners[3 * u + 1] == b ||
-                                   corners[3 * u + 2] == b)) {
-                        neighbours[3 * t + k] = static_cast<int>(u);
+        for (std::size_t i = 3 * begin; i < 3 * end; ++i)
+            slot(first, corners[i] + 1);
+    });
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    // The large arrays are left unset and filled in parts, so that their fresh pages are
+    // taken on all threads side by side rather than on this one.
+    const std::unique_ptr<Leaving[]> leaving(new Leaving[3 * triangles]);
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        CWorkerPool::Instance().Run(parts, [&](int piece) {
+            const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
+            for (std::size_t t = begin; t < end; ++t)
+                for (std::size_t k = 0; k < 3; ++k)
+                    leaving[static_cast<std::size_t>(slot(fill, corners[3 * t + (k + 1) % 3]))] = {
+                        corners[3 * t + (k + 2) % 3], static_cast<int>(3 * t + k)};
+        });
+    }
+    std::unique_ptr<int[]> neighbours(new int[3 * triangles]);
+    CWorkerPool::Instance().Run(parts, [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
+        std::fill(neighbours.get() + 3 * begin, neighbours.get() + 3 * end, -1);
+    });
+    // Each pair of edges is joined once, from the lower of its two points; a mesh has about
+    // half as many points as triangles.
+    const int pointParts = polymath::PiecesFor(points, kMeshPartTriangles / 2);
+    CWorkerPool::Instance().Run(pointParts, [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(points, pointParts, piece);
+        for (std::size_t a = begin; a < end; ++a) {
+            for (int i = first[a]; i < first[a + 1]; ++i) {
+                const Leaving e = leaving[static_cast<std::size_t>(i)];
+                const std::size_t b = static_cast<std::size_t>(e.to);
+                if (b < a)
+                    continue;
+                for (int j = first[b]; j < first[b + 1]; ++j) {
+                    const Leaving back = leaving[static_cast<std::size_t>(j)];
+                    if (back.to == static_cast<int>(a)) {
+                        neighbours[static_cast<std::size_t>(e.edge)] = back.edge / 3;
+                        neighbours[static_cast<std::size_t>(back.edge)] = e.edge / 3;
                         break;
                     }
                 }
@@ -656,7 +685,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
         return out.trianglelist[t * stride + c % 3];
     };
     const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
-    const std::vector<int> neighbours = MeshNeighbours(out.trianglelist, n, points);
+    const std::unique_ptr<int[]> neighbours = MeshNeighbours(out.trianglelist, n, points);
     // The holes are found here rather than by the triangulator, which would look up a seed
     // point for every hole: the rings keep the copper on their left, so a triangle with a
     // ring edge running its own way round is copper and one with a ring edge running against
