@@ -8,6 +8,7 @@
 #include "model/cPlane.h"
 #include "platform/AtomicFile.h"
 #include "platform/CWorkerPool.h"
+#include "platform/HeapSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -312,6 +313,12 @@ void CCamExport::CExportRun::DrawAndClose()
     const auto drawAll = [&] {
         DrawEach(first);
         CloseDrawn();
+        // The files closed so far are freed on the heaps of the workers that drew them,
+        // where the triangulation of a fill's shapes, which the files still to be drawn wait
+        // for and the largest block of work in the program, takes none of it: given back, it
+        // is not held beside the triangulation's own.
+        if (!then.empty())
+            ReleaseFreeMemory();
         DrawEach(then);
         CloseDrawn();
     };

@@ -551,8 +551,8 @@ struct RingSegments {
 // Triangulates one outer contour with its holes (not the islands inside them): false when
 // the rings are refused. On success out holds the triangulator's output and the caller frees
 // it. Without pSegments the holes are carved out by the triangulator; with it the triangles
-// inside holes stay, the adjacency of the triangles is added, and pSegments receives the
-// rings' edges as pairs of point indices, each in its ring's direction.
+// inside holes stay and pSegments receives the rings' edges as pairs of point indices, each in
+// its ring's direction.
 // Frees a triangulator structure's arrays however the scope is left, so that none of the
 // triangulator's memory outlives the call that asked for it.
 struct IOFreer {
@@ -565,7 +565,7 @@ struct IOFreer {
 
 bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSegments = nullptr)
 {
-    const bool neighbours = pSegments != nullptr;
+    const bool keepHoles = pSegments != nullptr;
     std::vector<const SPoly*> all{&contour};
     for (const SPoly* hole = contour.FirstChild(); hole; hole = hole->Next())
         all.push_back(hole);
@@ -593,9 +593,23 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
     std::size_t numbered = 0;
     triangulateio in{};
     const IOFreer freeIn(in);
-    in.pointlist = HeapArray<double>(2 * rp.Points());
+    // Room for two triangles a point: they are written over the points (below).
+    in.pointlist = HeapArray<double>(3 * rp.Points());
     in.numberofsegments = static_cast<int>(rp.Points());
     in.segmentlist = HeapArray<int>(2 * rp.Points());
+    // The points in their numbering, as the triangulator takes them.
+    const auto writePoints = [&](double* pointlist) {
+        rp.ForEachRing([&](std::size_t r) {
+            // The rings' share of the points, so that each thread writes its own part.
+            const std::size_t from = rp.offsets[r] * numbered / rp.Points();
+            const std::size_t to = rp.offsets[r + 1] * numbered / rp.Points();
+            for (std::size_t i = from; i < to; ++i) {
+                const CPoint p = polymath::KeyPoint(keys[i]);
+                pointlist[2 * i] = p.x;
+                pointlist[2 * i + 1] = p.y;
+            }
+        });
+    };
     const auto number = [&] {
         rp.ForEachRing([&](std::size_t r) {
             std::size_t i = rp.offsets[r];
@@ -605,16 +619,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
         SortKeys(keys, scratch, rp.Points(), rp.Pieces());
         numbered = std::size_t(std::unique(keys.get(), keys.get() + rp.Points()) - keys.get());
         in.numberofpoints = static_cast<int>(numbered);
-        rp.ForEachRing([&](std::size_t r) {
-            // The rings' share of the points, so that each thread writes its own part.
-            const std::size_t from = rp.offsets[r] * numbered / rp.Points();
-            const std::size_t to = rp.offsets[r + 1] * numbered / rp.Points();
-            for (std::size_t i = from; i < to; ++i) {
-                const CPoint p = polymath::KeyPoint(keys[i]);
-                in.pointlist[2 * i] = p.x;
-                in.pointlist[2 * i + 1] = p.y;
-            }
-        });
+        writePoints(in.pointlist);
         const auto indexOf = [&](const CPoint& p) {
             return static_cast<int>(
                 std::lower_bound(keys.get(), keys.get() + numbered, polymath::PointKey(p)) -
@@ -656,13 +661,12 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
         if (acceptable)
             number();
     }
-    keys.reset();
     scratch.reset();
     if (numberError)
         std::rethrow_exception(numberError);
     if (!acceptable)
         return false;
-    in.numberofholes = neighbours ? 0 : static_cast<int>(seeds.size());
+    in.numberofholes = keepHoles ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
         in.holelist = HeapArray<double>(2 * seeds.size());
         for (std::size_t i = 0; i < seeds.size(); ++i) {
@@ -673,31 +677,40 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
     // N, B and P leave out the points and segments, which the triangulator would otherwise
     // write out while it still holds its whole mesh: its vertices are the input's points in
     // the same order unless it had to add some, and then the call is made again with them.
+    // The triangles are written over the input's points, which it reads only as it starts (the
+    // library's documentation lets an output array be given the space of an input array): rings
+    // that passed the check cross nowhere, so it adds no vertex, and a triangulation of n
+    // vertices has at most 2n - 5 triangles, which the point array has room for.
     char plain[] = "QpzNBP";
-    char withNeighbours[] = "QpznNBP";
-    char plainWithPoints[] = "Qpz";
-    char withNeighboursAndPoints[] = "Qpzn";
+    char withPoints[] = "Qpz";
     out = triangulateio{};
+    out.trianglelist = reinterpret_cast<int*>(in.pointlist);
     bool done = false;
     if (t_pfnStartNotice)
         t_pfnStartNotice(t_pStartNoticeData);
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
         const CWatchedCall watched;
-        done = CallTriangulator(neighbours ? withNeighbours : plain, in, out);
+        done = CallTriangulator(plain, in, out);
         if (done && out.numberofpoints != in.numberofpoints) {
             if (out.holelist == in.holelist)
                 out.holelist = nullptr;
+            out.trianglelist = nullptr;
             FreeTriangulateIO(&out);
             out = triangulateio{};
-            done =
-                CallTriangulator(neighbours ? withNeighboursAndPoints : plainWithPoints, in, out);
+            writePoints(in.pointlist);
+            done = CallTriangulator(withPoints, in, out);
         } else if (done) {
-            out.pointlist = std::exchange(in.pointlist, nullptr);
+            in.pointlist = nullptr;
         }
     }
     if (!done)
         return false;
+    if (!out.pointlist) {
+        out.pointlist = HeapArray<double>(2 * numbered);
+        writePoints(out.pointlist);
+    }
+    keys.reset();
     // The output's hole list is the input's own array.
     if (out.holelist == in.holelist)
         out.holelist = nullptr;
@@ -706,6 +719,75 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
         pSegments->count = std::size_t(in.numberofsegments);
     }
     return true;
+}
+
+// The triangle across the edge opposite each corner of the triangles, -1 where there is none:
+// the adjacency the triangulator would list, found here from the corners once it has given
+// back its mesh, which it would otherwise hold beside both lists (the peak of a large plane's
+// triangulation). Each edge is held by two triangles at most, running round them in opposite
+// directions, so the triangle across edge a to b is the one whose edge runs from b to a.
+std::unique_ptr<int[]> MeshNeighbours(const int* corners, std::size_t triangles, std::size_t points)
+{
+    // Edge 3t + k runs from corner k + 1 of triangle t to corner k + 2, opposite corner k.
+    struct Leaving {
+        int to;
+        int edge;
+    };
+    // The edges leaving point v are leaving[first[v]] to leaving[first[v + 1] - 1], in no set
+    // order: the parts of the triangles count and place theirs side by side.
+    const int parts = polymath::PiecesFor(triangles, kMeshPartTriangles);
+    const auto slot = [](std::vector<int>& counts, int v) {
+        return std::atomic_ref<int>(counts[static_cast<std::size_t>(v)])
+            .fetch_add(1, std::memory_order_relaxed);
+    };
+    std::vector<int> first(points + 1, 0);
+    CWorkerPool::Instance().Run(parts, [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
+        for (std::size_t i = 3 * begin; i < 3 * end; ++i)
+            slot(first, corners[i] + 1);
+    });
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    // The large arrays are left unset and filled in parts, so that their fresh pages are
+    // taken on all threads side by side rather than on this one.
+    const std::unique_ptr<Leaving[]> leaving(new Leaving[3 * triangles]);
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        CWorkerPool::Instance().Run(parts, [&](int piece) {
+            const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
+            for (std::size_t t = begin; t < end; ++t)
+                for (std::size_t k = 0; k < 3; ++k)
+                    leaving[static_cast<std::size_t>(slot(fill, corners[3 * t + (k + 1) % 3]))] = {
+                        corners[3 * t + (k + 2) % 3], static_cast<int>(3 * t + k)};
+        });
+    }
+    std::unique_ptr<int[]> neighbours(new int[3 * triangles]);
+    CWorkerPool::Instance().Run(parts, [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
+        std::fill(neighbours.get() + 3 * begin, neighbours.get() + 3 * end, -1);
+    });
+    // Each pair of edges is joined once, from the lower of its two points; a mesh has about
+    // half as many points as triangles.
+    const int pointParts = polymath::PiecesFor(points, kMeshPartTriangles / 2);
+    CWorkerPool::Instance().Run(pointParts, [&](int piece) {
+        const auto [begin, end] = polymath::PieceRange(points, pointParts, piece);
+        for (std::size_t a = begin; a < end; ++a) {
+            for (int i = first[a]; i < first[a + 1]; ++i) {
+                const Leaving e = leaving[static_cast<std::size_t>(i)];
+                const std::size_t b = static_cast<std::size_t>(e.to);
+                if (b < a)
+                    continue;
+                for (int j = first[b]; j < first[b + 1]; ++j) {
+                    const Leaving back = leaving[static_cast<std::size_t>(j)];
+                    if (back.to == static_cast<int>(a)) {
+                        neighbours[static_cast<std::size_t>(e.edge)] = back.edge / 3;
+                        neighbours[static_cast<std::size_t>(back.edge)] = e.edge / 3;
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    return neighbours;
 }
 
 CPoint OutputPoint(const triangulateio& out, int v)
@@ -772,11 +854,12 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
     const auto corner = [&](std::size_t t, std::size_t c) {
         return out.trianglelist[t * stride + c % 3];
     };
+    const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
+    const std::unique_ptr<int[]> neighbours = MeshNeighbours(out.trianglelist, n, points);
     // The holes are found here rather than by the triangulator, which would look up a seed
     // point for every hole: the rings keep the copper on their left, so a triangle with a
     // ring edge running its own way round is copper and one with a ring edge running against
     // it lies in a hole; the others take the side of the triangles they share an edge with.
-    const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
     // The ring edges from each point, made in pieces: most points begin one, whose end is
     // kept in next; those that begin several (where rings touch) are marked so, and their
     // edges kept apart in order.
@@ -825,7 +908,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             const std::size_t t = stack.back();
             stack.pop_back();
             for (std::size_t k = 0; k < 3; ++k) {
-                const int u = out.neighborlist[3 * t + k];
+                const int u = neighbours[3 * t + k];
                 if (u < int(begin) || u >= int(end) || ring[3 * t + k])
                     continue;
                 std::int8_t& s = side[static_cast<std::size_t>(u)];
@@ -873,7 +956,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
                 continue;
             bool border = false;
             for (std::size_t k = 0; k < 3; ++k) {
-                const int u = out.neighborlist[3 * t + k];
+                const int u = neighbours[3 * t + k];
                 if (u < 0 || ring[3 * t + k])
                     continue;
                 const std::int8_t s = side[static_cast<std::size_t>(u)];
@@ -900,7 +983,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             stack.pop_back();
             const std::int8_t mine = sideOf(t);
             for (std::size_t k = 0; k < 3; ++k) {
-                const int u = out.neighborlist[3 * t + k];
+                const int u = neighbours[3 * t + k];
                 if (u < 0 || ring[3 * t + k])
                     continue;
                 std::int8_t found = -1;
@@ -961,7 +1044,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             const std::size_t to = 3 * static_cast<std::size_t>(index[t]);
             for (std::size_t e = 0; e < 3; ++e) {
                 mesh.corners[to + e] = corner(t, e);
-                const int u = out.neighborlist[3 * t + e];
+                const int u = neighbours[3 * t + e];
                 mesh.neighbours[to + e] = u < 0 ? -1 : index[static_cast<std::size_t>(u)];
             }
         }

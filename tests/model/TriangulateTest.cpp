@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -161,6 +162,9 @@ std::vector<std::array<CPoint, 3>> Canonical(std::vector<std::array<CPoint, 3>> 
 struct Meshes {
     std::vector<std::array<CPoint, 3>> triangles;
     bool adjacencyHolds = true;
+    // Whether a triangle with no neighbour across an edge is checked against every other's
+    // edges (a set of them all, which a test of the memory it takes does without).
+    bool everyEdge = false;
 };
 
 void CollectMesh(const SPoly&, const TriangleMesh& mesh, void* user)
@@ -170,12 +174,22 @@ void CollectMesh(const SPoly&, const TriangleMesh& mesh, void* user)
     const auto at = [&](std::size_t t, std::size_t c) {
         return mesh.points[static_cast<std::size_t>(mesh.corners[3 * t + c % 3])];
     };
+    // Every edge, as it runs round its triangle: an edge with no neighbour across it is one
+    // that no other triangle holds.
+    std::set<std::pair<std::int64_t, std::int64_t>> edges;
+    const auto key = [](const CPoint& p) { return (std::int64_t{p.x} << 32) ^ std::uint32_t(p.y); };
+    for (std::size_t t = 0; t < n && out.everyEdge; ++t)
+        for (std::size_t k = 0; k < 3; ++k)
+            edges.insert({key(at(t, k + 1)), key(at(t, k + 2))});
     for (std::size_t t = 0; t < n; ++t) {
         out.triangles.push_back({at(t, 0), at(t, 1), at(t, 2)});
         for (std::size_t k = 0; k < 3; ++k) {
             const int u = mesh.neighbours[3 * t + k];
-            if (u < 0)
+            if (u < 0) {
+                out.adjacencyHolds =
+                    out.adjacencyHolds && !edges.count({key(at(t, k + 2)), key(at(t, k + 1))});
                 continue;
+            }
             // The neighbour across the edge opposite corner k holds that edge the other way
             // round and names this triangle across it.
             bool found = false;
@@ -217,6 +231,7 @@ TEST(TriangulateTest, MeshKeepsTheCarvedTrianglesWithTheirNeighbours)
         SCOPED_TRACE(k);
         Collected carved;
         Meshes meshes;
+        meshes.everyEdge = true;
         EXPECT_EQ(TriangulatePolygons(*sets[k], &Collect, &carved),
                   TriangulateMeshes(*sets[k], &CollectMesh, &meshes));
         EXPECT_FALSE(carved.triangles.empty());
