@@ -3,7 +3,6 @@
 #include "document/CTavopcbDoc.h"
 #include "model/CGroup.h"
 #include "model/cPad.h"
-#include "platform/CPointerIndexTable.h"
 
 #include <algorithm>
 #include <limits>
@@ -44,22 +43,22 @@ void SetLine(CTavopcbDoc& document, CGroup* pGroup, CPoint a, CPoint b)
 
 } // namespace
 
-void CRatsNestTree::BuildTree()
+bool CRatsNestTree::BuildTree(const std::function<bool()>& outOfTime)
 {
-    m_order.resize(m_points.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
-    m_nodes.clear();
-    m_nodes.reserve(2 * m_points.size() / kLeafSize + 2);
+    // Points a node's bounds and split look at, between two looks at the clock.
+    constexpr std::int32_t kSliceWork = 8192;
+    if (m_nodes.empty() && m_pending.empty()) {
+        m_order.resize(m_points.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        m_nodes.reserve(2 * m_points.size() / kLeafSize + 2);
+        m_pending.push_back({0, static_cast<std::int32_t>(m_points.size()), -1, false});
+    }
     // Depth-first with an explicit stack, so that even a net of coincident pads cannot
     // exhaust the call stack.
-    struct Pending {
-        std::int32_t lo, hi, parent;
-        bool high;
-    };
-    std::vector<Pending> stack{{0, static_cast<std::int32_t>(m_points.size()), -1, false}};
-    while (!stack.empty()) {
-        const Pending p = stack.back();
-        stack.pop_back();
+    std::int32_t work = 0;
+    while (!m_pending.empty()) {
+        const Pending p = m_pending.back();
+        m_pending.pop_back();
         Node node{p.lo, p.hi, -1, -1, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, -1};
         for (std::int32_t i = p.lo; i < p.hi; ++i) {
             const Point& q = m_points[m_order[i]];
@@ -72,21 +71,30 @@ void CRatsNestTree::BuildTree()
         if (p.parent >= 0)
             (p.high ? m_nodes[p.parent].high : m_nodes[p.parent].low) = index;
         m_nodes.push_back(node);
-        if (p.hi - p.lo <= kLeafSize)
-            continue;
-        // Split the wider side at the median.
-        const bool onX = std::int64_t(node.maxX) - node.minX >= std::int64_t(node.maxY) - node.minY;
-        const std::int32_t mid = p.lo + (p.hi - p.lo) / 2;
-        std::nth_element(m_order.begin() + p.lo, m_order.begin() + mid, m_order.begin() + p.hi,
-                         [&](std::int32_t a, std::int32_t b) {
-                             const Point& pa = m_points[a];
-                             const Point& pb = m_points[b];
-                             return onX ? (pa.x != pb.x ? pa.x < pb.x : a < b)
-                                        : (pa.y != pb.y ? pa.y < pb.y : a < b);
-                         });
-        stack.push_back({mid, p.hi, index, true});
-        stack.push_back({p.lo, mid, index, false});
+        if (p.hi - p.lo > kLeafSize) {
+            // Split the wider side at the median.
+            const bool onX =
+                std::int64_t(node.maxX) - node.minX >= std::int64_t(node.maxY) - node.minY;
+            const std::int32_t mid = p.lo + (p.hi - p.lo) / 2;
+            std::nth_element(m_order.begin() + p.lo, m_order.begin() + mid, m_order.begin() + p.hi,
+                             [&](std::int32_t a, std::int32_t b) {
+                                 const Point& pa = m_points[a];
+                                 const Point& pb = m_points[b];
+                                 return onX ? (pa.x != pb.x ? pa.x < pb.x : a < b)
+                                            : (pa.y != pb.y ? pa.y < pb.y : a < b);
+                             });
+            m_pending.push_back({mid, p.hi, index, true});
+            m_pending.push_back({p.lo, mid, index, false});
+        }
+        work += p.hi - p.lo;
+        if (work >= kSliceWork && !m_pending.empty()) {
+            work = 0;
+            if (outOfTime())
+                return false;
+        }
     }
+    m_pending = {};
+    return true;
 }
 
 void CRatsNestTree::LabelNodes(const std::vector<std::int32_t>& setOf)
@@ -151,43 +159,52 @@ std::int32_t CRatsNestTree::Nearest(std::int32_t point, const std::vector<std::i
     return best;
 }
 
-CRatsNestTree::CRatsNestTree(const std::vector<cPad*>& pads)
+bool CRatsNestTree::TakePads(const std::function<bool()>& outOfTime)
 {
+    // Pads between two looks at the clock.
+    constexpr std::size_t kSlicePads = 256;
     // A pad joins when its group was processed before the walk reached the group's first
     // pad: the walk clears the bit there, so a later pad of the group finds it clear and
     // looks the group's index up instead.
     // Most nets have a group or two, searched in place; a net of many groups gets a table.
-    CPointerIndexTable table;
     const auto lookUp = [&](const CGroup* pGroup) -> std::int32_t {
         if (m_groups.size() > kGroupsSearched)
-            return static_cast<std::int32_t>(table.Find(pGroup)) - 1;
+            return static_cast<std::int32_t>(m_groupTable.Find(pGroup)) - 1;
         const auto it = std::find(m_groups.begin(), m_groups.end(), pGroup);
         return it == m_groups.end() ? -1 : static_cast<std::int32_t>(it - m_groups.begin());
     };
-    m_points.reserve(pads.size());
-    for (const cPad* pPad : pads) {
-        CGroup* pGroup = pPad->GetGroup();
+    const auto take = [&](const cPad& pad) {
+        CGroup* pGroup = pad.GetGroup();
         if (!pGroup)
-            continue;
+            return;
         std::int32_t index;
         if (pGroup->m_flags & CGroup::kProcessed) {
             pGroup->m_flags &= ~CGroup::kProcessed;
             index = static_cast<std::int32_t>(m_groups.size());
             m_groups.push_back(pGroup);
             if (m_groups.size() == kGroupsSearched + 1) {
-                table.Reserve(pads.size());
+                m_groupTable.Reserve(m_pads.size());
                 for (std::size_t g = 0; g < m_groups.size(); ++g)
-                    table.Insert(m_groups[g], static_cast<std::uint32_t>(g + 1));
+                    m_groupTable.Insert(m_groups[g], static_cast<std::uint32_t>(g + 1));
             } else if (m_groups.size() > kGroupsSearched) {
-                table.Insert(pGroup, static_cast<std::uint32_t>(index + 1));
+                m_groupTable.Insert(pGroup, static_cast<std::uint32_t>(index + 1));
             }
         } else if ((index = lookUp(pGroup)) < 0) {
-            continue;
+            return;
         }
-        const CPoint c = pPad->GetCenter();
+        const CPoint c = pad.GetCenter();
         m_points.push_back({c.x, c.y, index});
+    };
+    if (m_nextPad == 0)
+        m_points.reserve(m_pads.size());
+    while (m_nextPad < m_pads.size()) {
+        take(*m_pads[m_nextPad++]);
+        if (m_nextPad % kSlicePads == 0 && m_nextPad < m_pads.size() && outOfTime())
+            return false;
     }
+    m_groupTable = {};
     m_sets = static_cast<std::int32_t>(m_groups.size());
+    return true;
 }
 
 void CRatsNestTree::Build(CTavopcbDoc& document, const std::vector<cPad*>& pads)
@@ -200,15 +217,17 @@ bool CRatsNestTree::Step(CTavopcbDoc& document, const std::function<bool()>& out
 {
     // Points between two looks at the clock.
     constexpr std::size_t kSlicePoints = 256;
+    if (!m_treeBuilt && !TakePads(outOfTime))
+        return false;
     if (m_groups.empty())
         return true;
     const auto groupCount = static_cast<std::int32_t>(m_groups.size());
 
     // Each round joins every set to its nearest other set.
     if (!m_treeBuilt) {
+        if (groupCount > 1 && !BuildTree(outOfTime))
+            return false;
         m_treeBuilt = true;
-        if (groupCount > 1)
-            BuildTree();
         m_parent.resize(groupCount);
         std::iota(m_parent.begin(), m_parent.end(), 0);
     }

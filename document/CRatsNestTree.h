@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CPointerIndexTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,12 +24,12 @@ class cPad;
 class CRatsNestTree {
 public:
     // Pads whose group is processed take part (each group once, in the order of its first
-    // pad); their groups' processed bits are cleared here. The pads, their groups and the
-    // document stay as they are until the lines are set.
-    explicit CRatsNestTree(const std::vector<cPad*>& pads);
-    // Goes on finding the lines, asking outOfTime every so many pads, and sets them once they
-    // are found: true then, false when outOfTime said stop first. Hint 7 goes out before and
-    // after each line changes.
+    // pad); their groups' processed bits are cleared as the steps reach them. The pads, their
+    // groups and the document stay as they are until the lines are set.
+    explicit CRatsNestTree(const std::vector<cPad*>& pads) : m_pads(pads) {}
+    // Goes on finding the lines, asking outOfTime every so many pads, points or tree nodes, and
+    // sets them once they are found: true then, false when outOfTime said stop first. Hint 7
+    // goes out before and after each line changes.
     bool Step(CTavopcbDoc& document, const std::function<bool()>& outOfTime);
     // The lines of the net at once.
     static void Build(CTavopcbDoc& document, const std::vector<cPad*>& pads);
@@ -49,10 +51,22 @@ private:
         std::int32_t from, to;
     };
 
+    // The tree's ranges still to be split into nodes.
+    struct Pending {
+        std::int32_t lo, hi, parent;
+        bool high;
+    };
+
+    const std::vector<cPad*>& m_pads;
+    std::size_t m_nextPad = 0; // where the walk over the pads goes on
+    // The groups' indices while the walk goes on, once a net has more than a few (plus one, 0
+    // for none).
+    CPointerIndexTable m_groupTable;
     std::vector<CGroup*> m_groups;
     std::vector<Point> m_points;
     std::vector<std::int32_t> m_order;         // point indices, leaves hold ranges of it
     std::vector<Node> m_nodes;                 // pre-order: a parent comes before its children
+    std::vector<Pending> m_pending;            // while the tree is being built
     mutable std::vector<std::int32_t> m_stack; // Nearest's nodes to visit, kept for its calls
     // The rounds: the union-find of the groups, the sets as the round began, each set's
     // shortest line so far, the sets left and the next point of the round (0: the round has
@@ -65,7 +79,10 @@ private:
     bool m_treeBuilt = false;
     std::vector<std::pair<std::int32_t, std::int32_t>> m_lines; // pairs of points
 
-    void BuildTree();
+    // The walk over the pads and the building of the tree, each from where it stopped; false
+    // when outOfTime said stop first.
+    bool TakePads(const std::function<bool()>& outOfTime);
+    bool BuildTree(const std::function<bool()>& outOfTime);
     // The nearest point of another set than the point's own; -1 when there is none.
     std::int32_t Nearest(std::int32_t point, const std::vector<std::int32_t>& setOf,
                          std::int64_t& bestSq) const;

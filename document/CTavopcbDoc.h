@@ -219,8 +219,8 @@ public:
     void AdoptPlaneFills();
     // The board's idle step as the application's idle handler makes it: ConnectivityIdleStep,
     // and when that wants no more, in what is left of the same budget, a step of the check of a
-    // fill read with the board (gathered, and started once all is gathered; none while
-    // connectivity is being rebuilt). True while more steps are wanted.
+    // fill read with the board (gathered, and started once all is gathered; none in a step that
+    // rebuilt connectivity). True while more steps are wanted.
     bool IdleStep();
 
     // Commands.

@@ -147,8 +147,9 @@ void CTavopcbDoc::AddGroup(CGroup* pGroup)
 bool CTavopcbDoc::ForObjectsSliced(const std::function<void(cPCBObject&)>& fn,
                                    const std::function<bool()>& outOfTime)
 {
-    // Objects between two looks at the clock.
-    constexpr std::size_t kSliceObjects = 2048;
+    // Objects between two looks at the clock: a footprint whose pads all changed, as after a
+    // load, takes some microseconds, and a slice stays well within a loaded step's room.
+    constexpr std::size_t kSliceObjects = 256;
     auto it = m_objects.begin();
     for (std::size_t i = 0; i < m_connectivityObject && it != m_objects.end(); ++i)
         ++it;
@@ -176,8 +177,9 @@ bool CTavopcbDoc::IdleStep()
     const bool rebuilding = m_connectivityDirty != 0;
     if (ConnectivityStep(outOfTime))
         return true;
-    // A rebuild that used the step up leaves the plane checks to the next one.
-    if (rebuilding && outOfTime())
+    // A rebuild leaves the plane checks to the next step: the edits it counts start a check's
+    // gathering again, whose first slice asks the index for the plane's whole area at once.
+    if (rebuilding)
         return !m_checkPlanes.empty();
     return PlaneCheckStep(outOfTime);
 }

@@ -385,8 +385,8 @@ void cPlane::AdoptFill()
 
 bool cPlane::StepFillCheck(const std::function<bool()>& outOfTime)
 {
-    // Objects between two looks at the clock.
-    constexpr std::size_t kSliceObjects = 64;
+    // Objects between two looks at the clock: a footprint's outlines take some microseconds.
+    constexpr std::size_t kSliceObjects = 16;
     if (!m_awaitsCheck)
         return false;
     bool missing = false;

@@ -453,9 +453,10 @@ std::vector<std::size_t> GroupPattern(const CTavopcbDoc& doc)
 TEST(ConnectivityTest, BigNetRegroupedInSlicesEndsAsInOneStep)
 {
     // More objects than one step clears or prunes without looking at the clock, a ground net
-    // of 4,200 unjoined pads (sliced between pads and before its ratsnest when the steps have
-    // no time) after a small net. Regrouped in the least time per step, with and without a
-    // restart in the middle of the big net, the board must end as with all the time wanted.
+    // of 4,200 unjoined pads (sliced between pads, before its ratsnest and in the ratsnest's
+    // walk over the pads, tree and rounds when the steps have no time) after a small net.
+    // Regrouped in the least time per step, with and without a restart at any point of the
+    // passes, the board must end as with all the time wanted.
     constexpr int kFootprints = 2100;
     CTavopcbDoc whole, sliced, restarted;
     for (CTavopcbDoc* d : {&whole, &sliced, &restarted}) {
@@ -479,21 +480,28 @@ TEST(ConnectivityTest, BigNetRegroupedInSlicesEndsAsInOneStep)
     const int wholeSteps = RunIdle(whole);
     EXPECT_EQ(wholeSteps, 3); // clear, both nets, prune
 
+    ASSERT_EQ(LinesOf(whole).size(), (2u * kFootprints - 1) + (kFootprints / 50 - 1));
+    const auto expectAsWhole = [&](const CTavopcbDoc& d) {
+        EXPECT_EQ(d.GetGroups().size(), whole.GetGroups().size());
+        EXPECT_EQ(LinesOf(d), LinesOf(whole));
+        EXPECT_EQ(GroupPattern(d), GroupPattern(whole));
+        for (const CGroup* g : d.GetGroups())
+            EXPECT_EQ(g->m_flags, 0);
+    };
+
     sliced.SetConnectivityStepBudget(0);
-    EXPECT_GT(RunIdle(sliced), wholeSteps + 2);
+    const int slicedSteps = RunIdle(sliced);
+    EXPECT_GT(slicedSteps, wholeSteps + 2);
+    expectAsWhole(sliced);
 
     restarted.SetConnectivityStepBudget(0);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(restarted.ConnectivityIdleStep());
-    restarted.MarkConnectivityDirty();
-    RunIdle(restarted);
-
-    ASSERT_EQ(LinesOf(whole).size(), (2u * kFootprints - 1) + (kFootprints / 50 - 1));
-    for (const CTavopcbDoc* d : {&sliced, &restarted}) {
-        EXPECT_EQ(d->GetGroups().size(), whole.GetGroups().size());
-        EXPECT_EQ(LinesOf(*d), LinesOf(whole));
-        EXPECT_EQ(GroupPattern(*d), GroupPattern(whole));
-        for (const CGroup* g : d->GetGroups())
-            EXPECT_EQ(g->m_flags, 0);
+    for (int restartAfter = 4; restartAfter < slicedSteps; restartAfter += 5) {
+        SCOPED_TRACE(restartAfter);
+        for (int i = 0; i < restartAfter; ++i)
+            ASSERT_TRUE(restarted.ConnectivityIdleStep());
+        restarted.MarkConnectivityDirty();
+        RunIdle(restarted);
+        expectAsWhole(restarted);
+        restarted.MarkConnectivityDirty();
     }
 }
