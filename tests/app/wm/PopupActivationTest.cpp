@@ -38,12 +38,14 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
-// Clicks sent through the X server, and their releases that have reached the program.
+// Clicks sent through the X server, and their presses and releases that have reached the
+// program.
 int g_realClicks = 0;
+int g_realPresses = 0;
 int g_realReleases = 0;
 
-// Counts the button releases as the X server delivers them, before Qt sees them: the popup
-// eats the release of a press that ended it.
+// Counts the button presses and releases as the X server delivers them, before Qt sees them:
+// the popup eats the release of a press that ended it.
 class ReleaseCounter : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* pMessage, qintptr*) override
@@ -52,14 +54,18 @@ public:
             return false;
         // The X protocol's event codes: a core ButtonRelease, or an input extension event
         // (GenericEvent) whose type, at byte 8, is its ButtonRelease.
+        constexpr unsigned char kButtonPress = 4;
         constexpr unsigned char kButtonRelease = 5;
         constexpr unsigned char kGenericEvent = 35;
+        constexpr std::uint16_t kInputButtonPress = 4;
         constexpr std::uint16_t kInputButtonRelease = 5;
         const auto* pBytes = static_cast<const unsigned char*>(pMessage);
         const unsigned char code = pBytes[0] & 0x7F;
         std::uint16_t inputType = 0;
         if (code == kGenericEvent)
             std::memcpy(&inputType, pBytes + 8, sizeof inputType);
+        if (code == kButtonPress || (code == kGenericEvent && inputType == kInputButtonPress))
+            ++g_realPresses;
         if (code == kButtonRelease || (code == kGenericEvent && inputType == kInputButtonRelease))
             ++g_realReleases;
         return false;
@@ -67,11 +73,19 @@ public:
 };
 
 // A press and release of the left button through the X server, so the window manager sees it
-// and activates the window under the pointer as it does for the user.
+// and activates the window under the pointer as it does for the user. A click of which no
+// press reached the program at all (the server or the window manager kept it, on a busy
+// machine) is made once more.
 void CountedRealClick(QWidget* pWidget, QPoint point)
 {
-    ++g_realClicks;
-    RealClick(pWidget, point);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int presses = g_realPresses;
+        ++g_realClicks;
+        RealClick(pWidget, point);
+        if (WaitUntil([presses] { return g_realPresses > presses; }, 3000))
+            return;
+        --g_realClicks;
+    }
 }
 
 // One drop-down editor: how to open it, a typed value it refuses beside one it keeps, and the
@@ -212,6 +226,7 @@ QWidget* PopupsUnderWindowManager::RunWithTextTool(const std::function<void()>& 
     QObject::connect(&guard, &QTimer::timeout, [] { g_bTrackingPopup = false; });
     guard.start(30000);
     g_realClicks = 0;
+    g_realPresses = 0;
     g_realReleases = 0;
     ReleaseCounter releases;
     qApp->installNativeEventFilter(&releases);
