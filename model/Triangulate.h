@@ -29,8 +29,6 @@ struct TriangleMesh {
     // Leaves the values a resize adds unset: the mesh's arrays are filled in parts on several
     // threads right after, not first zeroed on one.
     template <class T> struct UnsetAllocator : std::allocator<T> {
-        UnsetAllocator() = default;
-        template <class U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
         template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
         template <class U, class... Args> void construct(U* p, Args&&... args)
         {
