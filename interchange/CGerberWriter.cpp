@@ -284,6 +284,14 @@ void CGerberWriter::AppendBody(const char* begin, const char* end)
     std::memcpy(m_body.data() + size, begin, std::size_t(end - begin));
 }
 
+void CGerberWriter::Seal(QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_sealedSize += bytes.size();
+    m_sealed.push_back(std::exchange(bytes, QByteArray()));
+}
+
 void CGerberWriter::WriteSelect(std::int32_t index)
 {
     if (m_apertures[std::size_t(index)]->HasDefinition())
@@ -560,20 +568,14 @@ void CGerberWriter::Polygons(const CPoint* pPoints, const std::uint32_t* pCounts
             polygon(*writers[k], i, partBuffer);
     });
     // The parts' bodies follow the body so far as they are, without being copied together.
-    if (!m_body.isEmpty()) {
-        m_sealedSize += m_body.size();
-        m_sealed.push_back(std::exchange(m_body, QByteArray()));
-    }
+    Seal(m_body);
     for (std::size_t k = 0; k < parts; ++k) {
         CGerberWriter& part = *writers[k];
         for (const Select& select : part.m_selects)
             m_selects.push_back({m_sealedSize + select.offset, select.index});
         m_overflow = m_overflow || part.m_overflow;
         m_skippedRegions += part.m_skippedRegions;
-        if (!part.m_body.isEmpty()) {
-            m_sealedSize += part.m_body.size();
-            m_sealed.push_back(std::exchange(part.m_body, QByteArray()));
-        }
+        Seal(part.m_body);
     }
     const CGerberWriter& last = *writers.back();
     m_lastX = last.m_lastX;

@@ -175,6 +175,9 @@ private:
 
     // Appends the bytes from begin to end to the drawing commands.
     void AppendBody(const char* begin, const char* end);
+    // Moves bytes, the drawing commands that follow those so far, to the sealed parts as they
+    // are; m_body then begins after them.
+    void Seal(QByteArray& bytes);
     // Whether Polygon writes anything for the shape, and so leaves the modal state at its
     // first point.
     bool PolygonWrites(const CPoint* pPoints, std::int32_t count, int flags) const;

@@ -184,23 +184,17 @@ CFillShapes::CFillShapes(std::shared_ptr<const SPoly> fill, bool regions)
     m_state->regions = regions;
     // The task holds the state, so that it never reads a fill or writes shapes that are gone.
     m_task = CWorkerPool::Instance().Submit([state = m_state] {
-        const auto markAlone = [](void* pState) {
-            auto& s = *static_cast<State*>(pState);
-            s.alone.store(true, std::memory_order_release);
-            s.alone.notify_all();
-        };
         // Done however the computation ends, a failure or a cancellation included.
         struct MarkDone {
             State& state;
-            void (*markAlone)(void*);
             ~MarkDone()
             {
                 state.done.store(true, std::memory_order_release);
-                markAlone(&state);
+                State::MarkAlone(&state);
             }
-        } markDone{*state, markAlone};
+        } markDone{*state};
         state->started.store(true, std::memory_order_release);
-        const CTriangulatorStartNotice notice(markAlone, state.get());
+        const CTriangulatorStartNotice notice(&State::MarkAlone, state.get());
         if (!state->cancelled)
             state->shapes = Compute(*state->fill, state->regions);
     });
@@ -209,6 +203,13 @@ CFillShapes::CFillShapes(std::shared_ptr<const SPoly> fill, bool regions)
 CFillShapes::~CFillShapes()
 {
     Cancel();
+}
+
+void CFillShapes::State::MarkAlone(void* pState)
+{
+    State& state = *static_cast<State*>(pState);
+    state.alone.store(true, std::memory_order_release);
+    state.alone.notify_all();
 }
 
 void CFillShapes::WaitUntilAlone() const

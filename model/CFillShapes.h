@@ -66,6 +66,8 @@ private:
         std::atomic<bool> done{false};    // set once shapes is written
         std::atomic<bool> started{false}; // a worker has begun the computation
         std::atomic<bool> alone{false};   // it has come to its one-thread part, or ended
+        // Sets alone and wakes who waits for it; pState is the State.
+        static void MarkAlone(void* pState);
         std::optional<Shapes> shapes;
     };
     std::shared_ptr<State> m_state;

@@ -109,19 +109,24 @@ constexpr std::size_t kMostLongEdges = 64;
 constexpr std::uint32_t kMostCellEdges = 256;
 constexpr std::size_t kMostCellsPerEdge = 8;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-// A work array of count values left unset: the threads of a run that fill it touch its pages
-// first, in their own parts, instead of this thread zeroing all of it before. The values are
-// plain data that need no construction.
-template <class T> using UnsetArray = std::unique_ptr<T[], FreeDeleter>;
-template <class T> UnsetArray<T> MakeUnsetArray(std::size_t count)
+// An array of count values from the C heap, left unset: the triangulator's structures, which
+// it frees with the C library, and work arrays whose pages the threads of a run that fill them
+// touch first, in their own parts, instead of this thread zeroing all of them before. The
+// values are plain data that need no construction.
+template <class T> T* HeapArray(std::size_t count)
 {
     void* p = std::malloc(sizeof(T) * std::max<std::size_t>(count, 1));
     if (!p)
         throw std::bad_alloc();
-    return UnsetArray<T>(static_cast<T*>(p));
+    return static_cast<T*>(p);
+}
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T> using UnsetArray = std::unique_ptr<T[], FreeDeleter>;
+template <class T> UnsetArray<T> MakeUnsetArray(std::size_t count)
+{
+    return UnsetArray<T>(HeapArray<T>(count));
 }
 
 // Sorts the n keys ascending, a byte a pass from the lowest, each pass counted and scattered
@@ -444,15 +449,6 @@ thread_local void* t_pStartNoticeData = nullptr;
 // What the triangulator's own exit throws: it gives up on the input.
 struct TriangulatorStopped {};
 
-// An array of count values from the C heap, for the triangulator's structures.
-template <class T> T* HeapArray(std::size_t count)
-{
-    void* p = std::malloc(sizeof(T) * std::max<std::size_t>(count, 1));
-    if (!p)
-        throw std::bad_alloc();
-    return static_cast<T*>(p);
-}
-
 } // namespace
 
 // The triangulator's allocator, in place of the library's own, which the library's documentation
@@ -726,7 +722,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
 // back its mesh, which it would otherwise hold beside both lists (the peak of a large plane's
 // triangulation). Each edge is held by two triangles at most, running round them in opposite
 // directions, so the triangle across edge a to b is the one whose edge runs from b to a.
-std::unique_ptr<int[]> MeshNeighbours(const int* corners, std::size_t triangles, std::size_t points)
+UnsetArray<int> MeshNeighbours(const int* corners, std::size_t triangles, std::size_t points)
 {
     // Edge 3t + k runs from corner k + 1 of triangle t to corner k + 2, opposite corner k.
     struct Leaving {
@@ -749,7 +745,7 @@ std::unique_ptr<int[]> MeshNeighbours(const int* corners, std::size_t triangles,
     std::partial_sum(first.begin(), first.end(), first.begin());
     // The large arrays are left unset and filled in parts, so that their fresh pages are
     // taken on all threads side by side rather than on this one.
-    const std::unique_ptr<Leaving[]> leaving(new Leaving[3 * triangles]);
+    const UnsetArray<Leaving> leaving = MakeUnsetArray<Leaving>(3 * triangles);
     {
         std::vector<int> fill(first.begin(), first.end() - 1);
         CWorkerPool::Instance().Run(parts, [&](int piece) {
@@ -760,7 +756,7 @@ std::unique_ptr<int[]> MeshNeighbours(const int* corners, std::size_t triangles,
                         corners[3 * t + (k + 2) % 3], static_cast<int>(3 * t + k)};
         });
     }
-    std::unique_ptr<int[]> neighbours(new int[3 * triangles]);
+    UnsetArray<int> neighbours = MakeUnsetArray<int>(3 * triangles);
     CWorkerPool::Instance().Run(parts, [&](int piece) {
         const auto [begin, end] = polymath::PieceRange(triangles, parts, piece);
         std::fill(neighbours.get() + 3 * begin, neighbours.get() + 3 * end, -1);
@@ -855,7 +851,7 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
         return out.trianglelist[t * stride + c % 3];
     };
     const std::size_t points = static_cast<std::size_t>(out.numberofpoints);
-    const std::unique_ptr<int[]> neighbours = MeshNeighbours(out.trianglelist, n, points);
+    const UnsetArray<int> neighbours = MeshNeighbours(out.trianglelist, n, points);
     // The holes are found here rather than by the triangulator, which would look up a seed
     // point for every hole: the rings keep the copper on their left, so a triangle with a
     // ring edge running its own way round is copper and one with a ring edge running against
@@ -998,12 +994,10 @@ int TriangulateMesh(const SPoly& contour, MeshCallback pfnCallback, void* pUserD
             mixedPart[std::size_t(piece)] = 1;
     });
     borders = {};
-    std::vector<std::size_t> stack;
-    bool mixed = std::find(mixedPart.begin(), mixedPart.end(), 1) != mixedPart.end();
     // Rings that nest without an island between them leave triangles between both sides:
     // those take the side of the one they are reached from first, in order.
-    if (mixed) {
-        stack.clear();
+    if (std::find(mixedPart.begin(), mixedPart.end(), 1) != mixedPart.end()) {
+        std::vector<std::size_t> stack;
         for (std::size_t t = 0; t < n; ++t) {
             if (!ring[3 * t] && !ring[3 * t + 1] && !ring[3 * t + 2])
                 side[t] = -1;
