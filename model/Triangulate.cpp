@@ -449,6 +449,43 @@ thread_local void* t_pStartNoticeData = nullptr;
 // What the triangulator's own exit throws: it gives up on the input.
 struct TriangulatorStopped {};
 
+// The rings' check that runs beside the call under way on this thread, if one does.
+enum class Verdict { kChecking, kPassed, kRefused };
+thread_local const std::atomic<Verdict>* t_pVerdict = nullptr;
+
+// Room of the input's for the call's list of triangles, which the triangulator asks for as the
+// call ends, long after it has read its input (it reads the points only as it starts, into the
+// first block of its vertices, which asks more than the room). A request takes the room when
+// the rings have passed their check (so no vertex was added, and a mesh of n vertices has at
+// most 2n - 5 triangles, which the room has space for), a block larger than the room has been
+// handed out before, and it asks no more than the room holds and at least an eighth of it: the
+// list, or the sort array the triangulator gives back before it asks for the list; its pools'
+// later blocks ask far less.
+struct OutputRoom {
+    void* p = nullptr;
+    std::size_t bytes = 0;
+    bool taken = false;
+    bool largeSeen = false;
+};
+thread_local OutputRoom* t_pRoom = nullptr;
+
+// Installs the check and the room for the calls on this thread while it lives.
+class CCheckedBeside {
+public:
+    CCheckedBeside(const std::atomic<Verdict>* pVerdict, OutputRoom* pRoom)
+    {
+        t_pVerdict = pVerdict;
+        t_pRoom = pRoom;
+    }
+    ~CCheckedBeside()
+    {
+        t_pVerdict = nullptr;
+        t_pRoom = nullptr;
+    }
+    CCheckedBeside(const CCheckedBeside&) = delete;
+    CCheckedBeside& operator=(const CCheckedBeside&) = delete;
+};
+
 } // namespace
 
 // The triangulator's allocator, in place of the library's own, which the library's documentation
@@ -462,7 +499,19 @@ extern "C" {
 
 void* trimalloc(int size)
 {
-    void* p = std::malloc(static_cast<unsigned>(size));
+    const std::size_t bytes = static_cast<unsigned>(size);
+    if (t_pVerdict && t_pVerdict->load(std::memory_order_acquire) == Verdict::kRefused)
+        throw TriangulatorStopped{};
+    if (OutputRoom* pRoom = t_pRoom) {
+        if (!pRoom->taken && pRoom->largeSeen && bytes <= pRoom->bytes &&
+            bytes >= pRoom->bytes / 8 && t_pVerdict &&
+            t_pVerdict->load(std::memory_order_acquire) == Verdict::kPassed) {
+            pRoom->taken = true;
+            return pRoom->p;
+        }
+        pRoom->largeSeen = pRoom->largeSeen || bytes > pRoom->bytes;
+    }
+    void* p = std::malloc(bytes);
     if (!p)
         throw std::bad_alloc();
     if (t_pTriangulatorBlocks) {
@@ -478,6 +527,10 @@ void* trimalloc(int size)
 
 void trifree(void* p)
 {
+    if (t_pRoom && p == t_pRoom->p) {
+        t_pRoom->taken = false;
+        return;
+    }
     if (t_pTriangulatorBlocks)
         t_pTriangulatorBlocks->erase(p);
     std::free(p);
@@ -616,10 +669,33 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
         numbered = std::size_t(std::unique(keys.get(), keys.get() + rp.Points()) - keys.get());
         in.numberofpoints = static_cast<int>(numbered);
         writePoints(in.pointlist);
+        // Where the keys of each bucket of x values begin, about a key a bucket, so that a
+        // point is looked up among the few keys of its bucket rather than all of them.
+        const std::uint64_t lowX = numbered ? keys[0] >> 32 : 0;
+        const std::uint64_t spanX = numbered ? (keys[numbered - 1] >> 32) - lowX : 0;
+        int shift = 0;
+        while ((spanX >> shift) >= std::max<std::size_t>(numbered, 1))
+            ++shift;
+        const auto bucketOf = [&](std::uint64_t key) {
+            return static_cast<std::size_t>(((key >> 32) - lowX) >> shift);
+        };
+        const std::size_t buckets = (spanX >> shift) + 1;
+        const UnsetArray<int> bucketFirst = MakeUnsetArray<int>(buckets + 1);
+        CWorkerPool::Instance().Run(rp.Pieces(), [&](int piece) {
+            const auto [from, to] = polymath::PieceRange(numbered, rp.Pieces(), piece);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t first = i == 0 ? 0 : bucketOf(keys[i - 1]) + 1;
+                for (std::size_t b = first, last = bucketOf(keys[i]); b <= last; ++b)
+                    bucketFirst[b] = static_cast<int>(i);
+            }
+        });
+        bucketFirst[buckets] = static_cast<int>(numbered);
         const auto indexOf = [&](const CPoint& p) {
-            return static_cast<int>(
-                std::lower_bound(keys.get(), keys.get() + numbered, polymath::PointKey(p)) -
-                keys.get());
+            const std::uint64_t key = polymath::PointKey(p);
+            const std::size_t b = bucketOf(key);
+            return static_cast<int>(std::lower_bound(keys.get() + bucketFirst[b],
+                                                     keys.get() + bucketFirst[b + 1], key) -
+                                    keys.get());
         };
         // Each ring's edges in its direction, as pairs of point indices; each point is looked
         // up once, as the end of one edge and the start of the next.
@@ -640,10 +716,25 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
             *segment = first;
         });
     };
-    // Many points are numbered by a worker while the rings are checked here; the
-    // triangulator is called only once they have passed.
+    // A mesh of many points is triangulated once its points are numbered, and its rings are
+    // checked beside the call, on the workers, while the call has this thread: they nearly
+    // always pass, and a refusal stops the call at its next request for memory, or has what
+    // it gave thrown away. Other many points are numbered by a worker while the rings are
+    // checked here, and the triangulator is called only once they have passed.
+    const bool checkBeside = keepHoles && rp.Pieces() > 1;
+    std::atomic<Verdict> verdict{Verdict::kChecking};
+    CWorkerPool::Task checker;
     std::exception_ptr numberError;
-    if (rp.Pieces() > 1) {
+    if (checkBeside) {
+        number();
+        checker = CWorkerPool::Instance().Submit(
+            [&] {
+                check();
+                verdict.store(acceptable ? Verdict::kPassed : Verdict::kRefused,
+                              std::memory_order_release);
+            },
+            true);
+    } else if (rp.Pieces() > 1) {
         // A check that throws leaves the numbering to be waited for by the handle.
         CWorkerPool::Task numberer = CWorkerPool::Instance().Submit(number, true);
         check();
@@ -660,7 +751,7 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
     scratch.reset();
     if (numberError)
         std::rethrow_exception(numberError);
-    if (!acceptable)
+    if (!checkBeside && !acceptable)
         return false;
     in.numberofholes = keepHoles ? 0 : static_cast<int>(seeds.size());
     if (in.numberofholes > 0) {
@@ -679,25 +770,47 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
     // vertices has at most 2n - 5 triangles, which the point array has room for.
     char plain[] = "QpzNBP";
     char withPoints[] = "Qpz";
+    // Beside the check, the list of triangles goes over the points only once they have passed.
     out = triangulateio{};
-    out.trianglelist = reinterpret_cast<int*>(in.pointlist);
+    double* const pointRoom = in.pointlist;
+    OutputRoom room;
+    if (checkBeside)
+        room = {pointRoom, 3 * rp.Points() * sizeof(double)};
+    else
+        out.trianglelist = reinterpret_cast<int*>(pointRoom);
     bool done = false;
     if (t_pfnStartNotice)
         t_pfnStartNotice(t_pStartNoticeData);
     {
         const std::lock_guard<std::mutex> lock(g_triangulatorMutex);
         const CWatchedCall watched;
-        done = CallTriangulator(plain, in, out);
+        {
+            const CCheckedBeside beside(checkBeside ? &verdict : nullptr,
+                                        checkBeside ? &room : nullptr);
+            done = CallTriangulator(plain, in, out);
+        }
+        // The points' array is the output's once the triangles are written over it, and the
+        // output's hole list is the input's own.
+        const bool overPoints = done && out.trianglelist == reinterpret_cast<int*>(pointRoom);
+        if (overPoints)
+            in.pointlist = nullptr;
+        if (out.holelist == in.holelist)
+            out.holelist = nullptr;
+        if (checkBeside) {
+            checker.Wait();
+            done = done && verdict.load(std::memory_order_acquire) == Verdict::kPassed;
+        }
         if (done && out.numberofpoints != in.numberofpoints) {
-            if (out.holelist == in.holelist)
-                out.holelist = nullptr;
-            out.trianglelist = nullptr;
+            if (overPoints) {
+                out.trianglelist = nullptr;
+                in.pointlist = pointRoom;
+            }
             FreeTriangulateIO(&out);
             out = triangulateio{};
             writePoints(in.pointlist);
             done = CallTriangulator(withPoints, in, out);
-        } else if (done) {
-            in.pointlist = nullptr;
+            if (out.holelist == in.holelist)
+                out.holelist = nullptr;
         }
     }
     if (!done)
@@ -707,9 +820,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
         writePoints(out.pointlist);
     }
     keys.reset();
-    // The output's hole list is the input's own array.
-    if (out.holelist == in.holelist)
-        out.holelist = nullptr;
     if (pSegments) {
         pSegments->ends.reset(std::exchange(in.segmentlist, nullptr));
         pSegments->count = std::size_t(in.numberofsegments);
