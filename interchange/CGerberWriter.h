@@ -14,8 +14,6 @@
 #include <optional>
 #include <vector>
 
-struct Matrix;
-
 class CPointArray;
 struct Matrix;
 

@@ -500,12 +500,13 @@ extern "C" {
 void* trimalloc(int size)
 {
     const std::size_t bytes = static_cast<unsigned>(size);
-    if (t_pVerdict && t_pVerdict->load(std::memory_order_acquire) == Verdict::kRefused)
+    const Verdict verdict =
+        t_pVerdict ? t_pVerdict->load(std::memory_order_acquire) : Verdict::kChecking;
+    if (verdict == Verdict::kRefused)
         throw TriangulatorStopped{};
     if (OutputRoom* pRoom = t_pRoom) {
         if (!pRoom->taken && pRoom->largeSeen && bytes <= pRoom->bytes &&
-            bytes >= pRoom->bytes / 8 && t_pVerdict &&
-            t_pVerdict->load(std::memory_order_acquire) == Verdict::kPassed) {
+            bytes >= pRoom->bytes / 8 && verdict == Verdict::kPassed) {
             pRoom->taken = true;
             return pRoom->p;
         }
@@ -547,6 +548,8 @@ namespace {
 
 // One call of the triangulator; false when it gave up on the input. Should memory run out on
 // the way, the blocks it holds are given back, out is left empty, and std::bad_alloc goes on.
+// The output's hole list, the one array it may share with the input, stays the input's: out
+// does not name it.
 bool CallTriangulator(char* switches, triangulateio& in, triangulateio& out)
 {
     std::unordered_set<void*> blocks;
@@ -557,7 +560,6 @@ bool CallTriangulator(char* switches, triangulateio& in, triangulateio& out)
         t_pTriangulatorBlocks = nullptr;
         for (void* p : blocks)
             std::free(p);
-        // The output's hole list, the one array it may share with the input, is the input's.
         out = triangulateio{};
         try {
             throw;
@@ -566,6 +568,8 @@ bool CallTriangulator(char* switches, triangulateio& in, triangulateio& out)
         }
     }
     t_pTriangulatorBlocks = nullptr;
+    if (out.holelist == in.holelist)
+        out.holelist = nullptr;
     return true;
 }
 std::atomic<TriangulatorWatch> g_triangulatorWatch{nullptr};
@@ -597,11 +601,6 @@ struct RingSegments {
     std::size_t count = 0;
 };
 
-// Triangulates one outer contour with its holes (not the islands inside them): false when
-// the rings are refused. On success out holds the triangulator's output and the caller frees
-// it. Without pSegments the holes are carved out by the triangulator; with it the triangles
-// inside holes stay and pSegments receives the rings' edges as pairs of point indices, each in
-// its ring's direction.
 // Frees a triangulator structure's arrays however the scope is left, so that none of the
 // triangulator's memory outlives the call that asked for it.
 struct IOFreer {
@@ -612,6 +611,11 @@ struct IOFreer {
     triangulateio& io;
 };
 
+// Triangulates one outer contour with its holes (not the islands inside them): false when
+// the rings are refused. On success out holds the triangulator's output and the caller frees
+// it. Without pSegments the holes are carved out by the triangulator; with it the triangles
+// inside holes stay and pSegments receives the rings' edges as pairs of point indices, each in
+// its ring's direction.
 bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSegments = nullptr)
 {
     const bool keepHoles = pSegments != nullptr;
@@ -789,13 +793,10 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
                                         checkBeside ? &room : nullptr);
             done = CallTriangulator(plain, in, out);
         }
-        // The points' array is the output's once the triangles are written over it, and the
-        // output's hole list is the input's own.
+        // The points' array is the output's once the triangles are written over it.
         const bool overPoints = done && out.trianglelist == reinterpret_cast<int*>(pointRoom);
         if (overPoints)
             in.pointlist = nullptr;
-        if (out.holelist == in.holelist)
-            out.holelist = nullptr;
         if (checkBeside) {
             checker.Wait();
             done = done && verdict.load(std::memory_order_acquire) == Verdict::kPassed;
@@ -809,8 +810,6 @@ bool RunTriangulator(const SPoly& contour, triangulateio& out, RingSegments* pSe
             out = triangulateio{};
             writePoints(in.pointlist);
             done = CallTriangulator(withPoints, in, out);
-            if (out.holelist == in.holelist)
-                out.holelist = nullptr;
         }
     }
     if (!done)
