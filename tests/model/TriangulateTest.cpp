@@ -176,8 +176,8 @@ void CollectMesh(const SPoly&, const TriangleMesh& mesh, void* user)
     };
     // Every edge, as it runs round its triangle: an edge with no neighbour across it is one
     // that no other triangle holds.
-    std::set<std::pair<std::int64_t, std::int64_t>> edges;
-    const auto key = [](const CPoint& p) { return (std::int64_t{p.x} << 32) ^ std::uint32_t(p.y); };
+    std::set<std::pair<std::uint64_t, std::uint64_t>> edges;
+    const auto key = &polymath::PointKey;
     for (std::size_t t = 0; t < n && out.everyEdge; ++t)
         for (std::size_t k = 0; k < 3; ++k)
             edges.insert({key(at(t, k + 1)), key(at(t, k + 2))});
